@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Tolmira need.
+# Safe to run again: apt-get runs only when a package is missing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build pkg-config git
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # libraries
+  libfmt-dev unixodbc unixodbc-dev libsqliteodbc odbc-postgresql sqlite3
+  qt6-base-dev libsnmp-dev
+  # peers used by the tests
+  postgresql snmpd snmp tftp-hpa curl vsftpd iproute2 procps
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Debian starts the packaged daemons on install; the tests start their own.
+for svc in snmpd vsftpd postgresql; do
+  "${sudo_cmd[@]}" service "$svc" stop >/dev/null 2>&1 || true
+done
