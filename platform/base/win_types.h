@@ -63,3 +63,16 @@ inline constexpr LONG ERROR_NOT_CONNECTED = 2250;
 inline constexpr LONG ERROR_ALREADY_ASSIGNED = 85;
 inline constexpr LONG ERROR_LOGON_FAILURE = 1326;
 inline constexpr LONG ERROR_TIMEOUT = 1460;
+inline constexpr LONG ERROR_UNSUPPORTED_TYPE = 1630;
+inline constexpr LONG ERROR_TOO_MANY_OPEN_FILES = 4;
+inline constexpr LONG ERROR_NOT_SAME_DEVICE = 17;
+inline constexpr LONG ERROR_GEN_FAILURE = 31;
+inline constexpr LONG ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr LONG ERROR_CANT_RESOLVE_FILENAME = 1921;
+inline constexpr LONG ERROR_ENVVAR_NOT_FOUND = 203;
+
+// File attributes (GetFileAttributes).
+inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;

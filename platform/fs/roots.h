@@ -1,0 +1,20 @@
+#pragma once
+// The platform root ($TOLMIRA_ROOT, default /var/lib/tolmira) and its
+// well-known folders. Each call reads the environment again, so a test can
+// give itself a private root.
+#include <filesystem>
+
+namespace tolmira::fs {
+
+std::filesystem::path root();
+std::filesystem::path registry_dir();  // the registry's hives
+std::filesystem::path shares_dir();    // shares of this machine: \\THIS\SHARE
+std::filesystem::path drives_dir();    // drive letters: C:\ is drives/c
+std::filesystem::path net_dir();       // other machines' shares: \\HOST\SHARE
+std::filesystem::path run_dir();       // volatile state: pipes, events, volatile keys
+std::filesystem::path system_dir();    // the "system directory"
+std::filesystem::path etc_dir();       // the "Windows directory": bare INI names live here
+// $TMPDIR, or the system's temporary folder.
+std::filesystem::path temp_dir();
+
+}  // namespace tolmira::fs

@@ -1,0 +1,24 @@
+#pragma once
+// Where an INI file lies, and the guarded read-modify-write of one.
+#include <filesystem>
+#include <functional>
+
+#include "platform/base/win_types.h"
+#include "platform/fs/path_text.h"
+#include "platform/fs/result.h"
+#include "platform/profile/ini_document.h"
+
+namespace tolmira::profile {
+
+// A bare file name lies in the Windows directory; other names are mapped.
+fs::Result<std::filesystem::path> locate(const fs::PathText& file);
+
+// The file's document; an empty one when the file cannot be read.
+IniDocument load(const fs::PathText& file);
+
+// Reads the file (a missing one as a new document of new_file encoding),
+// lets edit change the document, and writes it back when edit reports a
+// change. One writer at a time; the file is replaced atomically.
+LONG update(const fs::PathText& file, Encoding new_file, const std::function<bool(IniDocument&)>& edit);
+
+}  // namespace tolmira::profile
