@@ -1,0 +1,194 @@
+#include "platform/registry/hive_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "platform/registry/hive_format.h"
+
+namespace tolmira::registry::detail {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr mode_t kNewFileMode = 0644;
+
+LONG error_from_errno(int err, LONG otherwise) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    default: return otherwise;
+  }
+}
+
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() { reset(); }
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  // Closes now; false (with errno set) when the close reports an error.
+  bool close_checked() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+struct HivePaths {
+  fs::path persistent;
+  fs::path volatile_part;
+  fs::path lock;
+};
+
+HivePaths paths_of(Hive hive) {
+  const char* env = std::getenv("TOLMIRA_ROOT");
+  const fs::path root = env != nullptr && *env != '\0' ? fs::path(env) : fs::path("/var/lib/tolmira");
+  const std::string name = hive == Hive::machine ? "machine" : "user";
+  return {root / "registry" / (name + ".hive"), root / "run" / "registry" / (name + ".hive"),
+          root / "registry" / (name + ".lock")};
+}
+
+LONG create_parent_directories(const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  return ec ? error_from_errno(ec.value(), ERROR_CANTWRITE) : ERROR_SUCCESS;
+}
+
+// Takes the hive's lock into `lock`. A reader that cannot open the lock file
+// (no hive written yet, or a root it may not write) reads without it: files
+// are only ever replaced whole, so each file it reads is complete.
+LONG acquire_lock(const fs::path& lock_path, HiveAccess access, FileDescriptor& lock) {
+  const bool write = access == HiveAccess::write;
+  if (write) {
+    if (LONG rc = create_parent_directories(lock_path); rc != ERROR_SUCCESS) return rc;
+  }
+  FileDescriptor fd(::open(lock_path.c_str(), (write ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, kNewFileMode));
+  if (fd.get() < 0) return write ? error_from_errno(errno, ERROR_CANTWRITE) : ERROR_SUCCESS;
+  while (::flock(fd.get(), write ? LOCK_EX : LOCK_SH) != 0) {
+    if (errno != EINTR) return error_from_errno(errno, ERROR_CANTOPEN);
+  }
+  lock = std::move(fd);
+  return ERROR_SUCCESS;
+}
+
+// The whole file; `exists` false (and ERROR_SUCCESS) when there is none.
+LONG read_file(const fs::path& path, std::string& text, bool& exists) {
+  text.clear();
+  exists = false;
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return errno == ENOENT ? ERROR_SUCCESS : error_from_errno(errno, ERROR_CANTREAD);
+  exists = true;
+  char buffer[16384];
+  while (true) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got == 0) return ERROR_SUCCESS;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return error_from_errno(errno, ERROR_CANTREAD);
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t put = ::write(fd, text.data(), text.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+// Replaces `path` with `text`: a temporary file beside it, synced, renamed
+// over it, and the folder synced. The file keeps the mode it had.
+LONG replace_file(const fs::path& path, std::string_view text) {
+  if (LONG rc = create_parent_directories(path); rc != ERROR_SUCCESS) return rc;
+  mode_t mode = kNewFileMode;
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+  std::string temp = path.string() + ".XXXXXX";
+  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) return error_from_errno(errno, ERROR_CANTWRITE);
+  const bool written = write_all(fd.get(), text) && ::fchmod(fd.get(), mode) == 0 &&
+                       ::fsync(fd.get()) == 0 && fd.close_checked() &&
+                       ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!written) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return error_from_errno(err, ERROR_CANTWRITE);
+  }
+  FileDescriptor folder(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+  return ERROR_SUCCESS;
+}
+
+// One file of the hive as it was loaded.
+struct LoadedFile {
+  fs::path path;
+  bool volatile_part = false;
+  std::string text;  // as read, or the text of an empty hive when missing
+};
+
+LONG load(LoadedFile& file, Node& root) {
+  bool exists = false;
+  if (LONG rc = read_file(file.path, file.text, exists); rc != ERROR_SUCCESS) return rc;
+  if (!exists) {
+    file.text = serialize_hive(Node{}, file.volatile_part);
+    return ERROR_SUCCESS;
+  }
+  return parse_hive(file.text, root, file.volatile_part) ? ERROR_SUCCESS : ERROR_BADDB;
+}
+
+LONG save(const LoadedFile& file, const Node& root) {
+  const std::string text = serialize_hive(root, file.volatile_part);
+  return text == file.text ? ERROR_SUCCESS : replace_file(file.path, text);
+}
+
+}  // namespace
+
+LONG with_hive(Hive hive, HiveAccess access, const std::function<LONG(Node& root)>& action) {
+  const HivePaths paths = paths_of(hive);
+  FileDescriptor lock;
+  if (LONG rc = acquire_lock(paths.lock, access, lock); rc != ERROR_SUCCESS) return rc;
+  LoadedFile files[] = {{paths.persistent, false, {}}, {paths.volatile_part, true, {}}};
+  Node root;
+  for (auto& file : files) {
+    if (LONG rc = load(file, root); rc != ERROR_SUCCESS) return rc;
+  }
+  const LONG result = action(root);
+  if (access == HiveAccess::read || result != ERROR_SUCCESS) return result;
+  for (const auto& file : files) {
+    if (LONG rc = save(file, root); rc != ERROR_SUCCESS) return rc;
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace tolmira::registry::detail

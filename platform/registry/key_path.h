@@ -1,0 +1,20 @@
+#pragma once
+// Key names and subkey paths.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/win_types.h"
+
+namespace tolmira::registry::detail {
+
+// A character that stands for itself in names and in the hive file: a valid
+// Unicode scalar value that is not a control character.
+bool is_plain_char(wchar_t c);
+
+// Splits "A\B\C" into its names; a trailing backslash is allowed and an empty
+// path gives no names. ERROR_BAD_PATHNAME for a leading or doubled
+// backslash, ERROR_INVALID_PARAMETER for a name that is not valid.
+LONG split_key_path(std::wstring_view path, std::vector<std::wstring>& names);
+
+}  // namespace tolmira::registry::detail
