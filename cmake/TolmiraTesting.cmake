@@ -1,14 +1,19 @@
-# tolmira_test(NAME SOURCES file... [LIBS lib...] [ENV VAR=value...] [LABELS label...])
+# tolmira_test(NAME SOURCES file... [LIBS lib...] [ENV VAR=value] [LABELS label])
 # Builds one GoogleTest program and registers each of its tests with CTest.
 include(GoogleTest)
 
-set(TOLMIRA_TEST_ENV
-  "QT_QPA_PLATFORM=offscreen"
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
-  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testing/lsan.supp:print_suppressions=0"
-  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-  "TOLMIRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-  "TOLMIRA_BINARY_DIR=${CMAKE_BINARY_DIR}")
+# Sanitizer options, leak suppressions and the tests' environment are built
+# into every test program (testing/test_defaults.cpp), so that they hold under
+# CTest and when a program is run by hand.
+file(READ ${CMAKE_SOURCE_DIR}/testing/lsan.supp LSAN_SUPPRESSIONS)
+configure_file(${CMAKE_SOURCE_DIR}/testing/lsan_suppressions.h.in
+               ${CMAKE_BINARY_DIR}/testing/lsan_suppressions.h @ONLY)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/testing/lsan.supp)
+add_library(tolmira_test_defaults OBJECT ${CMAKE_SOURCE_DIR}/testing/test_defaults.cpp)
+target_include_directories(tolmira_test_defaults PRIVATE ${CMAKE_BINARY_DIR})
+target_compile_definitions(tolmira_test_defaults PRIVATE
+  TOLMIRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TOLMIRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
 function(tolmira_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
@@ -17,8 +22,26 @@ function(tolmira_test name)
   if(TARGET tolmira_testing)
     target_link_libraries(${name} PRIVATE tolmira_testing)
   endif()
+  target_sources(${name} PRIVATE $<TARGET_OBJECTS:tolmira_test_defaults>)
+  # gtest_discover_tests passes a list-valued ENVIRONMENT on wrongly, so a
+  # test program takes at most one extra variable here.
+  list(LENGTH T_ENV env_count)
+  if(env_count GREATER 1)
+    message(FATAL_ERROR "tolmira_test(${name}): ENV takes one VAR=value")
+  endif()
+  set(properties TIMEOUT 300)
+  if(T_ENV)
+    list(APPEND properties ENVIRONMENT "${T_ENV}")
+  endif()
+  if(T_LABELS)
+    list(LENGTH T_LABELS label_count)
+    if(label_count GREATER 1)
+      message(FATAL_ERROR "tolmira_test(${name}): LABELS takes one label")
+    endif()
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${TOLMIRA_TEST_ENV};${T_ENV}" LABELS "${T_LABELS}" TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()

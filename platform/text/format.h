@@ -40,12 +40,11 @@ std::basic_string<Char> convert_string(std::wstring_view s) {
 // null string pointer becomes an empty text. Other arguments pass unchanged.
 template <typename Char, typename T>
 decltype(auto) adapt_argument(const T& value) {
-  using D = std::decay_t<T>;
   if constexpr (std::is_convertible_v<const T&, std::string_view> ||
                 std::is_convertible_v<const T&, std::wstring_view>) {
     using View = std::conditional_t<std::is_convertible_v<const T&, std::string_view>,
                                     std::string_view, std::wstring_view>;
-    if constexpr (std::is_pointer_v<D>) {
+    if constexpr (std::is_pointer_v<T>) {
       if (value == nullptr) return std::basic_string<Char>();
     }
     return convert_string<Char>(View(value));

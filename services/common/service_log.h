@@ -1,0 +1,57 @@
+#pragma once
+// Level-filtered logging of a server-side deliverable into the service
+// host's window (WM_SERVICE_LOG, see service_log_target.h).
+//
+// The log target belongs to each deliverable, not to the process: these
+// routines are linked into every deliverable with hidden visibility (the
+// static target tolmira_service_log, which linking tolmira_service_common
+// brings along), so that each library keeps its own window, component id and
+// report level.
+//
+// Set-up before the first line: SetLogHwnd, SetLogComponentId, SetLogRegKey
+// (ServiceConfigNames[0]) and SetLogRegValue (the deliverable's report-level
+// value). Lines logged before SetLogHwnd reach no window.
+#include <string>
+#include <string_view>
+
+#include "platform/text/format.h"
+#include "services/common/service_log_target.h"
+
+// This deliverable's log target.
+[[gnu::visibility("hidden")]] ServiceLogTarget& ThisDeliverableLog();
+
+[[gnu::visibility("hidden")]] void SetLogRegKey(std::wstring_view key);
+[[gnu::visibility("hidden")]] std::wstring GetLogRegKey();
+[[gnu::visibility("hidden")]] void SetLogRegValue(std::wstring_view name);
+[[gnu::visibility("hidden")]] std::wstring GetLogRegValue();
+[[gnu::visibility("hidden")]] void SetLogHwnd(tolmira::window::HWND window);
+[[gnu::visibility("hidden")]] tolmira::window::HWND GetLogHwnd();
+[[gnu::visibility("hidden")]] void SetLogComponentId(int id);
+[[gnu::visibility("hidden")]] int GetLogComponentId();
+[[gnu::visibility("hidden")]] int GetReportLevel();
+// The level is not used.
+[[gnu::visibility("hidden")]] LRESULT SendLogText(int level, UINT message, std::wstring_view text);
+// Writes the text and a line break to the debugging output (standard error),
+// never to the log window.
+[[gnu::visibility("hidden")]] void SendDebugText(std::wstring_view text);
+
+// printf-style: a line above the report level is dropped unformatted (the
+// result is the report level); otherwise the result is SendLogText's.
+template <typename... Args>
+[[gnu::visibility("hidden")]] int LogMessage(int level, std::wstring_view format, const Args&... args) {
+  const int report_level = GetReportLevel();
+  if (level > report_level) return report_level;
+  return static_cast<int>(SendLogText(level, WM_SERVICE_LOG, tolmira::text::format(format, args...)));
+}
+
+// printf-style, sent at any report level (as level 0).
+template <typename... Args>
+[[gnu::visibility("hidden")]] int LogError(std::wstring_view format, const Args&... args) {
+  return static_cast<int>(SendLogText(0, WM_SERVICE_LOG, tolmira::text::format(format, args...)));
+}
+
+// printf-style, to the debugging output only.
+template <typename... Args>
+[[gnu::visibility("hidden")]] void DebugMessage(std::wstring_view format, const Args&... args) {
+  SendDebugText(tolmira::text::format(format, args...));
+}

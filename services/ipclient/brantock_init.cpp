@@ -1,0 +1,29 @@
+#include <atomic>
+
+#include "services/ipclient/brantock.h"
+#include "services/ipclient/brantock_globals.h"
+#include "services/common/service_log.h"
+
+namespace {
+
+std::atomic<bool> g_ready{false};
+std::atomic<bool> g_exit{false};
+
+}  // namespace
+
+int Brantock(const wchar_t* baseDirectory, tolmira::window::HWND hostWindow) {
+  SetBaseDirectory(baseDirectory);
+  // The library has no report-level value of its own: its lines use the
+  // default level.
+  SetLogComponentId(LOG_COMPONENT_CLIENT_COMMS);
+  SetLogHwnd(hostWindow);
+  SetDeliveryType(L"FTP");
+  g_ready = true;
+  return 0;
+}
+
+int PivoServicesReady() { return g_ready ? 1 : 0; }
+
+void SignalPivoExit() { g_exit = true; }
+
+bool PivoExitSignalled() { return g_exit; }

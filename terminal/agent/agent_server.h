@@ -1,0 +1,31 @@
+#pragma once
+// The agent's TCP service: accepts server connections and serves each on a
+// thread of its own until stopped.
+
+#include <string>
+
+#include "platform/net/socket.h"
+#include "platform/net/tcp.h"
+#include "terminal/agent/agent_handlers.h"
+
+class AgentServer {
+ public:
+  explicit AgentServer(const AgentOptions& options);
+
+  // False (with errno in ListenError()) when the port cannot be listened on.
+  bool Listening() const { return m_listener.valid(); }
+  int ListenError() const { return m_listener.error(); }
+  std::uint16_t Port() const { return m_listener.port(); }
+
+  // Serves connections until Stop(); returns when every connection's thread
+  // has ended.
+  void Run();
+  // Any thread; ends Run() promptly.
+  void Stop() { m_stop.interrupt(); }
+
+ private:
+  AgentOptions m_options;
+  TerminalDisk m_disk;
+  tolmira::net::TcpListener m_listener;
+  tolmira::net::Interrupter m_stop;
+};

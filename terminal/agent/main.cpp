@@ -1,0 +1,58 @@
+// tolmira-agent: answers the server's requests on behalf of a terminal whose
+// disk is a folder of this machine.
+
+#include <signal.h>
+
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "terminal/agent/agent_server.h"
+#include "terminal/agent/terminal_files.h"
+#include "terminal/agent/terminal_registry.h"
+
+int main(int argc, char** argv) {
+  const auto parsed = ParseAgentOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto* error = std::get_if<std::string>(&parsed)) {
+    std::cerr << "tolmira-agent: " << *error << "\n"
+              << "usage: tolmira-agent --port N --mac 12HEXDIGITS --vendor N --os KIND --version 3|2 --root DIR"
+                 " [--allow-server ADDRESS]...\n";
+    return 2;
+  }
+  const AgentOptions& options = std::get<AgentOptions>(parsed);
+
+  // SIGTERM and SIGINT are taken by a thread of their own, which stops the
+  // server; every other thread inherits the blocked mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  if (WriteTerminalIdentity(options.vendorId) != ERROR_SUCCESS) {
+    std::cerr << "tolmira-agent: the vendor id could not be written to the registry\n";
+  }
+  if (!PrepareTerminalFiles(options)) {
+    std::cerr << "tolmira-agent: the terminal's identity files could not be written under " << options.root << "\n";
+    return 1;
+  }
+
+  AgentServer server(options);
+  if (!server.Listening()) {
+    std::cerr << "tolmira-agent: cannot listen on port " << options.port << ": " << std::strerror(server.ListenError())
+              << "\n";
+    return 1;
+  }
+  std::thread signalWaiter([&server, &stopSignals] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.Stop();
+  });
+  std::cout << "tolmira-agent listening on port " << server.Port() << std::endl;
+  server.Run();
+  signalWaiter.join();
+  return 0;
+}

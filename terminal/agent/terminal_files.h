@@ -1,0 +1,13 @@
+#pragma once
+// Files that identify a version-2 terminal on its disk: the server reads
+// its MAC from "c:\machine.ver" and, for terminals outside the NT family,
+// its operating system from the first two letters of the image number in
+// "C:\IMAGE.VER" (both: section "Version", key "NUMBER").
+
+#include "terminal/agent/agent_options.h"
+
+// For a version-2 agent, writes machine.ver with the agent's MAC, and
+// IMAGE.VER with the agent's operating-system word when the disk has none.
+// A version-3 agent reports both in its handshake and writes nothing.
+// False when a file cannot be written.
+bool PrepareTerminalFiles(const AgentOptions& options);
