@@ -1,0 +1,220 @@
+#include "platform/odbc/connection.h"
+
+#include <algorithm>
+
+#include "platform/odbc/connect_preparation.h"
+#include "platform/odbc/connection_state.h"
+#include "platform/odbc/statement.h"
+#include "platform/text/format.h"
+#include "platform/text/text.h"
+
+namespace tolmira::odbc {
+namespace {
+
+std::wstring info_text(SQLHDBC dbc, SQLUSMALLINT type) {
+  std::u16string buffer(256, u'\0');
+  SQLSMALLINT length = 0;
+  const SQLRETURN rc = SQLGetInfoW(dbc, type, detail::sql_chars(buffer),
+                                   static_cast<SQLSMALLINT>(buffer.size() * sizeof(char16_t)), &length);
+  if (!detail::succeeded(rc)) return {};
+  buffer.resize(std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)) / sizeof(char16_t),
+                         buffer.size() - 1));
+  return text::from_utf16(buffer);
+}
+
+std::optional<Engine> detect_engine(SQLHDBC dbc) {
+  const std::wstring dbms = text::to_lower(info_text(dbc, SQL_DBMS_NAME));
+  const std::wstring driver = text::to_lower(info_text(dbc, SQL_DRIVER_NAME));
+  if (dbms.find(L"sqlite") != std::wstring::npos || driver.find(L"sqlite") != std::wstring::npos) {
+    return Engine::sqlite;
+  }
+  if (dbms.find(L"postgresql") != std::wstring::npos || driver.find(L"psqlodbc") != std::wstring::npos) {
+    return Engine::postgresql;
+  }
+  return std::nullopt;
+}
+
+void set_autocommit(const Connection::State& state, bool on) {
+  const SQLRETURN rc = SQLSetConnectAttrW(
+      state.dbc(), SQL_ATTR_AUTOCOMMIT,
+      reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
+      SQL_IS_UINTEGER);
+  state.check(rc, SQL_HANDLE_DBC, state.dbc());
+}
+
+}  // namespace
+
+void Connection::State::require_open() const {
+  if (!is_open()) throw Error(sqlstate::kNoConnection, L"The database connection is not open");
+}
+
+Error Connection::State::error(SQLSMALLINT handle_type, SQLHANDLE handle) const {
+  std::vector<Diagnostic> records = detail::read_diagnostics(handle_type, handle, text_api);
+  if ((records.empty() || records.front().sqlstate.rfind("08", 0) != 0) && connection_dead()) {
+    return Error(std::move(records), sqlstate::kLinkFailure);
+  }
+  return Error(std::move(records));
+}
+
+void Connection::State::check(SQLRETURN rc, SQLSMALLINT handle_type, SQLHANDLE handle) const {
+  if (detail::succeeded(rc) || rc == SQL_NO_DATA) return;
+  if (rc == SQL_INVALID_HANDLE) throw Error("HY000", L"Invalid ODBC handle");
+  throw error(handle_type, handle);
+}
+
+bool Connection::State::connection_dead() const {
+  SQLUINTEGER dead = SQL_CD_FALSE;
+  return is_open() &&
+         detail::succeeded(SQLGetConnectAttrW(dbc(), SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr)) &&
+         dead == SQL_CD_TRUE;
+}
+
+Connection::Connection() : state_(std::make_unique<State>()) {}
+
+Connection::Connection(std::wstring_view connection_string, const ConnectOptions& options) : Connection() {
+  connect(connection_string, options);
+}
+
+Connection::~Connection() { disconnect(); }
+
+void Connection::connect(std::wstring_view connection_string, const ConnectOptions& options) {
+  disconnect();
+  const detail::PreparedConnection prepared = detail::prepare_connection(connection_string, options);
+
+  detail::Handle environment(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+  detail::check(SQLSetEnvAttr(environment.get(), SQL_ATTR_ODBC_VERSION,
+                              reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(SQL_OV_ODBC3)), 0),
+                SQL_HANDLE_ENV, environment.get());
+  detail::Handle connection(SQL_HANDLE_DBC, environment.get());
+  // sqliteodbc has only the 8-bit entry points.
+  const detail::TextApi text_api = prepared.sqlite ? detail::TextApi::utf8 : detail::TextApi::utf16;
+  detail::check(detail::driver_connect(connection.get(), prepared.connection_string, text_api), SQL_HANDLE_DBC,
+                connection.get(), text_api);
+
+  const std::optional<Engine> engine = detect_engine(connection.get());
+  if (!engine || (*engine == Engine::sqlite) != prepared.sqlite) {
+    const std::wstring driver = info_text(connection.get(), SQL_DRIVER_NAME);
+    SQLDisconnect(connection.get());
+    throw Error(sqlstate::kUnsupportedDriver,
+                engine ? text::format(L"The %s driver '%s' was not recognised from the connection string",
+                                      engine_name(*engine), driver)
+                       : text::format(L"The ODBC driver '%s' is neither a SQLite nor a PostgreSQL driver", driver));
+  }
+  state_->environment = std::move(environment);
+  state_->connection = std::move(connection);
+  state_->dialect.emplace(*engine);
+  state_->text_api = text_api;
+  if (*engine == Engine::postgresql) {
+    try {
+      execute(L"SET lock_timeout = " + std::to_wstring(options.busy_timeout.count()));
+    } catch (const Error&) {
+      disconnect();
+      throw;
+    }
+  }
+}
+
+void Connection::disconnect() noexcept {
+  State& state = *state_;
+  if (!state.is_open()) return;
+  if (state.in_transaction) {
+    SQLEndTran(SQL_HANDLE_DBC, state.dbc(), SQL_ROLLBACK);
+    state.in_transaction = false;
+  }
+  for (Statement* statement : state.statements) statement->release();
+  state.statements.clear();
+  SQLDisconnect(state.dbc());
+  state.connection.reset();
+  state.environment.reset();
+  state.dialect.reset();
+}
+
+bool Connection::is_open() const { return state_->is_open(); }
+
+Engine Connection::engine() const { return dialect().engine(); }
+
+const Dialect& Connection::dialect() const {
+  state_->require_open();
+  return *state_->dialect;
+}
+
+void Connection::begin() {
+  state_->require_open();
+  if (state_->in_transaction) throw Error(sqlstate::kTransactionState, L"A transaction is already open");
+  set_autocommit(*state_, false);
+  state_->in_transaction = true;
+}
+
+void Connection::commit() {
+  State& state = *state_;
+  state.require_open();
+  if (!state.in_transaction) throw Error(sqlstate::kTransactionState, L"No transaction is open");
+  const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, state.dbc(), SQL_COMMIT);
+  if (detail::succeeded(rc) && !state.connection_dead()) {
+    state.in_transaction = false;
+    set_autocommit(state, true);
+    return;
+  }
+  // psqlodbc reports success for a commit on a connection that the server
+  // has already ended; the transaction is lost all the same.
+  const Error failure =
+      detail::succeeded(rc)
+          ? Error(sqlstate::kLinkFailure, L"The connection to the database was lost; the transaction was not committed")
+          : state.error(SQL_HANDLE_DBC, state.dbc());
+  try {
+    rollback();
+  } catch (const Error&) {
+    // The commit's error is the one to report.
+  }
+  throw failure;
+}
+
+void Connection::rollback() {
+  State& state = *state_;
+  if (!state.is_open() || !state.in_transaction) return;
+  const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, state.dbc(), SQL_ROLLBACK);
+  state.in_transaction = false;
+  const SQLRETURN autocommit_rc =
+      SQLSetConnectAttrW(state.dbc(), SQL_ATTR_AUTOCOMMIT,
+                         reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(SQL_AUTOCOMMIT_ON)), SQL_IS_UINTEGER);
+  state.check(rc, SQL_HANDLE_DBC, state.dbc());
+  state.check(autocommit_rc, SQL_HANDLE_DBC, state.dbc());
+}
+
+bool Connection::in_transaction() const { return state_->in_transaction; }
+
+std::int64_t Connection::execute(std::wstring_view sql, const std::vector<Value>& parameters) {
+  Statement statement(*this, sql);
+  statement.execute(parameters);
+  return statement.rows_affected();
+}
+
+std::optional<std::int64_t> Connection::query_int64(std::wstring_view sql, const std::vector<Value>& parameters) {
+  Statement statement(*this, sql);
+  statement.execute(parameters);
+  if (!statement.fetch()) return std::nullopt;
+  return statement.get_int64(1);
+}
+
+Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.begin(); }
+
+Transaction::~Transaction() {
+  if (!active_) return;
+  try {
+    connection_.rollback();
+  } catch (const Error&) {
+    // The connection is gone or broken; the server has ended the transaction.
+  }
+}
+
+void Transaction::commit() {
+  active_ = false;
+  connection_.commit();
+}
+
+void Transaction::rollback() {
+  active_ = false;
+  connection_.rollback();
+}
+
+}  // namespace tolmira::odbc

@@ -1,0 +1,92 @@
+#pragma once
+// A connection to the system's database through the unixODBC driver manager.
+//
+// Two engines are supported, told apart by the driver: SQLite (sqliteodbc)
+// and PostgreSQL (psqlodbc). A SQLite connection runs in WAL mode, and
+// connecting to a file that does not exist fails instead of creating it. On
+// both, a statement that waits for another connection's lock gives up after
+// a timeout instead of hanging.
+//
+// A Connection and its statements are used by one thread at a time. Every
+// failure throws odbc::Error.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/odbc/dialect.h"
+#include "platform/odbc/value.h"
+
+namespace tolmira::odbc {
+
+class Statement;
+
+struct ConnectOptions {
+  // How long a statement waits for a lock that another connection holds
+  // before it fails with a busy error (Dialect::is_busy): SQLite's busy
+  // timeout, PostgreSQL's lock_timeout.
+  std::chrono::milliseconds busy_timeout{5000};
+};
+
+class Connection {
+ public:
+  Connection();
+  explicit Connection(std::wstring_view connection_string, const ConnectOptions& options = {});
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Connects (disconnecting first when open). The connection string names
+  // the driver with Driver= (or a DSN), the SQLite file with Database=.
+  void connect(std::wstring_view connection_string, const ConnectOptions& options = {});
+  // Rolls back an open transaction, frees the statements' handles and
+  // disconnects. Statements of this connection fail from then on.
+  void disconnect() noexcept;
+  bool is_open() const;
+
+  // The engine and its dialect; throw when not open.
+  Engine engine() const;
+  const Dialect& dialect() const;
+
+  // Transactions: begin switches autocommit off, commit and rollback end the
+  // transaction and switch it back on. A failed commit rolls back, ends the
+  // transaction and throws.
+  void begin();
+  void commit();
+  void rollback();
+  bool in_transaction() const;
+
+  // Runs one statement with its parameters; returns the rows affected (-1
+  // when the driver does not know).
+  std::int64_t execute(std::wstring_view sql, const std::vector<Value>& parameters = {});
+  // The first column of the first row as a number; nullopt for no row or NULL.
+  std::optional<std::int64_t> query_int64(std::wstring_view sql, const std::vector<Value>& parameters = {});
+
+  struct State;
+
+ private:
+  friend class Statement;
+  std::unique_ptr<State> state_;
+};
+
+// Begins a transaction and rolls it back when it goes out of scope without
+// commit().
+class Transaction {
+ public:
+  explicit Transaction(Connection& connection);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void commit();
+  void rollback();
+
+ private:
+  Connection& connection_;
+  bool active_ = true;
+};
+
+}  // namespace tolmira::odbc

@@ -1,0 +1,36 @@
+#pragma once
+// Internal: the ODBC handles and bookkeeping behind a Connection, shared with
+// Statement. Not part of the layer's interface.
+#include <optional>
+#include <vector>
+
+#include "platform/odbc/connection.h"
+#include "platform/odbc/odbc_api.h"
+
+namespace tolmira::odbc {
+
+struct Connection::State {
+  detail::Handle environment;
+  detail::Handle connection;
+  std::optional<Dialect> dialect;
+  detail::TextApi text_api = detail::TextApi::utf16;
+  bool in_transaction = false;
+  // Live statements, whose handles are freed before the connection goes.
+  std::vector<Statement*> statements;
+
+  bool is_open() const { return static_cast<bool>(connection); }
+  void require_open() const;
+  SQLHDBC dbc() const { return connection.get(); }
+  // The driver knows that the server has gone.
+  bool connection_dead() const;
+
+  // The error of the handle's diagnostics. A failure after which the driver
+  // calls the connection dead is reported as SQLSTATE 08S01, whatever the
+  // driver's own state (psqlodbc first says 57P01 when the server ends the
+  // session).
+  Error error(SQLSMALLINT handle_type, SQLHANDLE handle) const;
+  // Throws that error unless rc is a success or SQL_NO_DATA.
+  void check(SQLRETURN rc, SQLSMALLINT handle_type, SQLHANDLE handle) const;
+};
+
+}  // namespace tolmira::odbc

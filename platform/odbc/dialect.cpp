@@ -1,0 +1,48 @@
+#include "platform/odbc/dialect.h"
+
+#include "platform/odbc/connection.h"
+#include "platform/odbc/error.h"
+
+namespace tolmira::odbc {
+namespace {
+
+// SQLite result codes that sqliteodbc reports as the native code.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+
+}  // namespace
+
+std::wstring_view engine_name(Engine engine) {
+  return engine == Engine::sqlite ? L"SQLite" : L"PostgreSQL";
+}
+
+std::int64_t Dialect::last_insert_id(Connection& connection) const {
+  const wchar_t* sql = engine_ == Engine::sqlite ? L"SELECT last_insert_rowid()" : L"SELECT lastval()";
+  const std::optional<std::int64_t> id = connection.query_int64(sql);
+  if (!id) throw Error("HY000", L"The database returned no identity value");
+  return *id;
+}
+
+bool Dialect::table_exists(Connection& connection, std::wstring_view table) const {
+  const wchar_t* sql =
+      engine_ == Engine::sqlite
+          ? L"SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE"
+          : L"SELECT COUNT(*) FROM information_schema.tables "
+            L"WHERE table_schema = current_schema() AND lower(table_name) = lower(?)";
+  return connection.query_int64(sql, {std::wstring(table)}).value_or(0) > 0;
+}
+
+bool Dialect::is_unknown_column(const Error& error) const {
+  if (engine_ == Engine::postgresql) return error.sqlstate() == "42703";
+  return error.message().find(L"no such column") != std::wstring::npos;
+}
+
+bool Dialect::is_busy(const Error& error) const {
+  if (engine_ == Engine::postgresql) return error.sqlstate() == "55P03";
+  for (const Diagnostic& record : error.records()) {
+    if (record.native_code == kSqliteBusy || record.native_code == kSqliteLocked) return true;
+  }
+  return false;
+}
+
+}  // namespace tolmira::odbc

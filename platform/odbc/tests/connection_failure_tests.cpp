@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/odbc/connection_string.h"
+#include "platform/odbc/drivers.h"
+#include "platform/odbc/error.h"
+#include "platform/odbc/statement.h"
+#include "platform/odbc/tests/sample_table.h"
+#include "platform/text/text.h"
+#include "testing/db_fixture.h"
+
+namespace tolmira::odbc {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The error that running the statement throws; fails the test when none.
+template <typename Run>
+Error error_of(Run run) {
+  try {
+    run();
+  } catch (const Error& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no error was thrown";
+  return Error("00000", L"no error");
+}
+
+class LostConnectionTest : public testing::DbTest {};
+
+TEST_P(LostConnectionTest, EndedServerSessionGivesConnectionError) {
+  std::unique_ptr<Connection> victim = connect();
+  const std::optional<std::int64_t> pid = victim->query_int64(L"SELECT pg_backend_pid()");
+  ASSERT_TRUE(pid);
+  Transaction open_transaction(*victim);
+
+  // Waits (up to a minute) until the session has ended.
+  Statement terminate(db(), L"SELECT pg_terminate_backend(CAST(? AS INTEGER), 60000)");
+  terminate.execute({*pid});
+  ASSERT_TRUE(terminate.fetch());
+  ASSERT_EQ(terminate.get_text(1), L"1");
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const Error error = error_of([&] { victim->execute(L"SELECT 1"); });
+    EXPECT_TRUE(error.connection_lost()) << error.what();
+    EXPECT_EQ(error.sqlstate().substr(0, 2), "08") << error.what();
+  }
+  EXPECT_THROW(open_transaction.commit(), Error);
+  victim->disconnect();
+  EXPECT_FALSE(victim->is_open());
+}
+
+TOLMIRA_DB_TEST_SUITE_ON(LostConnectionTest, Engine::postgresql);
+
+class BusyTest : public testing::DbTest {};
+
+TEST_P(BusyTest, LockHeldByAnotherConnectionGivesBusyErrorAfterTheTimeout) {
+  create_sample_table(db());
+  db().execute(L"INSERT INTO SAMPLE (ID, NUM32) VALUES (1, 0)");
+  db().begin();
+  db().execute(L"UPDATE SAMPLE SET NUM32 = 1 WHERE ID = 1");
+
+  std::unique_ptr<Connection> waiting = connect({.busy_timeout = 100ms});
+  const Error error = error_of([&] { waiting->execute(L"UPDATE SAMPLE SET NUM32 = 2 WHERE ID = 1"); });
+  EXPECT_TRUE(waiting->dialect().is_busy(error)) << error.what();
+  EXPECT_FALSE(error.connection_lost());
+
+  db().rollback();
+  EXPECT_EQ(waiting->execute(L"UPDATE SAMPLE SET NUM32 = 2 WHERE ID = 1"), 1);
+}
+
+TOLMIRA_DB_TEST_SUITE(BusyTest);
+
+class SqliteConnectTest : public testing::DbTest {};
+
+TEST_P(SqliteConnectTest, RunsInWriteAheadLogMode) {
+  Statement mode(db(), L"PRAGMA journal_mode");
+  mode.execute();
+  ASSERT_TRUE(mode.fetch());
+  EXPECT_EQ(text::to_lower(mode.get_text(1).value_or(L"")), L"wal");
+}
+
+TEST_P(SqliteConnectTest, MissingFileFailsAndCreatesNothing) {
+  const std::filesystem::path folder = database().folder();
+  const std::wstring driver = driver_for(Engine::sqlite);
+  const std::wstring missing = text::widen((folder / "missing.db").string());
+  const std::wstring databases[] = {
+      missing,
+      text::widen((folder / "no-folder" / "x.db").string()),
+      missing + L";NoCreat=0",  // a value cannot add an attribute
+      L"",
+  };
+  for (const std::wstring& database : databases) {
+    const std::wstring connection_string = L"Driver=" + quote_value(driver) + L";Database=" + quote_value(database);
+    Connection connection;
+    const Error error = error_of([&] { connection.connect(connection_string); });
+    EXPECT_EQ(error.sqlstate(), sqlstate::kUnableToConnect) << error.what();
+    EXPECT_FALSE(connection.is_open());
+  }
+  std::vector<std::string> created;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename();
+    if (name.rfind("test.db", 0) != 0) created.push_back(name);  // not the fixture's own database
+  }
+  EXPECT_EQ(created, std::vector<std::string>{});
+}
+
+TEST_P(SqliteConnectTest, PathWithNonAsciiCharactersConnects) {
+  const std::filesystem::path folder = database().folder() / "Grüße 東京";
+  std::filesystem::create_directory(folder);
+  std::ofstream(folder / "db.sqlite");
+  const std::wstring path = text::widen((folder / "db.sqlite").string());
+  Connection connection(L"Driver=" + quote_value(driver_for(Engine::sqlite)) + L";Database=" + quote_value(path));
+  connection.execute(L"CREATE TABLE T (X INTEGER)");
+  EXPECT_TRUE(std::filesystem::exists(folder / "db.sqlite-wal"));  // the file itself was opened
+}
+
+TOLMIRA_DB_TEST_SUITE_ON(SqliteConnectTest, Engine::sqlite);
+
+}  // namespace
+}  // namespace tolmira::odbc
