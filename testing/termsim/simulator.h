@@ -1,0 +1,105 @@
+#pragma once
+// Runs simulated terminals: each unit answers SNMP on its own address, the
+// discovery probe and Wake-on-LAN packets on the ports of MGT.INI, and sends
+// its traps at least the configured delay (one second or more) after the
+// request that caused them. One thread serves every socket and the delayed
+// actions; control calls from other threads take the same lock.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/snmp/server_session.h"
+#include "testing/termsim/mgt_config.h"
+#include "testing/termsim/udp_socket.h"
+#include "testing/termsim/unit.h"
+
+namespace tolmira::termsim {
+
+inline constexpr std::chrono::milliseconds kMinimumTrapDelay{1000};
+
+struct SimOptions {
+  std::filesystem::path mgtIni;
+  std::vector<UnitSetup> units;
+  std::uint16_t snmpPort = 161;             // 0: a free port shared by every unit
+  std::optional<std::uint16_t> probePort;   // none: MGT.INI [PORTS]; 0: a free port
+  std::optional<std::uint16_t> wolPort;     // likewise
+  std::string broadcast = "127.255.255.255";  // also received on, for probes and wake-up
+  std::string trapHost;                      // traps go here until a unit is told otherwise
+  std::uint16_t trapPort = 162;
+  std::chrono::milliseconds trapDelay = kMinimumTrapDelay;  // raised to the minimum
+  Communities communities;
+  std::string trapCommunity = "public";
+};
+
+class Simulator {
+ public:
+  // Opens every socket; throws std::runtime_error naming what failed.
+  explicit Simulator(SimOptions options);
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  std::uint16_t snmp_port() const { return snmp_port_; }
+  std::uint16_t probe_port() const { return probe_port_; }
+  std::uint16_t wol_port() const { return wol_port_; }
+  std::size_t unit_count() const { return units_.size(); }
+
+  void start();
+  void stop();
+
+  // Runs `action` on the unit at `address` under the simulator's lock; false
+  // when no unit has that address.
+  bool with_unit(const std::string& address, const std::function<void(Unit&)>& action);
+  // Counters that belong to no unit (datagrams that were not understood).
+  std::map<std::string, std::uint64_t> totals();
+
+  // For use inside with_unit only (the lock is held): send a trap now, or
+  // start a unit that is off, as a magic packet would.
+  void send_trap(Unit& unit, long generic, long specific, const snmp::VarBindList& bindings);
+  void wake(Unit& unit);
+
+ private:
+  struct Endpoints {
+    std::unique_ptr<snmp::netsnmp::ServerSession> snmp;
+    std::optional<UdpSocket> probe;
+    std::optional<UdpSocket> wol;
+  };
+
+  void open_endpoints();
+  std::string try_open_endpoints();  // what failed, or empty
+  void run();
+  void answer(Unit& unit, snmp::netsnmp::ServerSession& session, netsnmp_pdu& request);
+  void apply(Unit& unit, const std::vector<Effect>& effects);
+  void on_probe(UdpSocket& socket, Unit* unit);
+  void on_wake_packet(UdpSocket& socket, Unit* unit);
+  void schedule(std::chrono::milliseconds delay, std::function<void()> action);
+  void run_due_actions();
+  void notify_loop();
+
+  SimOptions options_;
+  MgtConfig config_;
+  std::vector<std::unique_ptr<Unit>> units_;
+  std::vector<Endpoints> endpoints_;  // one per unit, same order
+  std::optional<UdpSocket> broadcast_probe_;
+  std::optional<UdpSocket> broadcast_wol_;
+  std::uint16_t snmp_port_ = 0;
+  std::uint16_t probe_port_ = 0;
+  std::uint16_t wol_port_ = 0;
+
+  std::mutex mutex_;
+  std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> pending_;
+  std::map<std::string, std::uint64_t> totals_;
+  int wake_fd_ = -1;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace tolmira::termsim
