@@ -1,0 +1,2 @@
+// A shared library that exports none of a server's entry points.
+extern "C" int NotAServer() { return 1; }
