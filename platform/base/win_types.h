@@ -51,6 +51,9 @@ inline constexpr LONG ERROR_REQUEST_ABORTED = 1235;
 inline constexpr LONG ERROR_CANCELLED = 1223;
 inline constexpr LONG ERROR_SERVICE_DOES_NOT_EXIST = 1060;
 inline constexpr LONG ERROR_SERVICE_EXISTS = 1073;
+inline constexpr LONG ERROR_SERVICE_ALREADY_RUNNING = 1056;
+inline constexpr LONG ERROR_EXCEPTION_IN_SERVICE = 1064;
+inline constexpr LONG ERROR_SERVICE_MARKED_FOR_DELETE = 1072;
 inline constexpr LONG ERROR_BADDB = 1009;
 inline constexpr LONG ERROR_BADKEY = 1010;
 inline constexpr LONG ERROR_CANTOPEN = 1011;
@@ -70,6 +73,7 @@ inline constexpr LONG ERROR_GEN_FAILURE = 31;
 inline constexpr LONG ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr LONG ERROR_CANT_RESOLVE_FILENAME = 1921;
 inline constexpr LONG ERROR_ENVVAR_NOT_FOUND = 203;
+inline constexpr LONG ERROR_DEVICE_ALREADY_REMEMBERED = 1202;
 
 // File attributes (GetFileAttributes).
 inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;

@@ -1,0 +1,42 @@
+#pragma once
+// The systemd unit that runs an installed service's program, for hosts where
+// systemd starts the services. The unit is named "tolmira-NAME.service" (NAME
+// escaped as systemd-escape does: bytes other than letters, digits, ':', '_'
+// and '.' become \xNN), carries the platform root of the installer in
+// TOLMIRA_ROOT, and starts the program of the ImagePath with its arguments.
+// An automatic service is enabled for multi-user.target. Its first line
+// marks it as ours: a unit of that name without the mark is never replaced
+// or deleted.
+//
+// Settings (environment):
+//   TOLMIRA_SYSTEMD_UNIT_DIR  the folder units go to. Unset: /etc/systemd/system,
+//                             and only where systemd runs (/run/systemd/system
+//                             exists); elsewhere no unit is written.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/win_types.h"
+#include "platform/service/service_control.h"
+
+namespace tolmira::service::systemd {
+
+// The folder units go to, or none where systemd does not run.
+std::optional<std::filesystem::path> unit_dir();
+
+std::string unit_name(std::wstring_view service_name);
+
+// The unit's text; ERROR_BAD_PATHNAME when the ImagePath does not name a
+// program by an absolute path (a Windows-form path is mapped first).
+LONG unit_text(const ServiceConfig& config, std::string& text);
+
+// Writes the unit (and enables it when the service starts automatically).
+// ERROR_SERVICE_EXISTS when a unit of that name is there and is not ours.
+LONG write_unit(const std::filesystem::path& dir, const ServiceConfig& config);
+
+// Deletes our unit of the service and its enabling link; nothing to delete
+// is success.
+LONG remove_unit(const std::filesystem::path& dir, std::wstring_view service_name);
+
+}  // namespace tolmira::service::systemd
