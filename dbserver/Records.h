@@ -1,0 +1,349 @@
+#pragma once
+// The records that the console and the database server exchange through
+// IDatabaseComponent. Both sides are built from this one declaration: a
+// record travels by pointer, and the result lists hand whole records across.
+//
+// Texts are std::wstring, numbers std::int32_t, flags BOOL, dates
+// tolmira::time::DateTime. A default-constructed record has empty texts, zero
+// numbers and flags and the zero date (valid, 30 December 1899 00:00); records
+// own their strings and copy member by member. A field that mirrors a table
+// column bears that column's name.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/base/win_types.h"
+#include "platform/time/datetime.h"
+
+// One terminal (table CLIENTS). OSLICKEY, OSLICORG and OSLICNAM are written
+// when a client is added by hand; the single-client read leaves them alone. A
+// client that is no longer in CLIENTS reads back with an empty CLMACADD and
+// the CLNAME "Deleted".
+struct CLIENTINFO {
+  std::int32_t FLASHSZ = 0;
+  std::int32_t MEM = 0;
+  std::wstring CLMACADD;  // 12 upper-case hexadecimal digits, the key
+  std::wstring CLNAME;
+  std::wstring IPADDR;
+  std::wstring IPTYPE;
+  std::wstring IMAGE;
+  std::wstring OS;
+  std::wstring FLASHMFG;
+  std::array<std::wstring, 6> GROUP;  // GROUP1 to GROUP6
+  std::wstring ICAVERSION;
+  std::wstring RDPVERSION;
+  std::wstring AGENTVERSION;
+  std::wstring TASKBARVERSION;
+  std::wstring IPSTACKVERSION;
+  std::wstring OSLICKEY;
+  std::wstring OSLICORG;
+  std::wstring OSLICNAM;
+  std::wstring SUBNET;
+  std::wstring PLATFORM;
+  std::wstring SERIALNUM;
+  std::wstring LOCATION;
+  std::wstring CONTACT;
+  std::wstring CUSTOM1;
+  std::wstring CUSTOM2;
+  std::wstring CUSTOM3;
+  std::int32_t CLIENTID = 0;
+  std::wstring MGMTTYPE;
+  std::wstring SUBNETMASK;
+  std::wstring GATEWAY;
+  std::wstring NTWRKSPEED;
+  std::wstring DEFDOMAIN;
+  BOOL DNS = FALSE;
+  std::wstring DNS1;
+  std::wstring DNS2;
+  BOOL WINS = FALSE;
+  std::wstring WINS1;
+  std::wstring WINS2;
+  std::wstring VERSION;
+  std::wstring MODDATE;  // a date kept as text
+};
+
+// A client view (table CLNTVIEW). GROUP holds the CLIENTS column names
+// ("group1" ...) that form the three tree levels as stored, GROUPDSC the
+// labels of those levels (the GROUPTYPE descriptions when labels are
+// resolved, else the names again). LEVELS counts the leading non-empty
+// labels. A public view has PUBLIC TRUE and an empty USERID (its owner).
+struct tag_VIEWINFO {
+  std::wstring VIEWNAME;
+  std::array<std::wstring, 3> GROUP;
+  std::array<std::wstring, 3> GROUPDSC;
+  BOOL PUBLIC = FALSE;
+  int LEVELS = 0;
+  std::wstring USERID;
+};
+
+// UPDTYPE of tag_UPDATEINFO; PENDING.UPDTYPE stores the words
+// "DEMAND", "SCHEDULED", "LOGIN" and "BOOT".
+enum UPDATEINFO_TYPE : int { UPDATE_DEMAND = 0, UPDATE_SCHEDULED = 1, UPDATE_LOGIN = 2, UPDATE_BOOT = 3 };
+
+// One pending update (table PENDING). CLNAME is the CLIENTS.CLNAME of the MAC.
+struct tag_UPDATEINFO {
+  std::wstring CLMACADD;
+  std::wstring SWPKGNAM;
+  std::wstring CLNAME;
+  std::wstring CRTUSER;
+  std::wstring LCUSER;
+  std::wstring STATUS;
+  std::wstring ERRDESC;
+  std::int32_t ORDER = 0;
+  std::int32_t MAXPOST = 0;
+  int UPDTYPE = UPDATE_DEMAND;
+  tolmira::time::DateTime SCHDATETIME;
+  tolmira::time::DateTime CRTDATETIME;
+  tolmira::time::DateTime LCDATETIME;
+};
+
+// A software repository (table SWREPS); "MASTER" names the master
+// repository. The passwords are kept as stored (scrambled).
+struct SWREPINFO {
+  std::int32_t SWREPID = 0;
+  std::wstring SWREPNAME;
+  std::wstring SWREPPATH;
+  std::wstring SWREPUSR;
+  std::wstring SWREPPWD;
+  std::wstring FTPPATH;
+  std::wstring FTPUSR;
+  std::wstring FTPPWD;
+};
+
+// A subnet (table SUBNET) with the repository that serves it.
+struct SUBNETINFO {
+  std::wstring IP;
+  std::wstring SUBNETMASK;
+  std::wstring SUBNET;  // the key
+  std::wstring SUBNETDS;
+  SWREPINFO SWREP;
+};
+
+// A software package (table SWPKGS). RESERVED is neither read nor filled by
+// the server. SCRIPTPATH is the master repository's path joined with
+// SCRIPTFILE; CLNAME the name of the client a settings package came from.
+struct SWPKGINFO {
+  int RESERVED = 0;
+  std::wstring SWPKGNAM;
+  std::wstring SWPKGDSC;
+  std::wstring CLMACADD;
+  std::wstring CLNAME;
+  std::wstring SCRIPTPATH;
+  std::wstring SWPKGCAT;
+  std::wstring SCRIPTFILE;
+  std::wstring OS;
+  BOOL KAVRINPK = FALSE;
+  BOOL ACTIVE = FALSE;
+  tolmira::time::DateTime CREATETIME;
+};
+
+// A software category (table SWPKGCAT).
+struct SWCATINFO {
+  std::wstring SWPKGCAT;
+  std::wstring CATDESC;
+  BOOL KAVRINCT = FALSE;
+  BOOL ACTIVE = FALSE;
+};
+
+// One console user's rights (table PERMISS), in the order of the record,
+// which differs from the table's.
+struct PERMISSINFO {
+  std::wstring USERID;
+  BOOL ADMIN = FALSE;
+  BOOL CRTCLVWS = FALSE;
+  BOOL CHGCLGRP = FALSE;
+  BOOL CHGCLINFO = FALSE;
+  BOOL CLSEARCH = FALSE;
+  BOOL DELCLNT = FALSE;
+  BOOL SWMGR = FALSE;
+  BOOL CRTSWCAT = FALSE;
+  BOOL REGISTER = FALSE;
+  BOOL DISTRSW = FALSE;
+  BOOL MODPEND = FALSE;
+  BOOL REPORT = FALSE;
+  BOOL SUBNET = FALSE;
+  std::wstring VIEWNAME;
+  BOOL ARCHIVELOG = FALSE;
+  BOOL REMOTESDW = FALSE;
+  BOOL MANADDCLIENT = FALSE;
+};
+
+// A client group type (table GROUPTYPE).
+struct GROUPTYPEINFO {
+  std::wstring GROUPNM;  // "group1" ... "group6", a CLIENTS column name
+  std::wstring GROUPDSC;
+  std::wstring USERDESC;
+  BOOL KAVRINGP = FALSE;
+};
+
+// One audit-log row (table LOG, read through qryLogWithErrDesc). CLNAME and
+// IPADDR come from CLIENTS when the log is listed. ERRDESC is the row's
+// ERRDESC for code 9999, else the code's short description.
+struct LOGENTRYINFO {
+  tolmira::time::DateTime CREATETIME;
+  std::wstring CLMACADD;
+  std::wstring CLNAME;
+  std::wstring IPADDR;
+  std::wstring ACTION;
+  std::wstring SWPKGNAM;
+  std::wstring USERID;
+  std::int32_t ERRCODE = 0;
+  std::wstring ERRDESC;
+};
+
+// A saved log report (table LOGREPORT), also the query of a log listing.
+// CLMACADD filters by client and has no column; empty means every client.
+struct LOGREPORTINFO {
+  std::wstring NAME;
+  std::wstring DESCRIPTION;
+  std::wstring USERID;
+  tolmira::time::DateTime STARTTIME;
+  tolmira::time::DateTime ENDTIME;
+  std::wstring CLMACADD;
+};
+
+// A saved client report (table CLIENTSREPORT).
+struct CLIENTREPORTINFO {
+  std::wstring NAME;
+  std::wstring DESCRIPTION;
+  std::wstring VIEWNAME;
+  std::array<std::wstring, 3> GROUP;  // GROUP1 to GROUP3
+};
+
+// The run-time parameters (the single PARAMTR row). The column UPDSID has
+// no field.
+struct PARAMTRINFO {
+  std::wstring DBNAME;
+  std::int32_t POLLINTR = 0;  // ms
+  std::int32_t POLLINTP = 0;  // ms
+  std::int32_t UPDTHRD = 0;
+  BOOL RUNONCE = FALSE;
+  std::int32_t AUTOREFRESH = 0;
+  BOOL NEXTBOOT = FALSE;
+  BOOL DEFIMAGE = FALSE;
+  std::int32_t WOLDELAY = 0;
+  BOOL CLIENTSEC = FALSE;
+  BOOL SWCOMPRESS = FALSE;
+  std::int32_t IMPORTFLAG = 0;
+  std::int32_t IMPTPOLL = 0;
+  std::int32_t WOLMAXRTRY = 0;
+  std::int32_t SNMPQRYRTRY = 0;
+  std::int32_t SNMPQRYTIMEOUT = 0;
+  std::wstring SNMPSETCMNT;
+  std::wstring SNMPGETCMNT;
+  tolmira::time::DateTime RECONCILETIME;  // time of day
+  BOOL IMMDRECONCILE = FALSE;
+  std::int32_t CLINFOTIMEOUT = 0;
+  std::int32_t IPWALKTIMEOUT = 0;
+};
+
+// Which audit-log categories are written (table LOGOPTIONS).
+struct LOGOPTIONSINFO {
+  BOOL USERPERMISS = FALSE;
+  BOOL SUBNET = FALSE;
+  BOOL CLNTMGRGRPS = FALSE;
+  BOOL LOGCONFIG = FALSE;
+  BOOL PARAMETERS = FALSE;
+  BOOL CLNTDISC = FALSE;
+  BOOL CLNTMANADD = FALSE;
+  BOOL CLNTDEL = FALSE;
+  BOOL SWPKGREG = FALSE;
+  BOOL SWPKGSTAT = FALSE;
+  BOOL SWCATSTAT = FALSE;
+  BOOL LOGARCH = FALSE;
+  BOOL SCHEDUPD = FALSE;
+  BOOL MODUPD = FALSE;
+  BOOL UPDSTATUS = FALSE;
+};
+
+// A default client configuration (table DEFIMAGE). A group "*" stands for
+// any value that is not NULL.
+struct DEFIMAGEINFO {
+  std::int32_t DEFIMGNUM = 0;
+  std::int32_t MEDIASIZE = 0;
+  std::wstring IMAGENAME;
+  std::wstring GROUP1;
+  std::wstring GROUP2;
+  std::wstring GROUP3;
+  std::wstring OS;
+};
+
+// A package of a default configuration (table DEFSWPKG).
+struct DEFSWPKGINFO {
+  std::int32_t DEFIMGNUM = 0;
+  std::wstring SWPKGNAME;
+  std::int32_t SEQUENCE = 0;
+};
+
+// A package held in a repository (table SWREPPKG).
+struct SWREPPKGINFO {
+  std::wstring SWPKGNAM;
+  std::int32_t SWREPID = 0;
+  tolmira::time::DateTime CREATETIME;
+};
+
+// A real-time command (table RTPEND).
+struct COMMANDINFO {
+  std::wstring CLMACADD;
+  std::wstring ACTION;
+  std::wstring ARG1;
+  std::wstring ARG2;
+  std::wstring ARG3;
+};
+
+// A position in the client tree: the group values chosen at levels 1 to 3
+// of the current view; nullptr means the level is not chosen. The value
+// "Unassigned" stands for clients whose column is NULL. The pointers belong
+// to the caller.
+struct GROUPPATH {
+  std::array<const std::wstring*, 3> GROUP{};
+};
+
+// A node of the client tree. RESERVED is left empty by the server.
+struct GROUPNODEINFO {
+  std::wstring VALUE;  // a group value, or "Unassigned"
+  std::wstring RESERVED;
+};
+
+// A client and the default configuration that fits it.
+struct CLIENTIMAGEINFO {
+  std::wstring CLNAME;
+  std::wstring IMAGENAME;
+};
+
+// The database types of DBCONNECTINFO. Access, SQL Server, Oracle and
+// Sybase keep their numbers and are refused on this platform, which has no
+// driver for them; SQLite and PostgreSQL are the engines that run here.
+enum DBCONNECT_TYPE : int {
+  DBCONNECT_ACCESS = 0,
+  DBCONNECT_SQLSERVER = 1,
+  DBCONNECT_ORACLE = 2,
+  DBCONNECT_SYBASE = 3,
+  DBCONNECT_SQLITE = 6,
+  DBCONNECT_POSTGRESQL = 7,
+};
+
+// The connection record: filled by the console, completed by the server.
+// Every text is a null-terminated string in its fixed array.
+struct DBCONNECTINFO {
+  int nDatabaseType = DBCONNECT_ACCESS;
+  wchar_t szServer[260] = {};             // a PostgreSQL server, or the SQLite database file
+  wchar_t szUser[128] = {};               // database login
+  wchar_t szPassword[128] = {};           // its password
+  wchar_t szMasterRepPath[260] = {};      // filled from the MASTER repository (SWREPPATH)
+  wchar_t szMasterRepUser[128] = {};      // SWREPUSR
+  wchar_t szMasterRepPassword[256] = {};  // SWREPPWD, as stored
+  wchar_t szDescription[256] = {};        // the connect string's Description attribute
+  int nFirstRun = 0;                      // PARAMTR.RUNONCE
+};
+
+// The result of the schema version check (CanUseDB).
+enum VERERR : std::int32_t {
+  VERERR_SAME = 0,                  // the database has the caller's version
+  VERERR_OLDER = 1,                 // older, or without a VERSION table
+  VERERR_UPGRADED = 2,              // (the services' upgrade only)
+  VERERR_UPGRADE_FAILED = 3,        // (the services' upgrade only)
+  VERERR_NEWER_COMPATIBLE = 4,      // newer, its row says COMPATIBLE
+  VERERR_NEWER_NOT_COMPATIBLE = 5,  // newer and not compatible
+  VERERR_UNREADABLE = 7,            // the VERSION row cannot be read
+};
