@@ -80,3 +80,22 @@ inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
 inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+// Windows Sockets error codes (winsock2.h values).
+inline constexpr LONG WSAEINTR = 10004;
+inline constexpr LONG WSAEACCES = 10013;
+inline constexpr LONG WSAEFAULT = 10014;
+inline constexpr LONG WSAEINVAL = 10022;
+inline constexpr LONG WSAEMFILE = 10024;
+inline constexpr LONG WSAEWOULDBLOCK = 10035;
+inline constexpr LONG WSAEMSGSIZE = 10040;
+inline constexpr LONG WSAEPROTONOSUPPORT = 10043;
+inline constexpr LONG WSAEAFNOSUPPORT = 10047;
+inline constexpr LONG WSAEADDRINUSE = 10048;
+inline constexpr LONG WSAEADDRNOTAVAIL = 10049;
+inline constexpr LONG WSAENETDOWN = 10050;
+inline constexpr LONG WSAENETUNREACH = 10051;
+inline constexpr LONG WSAENOBUFS = 10055;
+inline constexpr LONG WSAECONNREFUSED = 10061;
+inline constexpr LONG WSAEHOSTDOWN = 10064;
+inline constexpr LONG WSAEHOSTUNREACH = 10065;
