@@ -190,7 +190,7 @@ class CDatabaseIF {
   // ---- Audit log.
   // TRUE when the category's flag is on (an unknown index counts as off).
   BOOL IsLogOptionOn(DbConnection* db, unsigned category);
-  // CREATETIME now, USERID the current user, ERRCODE 0; texts kept.
+  // CREATETIME now, USERID the current user, ERRCODE 0; the other texts empty.
   void InitLogEntry(LOGENTRYINFO* entry);
 
   // ---- Pending updates.

@@ -1,0 +1,322 @@
+// Changing the set of clients: rewriting a client, adding one by hand and
+// deleting one, on both engines.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dbserver/AuditRow.h"
+#include "dbserver/tests/support/audit_rows.h"
+#include "dbserver/tests/support/clients_fixture.h"
+#include "dbserver/tests/support/gorvantrel_test.h"
+
+namespace gorvantrel::testing {
+namespace {
+
+namespace odbc = tolmira::odbc;
+using Names = std::vector<std::wstring>;
+
+constexpr const wchar_t* kEcho = L"0A0000000005";
+constexpr const wchar_t* kAlpha = L"0A0000000001";
+
+class ClientsTest : public GorvantrelTest {
+ protected:
+  void SetUp() override {
+    GorvantrelTest::SetUp();
+    InsertSampleClients(sql());
+    AddUser(L"root", true);
+    AddUser(L"anna", false);
+    server().SetUser(L"root");
+  }
+
+  std::optional<std::wstring> Column(const wchar_t* column, const std::wstring& mac) {
+    return QueryText(sql(), std::wstring(L"SELECT ") + column + L" FROM CLIENTS WHERE CLMACADD = ?", {mac});
+  }
+
+  CLIENTINFO Read(const std::wstring& mac) {
+    CLIENTINFO client;
+    EXPECT_TRUE(server().GetClientInfo(db(), &mac, &client));
+    return client;
+  }
+
+  std::int64_t Count(const std::wstring& statement) { return sql().query_int64(statement).value_or(-1); }
+
+  // The record of the example terminal a console adds by hand.
+  static CLIENTINFO NewClient() {
+    CLIENTINFO client;
+    client.CLMACADD = L"0A1B2C3D4E5F";
+    client.CLNAME = L"Lobby01";
+    client.OS = L"CE";
+    client.FLASHSZ = 16;
+    client.MEM = 32;
+    client.SUBNET = L"10.1.0.0";
+    client.MGMTTYPE = L"Agent";
+    client.GROUP[0] = L"Floor2";
+    return client;
+  }
+};
+
+// ---- Rewriting a client.
+
+TEST_P(ClientsTest, MovingAClientRewritesItsRowStampsItAndLogsBothPlaces) {
+  CLIENTINFO echo = Read(kEcho);
+  ASSERT_EQ(Column(L"LASTDATETIME", kEcho), std::nullopt);
+  echo.GROUP[0] = L"North";
+  echo.CUSTOM1 = L"rack 2";
+  echo.MEM = 64;
+  echo.WINS = TRUE;
+  ASSERT_TRUE(server().ModifyClientInfo(db(), &echo));
+  EXPECT_EQ(Column(L"GROUP1", kEcho), L"North");
+  EXPECT_EQ(Column(L"CUSTOM1", kEcho), L"rack 2");
+  EXPECT_EQ(Column(L"MEM", kEcho), L"64");
+  EXPECT_EQ(Read(kEcho).WINS, TRUE);
+  EXPECT_NE(Column(L"LASTDATETIME", kEcho), std::nullopt);
+
+  echo.GROUP[1] = L"Sales";
+  echo.CUSTOM1.clear();
+  ASSERT_TRUE(server().ModifyClientInfo(db(), &echo));
+  EXPECT_EQ(Column(L"CUSTOM1", kEcho), std::nullopt);
+  EXPECT_EQ(Read(kEcho).CUSTOM1, L"");
+  echo.GROUP[1].clear();
+  echo.GROUP[2] = L"Floor2";
+  ASSERT_TRUE(server().ModifyClientInfo(db(), &echo));
+
+  const std::vector<LoggedRow> rows = LoggedRows(sql());
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].action, L"Moved client \"Echo\" from group \"Unassigned\" to group \"North\"");
+  EXPECT_EQ(rows[1].action, L"Moved client \"Echo\" from group \"North\" to group \"North < Sales < Unassigned \"");
+  EXPECT_EQ(rows[2].action,
+            L"Moved client \"Echo\" from group \"North < Sales < Unassigned \" to group \"North < Unassigned < Floor2\"");
+  EXPECT_EQ(rows[0].mac, kEcho);
+  EXPECT_EQ(rows[0].user, L"root");
+}
+
+TEST_P(ClientsTest, AChangeOfOsOrImageIsRefusedAndChangesNothing) {
+  CLIENTINFO alpha = Read(kAlpha);
+  alpha.GROUP[0] = L"South";
+  for (std::wstring CLIENTINFO::*field : {&CLIENTINFO::OS, &CLIENTINFO::IMAGE}) {
+    CLIENTINFO changed = alpha;
+    changed.*field = L"XP";
+    EXPECT_FALSE(server().ModifyClientInfo(db(), &changed));
+    EXPECT_EQ(*server().GetLastErrorText(), L" OS/Image contents in clients can not be updated by dragging and dropping.");
+  }
+  EXPECT_EQ(Column(L"GROUP1", kAlpha), L"North");
+  EXPECT_EQ(Column(L"LASTDATETIME", kAlpha), std::nullopt);
+
+  // An empty OS matches a NULL one.
+  sql().execute(L"UPDATE CLIENTS SET OS = NULL WHERE CLMACADD = ?", {kAlpha});
+  alpha.OS.clear();
+  EXPECT_TRUE(server().ModifyClientInfo(db(), &alpha));
+  EXPECT_EQ(Column(L"GROUP1", kAlpha), L"South");
+}
+
+TEST_P(ClientsTest, RewritingNeedsTheRightAndAKnownClient) {
+  CLIENTINFO alpha = Read(kAlpha);
+  alpha.GROUP[0] = L"South";
+  server().SetUser(L"anna");
+  EXPECT_FALSE(server().ModifyClientInfo(db(), &alpha));
+  EXPECT_EQ(*server().GetLastErrorText(), L"anna does not have the right to change client infomation.");
+  GrantRight(sql(), L"anna", L"CHGCLINFO");
+  EXPECT_TRUE(server().ModifyClientInfo(db(), &alpha));
+
+  CLIENTINFO stranger = alpha;
+  stranger.CLMACADD = L"0AFFFFFFFFFF";
+  EXPECT_FALSE(server().ModifyClientInfo(db(), &stranger));
+  EXPECT_EQ(*server().GetLastErrorText(), L"Client 0AFFFFFFFFFF does not exist in database");
+  EXPECT_FALSE(server().ModifyClientInfo(db(), nullptr));
+  EXPECT_EQ(*server().GetLastErrorText(), L"ClientInfo pointer is not initilaized.");
+  server().SetUser(L"");
+  EXPECT_FALSE(server().ModifyClientInfo(db(), &alpha));
+  EXPECT_EQ(*server().GetLastErrorText(), L"User name not known!");
+}
+
+TEST_P(ClientsTest, RewritingWritesTheRowWithoutALogRowWhenTheCategoryIsOff) {
+  SetLogOption(sql(), kLogClntMgrGrps, false);
+  CLIENTINFO alpha = Read(kAlpha);
+  alpha.CLNAME = L"Alpha's desk";
+  ASSERT_TRUE(server().ModifyClientInfo(db(), &alpha));
+  EXPECT_EQ(Column(L"CLNAME", kAlpha), L"Alpha's desk");
+  EXPECT_TRUE(LoggedRows(sql()).empty());
+}
+
+// ---- Adding a client by hand.
+
+TEST_P(ClientsTest, AnAddedClientStoresItsFieldsWithNullForEmptyTexts) {
+  CLIENTINFO client = NewClient();
+  client.CLNAME = L"  Lobby01 ";
+  client.IPADDR = L" ";
+  client.MEM = -1;
+  ASSERT_TRUE(server().AddClient(db(), &client));
+  EXPECT_EQ(client.CLNAME, L"Lobby01");
+  const std::wstring mac = client.CLMACADD;
+  EXPECT_EQ(Column(L"CLNAME", mac), L"Lobby01");
+  EXPECT_EQ(Column(L"IPADDR", mac), L" ");
+  EXPECT_EQ(Column(L"FLASHSZ", mac), L"16");
+  EXPECT_EQ(Column(L"MEM", mac), L"-1");
+  EXPECT_EQ(Column(L"CLIENTID", mac), L"0");
+  EXPECT_EQ(Column(L"GROUP1", mac), L"Floor2");
+  EXPECT_EQ(Column(L"GROUP2", mac), std::nullopt);
+  EXPECT_EQ(Column(L"OSLICKEY", mac), std::nullopt);
+  EXPECT_EQ(Column(L"GROUP4", mac), std::nullopt);
+  const std::vector<LoggedRow> rows = LoggedRows(sql());
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].action, L"Manually added client");
+  EXPECT_EQ(rows[0].mac, mac);
+
+  // The same MAC again: the database's refusal, and no second row.
+  EXPECT_FALSE(server().AddClient(db(), &client));
+  EXPECT_NE(*server().GetLastErrorText(), L"");
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS WHERE CLMACADD = '0A1B2C3D4E5F'"), 1);
+  EXPECT_EQ(LoggedRows(sql()).size(), 1u);
+}
+
+TEST_P(ClientsTest, AnIncompleteRecordIsRefusedAfterTrimming) {
+  const std::wstring required =
+      L"MAC Address, Name, Operating System, Subnet, DOC size and Management Type are required when manually add "
+      L"client, but one or more of these fields is(are) empty ";
+  const std::wstring licence =
+      L"Please supply license key, license organization, license name when client OS is 'NT' or '2k'";
+  const struct {
+    void (*change)(CLIENTINFO&);
+    const std::wstring* refusal;
+  } cases[] = {
+      {[](CLIENTINFO& c) { c.CLMACADD.clear(); }, &required},
+      {[](CLIENTINFO& c) { c.CLNAME = L"\t"; }, &required},
+      {[](CLIENTINFO& c) { c.OS.clear(); }, &required},
+      {[](CLIENTINFO& c) { c.SUBNET = L"   "; }, &required},
+      {[](CLIENTINFO& c) { c.MGMTTYPE = L" "; }, &required},
+      {[](CLIENTINFO& c) { c.FLASHSZ = 0; }, &required},
+      {[](CLIENTINFO& c) { c.OS = L"NT"; }, &licence},
+      {[](CLIENTINFO& c) { c.OS = L"XP"; c.OSLICKEY = L"k"; c.OSLICORG = L"o"; }, &licence},
+      {[](CLIENTINFO& c) { c.OS = L"2K"; c.OSLICKEY = L"k"; c.OSLICNAM = L"n"; }, &licence},
+  };
+  for (const auto& c : cases) {
+    CLIENTINFO client = NewClient();
+    c.change(client);
+    EXPECT_FALSE(server().AddClient(db(), &client));
+    EXPECT_EQ(*server().GetLastErrorText(), *c.refusal);
+  }
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS"), 6);
+  EXPECT_FALSE(server().AddClient(db(), nullptr));
+  EXPECT_EQ(*server().GetLastErrorText(), L"CLIENTINFO pointer is not initialized");
+}
+
+TEST_P(ClientsTest, LicenceFieldsAreNeededOnlyForTheKindsWrittenInCapitals) {
+  const struct {
+    const wchar_t* mac;
+    const wchar_t* os;
+    const wchar_t* key;
+  } accepted[] = {{L"0A0000000101", L"nt", L""}, {L"0A0000000102", L"xp", L""}, {L"0A0000000103", L"XP", L" "}};
+  for (const auto& a : accepted) {
+    CLIENTINFO client = NewClient();
+    client.CLMACADD = a.mac;
+    client.OS = a.os;
+    client.OSLICKEY = a.key;
+    client.OSLICORG = a.key;
+    client.OSLICNAM = a.key;
+    EXPECT_TRUE(server().AddClient(db(), &client)) << a.os << ": " << *server().GetLastErrorText();
+  }
+  EXPECT_EQ(Column(L"OSLICNAM", L"0A0000000103"), L" ");
+}
+
+TEST_P(ClientsTest, AddingNeedsAdministratorOrTheRightToAddByHand) {
+  SetLogOption(sql(), kLogClntManAdd, false);
+  CLIENTINFO client = NewClient();
+  server().SetUser(L"anna");
+  EXPECT_FALSE(server().AddClient(db(), &client));
+  EXPECT_EQ(*server().GetLastErrorText(), L"\"anna\" doesn't have the right to manually add client");
+  server().SetUser(L"");
+  EXPECT_FALSE(server().AddClient(db(), nullptr));
+  EXPECT_EQ(*server().GetLastErrorText(), L"No record found in PERMISS table");
+
+  GrantRight(sql(), L"anna", L"MANADDCLIENT");
+  server().SetUser(L"anna");
+  client.CLNAME = L"O'Brien's', CLNAME = 'x";
+  ASSERT_TRUE(server().AddClient(db(), &client));
+  EXPECT_EQ(Column(L"CLNAME", client.CLMACADD), L"O'Brien's', CLNAME = 'x");
+  EXPECT_TRUE(LoggedRows(sql()).empty());
+}
+
+TEST_P(ClientsTest, SqlValuesAreAppendedAsMarkersOrNull) {
+  const struct {
+    const wchar_t* column;
+    const wchar_t* value;
+    const wchar_t* text;
+    std::size_t parameters;
+  } cases[] = {
+      {L"", L"", L"x, NULL", 0},
+      {L"IPADDR", L"", L"x, IPADDR = NULL", 0},
+      {L"", L"it's", L"x, ?", 1},
+      {L"IPADDR", L"10.0.0.1", L"x, IPADDR = ?", 1},
+  };
+  for (const auto& c : cases) {
+    std::wstring sqlText = L"x";
+    std::vector<odbc::Value> parameters;
+    server().AddSQLValue(&sqlText, &parameters, c.column, c.value);
+    EXPECT_EQ(sqlText, c.text);
+    ASSERT_EQ(parameters.size(), c.parameters);
+    if (c.parameters == 1) {
+      EXPECT_EQ(std::get<std::wstring>(parameters[0].variant()), c.value);
+    }
+  }
+}
+
+// ---- Deleting a client.
+
+TEST_P(ClientsTest, DeletingAClientRemovesItsRowAndHistoryButNotItsOtherRows) {
+  sql().execute(L"INSERT INTO CLSWPKGS (CLMACADD, SWPKGNAM, TRANSID) VALUES (?, 'Office', 1), (?, 'Office', 2)",
+                {kAlpha, kEcho});
+  sql().execute(L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, STATUS) VALUES (?, 'Office', 'WAITING')", {kAlpha});
+  const std::wstring alpha = kAlpha;
+  ASSERT_TRUE(server().DeleteClient(db(), &alpha));
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS WHERE CLMACADD = '0A0000000001'"), 0);
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLSWPKGS"), 1);
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM PENDING"), 1);
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS"), 5);
+
+  // A client that is not there: nothing to delete, named "Deleted".
+  ASSERT_TRUE(server().DeleteClient(db(), &alpha));
+  const std::vector<LoggedRow> rows = LoggedRows(sql());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].action, L"Deleted client \"Alpha\"");
+  EXPECT_EQ(rows[0].mac, kAlpha);
+  EXPECT_EQ(rows[1].action, L"Deleted client \"Deleted\"");
+}
+
+TEST_P(ClientsTest, ARefusedDeletionChangesNothingAndLogsNothing) {
+  sql().execute(L"INSERT INTO CLSWPKGS (CLMACADD, SWPKGNAM, TRANSID) VALUES (?, 'Office', 1)", {kAlpha});
+  const std::wstring alpha = kAlpha;
+  server().SetUser(L"anna");
+  EXPECT_FALSE(server().DeleteClient(db(), &alpha));
+  EXPECT_EQ(*server().GetLastErrorText(), L"anna does not have the right to delete a client.");
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS"), 6);
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLSWPKGS"), 1);
+  EXPECT_TRUE(LoggedRows(sql()).empty());
+
+  EXPECT_FALSE(server().DeleteClient(db(), nullptr));
+  EXPECT_EQ(*server().GetLastErrorText(), L"pstrMACAddr pointer is not initilaized.");
+  server().SetUser(L"");
+  EXPECT_FALSE(server().DeleteClient(db(), &alpha));
+  EXPECT_EQ(*server().GetLastErrorText(), L"User name not known!");
+
+  GrantRight(sql(), L"anna", L"DELCLNT");
+  server().SetUser(L"anna");
+  EXPECT_TRUE(server().DeleteClient(db(), &alpha));
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLSWPKGS"), 0);
+}
+
+TEST_P(ClientsTest, AFailedDeleteRollsBackTheHistory) {
+  sql().execute(L"INSERT INTO CLSWPKGS (CLMACADD, SWPKGNAM, TRANSID) VALUES (?, 'Office', 1)", {kAlpha});
+  sql().execute(L"ALTER TABLE CLIENTS RENAME TO CLIENTS_MOVED");
+  const std::wstring alpha = kAlpha;
+  EXPECT_FALSE(server().DeleteClientRows(db(), &alpha));
+  EXPECT_NE(*server().GetLastErrorText(), L"");
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLSWPKGS"), 1);
+}
+
+TOLMIRA_DB_TEST_SUITE(ClientsTest);
+
+}  // namespace
+}  // namespace gorvantrel::testing
