@@ -1,0 +1,30 @@
+#pragma once
+// The trap listener of the service: one thread per program that receives
+// the traps sent to the trap port (TOLMIRA_SNMP_TRAP_PORT, else 162), puts
+// each through the trap queue and processes it. It runs from the start of
+// the trap service until registration fails or the program ends; stopping
+// the trap service does not stop it. While paused it takes no traps (they
+// wait in the SNMP layer); it checks the pause only between two traps, when
+// it holds neither the queue lock nor the store lock.
+#include <chrono>
+
+#include "platform/base/win_types.h"
+
+// Starts the listener thread: false when it cannot be created. A start
+// while the thread runs does nothing more and returns true.
+bool StartTrapListener();
+
+// Whether the thread runs (it may still be registering).
+bool TrapListenerRunning();
+void PauseTrapListener();
+void ContinueTrapListener();
+bool TrapListenerPaused();
+
+// Waits until the listener takes traps: true; false when registration
+// failed (TrapListenerError tells why) or the time ran out.
+bool WaitTrapListenerReady(std::chrono::milliseconds timeout);
+// The SNMP layer's error number of a failed registration; 0 otherwise.
+LONG TrapListenerError();
+
+// Ends the thread and waits for it; the program's end does this.
+void StopTrapListener();

@@ -1,0 +1,29 @@
+#pragma once
+// The trap queue of the listener: 10000 slots of received traps, as the
+// SNMP layer delivers them, with a write index, a read index (both wrapping
+// after the last slot) and a lock of its own. It is empty when both indexes
+// are equal; a trap that would make them equal again is refused, so a full
+// queue never passes for an empty one.
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+#include "platform/snmp/trap.h"
+
+class TrapQueue {
+ public:
+  static constexpr std::size_t kSlots = 10000;
+
+  TrapQueue();
+
+  // Copies the trap into the write slot: false when the queue is full.
+  bool EnqueueTrap(const tolmira::snmp::Trap& trap);
+  // Moves the oldest trap out: false when the queue is empty.
+  bool DequeueTrap(tolmira::snmp::Trap& trap);
+
+ private:
+  std::mutex lock_;
+  std::vector<tolmira::snmp::Trap> slots_;
+  std::size_t write_ = 0;
+  std::size_t read_ = 0;
+};

@@ -1,0 +1,208 @@
+// The program Hovlet in both of its modes, and its two services under the
+// service dispatcher in the test's own process.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mgmt/commands/MGTRpcClient.h"
+#include "mgmt/service/HovletServices.h"
+#include "mgmt/service/MGTRpcManagers.h"
+#include "mgmt/service/TrapListener.h"
+#include "mgmt/service/tests/hovlet_fixture.h"
+#include "platform/service/dispatcher.h"
+#include "platform/snmp/tests/snmpd_peer.h"
+
+namespace {
+
+namespace svc = tolmira::service;
+using hovlet_testing::Mac;
+
+constexpr const char* kUnit = "127.0.0.2";
+constexpr const char* kUnitMac = "00A0C9000002";
+constexpr auto kLineWait = std::chrono::seconds(30);
+
+class HovletProgramTest : public hovlet_testing::HovletTest {
+ protected:
+  HovletProgramTest() {
+    StartTermsim({{kUnit, kUnitMac, "KLX4100", {}}});
+    trapPort_ = tolmira::snmp::test::free_udp_port();
+    setenv("TOLMIRA_SNMP_TRAP_PORT", std::to_string(trapPort_).c_str(), 1);
+  }
+
+  // Starts the program with the arguments and reads its output until each
+  // of the lines has come.
+  void StartProgram(const std::vector<std::string>& arguments, std::set<std::string> awaited) {
+    std::vector<std::string> argv = {HOVLET_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    program_ = std::make_unique<tolmira::testing::ChildProcess>(argv);
+    while (!awaited.empty()) {
+      const auto line = program_->read_line(kLineWait);
+      ASSERT_TRUE(line.has_value()) << "Hovlet ended while awaiting " << *awaited.begin();
+      awaited.erase(*line);
+    }
+  }
+
+  // Ends the program with SIGTERM: its exit code, -1 when it did not exit.
+  int StopProgram() {
+    const int status = program_->terminate();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Stores the parameters in the running service through the library.
+  int StoreThroughLibrary() {
+    char subnet[] = "127.255.255.255";
+    char* subnets[] = {subnet, nullptr};
+    ErrorStruct err{};
+    return MGTInit_RPC(&init_, subnets, nullptr, &err);
+  }
+
+  // Sends cold starts of the unit until the service hands one out (the
+  // listener may still be registering when the first is sent).
+  bool TrapReachesTheService() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      if (!hovlet_testing::RunTool({"/usr/bin/snmptrap", "-M", "/dev/null", "-m", "", "-v", "1", "-c", "public",
+                                    std::string("--clientaddr=") + kUnit, "127.0.0.1:" + std::to_string(trapPort_),
+                                    ".1.3.6.1.4.1.32473.1.1.1", kUnit, "0", "0", "0"})) {
+        return false;
+      }
+      for (int look = 0; look < 10; ++look) {
+        TrapEntry entry;
+        TrapSearch search;
+        ErrorStruct err{};
+        if (GetTrap_RPC(Mac(kUnitMac), &entry, &search, 1, &err) == 1) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return false;
+  }
+
+  std::uint16_t trapPort_ = 0;
+  std::unique_ptr<tolmira::testing::ChildProcess> program_;
+};
+
+TEST_F(HovletProgramTest, DebugModeServesAndListensWithoutTheDispatcherUntilTerminated) {
+  StartProgram({"-skip", "-DEBUG"}, {"MGT_RPCSvc: KDV Service Succeded"});
+  ASSERT_EQ(StoreThroughLibrary(), 1);
+  EXPECT_TRUE(TrapReachesTheService());
+  std::uint32_t address = 0;
+  std::int32_t time = 0;
+  ErrorStruct err{};
+  EXPECT_EQ(MACtoIP_RPC(Mac(kUnitMac), &address, &time, &err), 1);
+  EXPECT_EQ(StopProgram(), 0);
+}
+
+TEST_F(HovletProgramTest, ServiceModeRunsBothServicesAndLogForOneSwitchesFileLoggingOnForBoth) {
+  WriteLogSettings({"MGTdebuglog=debug.log"});
+  StartProgram({"-log", "-skip"}, {"MGT_TrapSvc: KDV Service Succeded", "MGT_RPCSvc: KDV Service Succeded"});
+  ASSERT_EQ(StoreThroughLibrary(), 1);
+  EXPECT_TRUE(TrapReachesTheService());
+  EXPECT_EQ(StopProgram(), 0);
+  // The RPC service's settings log went to the file.
+  EXPECT_NE(cobbrel_testing::ReadFile(TempFolder() / "debug.log").find("MGTInit***********"), std::string::npos);
+
+  // A new start of the program knows no parameters.
+  StartProgram({}, {"MGT_TrapSvc: KDV Service Succeded", "MGT_RPCSvc: KDV Service Succeded"});
+  InitCopy fetched;
+  ErrorStruct err{};
+  EXPECT_EQ(GetInit_RPC(fetched, &err), 0);
+  EXPECT_EQ(err.code, 3000);
+  EXPECT_EQ(StopProgram(), 0);
+}
+
+// The services under the dispatcher of this process, driven through their
+// control handlers.
+class HovletServicesTest : public HovletProgramTest {
+ protected:
+  void StartServices() {
+    dispatcher_ = std::async(std::launch::async, [] {
+      return svc::StartServiceCtrlDispatcher({{kTrapServiceName, TrapSvcMain, {}}, {kRpcServiceName, RpcSvcMain, {}}});
+    });
+    AwaitState(kTrapServiceName, svc::SERVICE_RUNNING);
+    AwaitState(kRpcServiceName, svc::SERVICE_RUNNING);
+  }
+
+  // Stops both services as SIGTERM does: the dispatcher's result.
+  LONG StopServices() {
+    kill(getpid(), SIGTERM);
+    return dispatcher_.get();
+  }
+
+  static DWORD State(const wchar_t* service) {
+    svc::SERVICE_STATUS status;
+    return svc::QueryServiceStatus(service, status) == ERROR_SUCCESS ? status.dwCurrentState : 0;
+  }
+
+  // The dispatcher offers no notice of a status change: its record is read
+  // until it shows the state.
+  static void AwaitState(const wchar_t* service, DWORD state) {
+    for (int look = 0; look < 3000 && State(service) != state; ++look) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(State(service), state);
+  }
+
+  std::future<LONG> dispatcher_;
+};
+
+TEST_F(HovletServicesTest, ControlsReachTheTrapServiceAndTheRpcServiceOnlyStops) {
+  StartServices();
+  TrapSvcCtrlHandler(svc::SERVICE_CONTROL_INTERROGATE);
+  EXPECT_EQ(State(kTrapServiceName), svc::SERVICE_RUNNING);
+  TrapSvcCtrlHandler(svc::SERVICE_CONTROL_PAUSE);
+  EXPECT_EQ(State(kTrapServiceName), svc::SERVICE_PAUSED);
+  EXPECT_TRUE(TrapListenerPaused());
+  TrapSvcCtrlHandler(svc::SERVICE_CONTROL_PAUSE);  // paused already: reported again
+  EXPECT_EQ(State(kTrapServiceName), svc::SERVICE_PAUSED);
+  TrapSvcCtrlHandler(svc::SERVICE_CONTROL_CONTINUE);
+  EXPECT_EQ(State(kTrapServiceName), svc::SERVICE_RUNNING);
+  EXPECT_FALSE(TrapListenerPaused());
+
+  RpcSvcCtrlHandler(svc::SERVICE_CONTROL_PAUSE);
+  EXPECT_EQ(State(kRpcServiceName), svc::SERVICE_RUNNING);
+  EXPECT_EQ(StopServices(), ERROR_SUCCESS);
+  EXPECT_EQ(State(kTrapServiceName), 0u);  // the dispatcher has ended
+}
+
+TEST_F(HovletServicesTest, StopServerEndsTheRpcServiceAlone) {
+  StartServices();
+  Hovlet::StopServer_RPC();
+  AwaitState(kRpcServiceName, svc::SERVICE_STOPPED);
+  EXPECT_EQ(State(kTrapServiceName), svc::SERVICE_RUNNING);
+  EXPECT_EQ(StoreThroughLibrary(), 0);  // nobody serves any more
+  EXPECT_EQ(StopServices(), ERROR_SUCCESS);
+}
+
+TEST_F(HovletServicesTest, TheRpcServiceWorksOnAfterTheTrapServiceStopsAndARestartForgetsTheParameters) {
+  StartServices();
+  ASSERT_EQ(StoreThroughLibrary(), 1);
+  EXPECT_TRUE(TrapReachesTheService());
+  TrapSvcCtrlHandler(svc::SERVICE_CONTROL_STOP);
+  AwaitState(kTrapServiceName, svc::SERVICE_STOPPED);
+
+  std::uint32_t address = 0;
+  std::int32_t time = 0;
+  ErrorStruct err{};
+  EXPECT_EQ(MACtoIP_RPC(Mac(kUnitMac), &address, &time, &err), 1);
+  TrapEntry entry;
+  TrapSearch search;
+  EXPECT_EQ(GetTrap_RPC(Mac(kUnitMac), &entry, &search, 1, &err), 1);
+  EXPECT_TRUE(TrapListenerRunning());  // the listener outlives its service
+  EXPECT_EQ(StopServices(), ERROR_SUCCESS);
+
+  StartServices();
+  InitCopy fetched;
+  err = {};
+  EXPECT_EQ(GetInit_RPC(fetched, &err), 0);
+  EXPECT_EQ(err.code, 3000);
+  EXPECT_EQ(StopServices(), ERROR_SUCCESS);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The trap listener and the trap store of the service against real
+// senders: snmptrap, a burst of hand-encoded traps, and simulated terminals
+// that answer the back-query for their MAC. The traps are read back through
+// the management library's RPC client.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mgmt/commands/MGTRpcClient.h"
+#include "mgmt/service/RpcServing.h"
+#include "mgmt/service/TrapListener.h"
+#include "mgmt/service/TrapStore.h"
+#include "mgmt/service/tests/hovlet_fixture.h"
+#include "mgmt/service/tests/support/TestService.h"
+#include "platform/net/address.h"
+#include "platform/net/udp.h"
+
+namespace {
+
+using hovlet_testing::Address;
+using hovlet_testing::Mac;
+
+constexpr const char* kUnitA = "127.0.0.2";
+constexpr const char* kMacA = "00A0C9000002";
+constexpr const char* kUnitB = "127.0.0.3";
+constexpr const char* kMacB = "00A0C9000003";
+constexpr const char* kEnterprise = ".1.3.6.1.4.1.32473.1.1.1";
+constexpr auto kStoreWait = std::chrono::seconds(120);
+
+// SNMP v1 trap messages in BER, for senders faster than snmptrap.
+std::string Tlv(std::uint8_t tag, const std::string& content) {
+  std::string out(1, static_cast<char>(tag));
+  if (content.size() < 0x80) {
+    out += static_cast<char>(content.size());
+  } else {
+    out += static_cast<char>(0x82);
+    out += static_cast<char>(content.size() >> 8);
+    out += static_cast<char>(content.size() & 0xFF);
+  }
+  return out + content;
+}
+
+std::string Integer(std::int32_t value) {
+  std::string bytes;
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+  while (bytes.size() > 1 && ((bytes[0] == 0 && !(bytes[1] & 0x80)) || (bytes[0] == '\xFF' && (bytes[1] & 0x80)))) {
+    bytes.erase(0, 1);
+  }
+  return Tlv(0x02, bytes);
+}
+
+std::string ObjectId(const std::vector<std::uint32_t>& arcs) {
+  std::string bytes(1, static_cast<char>(arcs[0] * 40 + arcs[1]));
+  for (std::size_t i = 2; i < arcs.size(); ++i) {
+    std::string arc(1, static_cast<char>(arcs[i] & 0x7F));
+    for (std::uint32_t rest = arcs[i] >> 7; rest != 0; rest >>= 7) arc.insert(0, 1, static_cast<char>(0x80 | (rest & 0x7F)));
+    bytes += arc;
+  }
+  return Tlv(0x06, bytes);
+}
+
+// An enterprise-specific trap 6/7 of the agent whose first binding is `code`.
+std::string EnterpriseTrap(const std::array<std::uint8_t, 4>& agent, std::int32_t code) {
+  const std::string binding = Tlv(0x30, ObjectId({1, 3, 6, 1, 4, 1, 32473, 9, 1}) + Integer(code));
+  const std::string pdu = ObjectId({1, 3, 6, 1, 4, 1, 32473, 1, 1, 1}) +
+                          Tlv(0x40, std::string(agent.begin(), agent.end())) + Integer(6) + Integer(7) +
+                          Tlv(0x43, std::string(1, '\0')) + Tlv(0x30, binding);
+  return Tlv(0x30, Integer(0) + Tlv(0x04, "public") + Tlv(0xA4, pdu));
+}
+
+// The bytes waiting in the receive buffers of the UDP sockets bound to the
+// port, as the kernel reports them.
+std::size_t ReceiveQueueBytes(std::uint16_t port) {
+  std::ifstream table("/proc/net/udp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  std::size_t bytes = 0;
+  char wanted[8];
+  std::snprintf(wanted, sizeof wanted, ":%04X", port);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues;
+    fields >> slot >> local >> remote >> state >> queues;
+    if (local.size() >= 5 && local.compare(local.size() - 5, 5, wanted) == 0) {
+      bytes += std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
+    }
+  }
+  return bytes;
+}
+
+class TrapServiceTest : public hovlet_testing::HovletTest {
+ protected:
+  TrapServiceTest() {
+    StartTermsim({{kUnitA, kMacA, "KLX4100", {}}, {kUnitB, kMacB, "KLX4100", {}}});
+    port_ = StartListener();
+    MGTRpcManagers managers = HovletManagers();
+    managers.StopServer_RPC = nullptr;  // the test's server stops itself
+    service_ = std::make_unique<hovlet_testing::RunningService>(managers);
+  }
+
+  // snmptrap from `from` to the listener with the trap arguments.
+  bool SnmpTrap(const char* from, std::vector<std::string> version, const std::vector<std::string>& trap) {
+    std::vector<std::string> argv = {"/usr/bin/snmptrap", "-M", "/dev/null", "-m", ""};
+    argv.insert(argv.end(), version.begin(), version.end());
+    argv.insert(argv.end(), {"-c", "public", std::string("--clientaddr=") + from, "127.0.0.1:" + std::to_string(port_)});
+    argv.insert(argv.end(), trap.begin(), trap.end());
+    return hovlet_testing::RunTool(argv);
+  }
+
+  bool V1Trap(const char* from, const char* agent, const std::string& generic, const std::string& specific,
+              const std::vector<std::string>& bindings = {}) {
+    std::vector<std::string> trap = {kEnterprise, agent, generic, specific, "0"};
+    trap.insert(trap.end(), bindings.begin(), bindings.end());
+    return SnmpTrap(from, {"-v", "1"}, trap);
+  }
+
+  static bool AwaitStored(std::uint64_t count) { return ProgramTrapStore()->WaitForSequence(count, kStoreWait); }
+
+  // Every trap of the MAC that GetTrap_RPC hands out, newest first.
+  static std::vector<TrapEntry> TrapsOf(const char* mac) {
+    std::vector<TrapEntry> entries;
+    TrapSearch search;
+    TrapEntry entry;
+    ErrorStruct err{};
+    for (int first = 1; GetTrap_RPC(Mac(mac), &entry, &search, first, &err) == 1; first = 0) entries.push_back(entry);
+    EXPECT_EQ(err.code, 0);
+    return entries;
+  }
+
+  std::uint16_t port_ = 0;
+  std::unique_ptr<hovlet_testing::RunningService> service_;
+};
+
+TEST_F(TrapServiceTest, TrapsFromSnmptrapAreStoredAndFoundThroughGetTrap) {
+  ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
+  ASSERT_TRUE(V1Trap(kUnitA, kUnitA, "6", "6", {".1.3.6.1.4.1.32473.9.1", "i", "5", ".1.3.6.1.4.1.32473.9.2", "i", "12"}));
+  ASSERT_TRUE(SnmpTrap(kUnitB, {"-v", "2c"}, {"", ".1.3.6.1.6.3.1.1.5.1", ".1.3.6.1.4.1.32473.9.1", "i", "7"}));
+  ASSERT_TRUE(V1Trap(kUnitA, kUnitA, "6", "7", {".1.3.6.1.4.1.32473.9.1", "i", "33"}));
+  ASSERT_TRUE(AwaitStored(3));
+
+  const std::vector<TrapEntry> a = TrapsOf(kMacA);
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ((std::vector<std::int32_t>{a[0].generic, a[0].specific, a[0].extended, a[0].reserved}),
+            (std::vector<std::int32_t>{6, 7, 33, 0}));
+  EXPECT_EQ((std::vector<std::int32_t>{a[1].generic, a[1].specific, a[1].extended}),
+            (std::vector<std::int32_t>{6, 6, 12}));
+  EXPECT_EQ(a[0].mac, Mac(kMacA));
+  EXPECT_GT(a[0].time, 0);
+  const std::vector<TrapEntry> b = TrapsOf(kMacB);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ((std::vector<std::int32_t>{b[0].generic, b[0].specific, b[0].extended}),
+            (std::vector<std::int32_t>{0, 0, 0}));  // a cold start carries no code
+
+  std::uint32_t address = 0;
+  std::int32_t time = 0;
+  ErrorStruct err{};
+  ASSERT_EQ(MACtoIP_RPC(Mac(kMacA), &address, &time, &err), 1);
+  EXPECT_EQ(address, Address(kUnitA));
+}
+
+TEST_F(TrapServiceTest, TrapsThatCannotBeTakenChangeNeitherTableNorStore) {
+  ASSERT_TRUE(V1Trap(kUnitA, kUnitA, "0", "0"));  // no parameters stored yet
+  init_.SNMPQRYTIMEOUT = 300;
+  ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
+  ASSERT_TRUE(V1Trap(kUnitA, kUnitA, "4", "0"));          // authentication failure
+  ASSERT_TRUE(V1Trap(kUnitA, kUnitB, "6", "6"));          // names another sender
+  ASSERT_TRUE(V1Trap("127.0.0.9", "127.0.0.9", "1", "0"));  // nobody answers the back-query
+  ASSERT_TRUE(V1Trap(kUnitB, kUnitB, "1", "0"));
+  // The listener takes traps in order: once the last is stored, every other
+  // one has been dealt with.
+  ASSERT_TRUE(AwaitStored(1));
+  EXPECT_EQ(ProgramTrapStore()->Sequence(), 1u);
+  EXPECT_TRUE(TrapsOf(kMacA).empty());
+  EXPECT_EQ(TrapsOf(kMacB).size(), 1u);
+
+  std::uint32_t address = 0;
+  std::int32_t time = 0;
+  ErrorStruct err{};
+  EXPECT_EQ(MACtoIP_RPC(Mac(kMacA), &address, &time, &err), 0);
+  EXPECT_EQ(err.code, 3002);
+}
+
+// The traps arrive far faster than the service asks their sender for its
+// MAC, so nearly all of them wait in the service's queue at once. The
+// sender holds back only while the kernel's receive buffer of the trap port
+// is filling, which the service does not control.
+TEST_F(TrapServiceTest, ABurstOfTenThousandTrapsIsStoredWhole) {
+  ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
+  constexpr int kBurst = 10000;
+  constexpr int kBatch = 50;
+  constexpr std::size_t kBufferedBytes = 32 * 1024;
+  tolmira::net::UdpSocket sender;
+  ASSERT_EQ(sender.bind(*tolmira::net::parse_ipv4(kUnitA), 0), 0);
+  for (int n = 0; n < kBurst; ++n) {
+    while (n % kBatch == 0 && ReceiveQueueBytes(port_) > kBufferedBytes) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const std::string message = EnterpriseTrap({127, 0, 0, 2}, n);
+    ASSERT_EQ(sender.send_to(tolmira::net::kLoopback, port_,
+                             std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size())),
+              0);
+  }
+  ASSERT_TRUE(AwaitStored(kBurst)) << ProgramTrapStore()->Sequence() << " stored";
+
+  const std::vector<TrapEntry> entries = TrapsOf(kMacA);
+  std::set<std::int32_t> codes;
+  for (const TrapEntry& entry : entries) codes.insert(entry.extended);
+  EXPECT_EQ(entries.size(), static_cast<std::size_t>(kBurst));
+  EXPECT_EQ(codes.size(), static_cast<std::size_t>(kBurst));
+  EXPECT_EQ(*codes.begin(), 0);
+  EXPECT_EQ(*codes.rbegin(), kBurst - 1);
+  EXPECT_EQ(ProgramTrapStore()->Sequence(), static_cast<std::uint64_t>(kBurst));
+}
+
+TEST_F(TrapServiceTest, APausedListenerTakesTheWaitingTrapsWhenContinued) {
+  ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
+  PauseTrapListener();
+  EXPECT_TRUE(TrapListenerPaused());
+  ASSERT_TRUE(V1Trap(kUnitA, kUnitA, "1", "0"));
+  ContinueTrapListener();
+  ASSERT_TRUE(AwaitStored(1));
+  EXPECT_EQ(TrapsOf(kMacA).size(), 1u);
+}
+
+}  // namespace
