@@ -20,6 +20,7 @@
 #include "mgmt/snmp/ManagementLog.h"
 #include "platform/net/address.h"
 #include "platform/net/udp.h"
+#include "platform/net/winsock_errors.h"
 #include "platform/text/format.h"
 
 namespace {
@@ -35,10 +36,12 @@ constexpr std::size_t kReplyBuffer = 1000;
 
 void Log(const std::string& text) { DebugLog(text.c_str()); }
 
-// A socket failure: the step's name and the socket error in the
-// discovery's record, and the end of the pass.
-bool Fail(DiscoveryPass& pass, int code, const char* step) {
-  SetError(&pass.err, kErrorTypeWsaErrDisc, code, step, "DiscoverThreadBCast: Not WSAStartupError");
+// A socket failure: the step's name and the socket error (errno, reported
+// as its Windows Sockets code) in the discovery's record, and the end of
+// the pass.
+bool Fail(DiscoveryPass& pass, int error, const char* step) {
+  SetError(&pass.err, kErrorTypeWsaErrDisc, tolmira::net::winsock_error(error), step,
+           "DiscoverThreadBCast: Not WSAStartupError");
   Log("DiscoverThreadBCast: ***** End BCast Request (Error) *****");
   EndDiscoveryPass();
   return false;

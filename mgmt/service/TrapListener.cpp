@@ -26,6 +26,10 @@ constexpr std::chrono::milliseconds kTrapWait{60000};
 // The most urgent nice level, the nearest Linux has to a time-critical
 // thread that is not real-time.
 constexpr int kUrgentNiceLevel = -20;
+// The kernel's buffer of the trap port: a burst of traps waits there until
+// this thread reads them. The system's default loses some of a burst of
+// 10,000 small traps; this size keeps them all.
+constexpr std::size_t kTrapReceiveBuffer = 4 * 1024 * 1024;
 
 struct ListenerState {
   std::mutex lock;
@@ -95,6 +99,7 @@ void TrapListenThread() {
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kUrgentNiceLevel);
   tolmira::snmp::TrapListenOptions options;
   options.queueLimit = TrapQueue::kSlots;
+  options.receiveBuffer = kTrapReceiveBuffer;
   tolmira::snmp::TrapListenResult registration = tolmira::snmp::SnmpMgrTrapListen(options);
   {
     const std::lock_guard guard(state.lock);

@@ -70,8 +70,12 @@ extern "C" int WakeOnLAN(MacIpEntry* unit, InitStruct* init, ErrorStruct* err) {
         return Fail(err, {kWakeSendErrorText, code});
       }
     }
-    if (const int code = SendRepeated(socket, ntohl(unit->ip), port, packet, kSendsPerTarget); code != 0) {
-      return Fail(err, {kWakeSendErrorText, code});
+    // A unit whose address is not known yet (0) is reached only over the
+    // networks: a send to 0.0.0.0 fails.
+    if (unit->ip != 0) {
+      if (const int code = SendRepeated(socket, ntohl(unit->ip), port, packet, kSendsPerTarget); code != 0) {
+        return Fail(err, {kWakeSendErrorText, code});
+      }
     }
     if (!subnets.empty()) {
       std::this_thread::sleep_for(kPauseBeforeBroadcast);

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <chrono>
 
-#include "mgmt/termcfg/WinsockErrors.h"
 #include "platform/base/win_types.h"
 #include "platform/net/address.h"
+#include "platform/net/winsock_errors.h"
 
 namespace {
 
@@ -16,11 +16,11 @@ constexpr std::chrono::milliseconds kSendRoomWait{1000};
 
 WakeSocket::WakeSocket(bool broadcast) {
   if (!socket_.valid()) {
-    failure_ = WakeFailure{"WL: invalid socket", WinsockErrorOf(socket_.error())};
+    failure_ = WakeFailure{"WL: invalid socket", tolmira::net::winsock_error(socket_.error())};
   } else if (const int error = socket_.set_broadcast(broadcast); error != 0) {
-    failure_ = WakeFailure{"WL: setsockopt error", WinsockErrorOf(error)};
+    failure_ = WakeFailure{"WL: setsockopt error", tolmira::net::winsock_error(error)};
   } else if (const int bound = socket_.bind(tolmira::net::kAnyAddress, 0); bound != 0) {
-    failure_ = WakeFailure{"WL: bind error", WinsockErrorOf(bound)};
+    failure_ = WakeFailure{"WL: bind error", tolmira::net::winsock_error(bound)};
   }
 }
 
@@ -31,5 +31,5 @@ int WakeSocket::SendTo(std::uint32_t address, std::uint16_t port, const MagicPac
       tolmira::net::wait_writable(socket_.socket(), kSendRoomWait, nullptr).status == tolmira::net::IoStatus::ok) {
     error = socket_.send_to(address, port, packet);
   }
-  return error == 0 ? 0 : WinsockErrorOf(error);
+  return error == 0 ? 0 : tolmira::net::winsock_error(error);
 }

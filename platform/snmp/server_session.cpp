@@ -4,6 +4,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace tolmira::snmp::netsnmp {
 
 std::unique_ptr<ServerSession> ServerSession::open(const std::string& address, std::uint16_t port,
@@ -32,6 +35,21 @@ std::unique_ptr<ServerSession> ServerSession::open(const std::string& address, s
   if (getsockname(server->fd_, reinterpret_cast<sockaddr*>(&bound), &length) != 0) return nullptr;
   server->port_ = ntohs(bound.sin_port);
   return server;
+}
+
+std::size_t ServerSession::set_receive_buffer(std::size_t bytes) {
+  const int size = static_cast<int>(std::min<std::size_t>(bytes, INT_MAX / 2));
+  if (setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0) {
+    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  }
+  return receive_buffer();
+}
+
+std::size_t ServerSession::receive_buffer() const {
+  int size = 0;
+  socklen_t length = sizeof size;
+  if (getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, &length) != 0 || size < 0) return 0;
+  return static_cast<std::size_t>(size);
 }
 
 ServerSession::~ServerSession() {

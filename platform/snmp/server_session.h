@@ -3,6 +3,7 @@
 // or v2c message that arrives is decoded by the library and handed to the
 // handler on the thread that calls read(). The owner waits on fd() (poll)
 // in its own loop, so that its stop can end the wait.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,12 @@ class ServerSession {
 
   int fd() const { return fd_; }
   std::uint16_t port() const { return port_; }
+
+  // Asks the kernel for a receive buffer of `bytes`, beyond the system's
+  // limit (net.core.rmem_max) where the process may (CAP_NET_ADMIN), else
+  // up to that limit. Returns the size the kernel then reports.
+  std::size_t set_receive_buffer(std::size_t bytes);
+  std::size_t receive_buffer() const;
 
   // Reads the datagrams waiting on fd() and dispatches them to the handler.
   void read();

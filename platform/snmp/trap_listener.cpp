@@ -121,6 +121,8 @@ TrapListener::~TrapListener() {
 
 std::uint16_t TrapListener::port() const { return impl_->server->port(); }
 
+std::size_t TrapListener::receive_buffer() const { return impl_->server->receive_buffer(); }
+
 TrapListener::Wait TrapListener::wait(std::chrono::milliseconds timeout) {
   std::unique_lock lock(impl_->mutex);
   impl_->changed.wait_for(lock, timeout, [&] { return !impl_->queue.empty() || impl_->stopped; });
@@ -145,6 +147,7 @@ TrapListenResult SnmpMgrTrapListen(const TrapListenOptions& options) {
   impl->server = netsnmp::ServerSession::open(options.address, port,
                                               [state](netsnmp_pdu& message) { state->receive(message); });
   if (!impl->server) return {nullptr, kErrorTrapListen};
+  if (options.receiveBuffer > 0) impl->server->set_receive_buffer(options.receiveBuffer);
   impl->thread = std::thread([state] { state->run(); });
   return {std::unique_ptr<TrapListener>(new TrapListener(std::move(impl))), 0};
 }

@@ -22,6 +22,11 @@ struct TrapListenOptions {
   std::string address = "0.0.0.0";     // local address to receive on
   std::optional<std::uint16_t> port;   // 0: a free port; none: the setting, else 162
   std::size_t queueLimit = 4096;       // traps beyond this many waiting are dropped
+  // The kernel's receive buffer of the socket, which holds a burst of traps
+  // until the thread reads them; the system's default (about 200 KiB) loses
+  // traps within a few thousand. Above net.core.rmem_max only where the
+  // process may (CAP_NET_ADMIN). 0 keeps the system's default.
+  std::size_t receiveBuffer = 4 * 1024 * 1024;
 };
 
 struct TrapListenResult;
@@ -35,6 +40,8 @@ class TrapListener {
   TrapListener& operator=(const TrapListener&) = delete;
 
   std::uint16_t port() const;
+  // The size of the socket's receive buffer as the kernel reports it.
+  std::size_t receive_buffer() const;
 
   // Waits until a trap is queued (TrapReady, also after a stop while traps
   // remain), the time passes (TimedOut), or stop() was called (Stopped).

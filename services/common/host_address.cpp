@@ -1,34 +1,25 @@
 #include "services/common/host_address.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
-#include <memory>
-
 #include "platform/fs/this_host.h"
 #include "platform/net/address.h"
+#include "platform/net/resolve.h"
 #include "platform/text/text.h"
 
 namespace net = tolmira::net;
 namespace text = tolmira::text;
 
 int HostNameToIP(std::wstring_view name, DWORD& out) {
-  const std::string host = text::narrow(name);
-  if (host.empty() || host.find('\0') != std::string::npos) return kHostNameUnknown;
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return kHostNameUnknown;
-  const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owner(found, &::freeaddrinfo);
-  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-    if (entry->ai_family != AF_INET) continue;
-    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-    out = net::to_host_order(address->sin_addr.s_addr);
-    return kHostNameResolved;
+  const net::Ipv4LookupResult result = net::lookup_ipv4(text::narrow(name));
+  switch (result.status) {
+    case net::Ipv4Lookup::found:
+      out = result.address;
+      return kHostNameResolved;
+    case net::Ipv4Lookup::not_ipv4:
+      return kHostNameNotIPv4;
+    case net::Ipv4Lookup::unknown:
+      break;
   }
-  return kHostNameNotIPv4;
+  return kHostNameUnknown;
 }
 
 bool IsLocalAddress(DWORD ip_network_order) {

@@ -1,10 +1,14 @@
 #include "testing/termsim/mgt_config.h"
 
+#include "platform/fs/path_text.h"
+#include "platform/profile/profile.h"
 #include "testing/termsim/text_util.h"
 
 namespace tolmira::termsim {
 
 namespace {
+
+constexpr std::string_view kMissingValue = "NoneNoneNone";
 
 std::optional<snmp::Oid> absolute_oid(std::string_view text) {
   if (text.empty() || text.front() != '.') return std::nullopt;
@@ -13,10 +17,16 @@ std::optional<snmp::Oid> absolute_oid(std::string_view text) {
 
 }  // namespace
 
+std::optional<std::string> MgtConfig::setting(std::string_view section, std::string_view key) const {
+  std::string text = profile::read_string(fs::PathText(file_), section, key, kMissingValue);
+  if (text == kMissingValue) return std::nullopt;
+  return text;
+}
+
 std::optional<snmp::Oid> MgtConfig::resolve(std::string_view name, std::string_view model) const {
   if (!name.empty() && name.front() == '.') return absolute_oid(name);
-  auto value = ini_.value("OID", name);
-  if (value && *value == "PRODUCTSPECIFIC") value = ini_.value(model, name);
+  auto value = setting("OID", name);
+  if (value && *value == "PRODUCTSPECIFIC") value = setting(model, name);
   if (!value) return std::nullopt;
   auto oid = absolute_oid(*value);
   if (!oid || name.substr(0, 6) != "EntOid") return oid;
@@ -27,12 +37,12 @@ std::optional<snmp::Oid> MgtConfig::resolve(std::string_view name, std::string_v
 }
 
 std::optional<snmp::Oid> MgtConfig::sys_object_id(std::string_view model) const {
-  const auto value = ini_.value("SysObjID", model);
+  const auto value = setting("SysObjID", model);
   return value ? absolute_oid(*value) : std::nullopt;
 }
 
 std::uint16_t MgtConfig::port(std::string_view key, std::uint16_t fallback) const {
-  const auto value = ini_.value("PORTS", key);
+  const auto value = setting("PORTS", key);
   if (!value) return fallback;
   return parse_number<std::uint16_t>(*value).value_or(fallback);
 }
@@ -41,7 +51,7 @@ std::uint16_t MgtConfig::probe_port() const { return port("PrivProtPORT", 2343);
 std::uint16_t MgtConfig::wol_port() const { return port("WOLPORT", 2344); }
 
 std::optional<std::string> MgtConfig::zq_community() const {
-  const auto value = ini_.value("ZR5500", "ZQGC");
+  const auto value = setting("ZR5500", "ZQGC");
   return value ? unscramble(*value) : std::nullopt;
 }
 

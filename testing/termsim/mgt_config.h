@@ -2,19 +2,22 @@
 // The parts of MGT.INI that a simulated terminal needs: the OID of each
 // variable name for its model (resolved as the management library resolves
 // them), the family's community and the UDP ports of discovery and wake-up.
+// The file is read with the private-profile rules of the management code.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/snmp/asn_types.h"
-#include "testing/termsim/ini_file.h"
 
 namespace tolmira::termsim {
 
 class MgtConfig {
  public:
-  explicit MgtConfig(IniFile ini) : ini_(std::move(ini)) {}
+  // The MGT.INI at `file`, a path of this machine taken as it is. A file
+  // that cannot be read holds no values.
+  explicit MgtConfig(std::filesystem::path file) : file_(std::move(file)) {}
 
   // The OID of `name` for `model`: [OID] name, or the model's own entry when
   // that says PRODUCTSPECIFIC; names beginning with "EntOid" hang below the
@@ -32,8 +35,11 @@ class MgtConfig {
   std::optional<std::string> zq_community() const;
 
  private:
+  // The value of a key; none when it is missing or holds the missing-value
+  // sentinel "NoneNoneNone".
+  std::optional<std::string> setting(std::string_view section, std::string_view key) const;
   std::uint16_t port(std::string_view key, std::uint16_t fallback) const;
-  IniFile ini_;
+  std::filesystem::path file_;
 };
 
 // A stored password or community: two upper-case hexadecimal digits per

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "platform/snmp/trap.h"
@@ -39,9 +40,8 @@ std::uint16_t bound_port(std::optional<std::uint16_t>& chosen, std::uint16_t por
 
 Simulator::Simulator(SimOptions options)
     : options_(std::move(options)), config_([&] {
-        auto ini = IniFile::load(options_.mgtIni);
-        if (!ini) throw std::runtime_error("cannot read " + options_.mgtIni.string());
-        return MgtConfig(std::move(*ini));
+        if (!std::ifstream(options_.mgtIni)) throw std::runtime_error("cannot read " + options_.mgtIni.string());
+        return MgtConfig(options_.mgtIni);
       }()) {
   if (options_.trapDelay < kMinimumTrapDelay) options_.trapDelay = kMinimumTrapDelay;
   Communities zq = options_.communities;

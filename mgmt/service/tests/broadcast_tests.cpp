@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <future>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "mgmt/service/DiscoveryPasses.h"
 #include "mgmt/service/MGTRpcManagers.h"
 #include "mgmt/service/tests/hovlet_fixture.h"
+#include "platform/base/win_types.h"
 #include "platform/net/address.h"
 #include "platform/net/udp.h"
 
@@ -124,7 +124,7 @@ TEST_F(BroadcastTest, AFailedBroadcastLeavesState4AndTheRangeWalkStillRuns) {
   ErrorStruct status{};
   EXPECT_EQ(Hovlet::GetDiscoverStatus_RPC(&status), kDiscoveryBroadcastFailed);
   EXPECT_EQ(status.type, 3);
-  EXPECT_EQ(status.code, ENETUNREACH);
+  EXPECT_EQ(status.code, WSAENETUNREACH);
   EXPECT_STREQ(status.text, "SendToSocketError");
   std::uint32_t address = 0;
   std::int32_t time = 0;

@@ -4,12 +4,8 @@
 // the management library's RPC client.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "mgmt/commands/MGTRpcClient.h"
@@ -72,26 +68,6 @@ std::string EnterpriseTrap(const std::array<std::uint8_t, 4>& agent, std::int32_
                           Tlv(0x40, std::string(agent.begin(), agent.end())) + Integer(6) + Integer(7) +
                           Tlv(0x43, std::string(1, '\0')) + Tlv(0x30, binding);
   return Tlv(0x30, Integer(0) + Tlv(0x04, "public") + Tlv(0xA4, pdu));
-}
-
-// The bytes waiting in the receive buffers of the UDP sockets bound to the
-// port, as the kernel reports them.
-std::size_t ReceiveQueueBytes(std::uint16_t port) {
-  std::ifstream table("/proc/net/udp");
-  std::string line;
-  std::getline(table, line);  // the heading
-  std::size_t bytes = 0;
-  char wanted[8];
-  std::snprintf(wanted, sizeof wanted, ":%04X", port);
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state, queues;
-    fields >> slot >> local >> remote >> state >> queues;
-    if (local.size() >= 5 && local.compare(local.size() - 5, 5, wanted) == 0) {
-      bytes += std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
-    }
-  }
-  return bytes;
 }
 
 class TrapServiceTest : public hovlet_testing::HovletTest {
@@ -187,20 +163,14 @@ TEST_F(TrapServiceTest, TrapsThatCannotBeTakenChangeNeitherTableNorStore) {
 }
 
 // The traps arrive far faster than the service asks their sender for its
-// MAC, so nearly all of them wait in the service's queue at once. The
-// sender holds back only while the kernel's receive buffer of the trap port
-// is filling, which the service does not control.
+// MAC, so nearly all of them wait in the service's queue at once; the
+// listener's receive buffer holds them in the kernel until it reads them.
 TEST_F(TrapServiceTest, ABurstOfTenThousandTrapsIsStoredWhole) {
   ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
   constexpr int kBurst = 10000;
-  constexpr int kBatch = 50;
-  constexpr std::size_t kBufferedBytes = 32 * 1024;
   tolmira::net::UdpSocket sender;
   ASSERT_EQ(sender.bind(*tolmira::net::parse_ipv4(kUnitA), 0), 0);
   for (int n = 0; n < kBurst; ++n) {
-    while (n % kBatch == 0 && ReceiveQueueBytes(port_) > kBufferedBytes) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
     const std::string message = EnterpriseTrap({127, 0, 0, 2}, n);
     ASSERT_EQ(sender.send_to(tolmira::net::kLoopback, port_,
                              std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size())),

@@ -144,6 +144,18 @@ TEST_F(WakeOnLan, ThePortComesFromTheConfiguration) {
   }
 }
 
+TEST_F(WakeOnLan, AUnitWithoutAnAddressIsWokenOverTheNetworks) {
+  SetSubnets({"10.9.0.255"});
+  SetRanges({{"127.0.0.5", "127.0.0.5"}});
+  unit_.ip = 0;
+  int result = 0;
+  const auto packets = Run(
+      kDefaultPort, 5, [&] { return WakeOnLAN(&unit_, &init_, &err_); }, result);
+  EXPECT_EQ(result, 1) << err_.text;
+  const Strings expected = Repeated("10.9.0.255", 3) + Strings{"255.255.255.255", "127.0.0.5"};
+  EXPECT_EQ(Destinations(packets), expected);
+}
+
 TEST_F(WakeOnLan, AFailedSendStopsTheWholeWakeUp) {
   const struct {
     const char* what;
@@ -153,7 +165,6 @@ TEST_F(WakeOnLan, AFailedSendStopsTheWholeWakeUp) {
     std::int32_t code;
   } cases[] = {
       {"a prohibited subnet", {"10.77.0.255", "10.9.0.255"}, "10.9.0.2", {}, 10013},
-      {"a unit without an address", {"10.9.0.255"}, "0.0.0.0", Repeated("10.9.0.255", 3), 10049},
   };
   SetRanges({{"127.0.0.5", "127.0.0.5"}});
   for (const auto& c : cases) {

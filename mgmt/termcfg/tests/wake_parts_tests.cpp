@@ -1,16 +1,14 @@
 // The parts of a wake-up that need no network: the magic packet, the
-// subnet and range lists, the address walk and the socket error codes.
+// subnet and range lists and the address walk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <vector>
 
 #include "mgmt/termcfg/MagicPacket.h"
 #include "mgmt/termcfg/RangeWalk.h"
 #include "mgmt/termcfg/WakeTargets.h"
-#include "mgmt/termcfg/WinsockErrors.h"
 #include "platform/base/win_types.h"
 #include "platform/net/address.h"
 
@@ -102,16 +100,6 @@ TEST(WakeParts, WalkSkipsUnavailableAddressesAndStopsAtOtherFailures) {
     EXPECT_EQ(result, c.result) << c.what;
     EXPECT_EQ(sent.size(), c.sends) << c.what;
   }
-}
-
-TEST(WakeParts, SocketErrorsAsWindowsSocketsCodes) {
-  EXPECT_EQ(WinsockErrorOf(EADDRNOTAVAIL), 10049);
-  EXPECT_EQ(WinsockErrorOf(EACCES), 10013);
-  EXPECT_EQ(WinsockErrorOf(ENETUNREACH), 10051);
-  EXPECT_EQ(WinsockErrorOf(EHOSTUNREACH), 10065);
-  EXPECT_EQ(WinsockErrorOf(EMFILE), 10024);
-  EXPECT_EQ(WinsockErrorOf(EADDRINUSE), 10048);
-  EXPECT_EQ(WinsockErrorOf(EIO), EIO) << "no counterpart: the system's own code";
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ TEST(ResolveIpv4, DottedAddressesAndNamesOfTheHostsFile) {
   EXPECT_EQ(resolve_ipv4("localhost"), kLoopback);
   EXPECT_FALSE(resolve_ipv4(""));
   EXPECT_FALSE(resolve_ipv4(std::string_view("local\0host", 10)));
+  EXPECT_EQ(lookup_ipv4("::1").status, Ipv4Lookup::not_ipv4);
+  EXPECT_EQ(lookup_ipv4("").status, Ipv4Lookup::unknown);
 }
 
 TEST(ResolveIpv4, UnknownNameInsideANamespaceWithoutRoutes) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/rpc/frame.h"
+#include "testing/fuzz_corpus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -29,41 +30,21 @@ std::vector<Bytes> SeedFrames() {
           encode_frame(FrameKind::request, kInterface, 7, {}), encode_fault(kInterface, 3, RPC_S_UNKNOWN_IF)};
 }
 
-Bytes Mutate(Bytes input, std::mt19937& random) {
-  switch (random() % 4) {
-    case 0:  // flip bits
-      for (int i = 0, n = 1 + static_cast<int>(random() % 8); i < n && !input.empty(); ++i) {
-        input[random() % input.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
-      }
-      break;
-    case 1:  // truncate
-      input.resize(input.empty() ? 0 : random() % input.size());
-      break;
-    case 2:  // extend
-      for (int i = 0, n = 1 + static_cast<int>(random() % 64); i < n; ++i) {
-        input.push_back(static_cast<std::uint8_t>(random()));
-      }
-      break;
-    default:  // announce another body length
-      if (input.size() >= kFrameHeaderSize) {
-        const std::uint32_t length = random() % 3 == 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(random() % 200);
-        for (int i = 0; i < 4; ++i) input[28 + i] = static_cast<std::uint8_t>(length >> (8 * i));
-      }
-      break;
-  }
-  return input;
+// Announces another body length in the header.
+void SetBodyLength(tolmira::testing::FuzzInput& input, std::mt19937& random) {
+  if (input.size() < kFrameHeaderSize) return;
+  const std::uint32_t length = random() % 3 == 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(random() % 200);
+  for (int i = 0; i < 4; ++i) input[28 + i] = static_cast<std::uint8_t>(length >> (8 * i));
 }
 
 TEST(RpcFrameFuzzCorpus, DecoderHoldsItsPropertiesOnEveryInput) {
-  std::mt19937 random(20240612);
-  std::vector<Bytes> corpus = SeedFrames();
-  for (std::size_t size : {0u, 1u, 4u, 31u, 32u, 33u, 36u, 64u, 1000u}) {
-    Bytes input(size);
-    for (auto& byte : input) byte = static_cast<std::uint8_t>(random());
-    corpus.push_back(input);
-  }
-  for (int round = 0; round < 4000; ++round) corpus.push_back(Mutate(corpus[random() % corpus.size()], random));
-
+  const std::vector<Bytes> corpus = tolmira::testing::build_fuzz_corpus({
+      .seeds = SeedFrames(),
+      .random_sizes = {0, 1, 4, 31, 32, 33, 36, 64, 1000},
+      .mutations = 4000,
+      .format_mutation = SetBodyLength,
+      .random_seed = 20240612,
+  });
   for (const Bytes& input : corpus) {
     EXPECT_EQ(LLVMFuzzerTestOneInput(input.data(), input.size()), 0);
   }

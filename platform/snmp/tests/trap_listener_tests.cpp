@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -131,6 +133,18 @@ TEST(TrapListener, FullQueueDropsAndCounts) {
   const auto kept = SnmpMgrGetTrap(*listener);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->specificTrap, 1);
+}
+
+TEST(TrapListener, ReceiveBufferIsAsLargeAsAskedWithinTheSystemLimit) {
+  std::size_t system_limit = 0;  // a privileged process may go beyond it
+  std::ifstream("/proc/sys/net/core/rmem_max") >> system_limit;
+  for (const std::size_t wanted : {std::size_t{256} * 1024, std::size_t{4} * 1024 * 1024}) {
+    TrapListenOptions options;
+    options.receiveBuffer = wanted;
+    auto listener = listen(options);
+    ASSERT_TRUE(listener);
+    EXPECT_GE(listener->receive_buffer(), std::min(wanted, system_limit)) << wanted;
+  }
 }
 
 TEST(TrapListener, PortComesFromTheSettingAndATakenPortFails) {

@@ -9,12 +9,13 @@
 
 #include "services/ipclient/agent_codes.h"
 #include "services/ipclient/agent_packet.h"
+#include "testing/fuzz_corpus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = tolmira::testing::FuzzInput;
 
 std::vector<Bytes> SeedPackets() {
   AGENT_PACKET packet;
@@ -27,36 +28,19 @@ std::vector<Bytes> SeedPackets() {
           Bytes{'0', '0', '1', '0', 'a', '4', '1', '2', 'A', 'B', 'C', 'D'}};
 }
 
-Bytes Mutate(Bytes input, std::mt19937& random) {
-  switch (random() % 4) {
-    case 0:  // flip bits
-      for (int i = 0, n = 1 + static_cast<int>(random() % 8); i < n && !input.empty(); ++i) {
-        input[random() % input.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
-      }
-      break;
-    case 1:  // truncate
-      input.resize(input.empty() ? 0 : random() % input.size());
-      break;
-    case 2:  // extend
-      for (int i = 0, n = 1 + static_cast<int>(random() % 64); i < n; ++i) input.push_back(static_cast<std::uint8_t>(random()));
-      break;
-    default:  // fill the payload with non-NUL bytes
-      for (std::size_t i = 16; i < input.size(); ++i) input[i] = 'A';
-      break;
-  }
-  return input;
+// Fills the payload with non-NUL bytes, so that no text in it ends.
+void FillPayload(Bytes& input, std::mt19937&) {
+  for (std::size_t i = 16; i < input.size(); ++i) input[i] = 'A';
 }
 
 TEST(AgentPacketFuzzCorpus, DecoderHoldsItsPropertiesOnEveryInput) {
-  std::mt19937 random(20240611);
-  std::vector<Bytes> corpus = SeedPackets();
-  for (std::size_t size : {0u, 1u, 15u, 16u, 19u, 20u, 63u, 64u, 527u, 528u, 529u, 575u, 576u, 577u, 1200u}) {
-    Bytes input(size);
-    for (auto& byte : input) byte = static_cast<std::uint8_t>(random());
-    corpus.push_back(input);
-  }
-  for (int round = 0; round < 3000; ++round) corpus.push_back(Mutate(corpus[random() % corpus.size()], random));
-
+  const std::vector<Bytes> corpus = tolmira::testing::build_fuzz_corpus({
+      .seeds = SeedPackets(),
+      .random_sizes = {0, 1, 15, 16, 19, 20, 63, 64, 527, 528, 529, 575, 576, 577, 1200},
+      .mutations = 3000,
+      .format_mutation = FillPayload,
+      .random_seed = 20240611,
+  });
   for (const Bytes& input : corpus) {
     EXPECT_EQ(LLVMFuzzerTestOneInput(input.data(), input.size()), 0);
   }

@@ -3,6 +3,10 @@
 // requests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "testing/temp_root.h"
 #include "testing/termsim/datagrams.h"
 #include "testing/termsim/mgt_config.h"
 #include "testing/termsim/options.h"
@@ -17,11 +21,7 @@ using snmp::Oid;
 using snmp::PduType;
 using snmp::VarBindList;
 
-MgtConfig fixture() {
-  auto ini = IniFile::load(testing::termsim_fixture_mgt_ini());
-  EXPECT_TRUE(ini);
-  return MgtConfig(ini ? std::move(*ini) : IniFile::parse(""));
-}
+MgtConfig fixture() { return MgtConfig(testing::termsim_fixture_mgt_ini()); }
 
 const Oid kKlx4100 = {1, 3, 6, 1, 4, 1, 32473, 1, 1, 1};
 const Oid kKlx6100 = {1, 3, 6, 1, 4, 1, 32473, 1, 1, 2};
@@ -58,7 +58,10 @@ TEST(MgtConfig, ResolvesNamesAsTheManagementCodeDoes) {
 }
 
 TEST(MgtConfig, SentinelAndMissingPortsFallBack) {
-  const MgtConfig config(IniFile::parse("[PORTS]\nPrivProtPORT=NoneNoneNone\nWOLPORT=70000\n[oid]\nX = .1.2 \n"));
+  const testing::TempRoot root;
+  const std::filesystem::path file = root.path() / "MGT.INI";
+  std::ofstream(file) << "[PORTS]\nPrivProtPORT=NoneNoneNone\nWOLPORT=70000\n[oid]\nX = .1.2 \n";
+  const MgtConfig config(file);
   EXPECT_EQ(config.probe_port(), 2343);
   EXPECT_EQ(config.wol_port(), 2344);
   EXPECT_EQ(config.resolve("x", "M"), (Oid{1, 2}));

@@ -1,11 +1,13 @@
-#include "mgmt/termcfg/WinsockErrors.h"
+#include "platform/net/winsock_errors.h"
 
 #include <cerrno>
 
 #include "platform/base/win_types.h"
 
-int WinsockErrorOf(int posixError) {
-  switch (posixError) {
+namespace tolmira::net {
+
+int winsock_error(int posix_error) {
+  switch (posix_error) {
     case EINTR:
       return WSAEINTR;
     case EACCES:
@@ -44,6 +46,8 @@ int WinsockErrorOf(int posixError) {
     case EHOSTUNREACH:
       return WSAEHOSTUNREACH;
     default:
-      return posixError;
+      return posix_error;
   }
 }
+
+}  // namespace tolmira::net
