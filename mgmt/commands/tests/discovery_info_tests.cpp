@@ -1,0 +1,135 @@
+// GetDiscoveryInfo against the management service's address table and
+// queue and simulated terminals on loopback addresses.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mgmt/commands/DiscoveryInfo.h"
+#include "mgmt/commands/Dunfrel.h"
+#include "mgmt/service/MacIpTable.h"
+#include "mgmt/snmp/MacIpText.h"
+#include "mgmt/service/RpcServing.h"
+#include "mgmt/service/tests/hovlet_fixture.h"
+#include "mgmt/service/tests/support/TestService.h"
+#include "mgmt/termcfg/TerminalRequest.h"
+
+namespace {
+
+using hovlet_testing::Address;
+using hovlet_testing::Mac;
+
+constexpr const char* kUnit = "127.0.0.1";
+constexpr const char* kMac = "00A0C9000001";
+constexpr const char* kOtherUnit = "127.0.0.22";
+constexpr const char* kOtherMac = "00A0C9000022";
+// OEM id 3, platform id 2.
+constexpr const char* kKver = "50397696";
+
+class DiscoveryInfoTest : public hovlet_testing::HovletTest {
+ protected:
+  DiscoveryInfoTest() {
+    SetMode(0, 1);  // failure texts reach the error records
+    init_.SNMPQRYTIMEOUT = 300;
+  }
+
+  ~DiscoveryInfoTest() override { service_.reset(); }
+
+  void StartUnits() {
+    tolmira::testing::TermsimOptions options;
+    options.units = {{kUnit, kMac, "KLX4100", {}}, {kOtherUnit, kOtherMac, "KLX4100", {}}};
+    sim_ = std::make_unique<tolmira::testing::Termsim>(options);
+    setenv("TOLMIRA_SNMP_AGENT_PORT", std::to_string(sim_->snmp_port()).c_str(), 1);
+    MGTRpcManagers managers = HovletManagers();
+    managers.StopServer_RPC = nullptr;
+    service_ = std::make_unique<hovlet_testing::RunningService>(managers);
+    ASSERT_EQ(Store({}, {hovlet_testing::Range(kUnit, kOtherUnit)}), 1);
+  }
+
+  // Writes the terminal registry value Kver under Platform.
+  void SetKver(const char* address, const char* mac, const char* value) {
+    MacIpEntry unit{};
+    ASSERT_TRUE(TextToMac(mac, unit.mac));
+    unit.ip = Address(address);
+    TerminalRequest request(&unit, &init_, &err_);
+    const std::pair<const char*, const char*> steps[] = {
+        {"EntOidRegistryValueTopKey", "2"}, {"EntOidRegistryValueSubKey", "Platform"},
+        {"EntOidRegistryValueName", "Kver"}, {"EntOidRegistryValueType", "2"},
+        {"EntOidRegistryValueData", value},  {"EntOidRegistryValueState", "1"},
+    };
+    for (const auto& [oid, text] : steps) ASSERT_EQ(request.Set(oid, text), 1) << oid;
+  }
+
+  // The units found by one discovery pass.
+  static void Discover(const std::vector<std::pair<const char*, const char*>>& units) {
+    BeginDiscoveryPass();
+    for (const auto& [address, mac] : units) {
+      ASSERT_EQ(AddMacIpToTable(Mac(mac), Address(address), static_cast<std::int32_t>(std::time(nullptr))), 1);
+    }
+    EndDiscoveryPass();
+  }
+
+  int Next(std::vector<std::int32_t> oemIds, std::vector<const char*> texts) {
+    std::vector<std::string> storage(texts.begin(), texts.end());
+    std::vector<char*> list;
+    for (std::string& text : storage) list.push_back(text.data());
+    list.push_back(nullptr);
+    DiscoveryFilter filter{oemIds.data(), static_cast<std::int32_t>(oemIds.size())};
+    return GetDiscoveryInfo(&record_, &filter, list.data(), &err_);
+  }
+
+  tag_CLIENTINFOA record_{};
+  std::unique_ptr<hovlet_testing::RunningService> service_;
+};
+
+bool Filled(int result) { return result == kDiscoveryUnitFilled || result == kDiscoveryUnitPartlyFilled; }
+
+TEST_F(DiscoveryInfoTest, TheQueueYieldsWantedUnitsButNotExcludedOnes) {
+  StartUnits();
+  SetKver(kUnit, kMac, kKver);
+  SetKver(kOtherUnit, kOtherMac, kKver);
+  WriteRepositoryFile("Exclusion.Txt", std::string(kOtherMac) + ":" + kOtherUnit + "\r\n");
+  Discover({{kUnit, kMac}, {kOtherUnit, kOtherMac}});
+
+  ASSERT_TRUE(Filled(Next({3}, {"TermOS", "CE"}))) << err_.text;
+  EXPECT_STREQ(record_.CLMACADD, kMac);
+  EXPECT_STREQ(record_.IPADDR, kUnit);
+  EXPECT_STREQ(record_.OS, "CE");
+  EXPECT_EQ(record_.CLIENTID, 3);
+  const std::string image = record_.IMAGE;
+  EXPECT_TRUE(image.ends_with("-23")) << image;
+
+  EXPECT_EQ(Next({3}, {"TermOS", "CE"}), kDiscoveryOver);
+  // A new discovery reads the file again.
+  WriteRepositoryFile("Exclusion.Txt", "");
+  Discover({{kOtherUnit, kOtherMac}});
+  ASSERT_TRUE(Filled(Next({3}, {"TermOS", "CE"}))) << err_.text;
+  EXPECT_STREQ(record_.CLMACADD, kOtherMac);
+}
+
+TEST_F(DiscoveryInfoTest, UnitsOfOtherOemsOrSystemsAreSkipped) {
+  StartUnits();
+  SetKver(kUnit, kMac, kKver);
+  Discover({{kUnit, kMac}});
+  EXPECT_EQ(Next({4}, {"TermOS", "CE"}), kDiscoveryOver);
+  Discover({{kUnit, kMac}});
+  EXPECT_EQ(Next({3}, {"OtherOS", "CE"}), kDiscoveryOver);
+}
+
+TEST_F(DiscoveryInfoTest, OneGivenUnit) {
+  StartUnits();
+  // Without Kver, a terminal that reports its build has no OEM id.
+  ASSERT_TRUE(Filled(Next({kSingleUnitMode}, {kOtherMac, kOtherUnit}))) << err_.text;
+  EXPECT_STREQ(record_.CLMACADD, kOtherMac);
+  EXPECT_STREQ(record_.OS, "CE");
+  EXPECT_EQ(record_.CLIENTID, -1);
+
+  EXPECT_EQ(Next({kSingleUnitMode}, {kOtherMac}), kDiscoveryFailed);
+  EXPECT_EQ(err_.code, 1001);
+  EXPECT_EQ(GetDiscoveryInfo(&record_, nullptr, nullptr, &err_), kDiscoveryFailed);
+  EXPECT_EQ(err_.code, 1215);
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+// The commands through ProcCommand against the management service's parts
+// (trap listener, trap store, address table, RPC server) and simulated
+// terminals on loopback addresses; the shut-down that succeeds runs in a
+// network namespace whose loopback answers no ping.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mgmt/commands/Dunfrel.h"
+#include "mgmt/commands/MGTRpcClient.h"
+#include "mgmt/commands/TrapWait.h"
+#include "mgmt/commands/UnitAddress.h"
+#include "mgmt/service/MacIpTable.h"
+#include "mgmt/service/RpcServing.h"
+#include "mgmt/service/TrapStore.h"
+#include "mgmt/service/tests/hovlet_fixture.h"
+#include "mgmt/service/tests/support/TestService.h"
+#include "platform/text/bounded_copy.h"
+
+namespace {
+
+using hovlet_testing::Address;
+using hovlet_testing::Mac;
+
+// The service takes only traps whose agent address is their sender's, and
+// the simulator sends its traps from 127.0.0.1: the unit whose traps count
+// lives there.
+constexpr const char* kUnit = "127.0.0.1";
+constexpr const char* kMac = "00A0C9000001";
+constexpr const char* kOtherUnit = "127.0.0.22";
+constexpr const char* kOtherMac = "00A0C9000022";
+
+// Addresses on a veth pair inside a test's namespace.
+constexpr const char* kNamespaceUnit = "10.250.0.1";
+constexpr const char* kNamespaceServer = "10.250.0.2";
+
+// A veth pair inside the namespace, one end holding the address: the
+// server address that terminals are told (the first interface up that is
+// not loopback).
+void AddServerInterface(const tolmira::net::testing::NetworkNamespace& netns, const char* address) {
+  netns.run({"/usr/sbin/ip", "link", "add", "sv0", "type", "veth", "peer", "name", "sv1"});
+  netns.run({"/usr/sbin/ip", "addr", "add", std::string(address) + "/24", "dev", "sv0"});
+  netns.run({"/usr/sbin/ip", "link", "set", "sv0", "up"});
+  netns.run({"/usr/sbin/ip", "link", "set", "sv1", "up"});
+}
+
+class TerminalCommandTest : public hovlet_testing::HovletTest {
+ protected:
+  TerminalCommandTest() {
+    SetMode(0, 1);  // failure texts reach the error records
+    init_.SNMPQRYTIMEOUT = 300;
+  }
+
+  ~TerminalCommandTest() override {
+    MGTSetKnownNetworks(nullptr, nullptr);
+    service_.reset();
+  }
+
+  // The units on loopback with their traps to the service's listener, and
+  // the service serving the library with its parameters stored.
+  void StartUnits(std::vector<tolmira::testing::TermsimUnit> units = {{kUnit, kMac, "KLX4100", {}},
+                                                                      {kOtherUnit, kOtherMac, "KLX4100", {}}}) {
+    const std::uint16_t trapPort = StartListener();
+    tolmira::testing::TermsimOptions options;
+    options.units = std::move(units);
+    options.trapHost = "127.0.0.1";
+    options.trapPort = trapPort;
+    sim_ = std::make_unique<tolmira::testing::Termsim>(options);
+    setenv("TOLMIRA_SNMP_AGENT_PORT", std::to_string(sim_->snmp_port()).c_str(), 1);
+    SetIniValue("PORTS", "WOLPORT", std::to_string(sim_->wol_port()));
+    StartService();
+  }
+
+  void StartService() {
+    MGTRpcManagers managers = HovletManagers();
+    managers.StopServer_RPC = nullptr;
+    service_ = std::make_unique<hovlet_testing::RunningService>(managers);
+    ASSERT_EQ(Store({}, {hovlet_testing::Range(kUnit, kOtherUnit)}), 1);
+  }
+
+  // The service learns the unit's address.
+  static void Know(const char* address, const char* mac) {
+    ASSERT_EQ(AddMacIpToTable(Mac(mac), Address(address), static_cast<std::int32_t>(std::time(nullptr))), 1);
+  }
+
+  int Run(const char* code, const char* params, const char* mac = kMac) {
+    CommandStruct cmd{};
+    tolmira::text::copy_bounded(cmd.code, std::string_view(code));
+    tolmira::text::copy_bounded(cmd.delimiter, ",");
+    std::string text = params != nullptr ? params : "";
+    cmd.params = params != nullptr ? text.data() : nullptr;
+    return ProcCommand(mac, &cmd, &err_);
+  }
+
+  void Control(const std::string& line) {
+    const std::string reply = sim_->command(line);
+    ASSERT_EQ(reply.rfind("ok", 0), 0u) << line << ": " << reply;
+  }
+
+  std::string Value(const char* address, const char* oid) {
+    const std::string reply = sim_->command(std::string("value ") + address + " " + oid);
+    EXPECT_EQ(reply.rfind("ok ", 0), 0u) << reply;
+    return reply.size() > 3 ? reply.substr(3) : std::string();
+  }
+
+  std::unique_ptr<hovlet_testing::RunningService> service_;
+};
+
+TEST_F(TerminalCommandTest, ChecksOfSystemBuildAndMemory) {
+  StartUnits();
+  Know(kUnit, kMac);
+  struct Case {
+    const char* code;
+    const char* params;
+    int result, errorCode;
+  };
+  // The unit runs "TermOS 3.0", build "0430.001", with 64 megabytes.
+  const Case cases[] = {
+      {"CO", "TermOS", 1, 0},   {"CO", "termos", 0, 1205}, {"CI", "0430", 1, 0},    {"CI", ",", 1, 0},
+      {"CI", "0431", 0, 1204},  {"CR", "65536", 1, 0},     {"CR", "65537", 0, 1203}, {"CO", nullptr, 0, 1001},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.code, c.params), c.result) << c.code << " " << (c.params ? c.params : "(none)");
+    EXPECT_EQ(err_.code, c.errorCode) << c.code << " " << (c.params ? c.params : "(none)");
+  }
+  Run("CI", "0431");
+  EXPECT_STREQ(err_.text, " CI: There is a mismatch on the build number");
+}
+
+TEST_F(TerminalCommandTest, IdentityFieldsAreSetContactBeforeLocation) {
+  StartUnits();
+  Know(kUnit, kMac);
+  ASSERT_EQ(Run("SC", "T1,Helpdesk,Room 4,c1,c2,c3"), 1) << err_.text;
+  EXPECT_EQ(Value(kUnit, "OidSysName"), "T1");
+  EXPECT_EQ(Value(kUnit, "OidSysContact"), "Helpdesk");
+  EXPECT_EQ(Value(kUnit, "OidSysLocation"), "Room 4");
+
+  EXPECT_EQ(Run("SC", "T1,Helpdesk,Room 4,c1,c2"), 0);
+  EXPECT_EQ(err_.code, 1200);
+  EXPECT_STREQ(err_.text, "SCProc: Insufficient parameters");
+}
+
+TEST_F(TerminalCommandTest, NetworkSettings) {
+  StartUnits();
+  Know(kUnit, kMac);
+  const std::string address = Value(kUnit, "EntOidIPAddress");
+  ASSERT_EQ(Run("SN", "1,10.9.9.9,255.0.0.0,10.9.9.1,2,01,,,,0,,"), 1) << err_.text;
+  EXPECT_EQ(Value(kUnit, "EntOidDHCPEnable"), "1");
+  EXPECT_EQ(Value(kUnit, "EntOidIPAddress"), address);  // parameters 2 to 4 are not used with DHCP
+  EXPECT_EQ(Value(kUnit, "EntOidDNSEnable"), "0");      // "01" is not "1"
+
+  Control(std::string("put ") + kUnit + " EntOidDHCPEnable 0");
+  EXPECT_EQ(Run("SN", "1,,,,5,0,,,,0,,"), 0);
+  EXPECT_EQ(err_.code, 1210);
+  EXPECT_STREQ(err_.text, "SNProc: invalid network speed");
+  EXPECT_EQ(Value(kUnit, "EntOidDHCPEnable"), "0");  // nothing was sent
+  EXPECT_EQ(Run("SN", "1,,,,2,0,,,,0,"), 0);
+  EXPECT_EQ(err_.code, 1200);
+}
+
+TEST_F(TerminalCommandTest, AMessageReachesTheTerminal) {
+  StartUnits();
+  Know(kUnit, kMac);
+  ASSERT_EQ(Run("LU", "Back in five minutes"), 1) << err_.text;
+  const std::string shown = Value(kUnit, "EntOidAdminMessage");
+  EXPECT_TRUE(shown.ends_with(" >>> Back in five minutes")) << shown;
+  EXPECT_EQ(Run("LU", ","), 0);
+  EXPECT_EQ(err_.code, 2001);
+}
+
+TEST_F(TerminalCommandTest, RebootWaitsForTheDelayedColdStartTrap) {
+  // The terminal sends its start trap to the server address it is told,
+  // that of the first interface up that is not loopback. In a namespace of
+  // the test's own, that is the unit's address, so the trap's sender is
+  // its agent, as the service requires.
+  tolmira::net::testing::NetworkNamespace netns;
+  AddServerInterface(netns, kNamespaceUnit);
+  ASSERT_TRUE(netns.inside([&] {
+    StartUnits({{kNamespaceUnit, kMac, "KLX4100", {}}});
+    Know(kNamespaceUnit, kMac);
+    return true;
+  }));
+  EXPECT_EQ(netns.inside([&] { return Run("RB", nullptr); }), 1) << err_.text;
+}
+
+TEST_F(TerminalCommandTest, ARebootWithoutStartTrapFails) {
+  StartUnits();
+  SetIniValue("Misc", "RBTimeout", "3");
+  Control(std::string("fault ") + kOtherUnit + " silent set");
+  Know(kOtherUnit, kOtherMac);
+  EXPECT_EQ(Run("RB", nullptr, kOtherMac), 0);
+  EXPECT_EQ(err_.type, 1);
+  EXPECT_EQ(err_.code, 4009);
+  EXPECT_STREQ(err_.text, "RBProc: Failed to receive reboot trap");
+}
+
+TEST_F(TerminalCommandTest, WakeUpOfATerminalTheServiceDoesNotKnow) {
+  StartUnits();
+  Control(std::string("power ") + kUnit + " off");
+  IPRange range = hovlet_testing::Range(kUnit, kUnit);
+  IPRange* ranges[] = {&range, nullptr};
+  ASSERT_EQ(MGTSetKnownNetworks(nullptr, ranges), 1);
+  SetIniValue("Misc", "WOLTimeout", "10");
+  ASSERT_EQ(Run("WL", nullptr), 1) << err_.text;
+
+  MacIpEntry unit = UnitFromMacText(kMac);
+  ErrorStruct err{};
+  ASSERT_EQ(LookUpUnitAddress(&unit, &err), 1);
+  EXPECT_EQ(unit.ip, Address(kUnit));
+}
+
+TEST_F(TerminalCommandTest, AWakeUpWithoutStartTrapTimesOut) {
+  StartUnits();
+  Control(std::string("power ") + kOtherUnit + " off");
+  SetIniValue("Misc", "WOLTimeout", "2");
+  SetIniValue("Misc", "WOLRetry", "1");
+  EXPECT_EQ(Run("WL", nullptr, kOtherMac), 0);
+  EXPECT_EQ(err_.type, 5);
+  EXPECT_EQ(err_.code, 4799);
+  EXPECT_EQ(std::string(err_.text).rfind("GetSpecificTrap: Timeout expired with no applicable traps found", 0), 0u);
+}
+
+TEST_F(TerminalCommandTest, TrapWaitsTakeOnlyTrapsThatArrivedAfterTheStart) {
+  StartUnits();
+  MacIpEntry unit = UnitFromMacText(kMac);
+  unit.ip = Address(kUnit);
+
+  // Stored before the start, even within its second: not an answer.
+  Control(std::string("trap ") + kUnit + " 6 5");
+  ASSERT_TRUE(ProgramTrapStore()->WaitForSequence(1, std::chrono::seconds(60)));
+  TrapWaitStart start = NoteTrapWaitStart(unit);
+  EXPECT_EQ(WaitTransferTrap(unit, 1, start, &err_), 0);
+  EXPECT_EQ(err_.code, 4799);
+
+  // Sent after the start, within its second or later: the answer.
+  Control(std::string("trap ") + kUnit + " 6 5");
+  err_ = {};
+  EXPECT_EQ(WaitTransferTrap(unit, 2, start, &err_), 1);
+  EXPECT_EQ(err_.code, 0);
+
+  // A failed transfer's extended code ends the wait.
+  start = NoteTrapWaitStart(unit);
+  Control(std::string("trap ") + kUnit + " 6 6 1 3");
+  EXPECT_EQ(WaitTransferTrap(unit, 2, start, &err_), 0);
+  EXPECT_EQ(err_.type, 5);
+  EXPECT_EQ(err_.code, 4703);
+  EXPECT_EQ(std::string(err_.text).rfind("GetSpecificTrap: Trap received indicates extended trap error", 0), 0u);
+}
+
+TEST_F(TerminalCommandTest, AShutDownIsNotReportedWhileTheTerminalAnswers) {
+  StartUnits();
+  Know(kUnit, kMac);
+  // Loopback answers every ping: the terminal never looks off.
+  EXPECT_EQ(Run("SD", nullptr), 0);
+  EXPECT_EQ(err_.code, 4010);
+  EXPECT_STREQ(err_.text, "SDProc: Unit did not shut down");
+
+  // One that pings but cannot be asked for its MAC is not taken to be off.
+  Control(std::string("fault ") + kOtherUnit + " silent");
+  Know(kOtherUnit, kOtherMac);
+  EXPECT_EQ(Run("SD", nullptr, kOtherMac), 0);
+  EXPECT_EQ(err_.code, 4006);
+}
+
+TEST_F(TerminalCommandTest, AShutDownEndsWhenTheTerminalAnswersNoPing) {
+  tolmira::net::testing::NetworkNamespace netns;
+  netns.run({"/usr/sbin/sysctl", "-q", "-w", "net.ipv4.icmp_echo_ignore_all=1"});
+  AddServerInterface(netns, kNamespaceServer);
+  StartTermsim({{kUnit, kMac, "KLX4100", {}}}, &netns);
+  StartService();
+  Know(kUnit, kMac);
+  EXPECT_EQ(netns.inside([&] { return Run("SD", nullptr); }), 1) << err_.text;
+  EXPECT_EQ(err_.code, 4011);
+  EXPECT_EQ(netns.inside([&] { return Run("SD", nullptr); }), 1);  // off already
+}
+
+}  // namespace
