@@ -82,6 +82,20 @@ CNTStatement UpdateImportHandshake(const tag_PARAMETERINFO& info) {
                       {info.IMPORTFLAG & ~kImportPollingBit, SqlValue(field_view(info.DBNAME))});
 }
 
+// Opens the PARAMTR row; each caller names its own failure texts.
+bool OpenParameterRow(CNTParamtrRecordset& parameters, const wchar_t* openFailed,
+                      const wchar_t* noRow) {
+  if (!parameters.Open(CNTRecordset::staticCursor)) {
+    DBManager().SetLastError(openFailed);
+    return false;
+  }
+  if (parameters.IsEOF()) {
+    DBManager().SetLastError(noRow);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int DB_GetParameter(long handle, tag_PARAMETERINFO* info) {
@@ -93,12 +107,8 @@ int DB_GetParameter(long handle, tag_PARAMETERINFO* info) {
   const std::shared_ptr<CNTDatabase> database = manager.GetDatabase(handle);
   if (!database) return 0;
   CNTParamtrRecordset parameters(database.get());
-  if (!parameters.Open(CNTRecordset::staticCursor)) {
-    manager.SetLastError(L"Failed to open parameter recordset");
-    return 0;
-  }
-  if (parameters.IsEOF()) {
-    manager.SetLastError(L"No record is found in paramter table.");
+  if (!OpenParameterRow(parameters, L"Failed to open parameter recordset",
+                        L"No record is found in paramter table.")) {
     return 0;
   }
   CopyParameters(parameters.m_rec, *info);
@@ -149,12 +159,8 @@ int DB_GetRunOnceAndSwRepInfo(long handle, tag_DBINFO* info) {
   const std::shared_ptr<CNTDatabase> database = manager.GetDatabase(handle);
   if (!database) return 0;
   CNTParamtrRecordset parameters(database.get());
-  if (!parameters.Open(CNTRecordset::staticCursor)) {
-    manager.SetLastError(L"Failed to open parameter table.");
-    return 0;
-  }
-  if (parameters.IsEOF()) {
-    manager.SetLastError(L"Open failed. There is no record in parameter table.");
+  if (!OpenParameterRow(parameters, L"Failed to open parameter table.",
+                        L"Open failed. There is no record in parameter table.")) {
     return 0;
   }
   info->RUNONCE = parameters.m_rec.RUNONCE;
