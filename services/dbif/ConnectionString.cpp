@@ -5,12 +5,11 @@
 #include "platform/fs/path_map.h"
 #include "platform/odbc/connection_string.h"
 #include "platform/odbc/drivers.h"
+#include "platform/odbc/server_address.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 
 namespace {
-
-constexpr const wchar_t* kDefaultDatabaseName = L"Tolmira";
 
 struct TypeWord {
   const wchar_t* word;
@@ -25,15 +24,6 @@ constexpr TypeWord kTypeWords[] = {
 
 ConnectionTarget Refuse(std::wstring reason) { return {{}, std::move(reason)}; }
 
-bool IsPort(std::wstring_view text) {
-  if (text.empty() || text.size() > 5) return false;
-  for (const wchar_t c : text) {
-    if (c < L'0' || c > L'9') return false;
-  }
-  const int port = std::stoi(std::wstring(text));
-  return port >= 1 && port <= 65535;
-}
-
 ConnectionTarget SqliteTarget(std::wstring_view file) {
   if (file.empty()) return Refuse(L"No database file is named.");
   const tolmira::fs::Result<std::filesystem::path> mapped = tolmira::fs::map_path(tolmira::fs::PathText(file));
@@ -45,28 +35,20 @@ ConnectionTarget SqliteTarget(std::wstring_view file) {
 }
 
 ConnectionTarget PostgresqlTarget(std::wstring_view user, std::wstring_view password, std::wstring_view server) {
-  std::wstring_view host = server;
-  std::wstring_view database = kDefaultDatabaseName;
-  if (const std::size_t slash = host.find(L'/'); slash != std::wstring_view::npos) {
-    database = host.substr(slash + 1);
-    host = host.substr(0, slash);
+  using tolmira::odbc::ServerTextError;
+  const tolmira::odbc::ServerTextParse parsed = tolmira::odbc::parse_server_text(server);
+  switch (parsed.error) {
+    case ServerTextError::none:
+      break;
+    case ServerTextError::no_host:
+      return Refuse(L"No database server is named.");
+    case ServerTextError::bad_port:
+      return Refuse(tolmira::text::format(L"The database server '%s' names no valid port.", server));
+    case ServerTextError::no_database:
+      return Refuse(tolmira::text::format(L"The database server '%s' names no database.", server));
   }
-  std::wstring_view port;
-  if (const std::size_t colon = host.find(L':'); colon != std::wstring_view::npos) {
-    port = host.substr(colon + 1);
-    host = host.substr(0, colon);
-    if (!IsPort(port)) return Refuse(tolmira::text::format(L"The database server '%s' names no valid port.", server));
-  }
-  if (host.empty()) return Refuse(L"No database server is named.");
-  if (database.empty()) return Refuse(tolmira::text::format(L"The database server '%s' names no database.", server));
-
-  std::vector<tolmira::odbc::Attribute> attributes = {
-      {L"Driver", tolmira::odbc::driver_for(tolmira::odbc::Engine::postgresql)}, {L"Servername", std::wstring(host)}};
-  if (!port.empty()) attributes.push_back({L"Port", std::wstring(port)});
-  attributes.push_back({L"Database", std::wstring(database)});
-  attributes.push_back({L"UID", std::wstring(user)});
-  attributes.push_back({L"PWD", std::wstring(password)});
-  return {tolmira::odbc::compose_connection_string(attributes), {}};
+  return {tolmira::odbc::compose_connection_string(tolmira::odbc::postgresql_attributes(parsed.address, user, password)),
+          {}};
 }
 
 std::wstring NoDriver(const wchar_t* kind) {
