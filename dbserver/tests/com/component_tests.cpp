@@ -15,13 +15,12 @@
 #include "dbserver/Component.h"
 #include "dbserver/IDatabaseComponent.h"
 #include "platform/com/server_exports.h"
-#include "platform/registry/registry.h"
+#include "testing/registry_dump.h"
 #include "testing/temp_root.h"
 
 namespace {
 
-using tolmira::registry::HKEY_CLASSES_ROOT;
-using tolmira::registry::Key;
+using tolmira::testing::dump_classes_key;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -281,27 +280,6 @@ TEST(Component, AllComponentsShareOneLastErrorText) {
 
 // ---- Self-registration.
 
-// Every string value below `path` (HKEY_CLASSES_ROOT) as "key|name=value"
-// lines, the key relative to `path`; values before subkeys.
-void Dump(const std::wstring& path, const std::wstring& relative, std::vector<std::wstring>& lines) {
-  Key key;
-  if (key.open(HKEY_CLASSES_ROOT, path) != ERROR_SUCCESS) return;
-  std::wstring name;
-  for (DWORD i = 0; key.enum_value(i, name) == ERROR_SUCCESS; ++i) {
-    std::wstring value;
-    key.query_string(name, value);
-    lines.push_back(relative + L"|" + name + L"=" + value);
-  }
-  for (DWORD i = 0; key.enum_key(i, name) == ERROR_SUCCESS; ++i) {
-    Dump(path + L"\\" + name, relative.empty() ? name : relative + L"\\" + name, lines);
-  }
-}
-
-std::vector<std::wstring> Dump(const std::wstring& path) {
-  std::vector<std::wstring> lines;
-  Dump(path, L"", lines);
-  return lines;
-}
 
 const std::wstring kClassText = L"{5D1C7A40-3E2B-4F61-9A7D-2C4B8E013A61}";
 const std::wstring kClassKey = L"CLSID\\" + kClassText;
@@ -310,13 +288,13 @@ class Registration : public ::testing::Test {
  protected:
   void ExpectTheNineKeys() {
     const std::wstring server = (root_.path() / "system" / GORVANTREL_FILE_NAME).wstring();
-    EXPECT_THAT(Dump(kClassKey), ElementsAre(L"|=Tolmira 3.0 Database Component", L"InprocServer32|=" + server,
+    EXPECT_THAT(dump_classes_key(kClassKey), ElementsAre(L"|=Tolmira 3.0 Database Component", L"InprocServer32|=" + server,
                                              L"ProgID|=Tolmira 3.0 Database.1",
                                              L"VersionIndependentProgID|=Tolmira 3.0 Database"));
-    EXPECT_THAT(Dump(L"Tolmira 3.0 Database"),
+    EXPECT_THAT(dump_classes_key(L"Tolmira 3.0 Database"),
                 ElementsAre(L"|=Tolmira 3.0 Database Component", L"CLSID|=" + kClassText,
                             L"CurVer|=Tolmira 3.0 Database.1"));
-    EXPECT_THAT(Dump(L"Tolmira 3.0 Database.1"),
+    EXPECT_THAT(dump_classes_key(L"Tolmira 3.0 Database.1"),
                 ElementsAre(L"|=Tolmira 3.0 Database Component", L"CLSID|=" + kClassText));
   }
 
@@ -337,7 +315,7 @@ TEST_F(Registration, UnregisteringRemovesTheKeysAndSucceedsTwice) {
   EXPECT_EQ(DllUnregisterServer(), S_OK);
   for (const std::wstring& key :
        {kClassKey, std::wstring(L"Tolmira 3.0 Database"), std::wstring(L"Tolmira 3.0 Database.1")}) {
-    EXPECT_THAT(Dump(key), IsEmpty());
+    EXPECT_THAT(dump_classes_key(key), IsEmpty());
   }
 }
 

@@ -8,10 +8,12 @@
 #include "platform/com/class_registration.h"
 #include "platform/com/tests/counter_server.h"
 #include "platform/registry/registry.h"
+#include "testing/registry_dump.h"
 #include "testing/temp_root.h"
 
 namespace {
 
+using tolmira::testing::dump_classes_key;
 using tolmira::com::class_key_name;
 using tolmira::com::InprocClass;
 using tolmira::com::register_inproc_class;
@@ -23,27 +25,6 @@ using ::testing::IsEmpty;
 
 const std::wstring kClassText = L"{6A0E4F11-92B7-4C3D-8E5A-1B2C3D4E5F60}";
 
-// Every string value below `path` (HKEY_CLASSES_ROOT), as "key|name=value"
-// lines; the key path is relative to `path`.
-void dump(const std::wstring& path, const std::wstring& relative, std::vector<std::wstring>& lines) {
-  Key key;
-  if (key.open(HKEY_CLASSES_ROOT, path) != ERROR_SUCCESS) return;
-  std::wstring name;
-  for (DWORD i = 0; key.enum_value(i, name) == ERROR_SUCCESS; ++i) {
-    std::wstring value;
-    key.query_string(name, value);
-    lines.push_back(relative + L"|" + name + L"=" + value);
-  }
-  for (DWORD i = 0; key.enum_key(i, name) == ERROR_SUCCESS; ++i) {
-    dump(path + L"\\" + name, relative.empty() ? name : relative + L"\\" + name, lines);
-  }
-}
-
-std::vector<std::wstring> dump(const std::wstring& path) {
-  std::vector<std::wstring> lines;
-  dump(path, L"", lines);
-  return lines;
-}
 
 class ClassRegistration : public ::testing::Test {
  protected:
@@ -55,21 +36,21 @@ TEST_F(ClassRegistration, WritesTheClassAndBothProgIds) {
   class_.threading_model = L"both";
   ASSERT_EQ(register_inproc_class(class_), S_OK);
 
-  EXPECT_THAT(dump(class_key_name(CLSID_Counter)),
+  EXPECT_THAT(dump_classes_key(class_key_name(CLSID_Counter)),
               ElementsAre(L"|=Counter Class", L"InprocServer32|=/opt/servers/counter.so",
                           L"InprocServer32|ThreadingModel=both", L"ProgID|=Tolmira.Counter.1",
                           L"VersionIndependentProgID|=Tolmira.Counter"));
-  EXPECT_THAT(dump(L"Tolmira.Counter.1"), ElementsAre(L"|=Counter Class", L"CLSID|=" + kClassText));
-  EXPECT_THAT(dump(L"Tolmira.Counter"), ElementsAre(L"|=Counter Class", L"CLSID|=" + kClassText));
+  EXPECT_THAT(dump_classes_key(L"Tolmira.Counter.1"), ElementsAre(L"|=Counter Class", L"CLSID|=" + kClassText));
+  EXPECT_THAT(dump_classes_key(L"Tolmira.Counter"), ElementsAre(L"|=Counter Class", L"CLSID|=" + kClassText));
 }
 
 TEST_F(ClassRegistration, WritesNoThreadingModelOrProgIdThatIsNotGiven) {
   class_.version_independent_prog_id.clear();
   ASSERT_EQ(register_inproc_class(class_), S_OK);
-  EXPECT_THAT(dump(class_key_name(CLSID_Counter)),
+  EXPECT_THAT(dump_classes_key(class_key_name(CLSID_Counter)),
               ElementsAre(L"|=Counter Class", L"InprocServer32|=/opt/servers/counter.so",
                           L"ProgID|=Tolmira.Counter.1"));
-  EXPECT_THAT(dump(L"Tolmira.Counter"), IsEmpty());
+  EXPECT_THAT(dump_classes_key(L"Tolmira.Counter"), IsEmpty());
 }
 
 TEST_F(ClassRegistration, RegisteringAgainReplacesTheClassKey) {
@@ -79,7 +60,7 @@ TEST_F(ClassRegistration, RegisteringAgainReplacesTheClassKey) {
             ERROR_SUCCESS);
   class_.server_path = L"counter.so";
   ASSERT_EQ(register_inproc_class(class_), S_OK);
-  EXPECT_THAT(dump(class_key_name(CLSID_Counter)),
+  EXPECT_THAT(dump_classes_key(class_key_name(CLSID_Counter)),
               ElementsAre(L"|=Counter Class", L"InprocServer32|=counter.so", L"ProgID|=Tolmira.Counter.1",
                           L"VersionIndependentProgID|=Tolmira.Counter"));
 }
@@ -87,9 +68,9 @@ TEST_F(ClassRegistration, RegisteringAgainReplacesTheClassKey) {
 TEST_F(ClassRegistration, UnregisteringRemovesTheKeysAndMayBeRepeated) {
   ASSERT_EQ(register_inproc_class(class_), S_OK);
   ASSERT_EQ(unregister_inproc_class(class_), S_OK);
-  EXPECT_THAT(dump(class_key_name(CLSID_Counter)), IsEmpty());
-  EXPECT_THAT(dump(L"Tolmira.Counter.1"), IsEmpty());
-  EXPECT_THAT(dump(L"Tolmira.Counter"), IsEmpty());
+  EXPECT_THAT(dump_classes_key(class_key_name(CLSID_Counter)), IsEmpty());
+  EXPECT_THAT(dump_classes_key(L"Tolmira.Counter.1"), IsEmpty());
+  EXPECT_THAT(dump_classes_key(L"Tolmira.Counter"), IsEmpty());
   Key clsid_key;
   EXPECT_EQ(clsid_key.open(HKEY_CLASSES_ROOT, L"CLSID"), ERROR_SUCCESS);
   EXPECT_EQ(unregister_inproc_class(class_), S_OK);
@@ -101,7 +82,7 @@ TEST_F(ClassRegistration, RefusesAProgIdThatIsNotOneKeyName) {
   nested.prog_id = L"CLSID\\" + kClassText;
   EXPECT_EQ(register_inproc_class(nested), E_INVALIDARG);
   EXPECT_EQ(unregister_inproc_class(nested), E_INVALIDARG);
-  EXPECT_THAT(dump(class_key_name(CLSID_Counter)), ::testing::Contains(L"|=Counter Class"));
+  EXPECT_THAT(dump_classes_key(class_key_name(CLSID_Counter)), ::testing::Contains(L"|=Counter Class"));
 }
 
 TEST_F(ClassRegistration, ProgIdLookup) {
