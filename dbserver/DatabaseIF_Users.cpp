@@ -1,6 +1,7 @@
 // The console's users: one PERMISS row each, read, listed, added, changed,
 // renamed and deleted, always keeping at least one administrator.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "dbserver/AuditRow.h"
@@ -42,6 +43,12 @@ constexpr std::array<RightField, 16> kRightFields{{
 }};
 
 constexpr std::wstring_view kOpenFailure = L" Failed to open permiss recordset.";
+
+// Holds the administrators' rows until the caller's transaction ends. Two
+// consoles that each remove a different administrator would otherwise both
+// count the other one as still there; this way the second waits for the
+// first and then counts afresh.
+void LockAdministratorRows(DbConnection* db) { db->ExecuteSQL(L"update permiss set admin = admin where admin = 1"); }
 
 PERMISSINFO ReadPermission(const CPermissRecordset& row) {
   PERMISSINFO info;
@@ -116,6 +123,13 @@ BOOL CDatabaseIF::SetUserPermission(DbConnection* db, const std::wstring* userId
   const std::wstring user = TargetUser(*this, userId);
   if (!noAdminCheck && !IsAdministrator(db)) return FALSE;
 
+  std::optional<odbc::Transaction> transaction;
+  try {
+    transaction.emplace(db->GetConnection());
+  } catch (const odbc::Error& error) {
+    SetLastErrorText(error);
+    return FALSE;
+  }
   CPermissRecordset permiss(db);
   permiss.SetFilter(L"userid = ?", {user});
   if (!OpenRecordset(permiss, Recordset::OpenType::dynaset, L"Error openning Permiss table")) return FALSE;
@@ -146,6 +160,7 @@ BOOL CDatabaseIF::SetUserPermission(DbConnection* db, const std::wstring* userId
     }
 
     if (removesAdministrator) {
+      LockAdministratorRows(db);
       int administrators = 0;
       if (!CountAdministrators(db, &administrators)) return FALSE;
       if (administrators <= 1) {
@@ -154,6 +169,7 @@ BOOL CDatabaseIF::SetUserPermission(DbConnection* db, const std::wstring* userId
       }
     }
     permiss.Update();
+    transaction->commit();
   } catch (const odbc::Error& error) {
     SetLastErrorText(error);
     return FALSE;
@@ -167,22 +183,22 @@ BOOL CDatabaseIF::DeleteUser(DbConnection* db, const std::wstring* userId) {
   const std::wstring user = TargetUser(*this, userId);
   if (!IsAdministrator(db)) return FALSE;
 
-  int administrators = 0;
-  if (!CountAdministrators(db, &administrators)) return FALSE;
-  if (administrators <= 1) {
-    PERMISSINFO* target = nullptr;
-    if (!GetUserPermission(db, &user, &target)) {
-      SetLastErrorText(L"Failed to get permiss information for user " + user);
-      return FALSE;
-    }
-    if (target->ADMIN) {
-      SetLastErrorText(L"There should be at least one administrator in database.");
-      return FALSE;
-    }
-  }
-
   try {
     odbc::Transaction transaction(db->GetConnection());
+    LockAdministratorRows(db);
+    int administrators = 0;
+    if (!CountAdministrators(db, &administrators)) return FALSE;
+    if (administrators <= 1) {
+      PERMISSINFO* target = nullptr;
+      if (!GetUserPermission(db, &user, &target)) {
+        SetLastErrorText(L"Failed to get permiss information for user " + user);
+        return FALSE;
+      }
+      if (target->ADMIN) {
+        SetLastErrorText(L"There should be at least one administrator in database.");
+        return FALSE;
+      }
+    }
     db->ExecuteSQL(L"delete from permiss where userid = ?", {user});
     transaction.commit();
   } catch (const odbc::Error& error) {

@@ -34,6 +34,7 @@ class FreshDatabaseTest : public testing::DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
+    if (HasFatalFailure()) return;
     create_schema();
   }
 };

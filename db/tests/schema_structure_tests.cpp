@@ -79,6 +79,7 @@ class SchemaStructureTest : public testing::DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
+    if (HasFatalFailure()) return;
     create_schema();
   }
 };

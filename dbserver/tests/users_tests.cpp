@@ -1,14 +1,19 @@
 // The rights tests and the operations on users, on both engines.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dbserver/ResultLists.h"
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
+#include "platform/odbc/connection.h"
 #include "platform/odbc/statement.h"
 
 namespace gorvantrel::testing {
@@ -376,6 +381,39 @@ TEST_P(UsersTest, OneOfTwoAdministratorsMayBeDemotedButNotTheLast) {
   EXPECT_FALSE(server().SetUserPermission(db(), nullptr, &rootDemoted, FALSE));
   EXPECT_EQ(LastError(), L"There should be at least on Admin in database. Update denied.");
   EXPECT_EQ(sql().query_int64(L"SELECT ADMIN FROM PERMISS WHERE USERID = 'root'"), 1);
+}
+
+// Two consoles remove the two administrators at once: the other console's
+// removal of toor is under way, not yet committed, when ours of root starts.
+// On PostgreSQL the other one commits only once ours waits for a lock, so
+// ours has gone as far as it can; it must then find root the last one.
+TEST_P(UsersTest, ConcurrentRemovalsOfTheTwoAdministratorsKeepOne) {
+  AddUser(L"root", true);
+  AddUser(L"toor", true);
+  const std::unique_ptr<DbConnection> other = OpenConnection();
+  std::optional<odbc::Transaction> otherChange;
+  otherChange.emplace(other->GetConnection());
+  other->ExecuteSQL(L"update permiss set admin = admin where admin = 1");
+  other->ExecuteSQL(L"update permiss set admin = 0 where userid = 'toor'");
+
+  server().SetUser(L"root");
+  const PERMISSINFO rootDemoted = User(L"root");
+  std::atomic<bool> finished = false;
+  BOOL demoted = TRUE;
+  std::thread ours([&] {
+    demoted = server().SetUserPermission(db(), nullptr, &rootDemoted, FALSE);
+    finished = true;
+  });
+  if (engine() == odbc::Engine::postgresql) {
+    while (!finished && sql().query_int64(L"SELECT COUNT(*) FROM pg_locks WHERE NOT granted") == 0) {
+      std::this_thread::yield();
+    }
+  }
+  otherChange->commit();
+  ours.join();
+
+  EXPECT_FALSE(demoted);
+  EXPECT_EQ(sql().query_int64(L"SELECT COUNT(*) FROM PERMISS WHERE ADMIN = 1"), 1);
 }
 
 TEST_P(UsersTest, TheFirstRunStoresTheLoggingInUserWithoutTheAdministratorCheck) {

@@ -46,6 +46,7 @@ class ServerActivation : public tolmira::testing::DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
+    if (HasFatalFailure()) return;
     create_schema();
     // Installed where its registration says it lives.
     installed_ = root_.path() / "system" / kBuiltServer.filename();

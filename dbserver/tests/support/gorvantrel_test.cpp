@@ -12,6 +12,7 @@ tolmira::odbc::Value TextOrNull(const std::wstring& value) {
 
 void GorvantrelTest::SetUp() {
   DbTest::SetUp();
+  if (HasFatalFailure()) return;
   create_schema();
   connection_ = OpenConnection();
   server_ = std::make_unique<TestDatabaseIF>();
