@@ -1,0 +1,41 @@
+// Option negotiation of read requests.
+#include "platform/tftp/tftp_options.h"
+
+#include <gtest/gtest.h>
+
+namespace tolmira::tftp {
+namespace {
+
+TEST(TftpOptions, NegotiatesKnownOptionsWithinTheirLimits) {
+  struct Case {
+    Options asked;
+    std::size_t blockSize, windowSize;
+    int timeout;
+    Options accepted;
+  };
+  const Case cases[] = {
+      {{}, 512, 1, 2, {}},
+      {{{"BLKSIZE", "1432"}}, 1432, 1, 2, {{"BLKSIZE", "1432"}}},
+      {{{"blksize", "100000"}}, 65464, 1, 2, {{"blksize", "65464"}}},
+      {{{"blksize", "7"}}, 512, 1, 2, {}},
+      {{{"blksize", "x12"}}, 512, 1, 2, {}},
+      {{{"tsize", "0"}}, 512, 1, 2, {{"tsize", "5000"}}},
+      {{{"timeout", "5"}}, 512, 1, 5, {{"timeout", "5"}}},
+      {{{"timeout", "0"}}, 512, 1, 2, {}},
+      {{{"timeout", "256"}}, 512, 1, 2, {}},
+      {{{"windowsize", "8"}}, 512, 8, 2, {{"windowsize", "8"}}},
+      {{{"windowsize", "1000"}}, 512, 64, 2, {{"windowsize", "64"}}},
+      {{{"windowsize", "0"}}, 512, 1, 2, {}},
+      {{{"multicast", "1"}, {"tsize", "0"}}, 512, 1, 2, {{"tsize", "5000"}}},
+  };
+  for (const Case& c : cases) {
+    const TransferSettings settings = NegotiateOptions(c.asked, 5000);
+    EXPECT_EQ(settings.blockSize, c.blockSize);
+    EXPECT_EQ(settings.windowSize, c.windowSize);
+    EXPECT_EQ(settings.timeout.count(), c.timeout);
+    EXPECT_EQ(settings.accepted, c.accepted);
+  }
+}
+
+}  // namespace
+}  // namespace tolmira::tftp

@@ -1,0 +1,198 @@
+// The TFTP server as the service host starts it, on a loopback port set for
+// tests, with the real clients tftp (tftp-hpa) and curl and with a client
+// that sends packets one by one.
+#include "platform/tftp/tftp.h"
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/registry/registry.h"
+#include "platform/tftp/tests/tftp_test_client.h"
+#include "services/common/service_config_names.h"
+#include "testing/service_log_waiter.h"
+#include "testing/temp_root.h"
+#include "testing/termsim/child_process.h"
+
+namespace {
+
+using namespace tolmira::tftp;
+using tftp_test::TftpTestClient;
+
+constexpr std::size_t kImageSize = 100000;
+
+std::string Image() {
+  std::string bytes(kImageSize, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+  return bytes;
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ostringstream text;
+  text << std::ifstream(file, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+std::uint16_t FreePort() {
+  tolmira::net::UdpSocket probe;
+  probe.bind(0x7F000001, 0);
+  return probe.port();
+}
+
+// Runs a shell command line; its exit status and its output (both streams).
+std::pair<int, std::string> RunShell(const std::string& command) {
+  tolmira::testing::ChildProcess process({"/bin/sh", "-c", command + " 2>&1"});
+  process.close_input();
+  std::string output;
+  while (const auto line = process.read_line(std::chrono::seconds(60))) output += *line + "\n";
+  const auto status = process.wait(std::chrono::seconds(60));
+  return {status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, output};
+}
+
+class TftpService : public ::testing::Test {
+ protected:
+  TftpService() : port_(FreePort()) {
+    tolmira::registry::Key base;
+    base.create(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0]);
+    base.set_dword(ServiceConfigNames[17], 7);
+    tolmira::registry::Key server;
+    server.create(base, ServiceConfigNames[2]);
+    server.set_string(ServiceConfigNames[20], L"\\\\Server\\Share\\tftp root");
+    std::filesystem::create_directories(Root() / "boot");
+    std::ofstream(Root() / "boot" / "image.1", std::ios::binary) << Image();
+    std::ofstream(Root() / "small.txt", std::ios::binary) << "line1\nline2\r\n";
+    std::ofstream(temp_.path() / "secret") << "s";
+
+    ::setenv("TOLMIRA_TFTP_PORT", std::to_string(port_).c_str(), 1);
+    SetTFTPExitFlag(false);
+    service_ = std::thread([this] { result_ = tftp_service(log_.handle()); });
+  }
+
+  ~TftpService() override {
+    SetTFTPExitFlag(true);
+    service_.join();
+    ::unsetenv("TOLMIRA_TFTP_PORT");
+  }
+
+  void SetUp() override { ASSERT_TRUE(log_.WaitFor("TFTP server serving")); }
+
+  std::filesystem::path Root() const { return temp_.path() / "net" / "Server" / "Share" / "tftp root"; }
+  std::filesystem::path Out() const { return temp_.path() / "out"; }
+  std::string Url(const std::string& name) const { return "tftp://127.0.0.1:" + std::to_string(port_) + "/" + name; }
+  std::string Hpa(const std::string& mode, const std::string& command) const {
+    return "/usr/bin/tftp -m " + mode + " 127.0.0.1 " + std::to_string(port_) + " -c " + command;
+  }
+
+  tolmira::testing::TempRoot temp_;
+  std::uint16_t port_;
+  tolmira::testing::LogWaiter log_{LOG_COMPONENT_TFTP};
+  unsigned int result_ = 1;
+  std::thread service_;
+};
+
+TEST_F(TftpService, TftpHpaReadsInBothModes) {
+  EXPECT_EQ(RunShell(Hpa("octet", "get boot/image.1 " + Out().string())).first, 0);
+  EXPECT_EQ(ReadFile(Out()), Image());
+  EXPECT_EQ(RunShell(Hpa("netascii", "get small.txt " + Out().string())).first, 0);
+  EXPECT_EQ(ReadFile(Out()), "line1\nline2\r\n");
+}
+
+TEST_F(TftpService, TftpHpaIsRefusedMissingAndEscapingNames) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"missing.0", "Error code 1"},
+      {"../../../../secret", "Error code 2"},
+      {"/etc/passwd", "Error code 2"},
+  };
+  for (const auto& [name, error] : cases) {
+    const auto [status, output] = RunShell(Hpa("octet", "get " + name + " " + Out().string()));
+    EXPECT_NE(output.find(error), std::string::npos) << name << ": " << output;
+  }
+  EXPECT_TRUE(log_.WaitFor("Read request for ../../../../secret from 127.0.0.1:"));
+}
+
+TEST_F(TftpService, CurlReadsWithAndWithoutOptions) {
+  const std::string cases[] = {"--tftp-blksize 1432", "--tftp-blksize 8", "--tftp-no-options"};
+  for (const std::string& options : cases) {
+    std::filesystem::remove(Out());
+    const auto [status, output] = RunShell("/usr/bin/curl -sS " + options + " -o " + Out().string() + " " +
+                                      Url("boot/image.1"));
+    EXPECT_EQ(status, 0) << options << ": " << output;
+    EXPECT_EQ(ReadFile(Out()), Image()) << options;
+  }
+  const auto [status, output] = RunShell("/usr/bin/curl -sS -o " + Out().string() + " " + Url("missing"));
+  EXPECT_NE(status, 0);
+}
+
+TEST_F(TftpService, WindowedTransferWithNegotiatedOptions) {
+  const TftpTestClient client(port_);
+  client.Request({Opcode::rrq, "boot/image.1", "octet",
+                  {{"blksize", "1000"}, {"tsize", "0"}, {"windowsize", "4"}, {"timeout", "3"}, {"x", "1"}}});
+  const auto oack = client.Receive();
+  ASSERT_TRUE(oack.has_value());
+  EXPECT_EQ(DecodeOack(oack->packet),
+            (Options{{"blksize", "1000"}, {"tsize", "100000"}, {"windowsize", "4"}, {"timeout", "3"}}));
+  client.Send(oack->port, EncodeAck(0));
+
+  std::string received;
+  std::uint16_t expected = 1;
+  for (bool last = false; !last;) {
+    for (int i = 0; i < 4 && !last; ++i, ++expected) {
+      const auto packet = client.Receive();
+      ASSERT_TRUE(packet.has_value());
+      const auto data = DecodeData(packet->packet);
+      ASSERT_TRUE(data.has_value());
+      ASSERT_EQ(data->block, expected);
+      received.append(data->payload.begin(), data->payload.end());
+      last = data->payload.size() < 1000;
+    }
+    client.Send(oack->port, EncodeAck(static_cast<std::uint16_t>(expected - 1)));
+  }
+  EXPECT_EQ(expected - 1, 101);
+  EXPECT_EQ(received, Image());
+}
+
+TEST_F(TftpService, LostAcknowledgementIsAnsweredByARetransmit) {
+  const TftpTestClient client(port_);
+  const TftpTestClient stranger(port_);
+  client.Request({Opcode::rrq, "boot/image.1", "octet", {{"timeout", "1"}}});
+  const auto oack = client.Receive();
+  ASSERT_TRUE(oack.has_value());
+  client.Send(oack->port, EncodeAck(0));
+  const auto first = client.Receive();
+  ASSERT_TRUE(first.has_value());
+  // No acknowledgement: the block comes again once the timeout has passed.
+  const auto again = client.Receive();
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->packet, first->packet);
+  EXPECT_EQ(DecodeData(again->packet)->block, 1);
+
+  stranger.Send(oack->port, EncodeAck(1));
+  const auto foreign = stranger.Receive();
+  ASSERT_TRUE(foreign.has_value());
+  EXPECT_EQ(DecodeError(foreign->packet)->code, kUnknownTransferId);
+
+  client.Send(oack->port, EncodeAck(1));
+  const auto second = client.Receive();
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(DecodeData(second->packet)->block, 2);
+  client.Send(oack->port, EncodeError(0, "enough"));
+  EXPECT_TRUE(log_.WaitFor("Transfer of boot/image.1 to 127.0.0.1:"));
+}
+
+TEST_F(TftpService, WritesAndMalformedRequestsAreNotServed) {
+  const TftpTestClient client(port_);
+  client.Send(port_, Bytes{0, 1, 'x'});
+  client.Request({Opcode::wrq, "boot/new.1", "octet", {}});
+  const auto refused = client.Receive();
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(DecodeError(refused->packet)->code, kAccessViolation);
+  EXPECT_FALSE(std::filesystem::exists(Root() / "boot" / "new.1"));
+  EXPECT_TRUE(log_.Has("Malformed TFTP packet of 3 bytes"));
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// A TFTP client that speaks the wire format packet by packet, for what the
+// real clients cannot be made to do (window sizes, a lost acknowledgement).
+#include <optional>
+
+#include "platform/net/udp.h"
+#include "platform/tftp/tftp_packet.h"
+
+namespace tftp_test {
+
+struct Received {
+  tolmira::tftp::Bytes packet;
+  std::uint16_t port = 0;  // the server's port of this transfer
+};
+
+class TftpTestClient {
+ public:
+  explicit TftpTestClient(std::uint16_t serverPort) : serverPort_(serverPort) { socket_.bind(0x7F000001, 0); }
+
+  void Request(const tolmira::tftp::Request& request) const;
+  void Send(std::uint16_t port, const tolmira::tftp::Bytes& packet) const;
+  // The next packet; nothing when none came within a generous limit.
+  std::optional<Received> Receive() const;
+
+ private:
+  std::uint16_t serverPort_;
+  tolmira::net::UdpSocket socket_;
+};
+
+}  // namespace tftp_test

@@ -1,0 +1,59 @@
+#pragma once
+// The TFTP listener: read requests on its port start one transfer each, on a
+// thread of its own and from a port of its own; everything else is answered
+// with an error or dropped. Runs until the stop flag is set.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include "platform/net/udp.h"
+#include "platform/tftp/read_transfer.h"
+#include "platform/tftp/tftp_packet.h"
+
+namespace tolmira::tftp {
+
+inline constexpr std::uint16_t kTftpPort = 69;
+// Transfers served at the same time; a request beyond them is refused.
+inline constexpr std::size_t kMaxTransfers = 32;
+
+class TftpServer {
+ public:
+  TftpServer(std::filesystem::path root, std::uint16_t port, const std::atomic<bool>& stop);
+  ~TftpServer();
+  TftpServer(const TftpServer&) = delete;
+  TftpServer& operator=(const TftpServer&) = delete;
+
+  // Binds the port; 0 or errno.
+  int bind();
+  // Serves until the stop flag is set, then waits for the transfers.
+  void serve();
+
+  // Datagrams on the listening port that were not requests.
+  std::size_t droppedPackets() const { return dropped_.load(); }
+
+ private:
+  void handle(std::span<const std::uint8_t> packet, Peer peer);
+  void refuse(Peer peer, std::uint16_t code, std::string_view message) const;
+  void start(const Request& request, Peer peer);
+  void reapFinished();
+
+  struct Running {
+    std::thread thread;
+    bool finished = false;
+  };
+
+  std::filesystem::path root_;
+  std::uint16_t port_;
+  const std::atomic<bool>& stop_;
+  tolmira::net::UdpSocket listener_;
+  std::atomic<std::size_t> dropped_{0};
+  std::mutex mutex_;
+  std::list<Running> transfers_;  // guarded by mutex_
+};
+
+}  // namespace tolmira::tftp

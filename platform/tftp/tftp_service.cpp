@@ -1,0 +1,67 @@
+// The thread entry of the TFTP boot server.
+#include "platform/tftp/tftp.h"
+
+#include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/fs/path_map.h"
+#include "services/common/registry_access.h"
+#include "services/common/service_config_names.h"
+#include "services/common/service_log.h"
+#include "platform/tftp/tftp_server.h"
+
+namespace {
+
+std::atomic<bool> exitFlag{false};
+
+constexpr const wchar_t* kRootPathValue = ServiceConfigNames[20];
+
+// The listening port: 69, or TOLMIRA_TFTP_PORT in tests.
+std::uint16_t ListeningPort() {
+  const char* text = std::getenv("TOLMIRA_TFTP_PORT");
+  if (text == nullptr) return tolmira::tftp::kTftpPort;
+  const std::string_view digits(text);
+  unsigned port = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (error != std::errc() || end != digits.data() + digits.size() || port == 0 || port > 0xFFFF) {
+    return tolmira::tftp::kTftpPort;
+  }
+  return static_cast<std::uint16_t>(port);
+}
+
+}  // namespace
+
+void SetTFTPExitFlag(bool flag) { exitFlag.store(flag); }
+
+unsigned int tftp_service(void* hostWindow) {
+  SetLogHwnd(TftpHostWindow(hostWindow));
+  SetLogComponentId(LOG_COMPONENT_TFTP);
+  SetLogRegKey(ServiceConfigNames[0]);
+  SetLogRegValue(ServiceConfigNames[17]);
+  LogMessage(6, L"Tolmira TFTP server starting up");
+
+  std::wstring rootPath;
+  const std::wstring key = std::wstring(ServiceConfigNames[0]) + L"\\" + ServiceConfigNames[2];
+  if (!ReadRegString(tolmira::registry::Key(tolmira::registry::HKEY_LOCAL_MACHINE), key, kRootPathValue, rootPath,
+                     kRegStringChars) ||
+      rootPath.empty()) {
+    LogError(L"No TFTP root path in the registry; the TFTP server does not start.");
+    return 1;
+  }
+  const auto root = tolmira::fs::map_path(rootPath);
+  if (!root) {
+    LogError(L"TFTP root path %s cannot be used.", rootPath);
+    return 1;
+  }
+  tolmira::tftp::TftpServer server(*root, ListeningPort(), exitFlag);
+  if (const int error = server.bind()) {
+    LogError(L"Could not bind the TFTP port %u: error %d", ListeningPort(), error);
+    return 2;
+  }
+  LogMessage(6, L"TFTP server serving %s on port %u", rootPath, ListeningPort());
+  server.serve();
+  LogMessage(6, L"TFTP server shutting down");
+  return 0;
+}

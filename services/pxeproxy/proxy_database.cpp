@@ -1,0 +1,228 @@
+#include "services/pxeproxy/proxy_database.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/net/share_connection.h"
+#include "platform/profile/profile.h"
+#include "platform/text/bounded_copy.h"
+#include "platform/text/text.h"
+#include "platform/version/module_file.h"
+#include "services/common/password_scrambler.h"
+#include "services/common/service_config_names.h"
+#include "services/common/service_database_login.h"
+#include "services/common/service_log.h"
+#include "services/dbif/Vosk.h"
+#include "services/pxeproxy/pxe_status_files.h"
+
+namespace {
+
+constexpr std::size_t kDbIniChars = 261;
+constexpr int kPendingFileTries = 6;
+constexpr auto kPendingFileRetryDelay = std::chrono::milliseconds(20);
+
+// Closes the handle of one lookup on every path.
+class LookupHandle {
+ public:
+  explicit LookupHandle(long handle) : handle_(handle) {}
+  ~LookupHandle() {
+    if (handle_ == 0) return;
+    if (DB_CloseDatabase(handle_)) {
+      LogMessage(5, L"Database closed for pxe lookups");
+    } else {
+      LogMessage(0, L"Failed to close database for pxe lookups");
+    }
+  }
+  LookupHandle(const LookupHandle&) = delete;
+  LookupHandle& operator=(const LookupHandle&) = delete;
+  long get() const { return handle_; }
+
+ private:
+  long handle_;
+};
+
+std::wstring WithoutTrailingBackslashes(std::wstring path) {
+  while (!path.empty() && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+// Ends the row with an outcome; a failure is logged by Vosk's last error.
+void EndPendingRow(long database, tag_PENDINGINFO& row, PENDING_STATUS status, const wchar_t* text) {
+  row.STATUS = status;
+  if (!DB_SetPendingUpdate(database, &row, text)) {
+    LogMessage(2, L"Error ending the pending update of %s: %s", row.CLMACADD, DB_GetLastError());
+  }
+}
+
+}  // namespace
+
+ProxyDatabase::ProxyDatabase(std::filesystem::path dbIni) : dbIni_(std::move(dbIni)) {}
+
+bool ProxyDatabase::ReadDbIni(tag_DBINFO& info, bool reread) {
+  if (cached_ && !reread) {
+    info = *cached_;
+    return true;
+  }
+  const wchar_t* section = ServiceConfigNames[26];
+  const std::wstring type = tolmira::profile::read_string(dbIni_, section, L"type", L"", kDbIniChars);
+  if (type.empty()) {
+    LogError(L"Could not read database type from db.ini");
+    return false;
+  }
+  DBTYPE kind = DBTYPE_UNKNOWN;
+  DB_GetDatabaseType(type.c_str(), kind);
+  if (!IsSupportedDBType(kind) && kind != DBTYPE_SQLSERVER) {
+    if (kind == DBTYPE_UNSUPPORTED) {
+      LogError(L"Database type unsupported: %s", type);
+    } else if (kind == DBTYPE_UNKNOWN) {
+      LogError(L"Database type unknown: %s", type);
+    } else {
+      LogError(L"Unknown error determining database type: %s", type);
+    }
+    return false;
+  }
+  const std::wstring path = tolmira::profile::read_string(dbIni_, section, L"path", L"", kDbIniChars);
+  if (path.empty()) {
+    LogError(L"Could not read file/server name from db.ini");
+    return false;
+  }
+  tag_DBINFO record{};
+  record.type = kind;
+  tolmira::text::copy_bounded(record.server, std::wstring_view(path));
+  tolmira::text::copy_bounded(record.user, std::wstring_view(ServiceDatabaseUser()));
+  tolmira::text::copy_bounded(record.password, std::wstring_view(ServiceDatabasePassword().value_or(L"")));
+  cached_ = record;
+  info = record;
+  return true;
+}
+
+bool ProxyDatabase::RefreshMasterRepositoryPath() {
+  tag_DBINFO info{};
+  if (!ReadDbIni(info, true)) return false;
+  const long database = DB_OpenDatabase(&info);
+  if (database == 0) {
+    LogMessage(0, L"Unable to open DB to get MASTER repository: %s", DB_GetLastError());
+    return false;
+  }
+  GetMasterRepositoryPath(database, true);
+  DB_CloseDatabase(database);
+  return true;
+}
+
+std::wstring ProxyDatabase::GetMasterRepositoryPath(long database, bool reload) {
+  if (masterPathLoaded_ && !reload) return masterPath_;
+  masterPath_.clear();
+  masterPathLoaded_ = false;
+  tag_SWREPINFO master{};
+  if (DB_GetSWRepInfo(database, L"MASTER", &master)) {
+    masterPath_ = tolmira::text::field_view(master.SWREPPATH);
+    if (!masterPath_.empty() && masterPath_.back() != L'\\') masterPath_ += L'\\';
+    masterPathLoaded_ = !masterPath_.empty();
+  }
+  return masterPath_;
+}
+
+int ProxyDatabase::MACHasPendingPXE(std::wstring_view mac, std::wstring& bootName, std::size_t size) {
+  LogMessage(6, L"MACHasPendingPXE begin");
+  tag_DBINFO info{};
+  if (!ReadDbIni(info, false)) {
+    LogMessage(3, L"Error connecting to db for PXE lookup");
+    return kBootLocal;
+  }
+  LookupHandle database(DB_OpenDatabase(&info));
+  if (database.get() == 0) {
+    LogMessage(0, L"Unable to open DB for PXE lookup: %s", DB_GetLastError());
+    return kDatabaseError;
+  }
+  return DecideOnOpenDatabase(database.get(), mac, bootName, size);
+}
+
+int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, std::wstring& bootName,
+                                        std::size_t size) {
+  const std::wstring macText(mac);
+  tag_CLIENTINFO client{};
+  if (!DB_GetClientInfo(database, macText.c_str(), &client)) return kClientUnknown;
+
+  tag_PENDINGINFO login{};
+  tag_PENDINGINFO boot{};
+  tolmira::text::copy_bounded(login.CLMACADD, std::wstring_view(macText));
+  tolmira::text::copy_bounded(boot.CLMACADD, std::wstring_view(macText));
+  const int loginFound = DB_GetPendingUpdate(database, LOGIN, &login);
+  const int bootFound = DB_GetPendingUpdate(database, BOOT, &boot);
+  tag_PENDINGINFO row{};
+  if (bootFound == -1) {
+    LogMessage(0, L"GetPendingUpdate(DEMAND) failed: %s", DB_GetLastError());
+    return kDatabaseError;
+  }
+  if (bootFound == 1) {
+    row = boot;
+  } else if (bootFound == 0 && loginFound == 1) {
+    // A LOGIN update boots the image now and is polled as a scheduled one.
+    row = login;
+    if (!DB_SetPendingUpdate(database, &login, L"")) {
+      LogMessage(2, L"Error Updating LOGIN Type to SCHEDULED: %s", DB_GetLastError());
+    }
+  } else {
+    return kBootLocal;
+  }
+
+  tag_SWREPINFO repository{};
+  if (!DB_GetClientSWRepInfo(database, macText.c_str(), &repository)) {
+    LogMessage(0, L"Unable To Get Client Repository");
+    return kNoRepository;
+  }
+  const std::wstring repositoryPath = WithoutTrailingBackslashes(std::wstring(tolmira::text::field_view(repository.SWREPPATH)));
+  if (!tolmira::text::iequals(tolmira::text::field_view(repository.SWREPNAME), L"master")) {
+    const wchar_t* password = UnscramblePassword(tolmira::text::field_view(repository.SWREPPWD));
+    tolmira::net::add_share_connection(repositoryPath, tolmira::text::field_view(repository.SWREPUSR),
+                                       password ? password : L"", 0);
+  }
+
+  const PxeStatusFiles files(repositoryPath, macText);
+  if (const auto status = files.readLogStatus()) {
+    if (tolmira::text::iequals(*status, L"success")) {
+      EndPendingRow(database, row, UPDATE_SUCCESS, L"PXE Image Success");
+      if (!DB_ClearHistory(database, macText.c_str())) {
+        LogMessage(0, L"Error clearing package history for %s: %s", macText, DB_GetLastError());
+      }
+    } else {
+      EndPendingRow(database, row, UPDATE_ERROR, L" Client Re-Image Failed: Rebuild Boot Floppy ");
+    }
+    files.deleteBoth();
+    return kBootLocal;
+  }
+
+  if (const auto remaining = files.readRemaining()) {
+    files.writeRemaining(*remaining - 1);
+    if (*remaining <= 1) {
+      EndPendingRow(database, row, UPDATE_ERROR, L"Update failed after maximum retries: Try Rebuilding Boot Floppies");
+      files.deleteBoth();
+      return kBootLocal;
+    }
+  } else {
+    int failures = 0;
+    while (!files.createPending()) {
+      if (++failures == kPendingFileTries) {
+        LogMessage(3, L"Could Not Create Pnd File");
+        return kNoPendingFile;
+      }
+      std::this_thread::sleep_for(kPendingFileRetryDelay);
+    }
+    LogMessage(5, L"Tried To Create Pending File %d times", failures);
+  }
+
+  // The pending record carries no boot name of its own, so the image is
+  // always the default one.
+  bootName = std::wstring(kDefaultBootName).substr(0, size == 0 ? 0 : size - 1);
+  return kBootImage;
+}
+
+std::filesystem::path ProgramDbIniPath() {
+  const auto program = tolmira::version::program_file();
+  return program ? program->parent_path() / "db.ini" : std::filesystem::path("db.ini");
+}
+
+ProxyDatabase& ProgramProxyDatabase() {
+  static ProxyDatabase database(ProgramDbIniPath());
+  return database;
+}

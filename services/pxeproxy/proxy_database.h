@@ -1,0 +1,60 @@
+#pragma once
+// The PXE proxy's database: the connection settings of db.ini, the MASTER
+// repository path, and the boot decision for one client, taken on a
+// database handle of its own for each packet.
+//
+// db.ini: section [Database], keys `type` (a database-type word) and `path`
+// (the server or database file); the login is the services' database login
+// setting (service_database_login.h).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/dbif/VoskRecords.h"
+
+// The boot modes of a client.
+enum PxeBootMode : int {
+  kBootLocal = 0,         // no pending image: local boot
+  kBootImage = 1,         // boot the image named by the boot name
+  kClientUnknown = 2,     // not in the database: no reply
+  kNoRepository = -1,     // no repository for the client: no reply
+  kDatabaseError = -2,    // the database failed: no reply
+  kNoPendingFile = -3,    // the attempt counter could not be created: no reply
+};
+
+// The boot name offered when the pending row names none.
+inline constexpr const wchar_t* kDefaultBootName = L"tolmira";
+// The longest boot name the proxy passes on (characters).
+inline constexpr std::size_t kBootNameChars = 50;
+
+class ProxyDatabase {
+ public:
+  explicit ProxyDatabase(std::filesystem::path dbIni);
+
+  // The connection record: the cached one unless `reread` or nothing is
+  // cached yet; false (logged) when db.ini lacks a usable type or path.
+  bool ReadDbIni(tag_DBINFO& info, bool reread);
+  // Rereads db.ini and reloads the MASTER repository path.
+  bool RefreshMasterRepositoryPath();
+  // The MASTER repository path with a trailing backslash: the cached text,
+  // or, on `reload` or before a first success, read through the handle.
+  std::wstring GetMasterRepositoryPath(long database, bool reload);
+
+  // The boot mode of the client with this MAC text; on kBootImage the boot
+  // name (at most `size` - 1 characters) in `bootName`.
+  int MACHasPendingPXE(std::wstring_view mac, std::wstring& bootName, std::size_t size = kBootNameChars);
+
+ private:
+  int DecideOnOpenDatabase(long database, std::wstring_view mac, std::wstring& bootName, std::size_t size);
+
+  std::filesystem::path dbIni_;
+  std::optional<tag_DBINFO> cached_;
+  std::wstring masterPath_;
+  bool masterPathLoaded_ = false;
+};
+
+// db.ini in the folder of the running program.
+std::filesystem::path ProgramDbIniPath();
+// The process-wide instance that reads db.ini beside the running program.
+ProxyDatabase& ProgramProxyDatabase();

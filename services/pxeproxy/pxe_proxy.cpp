@@ -1,0 +1,280 @@
+#include "services/pxeproxy/pxe_proxy.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <system_error>
+
+#include "platform/net/winsock_errors.h"
+#include "platform/text/text.h"
+#include "platform/version/module_file.h"
+#include "services/common/file_routines.h"
+#include "services/common/service_log.h"
+#include "services/pxeproxy/exit_flag.h"
+#include "services/pxeproxy/proxy_settings.h"
+
+namespace {
+
+using tolmira::net::UdpSocket;
+
+constexpr std::uint32_t kAnyAddress = 0;
+constexpr int kSecondMs = 1000;
+
+std::wstring ErrorText(int error) { return tolmira::text::widen(std::system_category().message(error)); }
+
+std::wstring LibraryVersion() {
+  const auto file = tolmira::version::module_file(reinterpret_cast<const void*>(&GetDHCPExitFlag));
+  return file ? GetFileVersionString(*file) : L"File not found";
+}
+
+// A listening socket with SO_BROADCAST, or nothing (logged).
+std::unique_ptr<UdpSocket> MakeListener(const wchar_t* failureFormat) {
+  auto socket = std::make_unique<UdpSocket>();
+  if (!socket->valid()) {
+    LogError(failureFormat, ErrorText(socket->error()));
+    return nullptr;
+  }
+  return socket;
+}
+
+}  // namespace
+
+PxeProxy::PxeProxy(ProxyDatabase& database) : database_(database) {}
+
+bool PxeProxy::waitListening(std::chrono::milliseconds limit) {
+  std::unique_lock lock(stateMutex_);
+  stateChanged_.wait_for(lock, limit, [this] { return state_ != State::starting; });
+  return state_ == State::listening;
+}
+
+void PxeProxy::SetState(State state) {
+  {
+    std::lock_guard lock(stateMutex_);
+    state_ = state;
+  }
+  stateChanged_.notify_all();
+}
+
+int PxeProxy::PXEProxyMain() {
+  const int result = RunProxy();
+  SetState(State::ended);
+  return result;
+}
+
+int PxeProxy::RunProxy() {
+  LogMessage(6, L"Tolmira DHCP PXE Proxy Server (%s) starting up", LibraryVersion());
+  LogMessage(6, L"Report level at: %d", GetReportLevel());
+  if (database_.RefreshMasterRepositoryPath()) {
+    LogMessage(6, L"Read the database connection information.");
+  } else {
+    LogMessage(3, L"Unable to read the database connection information.");
+  }
+  LogMessage(7, L"OSInit entered");
+  LogMessage(7, L"OSInit successful");
+
+  std::unique_ptr<UdpSocket> bootServerSocket;
+  std::unique_ptr<UdpSocket> dhcpSocket;
+  {
+    LogMessage(7, L"Creating dummy socket");
+    const UdpSocket dummy;  // held until both listeners exist
+    bootServerSocket = MakeListener(L"Could not create socket_4011 listener: %s");
+    if (bootServerSocket) LogMessage(7, L"socket_4011: %u", bootServerSocket->socket().native());
+    dhcpSocket = MakeListener(L"Could not create DHCP listener: %s");
+    if (dhcpSocket) LogMessage(7, L"dhcp_socket: %u", dhcpSocket->socket().native());
+  }
+  if (!bootServerSocket && !dhcpSocket) {
+    LogError(L"Could not create either listener.");
+    return kProxyNoSocket;
+  }
+  LogMessage(6, L"At least one listening UDP port created.");
+  for (UdpSocket* socket : {dhcpSocket.get(), bootServerSocket.get()}) {
+    if (socket) socket->set_broadcast(true);
+  }
+  LogMessage(6, L"Broadcast options set.");
+
+  if (dhcpSocket) {
+    if (const int error = dhcpSocket->bind(kAnyAddress, kDhcpServerPort)) {
+      LogMessage(3, L"Could not bind listening DHCP port: assuming DHCP server; %s", ErrorText(error));
+      LogMessage(3, L"Socket: %d; addr size: %d; addr: %u; port: %u", dhcpSocket->socket().native(),
+                 static_cast<int>(sizeof(std::uint32_t) + sizeof(std::uint16_t)), kAnyAddress, kDhcpServerPort);
+      dhcpSocket.reset();
+    }
+  }
+  if (bootServerSocket) {
+    if (const int error = bootServerSocket->bind(kAnyAddress, kBootServerPort)) {
+      LogError(L"Could not bind listening 4011 port: %s", ErrorText(error));
+      bootServerSocket.reset();
+    }
+  }
+  if (!dhcpSocket && !bootServerSocket) {
+    LogError(L"Neither socket bound. Exiting.");
+    return kProxyNoPortBound;
+  }
+  LogMessage(6, L"Listening UDP ports bound.");
+  SetState(State::listening);
+
+  ProcessDHCP(dhcpSocket.get(), bootServerSocket.get());
+
+  LogMessage(6, L"PivoPXEProxy shutting down");
+  LogMessage(5, L"OSShutdown called");
+  dhcpSocket.reset();
+  bootServerSocket.reset();
+  LogMessage(7, L"OSShutdown exiting");
+  return kProxyEnded;
+}
+
+void PxeProxy::ProcessDHCP(UdpSocket* dhcpSocket, UdpSocket* bootServerSocket) {
+  const int timeoutMs = std::max(1, GetTimeoutDelay()) * kSecondMs;
+  tolmira::net::Interrupter stop;
+  const ExitFlagWakeup wakeup(stop);
+  pollfd fds[3] = {{stop.native(), POLLIN, 0},
+                   {dhcpSocket ? dhcpSocket->socket().native() : -1, POLLIN, 0},
+                   {bootServerSocket ? bootServerSocket->socket().native() : -1, POLLIN, 0}};
+  LogMessage(7, L"ProcessDHCP() maxfdp1: %d", std::max(fds[1].fd, fds[2].fd) + 1);
+  while (!GetDHCPExitFlag()) {
+    for (pollfd& fd : fds) fd.revents = 0;
+    const int ready = ::poll(fds, 3, timeoutMs);
+    if (ready < 0) {
+      if (errno != EINTR) LogMessage(4, L"Socket error in select statement: %s", ErrorText(errno));
+      continue;
+    }
+    if (fds[1].revents != 0) {
+      ProcessSocket(Port::dhcp, *dhcpSocket);
+    } else if (fds[2].revents != 0) {
+      ProcessSocket(Port::bootServer, *bootServerSocket);
+    }
+  }
+}
+
+std::optional<DhcpPacket> PxeProxy::AcceptRequest(std::span<const std::uint8_t> data) {
+  const auto drop = [this](const wchar_t* line) -> std::optional<DhcpPacket> {
+    ++dropped_;
+    if (line) LogMessage(6, line);
+    return std::nullopt;
+  };
+  auto packet = DecodeDhcpPacket(data);
+  if (!packet) return drop(L"DHCP Packet too short.");
+  if (!IsPXEClient(*packet)) return drop(L"Packet is not PXE");
+  if (!HasMagicCookie(*packet)) return drop(L"DHCP Packet has bad cookie.");
+  if (packet->op != kBootRequest) return drop(L"DHCP Packet not server-bound");
+  if (packet->hlen > kMaxHardwareAddress) return drop(nullptr);
+  return packet;
+}
+
+void PxeProxy::ProcessSocket(Port which, const UdpSocket& socket) {
+  LogMessage(6, which == Port::dhcp ? L"Received dhcp packet" : L"Received 4011 packet");
+  const std::uint32_t proxyAddress = GetThisIP();
+  const std::uint32_t bootServerAddress = GetIpInEffect();
+
+  std::vector<std::uint8_t> buffer(kDhcpBufferSize, 0);
+  const tolmira::net::Datagram datagram = socket.receive_from(buffer, tolmira::net::Milliseconds(0), nullptr);
+  LogMessage(7, L"ProcessSocket bytes in recvfrom: [%d]",
+             datagram.result.ok() ? static_cast<int>(datagram.result.bytes) : -1);
+  if (!datagram.result.ok() || datagram.result.bytes == 0) return;
+
+  const auto request = AcceptRequest(std::span(buffer).first(datagram.result.bytes));
+  if (!request) return;
+  const std::wstring mac = GetClientMac(*request);
+  const auto menu = MenuFor(mac);
+  if (!menu) return;
+  Answer(*request, socket, *menu, mac, proxyAddress, bootServerAddress);
+}
+
+std::optional<BootMenu> PxeProxy::MenuFor(const std::wstring& mac) {
+  std::wstring bootName;
+  const int mode = IsRegistryBootMenu() ? 3 : database_.MACHasPendingPXE(mac, bootName);
+  LogMessage(7, L"Boot mode: %d", mode);
+  std::optional<BootMenu> menu;
+  switch (mode) {
+    case kBootLocal:
+      LogMessage(6, L"MAC %s known, no pending update", mac);
+      menu = BuildLocalBootMenu();
+      break;
+    case kBootImage:
+      LogMessage(6, L"MAC %s has pending BOOT update", mac);
+      menu = BuildImageBootMenu(bootName);
+      break;
+    case kClientUnknown:
+      LogMessage(6, L"MAC %s is unknown in DB", mac);
+      return std::nullopt;
+    case 3:
+      LogMessage(6, L"Using general PXE boot menu configuration");
+      menu = ReadRegistryBootMenu();
+      break;
+    case kNoRepository:
+      LogMessage(0, L"Error: database is not open");
+      return std::nullopt;
+    case kDatabaseError:
+      LogMessage(0, L"database returned error");
+      return std::nullopt;
+    default:
+      break;
+  }
+  if (!menu || menu->empty()) {
+    LogMessage(3, L"Menu not created");
+    return std::nullopt;
+  }
+  return menu;
+}
+
+void PxeProxy::Answer(const DhcpPacket& request, const UdpSocket& socket, const BootMenu& menu,
+                      const std::wstring& mac, std::uint32_t proxyAddress, std::uint32_t bootServerAddress) {
+  switch (GetDhcpMessageType(request)) {
+    case DHCPDISCOVER:
+      LogMessage(6, L"PXE DISCOVERY from %s, XID %X.", mac, request.xid);
+      SendProxyReply(request, proxyAddress, socket, DHCPOFFER, menu);
+      SendProxyReply(request, proxyAddress, socket, DHCPACK, menu);
+      return;
+    case DHCPREQUEST:
+      break;
+    default:
+      return;
+  }
+  const auto bootItem = GetBootItemRequest(request);
+  if (!bootItem) {
+    LogMessage(6, L"DHCP REQUEST from %s", mac);
+    SendProxyReply(request, proxyAddress, socket, DHCPACK, menu);
+    return;
+  }
+  if (!bootItem->hasBootItem) {
+    // No boot item asked for: nothing to name a file for.
+    LogMessage(6, L"Bootserver request without a boot item from %s", mac);
+    return;
+  }
+  LogMessage(6, L"Bootserver request for type %u, layer %u", bootItem->type, bootItem->layer);
+  for (const BootMenuItem& item : menu) {
+    // The local-boot item has no file to serve.
+    if (item.serverType != bootItem->type || item.serverType == kLocalBootType) continue;
+    const std::string fileName = tolmira::text::narrow(item.fileName) + "." + std::to_string(bootItem->layer);
+    SendBootServerAck(request, bootServerAddress, socket, fileName, bootItem->type);
+  }
+}
+
+int PxeProxy::SendProxyReply(const DhcpPacket& request, std::uint32_t proxyAddress, const UdpSocket& socket,
+                             std::uint8_t messageType, const BootMenu& menu) {
+  if (proxyAddress == 0) return kNoServerAddress;
+  const auto reply = EncodeProxyReply(request, proxyAddress, messageType, menu,
+                                      tolmira::text::narrow(GetBootPrompt()), GetBootPromptTimeout());
+  const ReplyDestination destination = ReplyDestinationOf(request);
+  if (const int error = socket.send_to(destination.address, destination.port, reply)) {
+    LogMessage(2, L"Socket error sending PXE config packet: %d", tolmira::net::winsock_error(error));
+    return kSendError;
+  }
+  LogMessage(6, L"DHCP Proxy Offer sent.");
+  return kSent;
+}
+
+int PxeProxy::SendBootServerAck(const DhcpPacket& request, std::uint32_t bootServerAddress, const UdpSocket& socket,
+                                const std::string& fileName, std::uint16_t type) {
+  if (bootServerAddress == 0) return kNoServerAddress;
+  const auto reply = EncodeBootServerAck(request, bootServerAddress, fileName, type);
+  const ReplyDestination destination = ReplyDestinationOf(request);
+  if (const int error = socket.send_to(destination.address, destination.port, reply)) {
+    LogMessage(2, L"Error sending bootserver ack packet: %s", ErrorText(error));
+    return kSendError;
+  }
+  LogMessage(6, L"Bootserver ACK Packet sent; file: [%s].", fileName);
+  return kSent;
+}

@@ -1,0 +1,156 @@
+// The boot decision of the PXE proxy against Vosk on both engines.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "services/pxeproxy/tests/proxy_db_fixture.h"
+
+namespace {
+
+using pending_test::PendingRow;
+using pending_test::Text;
+
+constexpr const wchar_t* kMac = L"0010A412ABCD";
+constexpr const wchar_t* kImage = L"Image 1";
+
+class BootDecision : public ProxyDbTest {
+ protected:
+  void SetUp() override {
+    ProxyDbTest::SetUp();
+    if (HasFatalFailure()) return;
+    proxy_ = std::make_unique<ProxyDatabase>(DbIni());
+  }
+  int Decide() {
+    bootName_.clear();
+    return proxy_->MACHasPendingPXE(kMac, bootName_);
+  }
+  std::filesystem::path Pending() const { return PxeLogs() / "A412ABCD.pnd"; }
+  std::filesystem::path Log() const { return PxeLogs() / "A412ABCD.log"; }
+  static std::string Read(const std::filesystem::path& file) {
+    std::ostringstream text;
+    text << std::ifstream(file, std::ios::binary).rdbuf();
+    return text.str();
+  }
+  static void Write(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  void AddImage(const std::wstring& type) {
+    AddPending(PendingRow{.mac = kMac, .package = kImage, .type = type, .category = L"Images"});
+  }
+  bool HasLogText(const std::wstring& text) {
+    for (const auto& row : LogRows()) {
+      if (row.description == text) return true;
+    }
+    return false;
+  }
+
+  std::unique_ptr<ProxyDatabase> proxy_;
+  std::wstring bootName_;
+};
+
+TEST_P(BootDecision, UnknownAndIdleClients) {
+  EXPECT_EQ(Decide(), kClientUnknown);
+  InsertRow(L"CLIENTS", {{L"CLMACADD", std::wstring(kMac)}});
+  EXPECT_EQ(Decide(), kBootLocal);
+  AddPending(PendingRow{.mac = kMac, .package = L"Editor", .type = L"DEMAND"});
+  EXPECT_EQ(Decide(), kBootLocal);
+}
+
+TEST_P(BootDecision, FirstImageBootCreatesTheAttemptCounter) {
+  AddImage(L"BOOT");
+  EXPECT_EQ(Decide(), kBootImage);
+  EXPECT_EQ(bootName_, L"tolmira");
+  EXPECT_EQ(Read(Pending()), "[attempts]\r\nremaining=20\r\n");
+  EXPECT_EQ(Decide(), kBootImage);
+  EXPECT_NE(Read(Pending()).find("remaining=19"), std::string::npos);
+}
+
+TEST_P(BootDecision, LastAttemptEndsTheUpdateAsAnError) {
+  AddImage(L"BOOT");
+  Write(Pending(), "[attempts]\r\nremaining=1\r\n");
+  EXPECT_EQ(Decide(), kBootLocal);
+  const auto row = Stored(kMac, kImage);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(Text(row->STATUS), L"ERROR");
+  EXPECT_TRUE(HasLogText(L"Update failed after maximum retries: Try Rebuilding Boot Floppies"));
+  EXPECT_FALSE(std::filesystem::exists(Pending()));
+}
+
+TEST_P(BootDecision, LoginUpdateBootsTheImageAndBecomesScheduled) {
+  AddImage(L"LOGIN");
+  EXPECT_EQ(Decide(), kBootImage);
+  const auto row = Stored(kMac, kImage);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(Text(row->UPDTYPE), L"SCHEDULED");
+  EXPECT_TRUE(std::filesystem::exists(Pending()));
+}
+
+TEST_P(BootDecision, ImageLogEndsTheUpdate) {
+  struct Case {
+    const char* status;
+    bool success;
+  };
+  for (const Case& c : {Case{"SUCCESS", true}, Case{"disk full", false}}) {
+    SCOPED_TRACE(c.status);
+    AddImage(L"BOOT");
+    InsertRow(L"CLSWPKGS", {{L"CLMACADD", std::wstring(kMac)}, {L"SWPKGNAM", std::wstring(L"Old")}});
+    Write(Pending(), "[attempts]\r\nremaining=12\r\n");
+    Write(Log(), std::string("[LOG]\r\nstatus=") + c.status + "\r\n");
+    EXPECT_EQ(Decide(), kBootLocal);
+    EXPECT_FALSE(std::filesystem::exists(Pending()));
+    EXPECT_FALSE(std::filesystem::exists(Log()));
+    const auto row = Stored(kMac, kImage);
+    if (c.success) {
+      EXPECT_FALSE(row.has_value());
+      EXPECT_EQ(Count(L"CLSWPKGS", L"CLMACADD", kMac), 0);
+    } else {
+      ASSERT_TRUE(row.has_value());
+      EXPECT_EQ(Text(row->STATUS), L"ERROR");
+      EXPECT_TRUE(HasLogText(L" Client Re-Image Failed: Rebuild Boot Floppy "));
+      EXPECT_EQ(Count(L"CLSWPKGS", L"CLMACADD", kMac), 1);
+    }
+    db().execute(L"DELETE FROM PENDING", {});
+    db().execute(L"DELETE FROM CLSWPKGS", {});
+  }
+}
+
+TEST_P(BootDecision, MissingStatusFolderGivesNoReply) {
+  AddImage(L"BOOT");
+  std::filesystem::remove_all(PxeLogs());
+  EXPECT_EQ(Decide(), kNoPendingFile);
+}
+
+TEST_P(BootDecision, SettingsFailures) {
+  AddImage(L"BOOT");
+  std::filesystem::remove(DbIni());
+  EXPECT_EQ(Decide(), kBootLocal) << "without db.ini the client boots locally";
+
+  WriteDbIni("ORACLE", "x");
+  ProxyDatabase oracle(DbIni());
+  tag_DBINFO info{};
+  EXPECT_FALSE(oracle.ReadDbIni(info, true));
+
+  if (engine() == tolmira::odbc::Engine::sqlite) {
+    WriteDbIni("SQLITE", (database().folder() / "missing.db").string());
+  } else {
+    WriteDbIni("POSTGRESQL", "127.0.0.1:1/none");
+  }
+  ProxyDatabase unreachable(DbIni());
+  std::wstring name;
+  EXPECT_EQ(unreachable.MACHasPendingPXE(kMac, name), kDatabaseError);
+}
+
+TEST_P(BootDecision, MasterRepositoryPathIsCachedWithABackslash) {
+  EXPECT_TRUE(proxy_->RefreshMasterRepositoryPath());
+  EXPECT_EQ(proxy_->GetMasterRepositoryPath(0, false), L"\\\\Server\\Share\\");
+  SetMasterPath(L"\\\\Other\\Share");
+  EXPECT_EQ(proxy_->GetMasterRepositoryPath(0, false), L"\\\\Server\\Share\\");
+  EXPECT_TRUE(proxy_->RefreshMasterRepositoryPath());
+  EXPECT_EQ(proxy_->GetMasterRepositoryPath(0, false), L"\\\\Other\\Share\\");
+}
+
+TOLMIRA_DB_TEST_SUITE(BootDecision);
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// Runs a PXE proxy inside a network namespace of the test's own, with a test
+// client beside it, and stops it through the exit flag.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/net/tests/network_namespace.h"
+#include "services/pxeproxy/dhcp.h"
+#include "services/pxeproxy/pxe_proxy.h"
+#include "services/pxeproxy/tests/pxe_test_client.h"
+
+namespace dhcp_test {
+
+// Calls scenario(client, proxy) once the proxy listens on 67 and 4011.
+template <typename Scenario>
+void RunProxyInside(const tolmira::net::testing::NetworkNamespace& netns, ProxyDatabase& database,
+                    Scenario scenario) {
+  netns.inside([&] {
+    SetDHCPExitFlag(false);
+    PxeProxy proxy(database);
+    int result = -1;
+    std::thread server([&] { result = proxy.PXEProxyMain(); });
+    const bool listening = proxy.waitListening(std::chrono::seconds(60));
+    if (listening) {
+      const PxeTestClient client;
+      scenario(client, proxy);
+    }
+    SetDHCPExitFlag(true);
+    server.join();
+    EXPECT_TRUE(listening);
+    EXPECT_EQ(result, kProxyEnded);
+    return 0;
+  });
+}
+
+}  // namespace dhcp_test

@@ -1,0 +1,146 @@
+// The PXE proxy end to end: real UDP sockets on ports 67 and 4011 inside a
+// network namespace, a client that sends and reads the wire format.
+#include <gtest/gtest.h>
+
+#include "services/pxeproxy/tests/dhcp_bytes.h"
+#include "services/pxeproxy/tests/proxy_db_fixture.h"
+#include "services/pxeproxy/tests/proxy_registry.h"
+#include "services/pxeproxy/tests/proxy_run.h"
+#include "testing/temp_root.h"
+
+namespace {
+
+using namespace dhcp_test;
+
+constexpr std::uint32_t kLoopback = 0x7F000001;
+constexpr std::uint32_t kProxyAddress = 0x0A000005;
+constexpr std::uint32_t kBootServerAddress = 0x0A000006;
+
+std::string FileOf(const DhcpPacket& packet) { return reinterpret_cast<const char*>(packet.file.data()); }
+
+void SetAddresses() {
+  ProxyKey().set_string(L"This IP", L"10.0.0.5");
+  ProxyKey().set_string(L"ip in effect", L"10.0.0.6");
+}
+
+// The reply's type, transaction and server, and its boot item.
+void ExpectReply(const std::optional<DhcpPacket>& reply, std::uint8_t type, std::uint32_t xid,
+                 std::uint32_t server, const std::string& file) {
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->op, kBootReply);
+  EXPECT_EQ(GetDhcpMessageType(*reply), type);
+  EXPECT_EQ(reply->xid, xid);
+  EXPECT_EQ(reply->siaddr, server);
+  EXPECT_EQ(FileOf(*reply), file);
+}
+
+class PxeProxyRegistryMenu : public ::testing::Test {
+ protected:
+  PxeProxyRegistryMenu() {
+    SetAddresses();
+    AddMenuItem(L"1", L"Local", L"0", L"");
+    AddMenuItem(L"2", L"Linux", L"42424", L"linux");
+  }
+
+  tolmira::testing::TempRoot root_;
+  tolmira::net::testing::NetworkNamespace netns_;
+  ProxyDatabase database_{root_.path() / "db.ini"};
+};
+
+TEST_F(PxeProxyRegistryMenu, DiscoverGetsOfferAndAckThenTheBootServerNamesTheFile) {
+  RunProxyInside(netns_, database_, [](const PxeTestClient& client, PxeProxy&) {
+    client.Send(kDhcpServerPort, Discover({.xid = 0x1001, .ciaddr = kLoopback}));
+    const auto offer = client.Receive();
+    ExpectReply(offer, DHCPOFFER, 0x1001, kProxyAddress, "bstrap.0");
+    ExpectReply(client.Receive(), DHCPACK, 0x1001, kProxyAddress, "bstrap.0");
+    ASSERT_TRUE(offer.has_value());
+    const DhcpOption* vendor = FindOption(*offer, 43);
+    ASSERT_NE(vendor, nullptr);
+    EXPECT_NE(std::search(vendor->value.begin(), vendor->value.end(), std::begin("Linux"), std::end("Linux") - 1),
+              vendor->value.end());
+
+    client.Send(kBootServerPort, BootServerRequest(42424, 1, {.xid = 0x1002, .ciaddr = kLoopback}));
+    const auto ack = client.Receive();
+    ExpectReply(ack, DHCPACK, 0x1002, kBootServerAddress, "linux.1");
+    ASSERT_TRUE(ack.has_value());
+    const auto item = GetBootItemRequest(*ack);
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->type, 42424);
+    EXPECT_EQ(item->layer, 0);
+  });
+}
+
+TEST_F(PxeProxyRegistryMenu, MalformedAndForeignPacketsAreDroppedAndTheLoopGoesOn) {
+  RunProxyInside(netns_, database_, [](const PxeTestClient& client, PxeProxy& proxy) {
+    client.Send(kDhcpServerPort, Discover({.op = kBootReply, .xid = 1, .ciaddr = kLoopback}));
+    client.Send(kDhcpServerPort, Concat({HeaderBytes({.xid = 2, .ciaddr = kLoopback}), {53, 1, 1, 255}}));
+    client.Send(kDhcpServerPort, Bytes(100, 0xFF));
+    client.Send(kDhcpServerPort, Discover({.hlen = 17, .xid = 3, .ciaddr = kLoopback}));
+    client.Send(kBootServerPort, Concat({HeaderBytes({.xid = 4, .ciaddr = kLoopback}), {53, 1, 3}, PxeClassOption(),
+                                         {43, 3, 6, 1, 7, 255}}));
+    client.Send(kDhcpServerPort, Discover({.xid = 5, .ciaddr = kLoopback}));
+    ExpectReply(client.Receive(), DHCPOFFER, 5, kProxyAddress, "bstrap.0");
+    EXPECT_EQ(proxy.droppedPackets(), 4u);
+  });
+}
+
+TEST_F(PxeProxyRegistryMenu, WithoutThisIpOnlyTheBootServerAnswers) {
+  ProxyKey().delete_value(L"This IP");
+  RunProxyInside(netns_, database_, [](const PxeTestClient& client, PxeProxy&) {
+    client.Send(kDhcpServerPort, Discover({.xid = 7, .ciaddr = kLoopback}));
+    client.Send(kBootServerPort, BootServerRequest(42424, 0, {.xid = 8, .ciaddr = kLoopback}));
+    ExpectReply(client.Receive(), DHCPACK, 8, kBootServerAddress, "linux.0");
+  });
+}
+
+TEST_F(PxeProxyRegistryMenu, ClientWithoutAddressIsAnsweredByBroadcast) {
+  for (const std::vector<std::string>& argv : std::vector<std::vector<std::string>>{
+           {"link", "add", "v0", "type", "veth", "peer", "name", "v1"},
+           {"addr", "add", "10.9.0.1/24", "dev", "v0"},
+           {"link", "set", "v0", "up"},
+           {"link", "set", "v1", "up"},
+           {"route", "add", "default", "dev", "v0"},
+       }) {
+    std::vector<std::string> command{"/usr/sbin/ip"};
+    command.insert(command.end(), argv.begin(), argv.end());
+    netns_.run(command);
+  }
+  RunProxyInside(netns_, database_, [](const PxeTestClient& client, PxeProxy&) {
+    client.Send(kDhcpServerPort, Discover({.xid = 9}));
+    ExpectReply(client.Receive(), DHCPOFFER, 9, kProxyAddress, "bstrap.0");
+  });
+}
+
+// The boot decision from the database; SQLite only, since the PostgreSQL
+// test server lies outside the test's network namespace.
+class PxeProxyDatabase : public ProxyDbTest {
+ protected:
+  tolmira::net::testing::NetworkNamespace netns_;
+};
+
+TEST_P(PxeProxyDatabase, PendingImageIsOfferedAndItsFileServed) {
+  SetAddresses();
+  AddPending(pending_test::PendingRow{.mac = L"0010A412ABCD", .package = L"Image", .type = L"BOOT",
+                                      .category = L"Images"});
+  ProxyDatabase database(DbIni());
+  RunProxyInside(netns_, database, [](const PxeTestClient& client, PxeProxy&) {
+    client.Send(kDhcpServerPort, Discover({.xid = 20, .ciaddr = kLoopback, .chaddr = {1, 2, 3, 4, 5, 6}}));
+    client.Send(kDhcpServerPort, Discover({.xid = 21, .ciaddr = kLoopback}));
+    const auto offer = client.Receive();
+    ExpectReply(offer, DHCPOFFER, 21, kProxyAddress, "bstrap.0");
+    ASSERT_TRUE(offer.has_value());
+    const DhcpOption* vendor = FindOption(*offer, 43);
+    ASSERT_NE(vendor, nullptr);
+    const std::string_view item = "Tolmira PXE";
+    EXPECT_NE(std::search(vendor->value.begin(), vendor->value.end(), item.begin(), item.end()),
+              vendor->value.end());
+    ExpectReply(client.Receive(), DHCPACK, 21, kProxyAddress, "bstrap.0");
+
+    client.Send(kBootServerPort, BootServerRequest(42424, 1, {.xid = 22, .ciaddr = kLoopback}));
+    ExpectReply(client.Receive(), DHCPACK, 22, kBootServerAddress, "tolmira.1");
+  });
+}
+
+TOLMIRA_DB_TEST_SUITE_ON(PxeProxyDatabase, tolmira::odbc::Engine::sqlite);
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "services/pxeproxy/tests/pxe_test_client.h"
+
+#include <stdexcept>
+
+namespace dhcp_test {
+
+namespace {
+
+constexpr std::uint32_t kLoopback = 0x7F000001;
+constexpr tolmira::net::Milliseconds kReplyLimit{20000};
+
+}  // namespace
+
+PxeTestClient::PxeTestClient() {
+  if (socket_.bind(0, kDhcpClientPort) != 0 || socket_.set_broadcast(true) != 0) {
+    throw std::runtime_error("cannot bind the PXE test client to port 68");
+  }
+}
+
+void PxeTestClient::Send(std::uint16_t port, const std::vector<std::uint8_t>& request) const {
+  if (socket_.send_to(kLoopback, port, request) != 0) throw std::runtime_error("cannot send a PXE request");
+}
+
+std::optional<DhcpPacket> PxeTestClient::Receive() const {
+  std::vector<std::uint8_t> buffer(kDhcpBufferSize);
+  const auto datagram = socket_.receive_from(buffer, kReplyLimit, nullptr);
+  if (!datagram.result.ok()) return std::nullopt;
+  buffer.resize(datagram.result.bytes);
+  return DecodeDhcpPacket(buffer);
+}
+
+}  // namespace dhcp_test
