@@ -10,6 +10,10 @@
 
 namespace {
 
+// Results of GetNextDiscover_RPC with an empty queue.
+constexpr int kQueueEmptyWhileDiscovering = 2;
+constexpr int kQueueEmptyAndDiscoveryOver = 3;
+
 // Whether the mode needs a list that the stored parameters lack.
 bool LacksListFor(std::int16_t mode, const InitCopy& parameters) {
   const bool broadcast = mode == 0 || mode == 2 || mode == 4 || mode == 6;
@@ -65,6 +69,12 @@ int GetNextDiscover_RPC(MacAddress* mac, std::uint32_t* address, std::int32_t* t
   if (!ParametersWithLists(err)) return 0;
   const int result = GetNextDiscoveredUnit(mac, address);
   if (result == 1) *time = 0;
+  // A discovery just started may not have begun its pass yet: its caller
+  // is to look again, not to take the discovery for over.
+  ErrorStruct status{};
+  if (result == kQueueEmptyAndDiscoveryOver && GetDiscoveryStatus(&status) == kDiscoveryRunning) {
+    return kQueueEmptyWhileDiscovering;
+  }
   return result;
 }
 

@@ -62,6 +62,10 @@ std::string fault_command(Unit& unit, const std::vector<std::string>& words) {
     unit.clear_faults();
     return "ok";
   }
+  if (kind == "keep-addons") {
+    unit.keep_add_ons();
+    return "ok";
+  }
   if (kind == "silent") {
     fault.kind = Fault::Kind::Silent;
     return apply_fault_options(unit, fault, words, 3);

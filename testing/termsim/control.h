@@ -8,6 +8,8 @@
 //   fault ADDR status N [SCOPE] [under=OID]
 //   fault ADDR wrongtype TYPE [SCOPE] [under=OID]
 //   fault ADDR xfer-error N             transfers end with trap 6/6 and code N
+//   fault ADDR keep-addons              add-ons asked to be removed stay installed
+//                                       (the unit still restarts)
 //   value ADDR OID                      the variable's value as text
 //   put ADDR OID TEXT                   set a variable (keeping its type)
 //   trap ADDR GENERIC SPECIFIC [INT...] send a trap now

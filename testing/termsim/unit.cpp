@@ -257,7 +257,8 @@ bool Unit::on_set(const std::string& name, const Value& value, std::vector<Effec
     const long top = number_of("EntOidRegistryValueTopKey");
     const std::string key = text_of("EntOidRegistryValueSubKey");
     const auto add_on = registry_.get(top, key, text_of("EntOidRegistryValueName"));
-    if (!add_on || !registry_.remove(top, key + "\\" + *add_on)) return false;
+    if (!add_on || !registry_.subkeys(top, key + "\\" + *add_on)) return false;
+    if (!keep_add_ons_) registry_.remove(top, key + "\\" + *add_on);
     effects.push_back(Effect::restart());
   } else if (name == "EntOidExecSubmitJob" && number == 1) {
     count("jobs");
@@ -321,6 +322,7 @@ std::string Unit::trap_server() const {
 void Unit::clear_faults() {
   faults_.clear();
   transfer_error_.reset();
+  keep_add_ons_ = false;
 }
 
 std::uint32_t Unit::up_time_ticks() const {

@@ -114,6 +114,9 @@ class Unit {
   void clear_faults();
   // Transfers end with this error code (trap 6/6) instead of success (6/5).
   void set_transfer_error(std::optional<long> code) { transfer_error_ = code; }
+  // An add-on whose removal is asked for is still installed after the
+  // restart that should have completed it.
+  void keep_add_ons() { keep_add_ons_ = true; }
 
   std::uint32_t up_time_ticks() const;
 
@@ -152,6 +155,7 @@ class Unit {
   TerminalRegistry registry_;
   std::vector<Fault> faults_;
   std::optional<long> transfer_error_;
+  bool keep_add_ons_ = false;
   std::string default_trap_host_;
   Power power_ = Power::On;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();

@@ -3,49 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "mgmt/commands/DiscoveryInfo.h"
 #include "mgmt/commands/Dunfrel.h"
+#include "mgmt/commands/tests/command_fixture.h"
 #include "mgmt/service/MacIpTable.h"
 #include "mgmt/snmp/MacIpText.h"
-#include "mgmt/service/RpcServing.h"
-#include "mgmt/service/tests/hovlet_fixture.h"
-#include "mgmt/service/tests/support/TestService.h"
 #include "mgmt/termcfg/TerminalRequest.h"
+#include "platform/profile/profile.h"
 
 namespace {
 
+using dunfrel_testing::kMac;
 using hovlet_testing::Address;
 using hovlet_testing::Mac;
 
 constexpr const char* kUnit = "127.0.0.1";
-constexpr const char* kMac = "00A0C9000001";
 constexpr const char* kOtherUnit = "127.0.0.22";
 constexpr const char* kOtherMac = "00A0C9000022";
+// A unit of the second terminal family.
+constexpr const char* kFamilyUnit = "127.0.0.7";
+constexpr const char* kFamilyMac = "00A0C9000007";
 // OEM id 3, platform id 2.
 constexpr const char* kKver = "50397696";
 
-class DiscoveryInfoTest : public hovlet_testing::HovletTest {
+class DiscoveryInfoTest : public dunfrel_testing::CommandTest {
  protected:
-  DiscoveryInfoTest() {
-    SetMode(0, 1);  // failure texts reach the error records
-    init_.SNMPQRYTIMEOUT = 300;
-  }
-
-  ~DiscoveryInfoTest() override { service_.reset(); }
-
   void StartUnits() {
-    tolmira::testing::TermsimOptions options;
-    options.units = {{kUnit, kMac, "KLX4100", {}}, {kOtherUnit, kOtherMac, "KLX4100", {}}};
-    sim_ = std::make_unique<tolmira::testing::Termsim>(options);
-    setenv("TOLMIRA_SNMP_AGENT_PORT", std::to_string(sim_->snmp_port()).c_str(), 1);
-    MGTRpcManagers managers = HovletManagers();
-    managers.StopServer_RPC = nullptr;
-    service_ = std::make_unique<hovlet_testing::RunningService>(managers);
-    ASSERT_EQ(Store({}, {hovlet_testing::Range(kUnit, kOtherUnit)}), 1);
+    StartTermsim({{kUnit, kMac, "KLX4100", {}},
+                  {kOtherUnit, kOtherMac, "KLX4100", {}},
+                  {kFamilyUnit, kFamilyMac, "ZR5500", {}}});
+    StartService(hovlet_testing::Range(kUnit, kOtherUnit));
   }
 
   // Writes the terminal registry value Kver under Platform.
@@ -81,7 +71,6 @@ class DiscoveryInfoTest : public hovlet_testing::HovletTest {
   }
 
   tag_CLIENTINFOA record_{};
-  std::unique_ptr<hovlet_testing::RunningService> service_;
 };
 
 bool Filled(int result) { return result == kDiscoveryUnitFilled || result == kDiscoveryUnitPartlyFilled; }
@@ -116,6 +105,29 @@ TEST_F(DiscoveryInfoTest, UnitsOfOtherOemsOrSystemsAreSkipped) {
   EXPECT_EQ(Next({4}, {"TermOS", "CE"}), kDiscoveryOver);
   Discover({{kUnit, kMac}});
   EXPECT_EQ(Next({3}, {"OtherOS", "CE"}), kDiscoveryOver);
+}
+
+TEST_F(DiscoveryInfoTest, AUnitOfTheSecondFamilyIsReturnedWhenThatFamilyIsWanted) {
+  StartUnits();
+  Discover({{kUnit, kMac}, {kFamilyUnit, kFamilyMac}});
+  // The main-family unit comes first in the queue and is not wanted.
+  ASSERT_TRUE(Filled(Next({3}, {"zq"}))) << err_.text;
+  EXPECT_STREQ(record_.CLMACADD, kFamilyMac);
+  EXPECT_STREQ(record_.IPADDR, kFamilyUnit);
+  EXPECT_STREQ(record_.OS, "ZQ");
+  EXPECT_EQ(record_.CLIENTID, 1);
+  EXPECT_STREQ(record_.CLNAME, (std::string("ZR") + kFamilyMac).c_str());
+  EXPECT_STREQ(record_.PLATFORM, "RMV");
+  EXPECT_STREQ(record_.MGMTTYPE, "MGT");
+  EXPECT_STREQ(record_.IMAGE, "TermOS 3.0 (ZR5500)");
+  EXPECT_STREQ(record_.SERIALNUM, (std::string("ZQ") + kFamilyMac).c_str());
+  EXPECT_EQ(Next({3}, {"zq"}), kDiscoveryOver);
+
+  // Without the family's switch it is not looked at.
+  Discover({{kFamilyUnit, kFamilyMac}});
+  ASSERT_EQ(tolmira::profile::delete_key(tolmira::fs::PathText(RepositoryFolder() / "MGT.INI"), L"ZR5500", L"Enable"),
+            ERROR_SUCCESS);
+  EXPECT_EQ(Next({3}, {"ZQ"}), kDiscoveryOver);
 }
 
 TEST_F(DiscoveryInfoTest, OneGivenUnit) {

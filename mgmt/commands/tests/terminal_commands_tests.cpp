@@ -4,8 +4,7 @@
 // network namespace whose loopback answers no ping.
 #include <gtest/gtest.h>
 
-#include <ctime>
-#include <memory>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,23 +12,20 @@
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/commands/TrapWait.h"
 #include "mgmt/commands/UnitAddress.h"
-#include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/RpcServing.h"
+#include "mgmt/commands/tests/command_fixture.h"
+#include "mgmt/commands/tests/server_interface.h"
 #include "mgmt/service/TrapStore.h"
-#include "mgmt/service/tests/hovlet_fixture.h"
-#include "mgmt/service/tests/support/TestService.h"
-#include "platform/text/bounded_copy.h"
 
 namespace {
 
+using dunfrel_testing::AddServerInterface;
+using dunfrel_testing::kMac;
 using hovlet_testing::Address;
-using hovlet_testing::Mac;
 
 // The service takes only traps whose agent address is their sender's, and
 // the simulator sends its traps from 127.0.0.1: the unit whose traps count
 // lives there.
 constexpr const char* kUnit = "127.0.0.1";
-constexpr const char* kMac = "00A0C9000001";
 constexpr const char* kOtherUnit = "127.0.0.22";
 constexpr const char* kOtherMac = "00A0C9000022";
 
@@ -37,76 +33,11 @@ constexpr const char* kOtherMac = "00A0C9000022";
 constexpr const char* kNamespaceUnit = "10.250.0.1";
 constexpr const char* kNamespaceServer = "10.250.0.2";
 
-// A veth pair inside the namespace, one end holding the address: the
-// server address that terminals are told (the first interface up that is
-// not loopback).
-void AddServerInterface(const tolmira::net::testing::NetworkNamespace& netns, const char* address) {
-  netns.run({"/usr/sbin/ip", "link", "add", "sv0", "type", "veth", "peer", "name", "sv1"});
-  netns.run({"/usr/sbin/ip", "addr", "add", std::string(address) + "/24", "dev", "sv0"});
-  netns.run({"/usr/sbin/ip", "link", "set", "sv0", "up"});
-  netns.run({"/usr/sbin/ip", "link", "set", "sv1", "up"});
-}
-
-class TerminalCommandTest : public hovlet_testing::HovletTest {
+class TerminalCommandTest : public dunfrel_testing::CommandTest {
  protected:
-  TerminalCommandTest() {
-    SetMode(0, 1);  // failure texts reach the error records
-    init_.SNMPQRYTIMEOUT = 300;
-  }
-
-  ~TerminalCommandTest() override {
-    MGTSetKnownNetworks(nullptr, nullptr);
-    service_.reset();
-  }
-
-  // The units on loopback with their traps to the service's listener, and
-  // the service serving the library with its parameters stored.
-  void StartUnits(std::vector<tolmira::testing::TermsimUnit> units = {{kUnit, kMac, "KLX4100", {}},
-                                                                      {kOtherUnit, kOtherMac, "KLX4100", {}}}) {
-    const std::uint16_t trapPort = StartListener();
-    tolmira::testing::TermsimOptions options;
-    options.units = std::move(units);
-    options.trapHost = "127.0.0.1";
-    options.trapPort = trapPort;
-    sim_ = std::make_unique<tolmira::testing::Termsim>(options);
-    setenv("TOLMIRA_SNMP_AGENT_PORT", std::to_string(sim_->snmp_port()).c_str(), 1);
-    SetIniValue("PORTS", "WOLPORT", std::to_string(sim_->wol_port()));
-    StartService();
-  }
-
-  void StartService() {
-    MGTRpcManagers managers = HovletManagers();
-    managers.StopServer_RPC = nullptr;
-    service_ = std::make_unique<hovlet_testing::RunningService>(managers);
-    ASSERT_EQ(Store({}, {hovlet_testing::Range(kUnit, kOtherUnit)}), 1);
-  }
-
-  // The service learns the unit's address.
-  static void Know(const char* address, const char* mac) {
-    ASSERT_EQ(AddMacIpToTable(Mac(mac), Address(address), static_cast<std::int32_t>(std::time(nullptr))), 1);
-  }
-
-  int Run(const char* code, const char* params, const char* mac = kMac) {
-    CommandStruct cmd{};
-    tolmira::text::copy_bounded(cmd.code, std::string_view(code));
-    tolmira::text::copy_bounded(cmd.delimiter, ",");
-    std::string text = params != nullptr ? params : "";
-    cmd.params = params != nullptr ? text.data() : nullptr;
-    return ProcCommand(mac, &cmd, &err_);
-  }
-
-  void Control(const std::string& line) {
-    const std::string reply = sim_->command(line);
-    ASSERT_EQ(reply.rfind("ok", 0), 0u) << line << ": " << reply;
-  }
-
-  std::string Value(const char* address, const char* oid) {
-    const std::string reply = sim_->command(std::string("value ") + address + " " + oid);
-    EXPECT_EQ(reply.rfind("ok ", 0), 0u) << reply;
-    return reply.size() > 3 ? reply.substr(3) : std::string();
-  }
-
-  std::unique_ptr<hovlet_testing::RunningService> service_;
+  // Both units on loopback, the service serving the library.
+  void StartUnits() { CommandTest::StartUnits({{kUnit, kMac, "KLX4100", {}}, {kOtherUnit, kOtherMac, "KLX4100", {}}}); }
+  using CommandTest::StartUnits;
 };
 
 TEST_F(TerminalCommandTest, ChecksOfSystemBuildAndMemory) {
@@ -177,7 +108,7 @@ TEST_F(TerminalCommandTest, RebootWaitsForTheDelayedColdStartTrap) {
   // the test's own, that is the unit's address, so the trap's sender is
   // its agent, as the service requires.
   tolmira::net::testing::NetworkNamespace netns;
-  AddServerInterface(netns, kNamespaceUnit);
+  AddServerInterface(netns, {kNamespaceUnit});
   ASSERT_TRUE(netns.inside([&] {
     StartUnits({{kNamespaceUnit, kMac, "KLX4100", {}}});
     Know(kNamespaceUnit, kMac);
@@ -268,9 +199,9 @@ TEST_F(TerminalCommandTest, AShutDownIsNotReportedWhileTheTerminalAnswers) {
 TEST_F(TerminalCommandTest, AShutDownEndsWhenTheTerminalAnswersNoPing) {
   tolmira::net::testing::NetworkNamespace netns;
   netns.run({"/usr/sbin/sysctl", "-q", "-w", "net.ipv4.icmp_echo_ignore_all=1"});
-  AddServerInterface(netns, kNamespaceServer);
+  AddServerInterface(netns, {kNamespaceServer});
   StartTermsim({{kUnit, kMac, "KLX4100", {}}}, &netns);
-  StartService();
+  StartService(hovlet_testing::Range(kUnit, kUnit));
   Know(kUnit, kMac);
   EXPECT_EQ(netns.inside([&] { return Run("SD", nullptr); }), 1) << err_.text;
   EXPECT_EQ(err_.code, 4011);

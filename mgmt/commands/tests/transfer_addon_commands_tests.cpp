@@ -6,97 +6,50 @@
 // the sender the service requires.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "mgmt/commands/CommandTrace.h"
-#include "mgmt/commands/Dunfrel.h"
-#include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/RpcServing.h"
-#include "mgmt/service/tests/hovlet_fixture.h"
-#include "mgmt/service/tests/support/TestService.h"
+#include "mgmt/commands/tests/command_fixture.h"
+#include "mgmt/commands/tests/server_interface.h"
 #include "platform/profile/profile.h"
-#include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/common/password_scrambler.h"
 
 namespace {
 
-using hovlet_testing::Address;
-using hovlet_testing::Mac;
+using dunfrel_testing::kMac;
 
 constexpr const char* kUnit = "10.250.0.1";
-constexpr const char* kMac = "00A0C9000001";
 
 std::string Scrambled(const char* plain) {
   return tolmira::text::narrow(ScramblePassword(tolmira::text::widen(std::string_view(plain))));
 }
 
-class TransferAddOnCommandTest : public hovlet_testing::HovletTest {
+class TransferAddOnCommandTest : public dunfrel_testing::CommandTest {
  protected:
-  TransferAddOnCommandTest() {
-    SetMode(0, 1);  // failure texts reach the error records
-    init_.SNMPQRYTIMEOUT = 300;
-    netns_.run({"/usr/sbin/ip", "link", "add", "sv0", "type", "veth", "peer", "name", "sv1"});
-    netns_.run({"/usr/sbin/ip", "addr", "add", std::string(kUnit) + "/24", "dev", "sv0"});
-    netns_.run({"/usr/sbin/ip", "link", "set", "sv0", "up"});
-    netns_.run({"/usr/sbin/ip", "link", "set", "sv1", "up"});
-  }
+  TransferAddOnCommandTest() { dunfrel_testing::AddServerInterface(netns_, {kUnit}); }
 
-  ~TransferAddOnCommandTest() override {
-    service_.reset();
-    sim_.reset();
-  }
+  // The simulator ends before the namespace does.
+  ~TransferAddOnCommandTest() override { sim_.reset(); }
 
   // The unit with its traps to the service's listener, the service serving
   // the library, and the unit's address known to it.
   void StartUnit() {
     ASSERT_TRUE(netns_.inside([&] {
-      StartParts();
+      StartUnits({{kUnit, kMac, "KLX4100", {}}});
+      Know(kUnit, kMac);
       return true;
     }));
   }
 
-  void StartParts() {
-    const char* address = kUnit;
-    const std::uint16_t trapPort = StartListener();
-    tolmira::testing::TermsimOptions options;
-    options.units = {{address, kMac, "KLX4100", {}}};
-    options.trapHost = "127.0.0.1";
-    options.trapPort = trapPort;
-    sim_ = std::make_unique<tolmira::testing::Termsim>(options);
-    setenv("TOLMIRA_SNMP_AGENT_PORT", std::to_string(sim_->snmp_port()).c_str(), 1);
-    MGTRpcManagers managers = HovletManagers();
-    managers.StopServer_RPC = nullptr;
-    service_ = std::make_unique<hovlet_testing::RunningService>(managers);
-    ASSERT_EQ(Store({}, {hovlet_testing::Range(address, address)}), 1);
-    ASSERT_EQ(AddMacIpToTable(Mac(kMac), Address(address), static_cast<std::int32_t>(std::time(nullptr))), 1);
-  }
-
   int Run(const char* code, const std::string& params) {
-    CommandStruct cmd{};
-    tolmira::text::copy_bounded(cmd.code, std::string_view(code));
-    tolmira::text::copy_bounded(cmd.delimiter, ",");
-    std::string text = params;
-    cmd.params = text.data();
-    return netns_.inside([&] { return ProcCommand(kMac, &cmd, &err_); });
+    return netns_.inside([&] { return CommandTest::Run(code, params.c_str()); });
   }
 
-  std::string Control(const std::string& line) {
-    return netns_.inside([&] { return sim_->command(line); });
-  }
-
-  std::string Value(const char* oid) {
-    const std::string reply = Control(std::string("value ") + kUnit + " " + oid);
-    EXPECT_EQ(reply.rfind("ok ", 0), 0u) << reply;
-    return reply.size() > 3 ? reply.substr(3) : std::string();
-  }
+  std::string Value(const char* oid) { return CommandTest::Value(kUnit, oid); }
 
   tolmira::net::testing::NetworkNamespace netns_;
-  std::unique_ptr<hovlet_testing::RunningService> service_;
 };
 
 TEST_F(TransferAddOnCommandTest, FirmwareIsSentFromTheServerPath) {
@@ -126,9 +79,34 @@ TEST_F(TransferAddOnCommandTest, ConfigurationGoesBothWaysInTheFtpFolder) {
 
 TEST_F(TransferAddOnCommandTest, AFailedTransferReportsTheTerminalsCode) {
   StartUnit();
-  ASSERT_EQ(Control(std::string("fault ") + kUnit + " xfer-error 3"), "ok");
+  Control(std::string("fault ") + kUnit + " xfer-error 3");
   EXPECT_EQ(Run("GF", "ftp,ftp.local,admin," + Scrambled("pw") + ",CEConfig,t1.reg"), 0);
   EXPECT_EQ(err_.code, 4703);
+}
+
+TEST_F(TransferAddOnCommandTest, AMissingTimeOutFailsTheTransferThatTheTerminalWasGiven) {
+  StartUnit();
+  const std::string server = "ftp,ftp.local,admin," + Scrambled("pw") + ",";
+  struct Case {
+    const char* code;
+    std::string params;
+    const wchar_t* timeoutKey;
+  };
+  const Case cases[] = {
+      {"SF", server + "CEfirmware,a.bin", L"DLFWTimeout"},
+      {"SF", server + "CEconfig,t1.reg,replace", L"DLCFGTimeout"},
+      {"GF", server + "CEConfig,t1.reg", L"ULCFGTimeout"},
+  };
+  std::uint64_t transfers = 0;
+  for (const Case& c : cases) {
+    ASSERT_EQ(tolmira::profile::delete_key(tolmira::fs::PathText(RepositoryFolder() / "MGT.INI"), L"Misc",
+                                           c.timeoutKey),
+              ERROR_SUCCESS);
+    EXPECT_EQ(Run(c.code, c.params), 0) << c.params;
+    EXPECT_EQ(err_.type, 1) << c.params;
+    EXPECT_EQ(err_.code, 4000) << c.params;
+    EXPECT_EQ(sim_->counters(kUnit)["transfers"], ++transfers) << c.params;
+  }
 }
 
 TEST_F(TransferAddOnCommandTest, RefusedTransfersStartNothing) {
@@ -159,8 +137,7 @@ TEST_F(TransferAddOnCommandTest, RefusedTransfersStartNothing) {
     EXPECT_EQ(err_.code, c.errorCode) << c.params;
     EXPECT_STREQ(err_.text, c.text) << c.params;
   }
-  const std::string counters = Control(std::string("counters ") + kUnit);
-  EXPECT_EQ(counters.find("transfers="), std::string::npos) << counters;
+  EXPECT_EQ(sim_->counters(kUnit)["transfers"], 0u);
 }
 
 TEST(CommandTrace, TheFtpPasswordIsHidden) {
@@ -215,6 +192,16 @@ TEST_F(TransferAddOnCommandTest, AnAddOnIsDeletedOnceTheTerminalRestarted) {
   EXPECT_EQ(Run("DF", "PryxAddOn,RDP"), 1) << err_.text;
   EXPECT_EQ(Run("CV", "RDP,=,55"), 0);
   EXPECT_EQ(err_.code, 1212);
+}
+
+TEST_F(TransferAddOnCommandTest, AnAddOnStillListedAfterTheRestartIsNotDeleted) {
+  StartUnit();
+  Control(std::string("fault ") + kUnit + " keep-addons");
+  EXPECT_EQ(Run("DF", "CEAddOn,rdp"), 0);  // listed as "RDP"
+  EXPECT_EQ(err_.type, 1);
+  EXPECT_EQ(err_.code, 4014);
+  // Not 4012 or 4013: the restart was seen and the list was read.
+  EXPECT_STREQ(err_.text, "DFProc: Failed to receive addon delete success trap");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // service dispatcher in the test's own process.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "mgmt/service/MGTRpcManagers.h"
 #include "mgmt/service/TrapListener.h"
 #include "mgmt/service/tests/hovlet_fixture.h"
+#include "mgmt/service/tests/support/HovletProcess.h"
 #include "platform/service/dispatcher.h"
 #include "platform/snmp/tests/snmpd_peer.h"
 
@@ -27,7 +27,6 @@ using hovlet_testing::Mac;
 
 constexpr const char* kUnit = "127.0.0.2";
 constexpr const char* kUnitMac = "00A0C9000002";
-constexpr auto kLineWait = std::chrono::seconds(30);
 
 class HovletProgramTest : public hovlet_testing::HovletTest {
  protected:
@@ -40,21 +39,12 @@ class HovletProgramTest : public hovlet_testing::HovletTest {
   // Starts the program with the arguments and reads its output until each
   // of the lines has come.
   void StartProgram(const std::vector<std::string>& arguments, std::set<std::string> awaited) {
-    std::vector<std::string> argv = {HOVLET_PROGRAM};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    program_ = std::make_unique<tolmira::testing::ChildProcess>(argv);
-    while (!awaited.empty()) {
-      const auto line = program_->read_line(kLineWait);
-      ASSERT_TRUE(line.has_value()) << "Hovlet ended while awaiting " << *awaited.begin();
-      awaited.erase(*line);
-    }
+    program_ = std::make_unique<hovlet_testing::HovletProcess>(arguments);
+    ASSERT_TRUE(program_->AwaitLines(std::move(awaited)));
   }
 
   // Ends the program with SIGTERM: its exit code, -1 when it did not exit.
-  int StopProgram() {
-    const int status = program_->terminate();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int StopProgram() { return program_->Stop(); }
 
   // Stores the parameters in the running service through the library.
   int StoreThroughLibrary() {
@@ -85,7 +75,7 @@ class HovletProgramTest : public hovlet_testing::HovletTest {
   }
 
   std::uint16_t trapPort_ = 0;
-  std::unique_ptr<tolmira::testing::ChildProcess> program_;
+  std::unique_ptr<hovlet_testing::HovletProcess> program_;
 };
 
 TEST_F(HovletProgramTest, DebugModeServesAndListensWithoutTheDispatcherUntilTerminated) {

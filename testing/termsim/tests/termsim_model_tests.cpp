@@ -272,6 +272,29 @@ TEST_F(UnitRequests, RegistryThroughItsVariables) {
   EXPECT_EQ(set("EntOidRegAction", std::int32_t{3}), snmp::kGenErr);  // nothing left of that name
 }
 
+TEST_F(UnitRequests, AKeptAddOnIsStillListedAfterTheRestartThatShouldRemoveIt) {
+  const auto listed = [&] {
+    EXPECT_EQ(set("EntOidRegistryTopKey", std::int32_t{2}), 0);
+    EXPECT_EQ(set("EntOidRegistrySubKey", snmp::OctetString("Software\\Pryx\\AddOn")), 0);
+    EXPECT_EQ(set("EntOidRegistryKeyState", std::int32_t{3}), 0);
+    return get("EntOidRegistryEnumKeys");
+  };
+  EXPECT_EQ(set("EntOidRegistryValueTopKey", std::int32_t{2}), 0);
+  EXPECT_EQ(set("EntOidRegistryValueSubKey", snmp::OctetString("Software\\Pryx\\AddOn")), 0);
+  EXPECT_EQ(set("EntOidRegistryValueName", snmp::OctetString("_RAparam1_")), 0);
+  EXPECT_EQ(set("EntOidRegistryValueData", snmp::OctetString("rdp")), 0);
+  EXPECT_EQ(set("EntOidRegistryValueState", std::int32_t{1}), 0);
+
+  unit.keep_add_ons();
+  EXPECT_EQ(set("EntOidRegAction", std::int32_t{3}), 0);
+  EXPECT_EQ(effects.at(0).kind, Effect::Kind::Restart);
+  EXPECT_EQ(listed(), snmp::Value(snmp::OctetString("ICA,RDP")));
+
+  unit.clear_faults();
+  EXPECT_EQ(set("EntOidRegAction", std::int32_t{3}), 0);
+  EXPECT_EQ(listed(), snmp::Value(snmp::OctetString("ICA")));
+}
+
 TEST_F(UnitRequests, FactoryResetRestoresSettings) {
   EXPECT_EQ(set("EntOidCustomField2", snmp::OctetString("changed")), 0);
   EXPECT_EQ(set("EntOidResetFactoryDefault", std::int32_t{1}), 0);
