@@ -3,6 +3,7 @@
 #include <odbcinst.h>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include "platform/text/text.h"
@@ -70,6 +71,10 @@ void check(SQLRETURN rc, SQLSMALLINT handle_type, SQLHANDLE handle, TextApi api)
 }
 
 SQLRETURN driver_connect(SQLHDBC connection, std::wstring_view connection_string, TextApi api) {
+  // psqlodbc switches the process locale with setlocale while it connects,
+  // which is not safe on two threads at once; connects take turns.
+  static std::mutex connect_turn;
+  const std::lock_guard turn(connect_turn);
   if (api == TextApi::utf8) {
     std::string text = text::narrow(connection_string);
     return SQLDriverConnect(connection, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr, 0,
