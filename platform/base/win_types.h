@@ -74,6 +74,9 @@ inline constexpr LONG ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr LONG ERROR_CANT_RESOLVE_FILENAME = 1921;
 inline constexpr LONG ERROR_ENVVAR_NOT_FOUND = 203;
 inline constexpr LONG ERROR_DEVICE_ALREADY_REMEMBERED = 1202;
+inline constexpr LONG ERROR_INVALID_DRIVE = 15;
+inline constexpr LONG ERROR_NOT_LOGGED_ON = 1245;
+inline constexpr LONG ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 
 // File attributes (GetFileAttributes).
 inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;

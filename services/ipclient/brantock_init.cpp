@@ -1,7 +1,9 @@
 #include <atomic>
 
 #include "services/ipclient/brantock.h"
+#include "services/ipclient/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
+#include "services/ipclient/holdvane_listener.h"
 #include "services/common/service_log.h"
 
 namespace {
@@ -18,12 +20,22 @@ int Brantock(const wchar_t* baseDirectory, tolmira::window::HWND hostWindow) {
   SetLogComponentId(LOG_COMPONENT_CLIENT_COMMS);
   SetLogHwnd(hostWindow);
   SetDeliveryType(L"FTP");
+  if (!StartAgentDiscovery()) return 1;
+  if (!StartHoldvaneListener()) {
+    // Without the listener the library serves explicit addresses only.
+    StopAgentDiscovery();
+    return 2;
+  }
   g_ready = true;
   return 0;
 }
 
 int PivoServicesReady() { return g_ready ? 1 : 0; }
 
-void SignalPivoExit() { g_exit = true; }
+void SignalPivoExit() {
+  g_exit = true;
+  StopAgentDiscovery();
+  StopHoldvaneListener();
+}
 
 bool PivoExitSignalled() { return g_exit; }

@@ -1,10 +1,14 @@
-// Remote operations that read the terminal's system: environment and
-// operating system.
+// Remote operations on the terminal's system: environment, operating
+// system, memory, clock, programs and restarts.
+
+#include <chrono>
 
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
+#include "services/ipclient/operation_result.h"
 #include "services/ipclient/payload_args.h"
 #include "services/ipclient/pv_ip_obj.h"
+#include "services/ipclient/system_time.h"
 
 namespace text = tolmira::text;
 
@@ -13,10 +17,7 @@ int PV_IP_Obj::PivoGetEnvVar(const wchar_t* name, wchar_t* out, int outSize) {
   const std::string nameText = ToPayloadText(name);
   if (nameText.size() >= kAgentPayloadSize) return PIVO_TOO_LONG;
   if (out == nullptr || outSize < static_cast<int>(kAgentPayloadSize)) return -4;
-  m_packet.command = AGENT_ENVIRONMENT_VARIABLE;
-  SetPayloadTexts(m_packet, {nameText});
-  const int result = Request(kTransactSeconds);
-  if (result == -1) return PIVO_NO_REPLY;
+  const int result = OperationResult(RequestTexts(AGENT_ENVIRONMENT_VARIABLE, {nameText}), PIVO_NO_REPLY);
   if (result == 0) CopyPayloadTextOut(out, outSize, PayloadText(m_packet));
   return result;
 }
@@ -41,4 +42,40 @@ void PV_IP_Obj::LearnVersion2OsKind() {
   }
   const auto kind = AgentOsKindFromText(text::narrow(word));
   m_osKind = kind ? *kind : AGENT_OS_UNKNOWN;
+}
+
+int PV_IP_Obj::PivoGetRamSize(unsigned long* out) {
+  if (!m_connected) return PIVO_NOT_CONNECTED;
+  const int result = OperationResult(RequestTexts(AGENT_RAM_SIZE, {}), PIVO_NO_REPLY, 1);
+  if (result == 0 && out != nullptr) *out = static_cast<std::uint32_t>(m_packet.argument);
+  return result;
+}
+
+int PV_IP_Obj::PivoSetSystemTime() {
+  if (!m_connected) return PIVO_NOT_CONNECTED;
+  const SystemTimeRecord now = UtcSystemTime(std::chrono::system_clock::now());
+  m_packet.command = AGENT_SET_SYSTEM_TIME;
+  m_packet.payload.fill(0);
+  std::copy(now.begin(), now.end(), m_packet.payload.begin());
+  return OperationResult(Request(kTransactSeconds), PIVO_NO_REPLY);
+}
+
+int PV_IP_Obj::PivoExecOnClient(const wchar_t* commandLine) {
+  if (!m_connected) return PIVO_NOT_CONNECTED;
+  const std::string command = ToPayloadText(commandLine);
+  if (command.size() >= kAgentPayloadSize) return PIVO_TOO_LONG;
+  m_packet.count = 0;
+  return OperationResult(RequestTexts(AGENT_HANDSHAKE_EXECUTE, {command}), PIVO_NO_REPLY);
+}
+
+int PV_IP_Obj::PivoRebootTarget(bool shutDown, bool pauseFollows) {
+  if (!m_connected) return PIVO_NOT_CONNECTED;
+  m_packet.argument = shutDown ? 1 : 0;
+  m_packet.count = pauseFollows ? 1 : 0;
+  return OperationResult(RequestTexts(AGENT_REBOOT, {}), PIVO_NO_REPLY, 1);
+}
+
+int PV_IP_Obj::PivoResetCPU() {
+  if (!m_connected) return PIVO_NOT_CONNECTED;
+  return OperationResult(RequestTexts(AGENT_RESET_CPU, {}), 1, 2);
 }

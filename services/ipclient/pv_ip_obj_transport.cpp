@@ -77,3 +77,10 @@ int PV_IP_Obj::Request(int seconds) {
   SendPacket();
   return WaitReply(seconds);
 }
+
+int PV_IP_Obj::RequestTexts(std::int32_t command, std::initializer_list<std::string_view> texts, int seconds) {
+  m_packet.command = command;
+  m_result = -1;
+  if (!SetPayloadTexts(m_packet, texts)) return m_result;
+  return Request(seconds);
+}

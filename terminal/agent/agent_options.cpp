@@ -30,6 +30,11 @@ std::variant<AgentOptions, std::string> ParseAgentOptions(const std::vector<std:
       options.allowedServers.push_back(*address);
       continue;
     }
+    if (name == "--user") {
+      if (value.empty()) return "--user needs a name";
+      options.user = value;
+      continue;
+    }
     if (name != "--port" && name != "--mac" && name != "--vendor" && name != "--os" && name != "--version" &&
         name != "--root") {
       return "unknown option " + name;

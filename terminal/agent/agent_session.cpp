@@ -89,16 +89,20 @@ void ServeAgentConnection(net::Socket socket, std::uint32_t peer, const AgentCon
   }
   if (!Send(socket, HandshakeReply(*handshake, context.options), layout, stop)) return;
 
+  AgentSessionState session;
+  const AgentContext sessionContext{context.options, context.disk, &session};
   std::vector<std::uint8_t> bytes(AgentPacketSize(layout));
   while (net::receive_exactly(socket, bytes, kIdleTimeout, &stop).ok()) {
     const AGENT_PACKET request = *DecodeAgentPacket(bytes, layout);
     AGENT_PACKET reply = ReplyTo(request, context.options);
     if (const AgentHandler handler = FindAgentHandler(request.command)) {
-      handler(context, request, reply);
+      handler(sessionContext, request, reply);
     } else {
       reply.status = ERROR_NOT_SUPPORTED;
     }
     if (!Send(socket, reply, layout, stop)) return;
+    // A restarting terminal drops its connections.
+    if (session.restartAfterReply) break;
   }
   Close(socket, stop);
 }

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<std::string>(&parsed)) {
     std::cerr << "tolmira-agent: " << *error << "\n"
               << "usage: tolmira-agent --port N --mac 12HEXDIGITS --vendor N --os KIND --version 3|2 --root DIR"
-                 " [--allow-server ADDRESS]...\n";
+                 " [--allow-server ADDRESS]... [--user NAME]\n";
     return 2;
   }
   const AgentOptions& options = std::get<AgentOptions>(parsed);
@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // A program that stops reading its input must not end the agent.
+  signal(SIGPIPE, SIG_IGN);
 
   if (WriteTerminalIdentity(options.vendorId) != ERROR_SUCCESS) {
     std::cerr << "tolmira-agent: the vendor id could not be written to the registry\n";

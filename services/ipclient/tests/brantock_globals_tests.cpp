@@ -3,7 +3,9 @@
 #include <thread>
 
 #include "services/ipclient/brantock.h"
+#include "services/ipclient/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
+#include "services/ipclient/holdvane_listener.h"
 #include "services/ipclient/live_objects.h"
 #include "services/ipclient/pv_ip_obj.h"
 
@@ -54,6 +56,9 @@ TEST(GlobalSettings, WakeOnLanTuningTakesOnlyPositiveValues) {
 
 TEST(LibraryStart, ReadyOnlyAfterBrantock) {
   EXPECT_EQ(PivoServicesReady(), 0);
+  // Discovery and the end-pause listener on free ports.
+  SetDiscoveryPorts(kDiscoveryRequestPort, 0);
+  SetHoldvaneListenerPort(0);
   EXPECT_EQ(Brantock(L"/opt/tolmira", nullptr), 0);
   EXPECT_EQ(PivoServicesReady(), 1);
   EXPECT_EQ(GetGlobalTransferSettings().baseDirectory, L"/opt/tolmira");

@@ -11,7 +11,9 @@
 #include "services/common/service_log_target.h"
 #include "services/ipclient/agent_codes.h"
 #include "services/ipclient/brantock.h"
+#include "services/ipclient/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
+#include "services/ipclient/holdvane_listener.h"
 #include "services/ipclient/pv_ip_obj.h"
 #include "services/ipclient/tests/fake_agent_peer.h"
 
@@ -210,6 +212,9 @@ TEST(PivoConnect, ConnectionIsLoggedToTheHostWindow) {
     if (message == WM_SERVICE_LOG) lines.emplace_back(wparam, reinterpret_cast<const char*>(lparam));
     return LRESULT{0};
   });
+  // Discovery and the end-pause listener on free ports.
+  SetDiscoveryPorts(kDiscoveryRequestPort, 0);
+  SetHoldvaneListenerPort(0);
   ASSERT_EQ(Brantock(L"/opt/tolmira", host.handle()), 0);
   FakeAgentPeer peer([](FakeAgentPeer& p) {
     p.Receive(kAgentPacketSize);

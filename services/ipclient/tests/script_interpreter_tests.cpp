@@ -1,0 +1,261 @@
+// Client scripts run against the real terminal agent on loopback.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/net/address.h"
+#include "platform/text/bounded_copy.h"
+#include "platform/text/text.h"
+#include "services/dbif/VoskRecords.h"
+#include "services/ipclient/brantock_globals.h"
+#include "services/ipclient/pv_ip_obj.h"
+#include "services/ipclient/script_interpreter.h"
+#include "services/ipclient/tests/agent_process.h"
+#include "services/ipclient/tests/script_test_support.h"
+#include "testing/temp_root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tolmira::net::kLoopback;
+using tolmira::text::narrow;
+using tolmira::text::widen;
+
+constexpr const char* kMac = "0010A412ABCD";
+constexpr int kMessageChars = 512;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ScriptAgentTest : public ::testing::Test {
+ protected:
+  ScriptAgentTest() : m_disk(m_root.path() / "disk"), m_scripts(m_root.path() / "scripts") {
+    fs::create_directories(m_disk);
+    fs::create_directories(m_scripts);
+  }
+
+  void StartAgent(const char* version, const char* os, std::vector<std::string> extra = {}) {
+    std::vector<std::string> options = {"--mac", kMac,        "--vendor", "17",     "--os",
+                                        os,      "--version", version,    "--root", m_disk.string()};
+    options.insert(options.end(), extra.begin(), extra.end());
+    m_agent = std::make_unique<AgentProcess>(options);
+    SetAgentPort(m_agent->Port());
+  }
+
+  struct Outcome {
+    int result;
+    std::string message;
+  };
+  Outcome Run(PV_IP_Obj& object, const std::vector<std::string>& lines, const std::string& name = "Pkg1.tsp",
+              int skipQueries = 0) {
+    const fs::path script = WriteScript(m_scripts, name, lines);
+    std::array<wchar_t, kMessageChars> message{};
+    const int result =
+        object.ExecScriptLines(widen(script.string()).c_str(), skipQueries, message.data(), kMessageChars);
+    return {result, narrow(message.data())};
+  }
+
+  tolmira::testing::TempRoot m_root;
+  fs::path m_disk;
+  fs::path m_scripts;
+  std::unique_ptr<AgentProcess> m_agent;
+};
+
+struct ScriptCase {
+  std::vector<std::string> lines;
+  int result;
+  const char* message;
+};
+
+TEST_F(ScriptAgentTest, LinesAndTheirMessages) {
+  StartAgent("3", "NT", {"--user", "alice"});
+  std::ofstream(m_disk / "Note.txt") << "note";
+  std::ofstream(m_disk / "part.txt") << "-part";
+  PV_IP_Obj object;
+  ASSERT_EQ(object.PivoConnect(kLoopback, widen(kMac).c_str(), nullptr), 0);
+
+  const std::string longPath = "DF \"" + std::string(1024, 'x') + "\"";
+  const ScriptCase cases[] = {
+      {{"WL"}, kScriptSucceeded, ""},
+      {{}, kScriptFailed, "No script commands to process"},
+      // A marked line that fails is passed over.
+      {{"DF*\"c:\\missing.txt\"", "WL"}, kScriptSucceeded, ""},
+      {{"df \"c:\\note.txt\""}, kScriptSucceeded, ""},
+      {{"DF \"c:\\note.txt\""},
+       kScriptFailed,
+       "On script Line  1 Delete File failed: File not found, or is a directory"},
+      {{"DF *\"c:\\note.txt\""}, kScriptFailed, "On script Line  1 Delete File failed: Error parsing first argument"},
+      {{longPath}, kScriptFailed, "On script Line  1 Delete File failed: Error parsing first argument"},
+      {{"DF c:\\note.txt"}, kScriptFailed, "On script Line  1 Delete File failed: Error parsing first argument"},
+      {{"DF \"a\" \"b"}, kScriptBadQuotes, "Invalid set of Arguments For Script - Check Script"},
+      {{"WL", "ZZ \"x\""}, kScriptFailed, "Unknown command at line 2"},
+      // Comments and blank lines are not counted.
+      {{"; note", "   ", "WL", "QQ"}, kScriptFailed, "Unknown command at line 2"},
+      {{"SF \"C:\\Pkg1\\a.exe\" \"c:\\a.exe\""},
+       kScriptFailed,
+       "On script Line  1 Send File failed: Path Not Relative To Repository"},
+      {{"GF \"c:\\a.txt\" \"..\\..\\a.txt\""},
+       kScriptFailed,
+       "On script Line  1 Get File failed: Path Not Relative To Repository"},
+      {{"GN \"..\\net.txt\""}, kScriptFailed, "On script Line  1 Get Network failed: Path may not contain .."},
+      {{"MR \"<regroot>\\..\\..\\x.reg\""},
+       kScriptFailed,
+       "On script Line  1 Merge Registry failed: Path may not contain .."},
+      {{"GR \"HKEY_LOCAL_MACHINE\\Software\" \"a\\..\\x.reg\""},
+       kScriptFailed,
+       "On script Line  1 Get Registry failed: Path may not contain .."},
+      {{"CO \"nt\"", "CU \"ALICE\""}, kScriptSucceeded, ""},
+      {{"CO \"XP\""},
+       kScriptFailed,
+       "On script Line  1 Confirm Operating System failed: Client has incompatible operating system"},
+      {{"CU \"bob\""}, kScriptFailed, "On script Line  1 Confirm User failed: Current user is alice"},
+      {{"CR \"1\""}, kScriptSucceeded, ""},
+      {{"CR \"100000000\""}, kScriptFailed, "On script Line  1 Confirm RAM size failed: Client has insufficient RAM"},
+      {{"LP"}, kScriptFailed, "On script Line  1 Local Pause command failed: Local Pause Needs 1 Argument"},
+      {{"LP \"0\"", "WL*"}, kScriptSucceeded, ""},
+      {{"SP \"c:\\app.ini\" \"Main\" \"Key\" \"Value\"", "AF \"c:\\part.txt\" \"c:\\app.ini\""}, kScriptSucceeded, ""},
+      {{"DS \"c:\\app.ini\" \"Main\"", "DS \"c:\\none.ini\" \"Main\""},
+       kScriptFailed,
+       "On script Line  2 Delete Section failed: Could not open file"},
+      {{"EX \"echo ran > ran.txt\""}, kScriptSucceeded, ""},
+      {{"EX \"exit 3\""}, kScriptFailed, "On script Line  1 Execute failed: Could not execute file"},
+      {{"EX* \"exit 3\"", "WL"}, kScriptSucceeded, ""},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.lines.empty() ? std::string("(empty)") : c.lines.back().substr(0, 60));
+    const Outcome outcome = Run(object, c.lines);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.message, c.message);
+  }
+  EXPECT_FALSE(fs::exists(m_disk / "Note.txt"));
+  // AF appended the INI file that SP had written to the first file.
+  const std::string appended = ReadFile(m_disk / "part.txt");
+  EXPECT_EQ(appended.rfind("-part[Main]", 0), 0u) << appended;
+  EXPECT_NE(appended.find("Key=Value"), std::string::npos) << appended;
+  EXPECT_TRUE(fs::exists(m_disk / "ran.txt"));
+  EXPECT_EQ(ReadFile(m_disk / "app.ini").find("Main"), std::string::npos);
+}
+
+TEST_F(ScriptAgentTest, SessionTreeAndRegistryLines) {
+  StartAgent("3", "XP", {"--user", "alice"});
+  fs::create_directories(m_disk / "tree" / "sub");
+  std::ofstream(m_disk / "tree" / "sub" / "f.txt") << "x";
+  PV_IP_Obj object;
+  ASSERT_EQ(object.PivoConnect(kLoopback, widen(kMac).c_str(), nullptr), 0);
+  const Outcome done = Run(object, {"LU", "EL", "QU \"3\" \"5\"", "ST", "DT \"c:\\tree\"",
+                                    "DR \"HKEY_LOCAL_MACHINE\\Software\\Tolmira\\VendorID\"",
+                                    "DB* \"HKEY_LOCAL_MACHINE\\Software\\Tolmira\""});
+  EXPECT_EQ(done.result, kScriptSucceeded) << done.message;
+  EXPECT_FALSE(fs::exists(m_disk / "tree"));
+  const Outcome again = Run(object, {"DR \"HKEY_LOCAL_MACHINE\\Software\\Tolmira\\VendorID\""});
+  EXPECT_EQ(again.result, kScriptFailed);
+  EXPECT_EQ(again.message.rfind("On script Line  1 Delete Registry Value failed: ", 0), 0u) << again.message;
+}
+
+TEST_F(ScriptAgentTest, RegrootNeedsAPackageOrRealTimeScript) {
+  StartAgent("3", "NT");
+  std::ofstream(m_disk / "Pkg1.txt") << "x";
+  PV_IP_Obj object;
+  ASSERT_EQ(object.PivoConnect(kLoopback, widen(kMac).c_str(), nullptr), 0);
+  EXPECT_EQ(Run(object, {"DF \"<regroot>.txt\""}, "Pkg1.ini").message,
+            "On script Line  1 Delete File failed: Error parsing first argument");
+  EXPECT_TRUE(fs::exists(m_disk / "Pkg1.txt"));
+  // For a version-3 agent "<regroot>" is the package's name alone.
+  EXPECT_EQ(Run(object, {"DF \"<regroot>.txt\""}, "Pkg1.tsp").result, kScriptSucceeded);
+  EXPECT_FALSE(fs::exists(m_disk / "Pkg1.txt"));
+}
+
+TEST_F(ScriptAgentTest, ConfirmVersionOfAFileOnTheTerminal) {
+  StartAgent("3", "NT");
+  // This test program carries the file version 5.0.2195.1.
+  fs::copy_file(fs::read_symlink("/proc/self/exe"), m_disk / "versioned.dll");
+  PV_IP_Obj object;
+  ASSERT_EQ(object.PivoConnect(kLoopback, widen(kMac).c_str(), nullptr), 0);
+  const ScriptCase cases[] = {
+      {{"CV \"c:\\versioned.dll\" \">=\" \"5.0.2195.1\"", "CV \"c:\\versioned.dll\" \"!\" \"5\""},
+       kScriptSucceeded,
+       ""},
+      {{"CV \"c:\\versioned.dll\" \">=\" \"5.0.2195.2\""},
+       kScriptFailed,
+       "On script Line  1 Confirm Version failed: file version 5.0.2195.1 is not greater than or equal to 5.0.2195.2"},
+      {{"CV \"c:\\versioned.dll\" \"~\" \"1\""},
+       kScriptFailed,
+       "On script Line  1 Confirm Version failed: Error parsing second argument"},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    const Outcome outcome = Run(object, c.lines);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.message, c.message);
+  }
+  EXPECT_EQ(Run(object, {"CV \"c:\\missing.dll\" \"=\" \"1\""}).result, kScriptFailed);
+}
+
+TEST_F(ScriptAgentTest, ScriptFindsTheTerminalByItsClientRecord) {
+  StartAgent("3", "XP");
+  std::ofstream(m_disk / "a.txt") << "x";
+  const fs::path script = WriteScript(m_scripts, "Job.scr", {"DF \"c:\\a.txt\"", "CO \"XP\""});
+  tag_CLIENTINFO client;
+  tolmira::text::copy_bounded(client.IPADDR, L"127.0.0.1");
+  tolmira::text::copy_bounded(client.CLMACADD, L"0010A412ABCD");
+  PV_IP_Obj object;
+  std::array<wchar_t, kMessageChars> message{};
+  message[0] = L'#';
+  EXPECT_EQ(object.PivoExecScript(L"0010a412abcd", widen(script.string()).c_str(), 0, message.data(), kMessageChars,
+                                  nullptr, &client),
+            kScriptSucceeded);
+  EXPECT_STREQ(message.data(), L"");
+  EXPECT_FALSE(fs::exists(m_disk / "a.txt"));
+  EXPECT_FALSE(object.IsConnected());
+}
+
+TEST_F(ScriptAgentTest, MessageIsCutToItsBuffer) {
+  StartAgent("3", "NT");
+  PV_IP_Obj object;
+  ASSERT_EQ(object.PivoConnect(kLoopback, widen(kMac).c_str(), nullptr), 0);
+  const fs::path script = WriteScript(m_scripts, "Pkg1.tsp", {"DF \"c:\\missing\""});
+  std::array<wchar_t, 12> message{};
+  message.fill(L'#');
+  EXPECT_EQ(object.ExecScriptLines(widen(script.string()).c_str(), 0, message.data(), 10), kScriptFailed);
+  EXPECT_STREQ(message.data(), L"On script");
+  EXPECT_EQ(message[10], L'#');
+}
+
+// A client record without an address sends the search through discovery
+// and Wake-on-LAN; a stopping service does not wait for the terminal to boot.
+TEST(ScriptRuns, TerminalThatCannotBeFound) {
+  tolmira::testing::TempRoot root;
+  const fs::path script = WriteScript(root.path(), "Pkg1.tsp", {"WL"});
+  tag_CLIENTINFO client;
+  PV_IP_Obj object;
+  object.ShutDown();
+  std::array<wchar_t, kMessageChars> message{};
+  EXPECT_EQ(object.PivoExecScript(widen(kMac).c_str(), widen(script.string()).c_str(), 0, message.data(), kMessageChars,
+                                  nullptr, &client),
+            kScriptFailed);
+  EXPECT_STREQ(message.data(), L"Unable To Discover\\Wake Client");
+  EXPECT_FALSE(object.IsConnected());
+}
+
+TEST(ScriptRuns, UnreadableScriptAndShutdown) {
+  tolmira::testing::TempRoot root;
+  PV_IP_Obj object;
+  std::array<wchar_t, kMessageChars> message{};
+  EXPECT_EQ(object.ExecScriptLines(L"", 0, message.data(), kMessageChars), kScriptFailed);
+  EXPECT_STREQ(message.data(), kScriptUnreadableMessage);
+
+  const fs::path script = WriteScript(root.path(), "Pkg1.tsp", {"WL"});
+  object.ShutDown();
+  EXPECT_EQ(object.ExecScriptLines(widen(script.string()).c_str(), 0, message.data(), kMessageChars), kScriptFailed);
+  EXPECT_STREQ(message.data(), kScriptShutdownMessage);
+}
+
+}  // namespace

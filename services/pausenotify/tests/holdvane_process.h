@@ -1,0 +1,15 @@
+#pragma once
+// Runs the Holdvane program of this build as a real process, with the
+// environment of the test ($TOLMIRA_ROOT among it) and the listener port
+// it should report to.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HoldvaneRun {
+  int exitCode = -1;
+  std::string output;  // standard output (the message boxes)
+};
+
+HoldvaneRun RunHoldvane(const std::vector<std::string>& arguments, std::uint16_t listenerPort);
