@@ -151,6 +151,11 @@ struct tag_PENDINGINFO {
   wchar_t PARAM5[129] = {};
 };
 
+// The boot image name of an image update, set when the job is dispatched and
+// offered by the PXE proxy. The record has no field of its own for it, so it
+// travels in PENDING.PARAM1.
+inline constexpr auto kBootNameField = &tag_PENDINGINFO::PARAM1;
+
 // One row of SWREPS. The passwords are kept scrambled.
 struct tag_SWREPINFO {
   std::int32_t SWREPID = 0;

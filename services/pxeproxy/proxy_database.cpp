@@ -211,9 +211,10 @@ int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, st
     LogMessage(5, L"Tried To Create Pending File %d times", failures);
   }
 
-  // The pending record carries no boot name of its own, so the image is
-  // always the default one.
-  bootName = std::wstring(kDefaultBootName).substr(0, size == 0 ? 0 : size - 1);
+  // The name the dispatch of the image job gave the row, else the default.
+  std::wstring name(tolmira::text::field_view(row.*kBootNameField));
+  if (name.empty()) name = kDefaultBootName;
+  bootName = name.substr(0, size == 0 ? 0 : size - 1);
   return kBootImage;
 }
 

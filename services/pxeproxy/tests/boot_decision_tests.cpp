@@ -67,6 +67,15 @@ TEST_P(BootDecision, FirstImageBootCreatesTheAttemptCounter) {
   EXPECT_NE(Read(Pending()).find("remaining=19"), std::string::npos);
 }
 
+TEST_P(BootDecision, TheRowsBootNameIsOfferedCutToTheAskedSize) {
+  AddImage(L"BOOT");
+  db().execute(L"UPDATE PENDING SET PARAM1 = ?", {std::wstring(L"tolmira_7")});
+  EXPECT_EQ(Decide(), kBootImage);
+  EXPECT_EQ(bootName_, L"tolmira_7");
+  EXPECT_EQ(proxy_->MACHasPendingPXE(kMac, bootName_, 5), kBootImage);
+  EXPECT_EQ(bootName_, L"tolm");
+}
+
 TEST_P(BootDecision, LastAttemptEndsTheUpdateAsAnError) {
   AddImage(L"BOOT");
   Write(Pending(), "[attempts]\r\nremaining=1\r\n");

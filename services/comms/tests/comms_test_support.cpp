@@ -1,0 +1,136 @@
+#include "services/comms/tests/comms_test_support.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/registry/registry.h"
+#include "services/comms/ComServiceState.h"
+#include "services/comms/Tremick.h"
+#include "services/common/password_scrambler.h"
+#include "services/common/service_log_target.h"
+#include "services/ipclient/agent_discovery.h"
+#include "services/ipclient/holdvane_listener.h"
+
+namespace {
+
+constexpr auto kGuard = std::chrono::minutes(1);
+
+tolmira::registry::Key ServiceKey() {
+  tolmira::registry::Key key;
+  key.create(tolmira::registry::HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tolmira");
+  return key;
+}
+
+const std::string kMarker = "KAVRIN PXE INDISTINGUISHABLE FROM MAGIC";
+const std::string kHostsMarker = "KAVRIN PXE LMHOSTS INDISTINGUISHABLE FROM MAGIC";
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(std::max(width, text.size()), ' ');
+  return text;
+}
+
+}  // namespace
+
+std::string BootImageFieldBlock(const std::string& version) {
+  std::string block = kMarker + "\r\nset x\r\nVERSION " + version + "\r\n";
+  for (const char* name : {"U", "P", "D", "S", "B"}) {
+    block += std::string("set ") + name + "=" + std::string(40, '#') + "\r\n";
+  }
+  return block;
+}
+
+std::string BootImageHostsBlock() { return kHostsMarker + "\r\n" + std::string(31, '#') + "\r\nrest"; }
+
+std::string BootImageFields(const std::string& image, std::size_t from) {
+  std::string fields;
+  std::size_t at = image.find("VERSION", image.find(kMarker, from));
+  for (std::size_t width : {20, 14, 15, 40, 40}) {
+    at = image.find('=', at);
+    if (at == std::string::npos) return fields;
+    fields += image.substr(at, width + 1);
+    at += width + 1;
+  }
+  return fields;
+}
+
+std::string BootImageHostsLine(const std::string& image) {
+  const std::size_t at = image.find(kHostsMarker);
+  return at == std::string::npos ? std::string() : image.substr(at + kHostsMarker.size() + 2, 31);
+}
+
+std::string PatchedFields(const std::string& user, const std::string& password, const std::string& domain,
+                          const std::string& share) {
+  return "=" + Padded(user, 20) + "=" + Padded(password, 14) + "=" + Padded(domain, 15) + "=" + Padded(share, 40) +
+         "=" + Padded("x:\\tools\\mac.bat", 40);
+}
+
+HostWindow::HostWindow()
+    : m_window(L"Tolmira Services", [this](tolmira::window::HWND, UINT message, WPARAM wparam,
+                                           LPARAM lparam) -> LRESULT {
+        std::lock_guard guard(m_lock);
+        if (message == WM_SERVICE_LOG) {
+          m_lines.emplace_back(reinterpret_cast<const char*>(lparam));
+        } else if (message == WM_TRAY_STATE) {
+          m_trayStates.push_back(wparam);
+        } else {
+          return 0;
+        }
+        m_changed.notify_all();
+        return 1;
+      }) {}
+
+std::vector<std::string> HostWindow::Lines() const {
+  std::lock_guard guard(m_lock);
+  return m_lines;
+}
+
+bool HostWindow::Logged(const std::string& text) const {
+  std::lock_guard guard(m_lock);
+  for (const std::string& line : m_lines) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool HostWindow::WaitForLine(const std::string& text) const {
+  std::unique_lock lock(m_lock);
+  return m_changed.wait_for(lock, kGuard, [&] {
+    for (const std::string& line : m_lines) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  });
+}
+
+std::vector<WPARAM> HostWindow::TrayStates() const {
+  std::lock_guard guard(m_lock);
+  return m_trayStates;
+}
+
+bool HostWindow::WaitForTrayStates(std::size_t count) const {
+  std::unique_lock lock(m_lock);
+  return m_changed.wait_for(lock, kGuard, [&] { return m_trayStates.size() >= count; });
+}
+
+void SetServiceDword(const std::wstring& name, DWORD value) { ServiceKey().set_dword(name, value); }
+void SetServiceString(const std::wstring& name, const std::wstring& value) { ServiceKey().set_string(name, value); }
+
+void UseFreeServicePorts() {
+  SetDiscoveryPorts(kDiscoveryRequestPort, 0);
+  SetHoldvaneListenerPort(0);
+}
+
+void CommsDbTest::SetUp() {
+  VoskDbTest::SetUp();
+  SetServiceDword(L"PVCC Report Level", 11);
+  SetUpServiceLog(window.handle());
+}
+
+void CommsDbTest::Execute(const std::wstring& statement) { db().execute(statement); }
+
+void CommsDbTest::InsertMasterAndParameters(const std::wstring& masterPath, const std::wstring& user,
+                                            const std::wstring& plainPassword) {
+  db().execute(L"UPDATE SWREPS SET SWREPPATH = ?, SWREPUSR = ?, SWREPPWD = ?, FTPPATH = ?, FTPUSR = ?, FTPPWD = ? "
+               L"WHERE SWREPID = 1",
+               {masterPath, user, ScramblePassword(plainPassword), L"ftp.example", L"ftpuser", ScramblePassword(L"ftppw")});
+}

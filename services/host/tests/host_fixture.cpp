@@ -1,0 +1,49 @@
+#include "services/host/tests/host_fixture.h"
+
+#include <fstream>
+
+#include "platform/text/bounded_copy.h"
+#include "platform/text/text.h"
+#include "services/common/password_scrambler.h"
+#include "services/common/service_config_names.h"
+#include "services/common/service_database_login.h"
+
+void CreateHostKeys() {
+  for (const wchar_t* subkey : {ServiceConfigNames[1], ServiceConfigNames[2], ServiceConfigNames[3]}) {
+    tolmira::registry::Key key;
+    key.create(tolmira::registry::HKEY_LOCAL_MACHINE, std::wstring(ServiceConfigNames[0]) + L"\\" + subkey);
+  }
+}
+
+void SetHostValue(const std::wstring& subkey, const std::wstring& name, const std::wstring& value) {
+  tolmira::registry::write_string(tolmira::registry::HKEY_LOCAL_MACHINE,
+                                  std::wstring(ServiceConfigNames[0]) + L"\\" + subkey, name, value);
+}
+
+std::wstring HostValue(const std::wstring& subkey, const std::wstring& name) {
+  std::wstring value;
+  if (tolmira::registry::read_string(tolmira::registry::HKEY_LOCAL_MACHINE,
+                                     std::wstring(ServiceConfigNames[0]) + L"\\" + subkey, name,
+                                     value) != ERROR_SUCCESS) {
+    return L"<missing>";
+  }
+  return value;
+}
+
+void HostDbTest::SetUp() {
+  VoskDbTest::SetUp();
+  if (HasFatalFailure()) return;
+  CreateHostKeys();
+  const tag_DBINFO record = ConnectionRecord();
+  tolmira::registry::Key base;
+  base.create(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0]);
+  base.set_string(kDatabaseUserValue, tolmira::text::field_view(record.user));
+  base.set_string(kDatabasePasswordValue, ScramblePassword(tolmira::text::field_view(record.password)));
+  const std::filesystem::path dbIni = m_root.path() / "db.ini";
+  std::ofstream(dbIni, std::ios::binary) << "[Database]\r\ntype="
+                                         << (record.type == DBTYPE_SQLITE ? "SQLITE" : "POSTGRESQL")
+                                         << "\r\npath=" << tolmira::text::narrow(tolmira::text::field_view(record.server))
+                                         << "\r\n";
+  m_proxy = std::make_unique<ProxyDatabase>(dbIni);
+  db().execute(L"UPDATE SWREPS SET SWREPPATH = ? WHERE SWREPNAME = 'MASTER'", {std::wstring(L"C:\\repo")});
+}
