@@ -1,0 +1,261 @@
+#include "platform/mmc/host/console_window.h"
+#include "platform/mmc/host/snapin_message.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cstring>
+
+namespace tolmira::mmc::host {
+namespace {
+
+constexpr int kHandleRole = Qt::UserRole;
+constexpr int kListPage = 0;
+constexpr int kWebPage = 1;
+
+QString q(const std::wstring& text) { return QString::fromStdWString(text); }
+
+HSCOPEITEM handle_of(const QTreeWidgetItem* item) {
+  return item ? static_cast<HSCOPEITEM>(item->data(0, kHandleRole).toLongLong()) : 0;
+}
+
+}  // namespace
+
+ConsoleWindow::ConsoleWindow(testing::SnapinDriver& driver, QWidget* parent)
+    : QMainWindow(parent),
+      driver_(driver),
+      scope_tree_(new QTreeWidget),
+      result_pane_(new QStackedWidget),
+      result_list_(new QTreeWidget),
+      web_view_(new QTextBrowser),
+      description_bar_(new QLabel),
+      toolbar_(addToolBar(QStringLiteral("Snap-in"))) {
+  setObjectName(QStringLiteral("consoleWindow"));
+  scope_tree_->setObjectName(QStringLiteral("scopeTree"));
+  scope_tree_->setHeaderHidden(true);
+  scope_tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+  result_list_->setObjectName(QStringLiteral("resultList"));
+  result_list_->setRootIsDecorated(false);
+  result_list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  result_list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  web_view_->setObjectName(QStringLiteral("webView"));
+  web_view_->setOpenExternalLinks(true);
+  description_bar_->setObjectName(QStringLiteral("descriptionBar"));
+  toolbar_->setObjectName(QStringLiteral("toolbar"));
+  result_pane_->insertWidget(kListPage, result_list_);
+  result_pane_->insertWidget(kWebPage, web_view_);
+
+  auto* right = new QWidget;
+  auto* layout = new QVBoxLayout(right);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(description_bar_);
+  layout->addWidget(result_pane_);
+  auto* splitter = new QSplitter;
+  splitter->addWidget(scope_tree_);
+  splitter->addWidget(right);
+  setCentralWidget(splitter);
+
+  connect(scope_tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { expand(item); });
+  connect(scope_tree_, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* item, QTreeWidgetItem*) { select_scope(item); });
+  connect(result_list_, &QTreeWidget::itemSelectionChanged, this, [this] { select_results(); });
+  connect(scope_tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (auto menu = scope_menu(handle_of(scope_tree_->itemAt(at)))) menu->exec(scope_tree_->viewport()->mapToGlobal(at));
+  });
+  connect(result_list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (auto menu = result_menu()) menu->exec(result_list_->viewport()->mapToGlobal(at));
+  });
+  driver_.console().set_message_box_answerer(
+      [this](const testing::MessageShown& message) { return show_snapin_message(this, message); });
+  sync();
+}
+
+ConsoleWindow::~ConsoleWindow() { driver_.console().set_message_box_answerer(nullptr); }
+
+QTreeWidgetItem* ConsoleWindow::tree_item(HSCOPEITEM item) const {
+  auto found = tree_items_.find(item);
+  return found == tree_items_.end() ? nullptr : found->second;
+}
+
+std::wstring ConsoleWindow::static_node_name() {
+  ComRef<IDataObject> data_object = driver_.scope_data_object(driver_.root());
+  if (!data_object) return {};
+  FORMATETC format;
+  format.cfFormat = static_cast<CLIPFORMAT>(RegisterClipboardFormat(CCF_DISPLAY_NAME));
+  STGMEDIUM medium;
+  medium.tymed = TYMED_HGLOBAL;
+  medium.hGlobal = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, 0);
+  std::wstring name;
+  if (SUCCEEDED(data_object->GetDataHere(&format, &medium))) {
+    const std::size_t chars = GlobalSize(medium.hGlobal) / sizeof(wchar_t);
+    if (const auto* text = static_cast<const wchar_t*>(GlobalLock(medium.hGlobal))) {
+      name.assign(text, wcsnlen(text, chars));
+      GlobalUnlock(medium.hGlobal);
+    }
+  }
+  ReleaseStgMedium(&medium);
+  return name;
+}
+
+void ConsoleWindow::expand(QTreeWidgetItem* item) {
+  const HSCOPEITEM handle = handle_of(item);
+  const auto* scope = driver_.console().scope_item(handle);
+  if (scope == nullptr || scope->expanded) return;
+  driver_.expand(handle);
+  schedule_sync();
+}
+
+void ConsoleWindow::select_scope(QTreeWidgetItem* item) {
+  const HSCOPEITEM handle = handle_of(item);
+  if (handle == 0 || handle == driver_.shown_item()) return;
+  driver_.select(handle);
+  schedule_sync();
+}
+
+void ConsoleWindow::select_results() {
+  std::vector<int> indexes;
+  for (int row = 0; row < result_list_->topLevelItemCount(); ++row) {
+    if (result_list_->topLevelItem(row)->isSelected()) indexes.push_back(row);
+  }
+  driver_.select_results(indexes);
+  schedule_sync();
+}
+
+void ConsoleWindow::add_children(QTreeWidgetItem* tree_item, HSCOPEITEM item) {
+  const auto* scope = driver_.console().scope_item(item);
+  tree_items_[item] = tree_item;
+  tree_item->setData(0, kHandleRole, static_cast<qlonglong>(item));
+  const bool may_have_children = !scope->expanded ? scope->children_announced != 0 : !scope->children.empty();
+  tree_item->setChildIndicatorPolicy(may_have_children ? QTreeWidgetItem::ShowIndicator
+                                                       : QTreeWidgetItem::DontShowIndicator);
+  for (HSCOPEITEM child : scope->children) {
+    auto* child_item = new QTreeWidgetItem(tree_item, QStringList{q(driver_.scope_text(child))});
+    add_children(child_item, child);
+  }
+  tree_item->setExpanded(scope->expanded && !scope->children.empty());
+}
+
+void ConsoleWindow::sync_tree() {
+  const QSignalBlocker blocker(scope_tree_);
+  scope_tree_->clear();
+  tree_items_.clear();
+  std::wstring name = static_node_name();
+  auto* root = new QTreeWidgetItem(scope_tree_, QStringList{q(name.empty() ? L"Console Root" : name)});
+  add_children(root, driver_.root());
+  if (QTreeWidgetItem* shown = tree_item(driver_.shown_item())) scope_tree_->setCurrentItem(shown);
+}
+
+void ConsoleWindow::sync_results() {
+  if (!driver_.view_type().empty()) {
+    const QString address = q(driver_.view_type()).toHtmlEscaped();
+    web_view_->setHtml(QStringLiteral("<a href=\"%1\">%1</a>").arg(address));
+    result_pane_->setCurrentIndex(kWebPage);
+  } else {
+    result_pane_->setCurrentIndex(kListPage);
+  }
+  const QSignalBlocker blocker(result_list_);
+  const auto& console = driver_.console();
+  result_list_->clear();
+  QStringList titles;
+  for (const auto& column : console.columns()) titles << q(column.title);
+  result_list_->setColumnCount(std::max<int>(1, static_cast<int>(titles.size())));
+  result_list_->setHeaderLabels(titles);
+  for (int c = 0; c < static_cast<int>(console.columns().size()); ++c) {
+    if (console.columns()[static_cast<std::size_t>(c)].width > 0) {
+      result_list_->setColumnWidth(c, console.columns()[static_cast<std::size_t>(c)].width);
+    }
+  }
+  const auto& items = console.result_items();
+  for (int row = 0; row < static_cast<int>(items.size()); ++row) {
+    QStringList texts;
+    for (int c = 0; c < result_list_->columnCount(); ++c) texts << q(driver_.result_text(row, c));
+    auto* item = new QTreeWidgetItem(result_list_, texts);
+    item->setSelected((items[static_cast<std::size_t>(row)].state & LVIS_SELECTED) != 0);
+  }
+  description_bar_->setText(q(console.description_bar()));
+}
+
+void ConsoleWindow::sync_toolbar() {
+  toolbar_->clear();
+  const auto& console = driver_.console();
+  for (const auto& toolbar : console.toolbars()) {
+    if (!console.is_attached(*toolbar)) continue;
+    for (const auto& button : toolbar->buttons()) {
+      if (button.hidden) continue;
+      if (button.type & TBSTYLE_SEP) {
+        toolbar_->addSeparator();
+        continue;
+      }
+      QAction* action = toolbar_->addAction(q(button.text));
+      action->setToolTip(q(button.tooltip));
+      action->setEnabled(button.enabled);
+      const int command = button.command;
+      connect(action, &QAction::triggered, this, [this, command] {
+        driver_.click_button(command);
+        schedule_sync();
+      });
+    }
+  }
+}
+
+void ConsoleWindow::sync_status() {
+  const auto& console = driver_.console();
+  statusBar()->showMessage(q(console.status_text()).split(QLatin1Char('|')).join(QStringLiteral("    ")));
+}
+
+void ConsoleWindow::schedule_sync() {
+  QMetaObject::invokeMethod(this, [this] { sync(); }, Qt::QueuedConnection);
+}
+
+void ConsoleWindow::sync() {
+  const auto& requested = driver_.console().scope_selections();
+  if (selections_followed_ < requested.size()) {
+    selections_followed_ = requested.size();
+    driver_.select(requested.back());
+  }
+  sync_tree();
+  sync_results();
+  sync_toolbar();
+  sync_status();
+}
+
+std::unique_ptr<QMenu> ConsoleWindow::menu_of(const std::vector<testing::MenuItem>& items, bool for_scope,
+                                              HSCOPEITEM item) {
+  if (items.empty()) return nullptr;
+  auto menu = std::make_unique<QMenu>(this);
+  for (const auto& entry : items) {
+    QAction* action = menu->addAction(q(entry.name));
+    action->setStatusTip(q(entry.status_text));
+    action->setEnabled((entry.flags & (MF_GRAYED | MF_DISABLED)) == 0);
+    action->setCheckable((entry.flags & MF_CHECKED) != 0);
+    action->setChecked((entry.flags & MF_CHECKED) != 0);
+    const long command = entry.command;
+    connect(action, &QAction::triggered, this, [this, command, for_scope, item] {
+      if (for_scope) {
+        driver_.scope_command(command, item);
+      } else {
+        driver_.result_command(command);
+      }
+      schedule_sync();
+    });
+  }
+  return menu;
+}
+
+std::unique_ptr<QMenu> ConsoleWindow::scope_menu(HSCOPEITEM item) {
+  if (driver_.console().scope_item(item) == nullptr) return nullptr;
+  return menu_of(driver_.scope_menu(item), true, item);
+}
+
+std::unique_ptr<QMenu> ConsoleWindow::result_menu() { return menu_of(driver_.result_menu(), false, 0); }
+
+}  // namespace tolmira::mmc::host

@@ -1,0 +1,66 @@
+#pragma once
+// The console's main window: the scope tree on the left, the result pane
+// (a list with the snap-in's columns, or a web page's address) on the right,
+// the description bar above it, the snap-in's toolbars, context menus and
+// the status bar. The window plays the user through a SnapinDriver and draws
+// what the snap-in gave the console after every step.
+#include <QMainWindow>
+#include <map>
+#include <memory>
+
+#include "platform/mmc/testing/snapin_driver.h"
+
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTextBrowser;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tolmira::mmc::host {
+
+class ConsoleWindow : public QMainWindow {
+ public:
+  // `driver` holds an initialised snap-in and outlives the window.
+  // The snap-in's message boxes are shown modally over the window.
+  explicit ConsoleWindow(testing::SnapinDriver& driver, QWidget* parent = nullptr);
+  ~ConsoleWindow() override;
+
+  // The tree item of a scope item, or null.
+  QTreeWidgetItem* tree_item(HSCOPEITEM item) const;
+  // The context menu of a scope item, or of the selected result items; its
+  // actions run the snap-in's commands.
+  std::unique_ptr<QMenu> scope_menu(HSCOPEITEM item);
+  std::unique_ptr<QMenu> result_menu();
+
+ private:
+  void expand(QTreeWidgetItem* item);
+  void select_scope(QTreeWidgetItem* item);
+  void select_results();
+  void add_children(QTreeWidgetItem* tree_item, HSCOPEITEM item);
+  // Runs sync once the signal being handled is done (sync replaces the
+  // widgets' items, the one that sent the signal among them).
+  void schedule_sync();
+  // Draws everything again from the console's state, and follows the
+  // scope selections the snap-in asked for.
+  void sync();
+  void sync_tree();
+  void sync_results();
+  void sync_toolbar();
+  void sync_status();
+  std::unique_ptr<QMenu> menu_of(const std::vector<testing::MenuItem>& items, bool for_scope, HSCOPEITEM item);
+  std::wstring static_node_name();
+
+  testing::SnapinDriver& driver_;
+  QTreeWidget* scope_tree_;
+  QStackedWidget* result_pane_;
+  QTreeWidget* result_list_;
+  QTextBrowser* web_view_;
+  QLabel* description_bar_;
+  QToolBar* toolbar_;
+  std::map<HSCOPEITEM, QTreeWidgetItem*> tree_items_;
+  std::size_t selections_followed_ = 0;
+};
+
+}  // namespace tolmira::mmc::host

@@ -1,0 +1,176 @@
+// The console window on the offscreen platform, driving the sample snap-in.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "platform/com/activation.h"
+#include "platform/mmc/host/console_window.h"
+#include "platform/mmc/host/snapin_message.h"
+#include "platform/mmc/tests/sample_registration.h"
+#include "platform/mmc/tests/sample_snapin.h"
+#include "testing/temp_root.h"
+
+namespace {
+
+using tolmira::mmc::host::ConsoleWindow;
+using tolmira::mmc::testing::SnapinDriver;
+
+struct BoxSeen {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+using SeenBox = std::shared_ptr<BoxSeen>;
+
+// Once the next modal message box is up, notes what it shows and presses
+// `button` on it.
+SeenBox answer_next_box(QMessageBox::StandardButton button) {
+  auto seen = std::make_shared<BoxSeen>();
+  QTimer::singleShot(0, [seen, button] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen->title = box->windowTitle();
+    seen->text = box->text();
+    seen->icon = box->icon();
+    box->button(button)->click();
+  });
+  return seen;
+}
+
+class ConsoleWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(register_sample_snapin(), S_OK);
+    driver_ = std::make_unique<SnapinDriver>(CLSID_SampleSnapin);
+    ASSERT_EQ(driver_->initialize(), S_OK);
+    window_ = std::make_unique<ConsoleWindow>(*driver_);
+    window_->show();
+    tree_ = window_->findChild<QTreeWidget*>(QStringLiteral("scopeTree"));
+    list_ = window_->findChild<QTreeWidget*>(QStringLiteral("resultList"));
+    ASSERT_NE(tree_, nullptr);
+    ASSERT_NE(list_, nullptr);
+  }
+  void TearDown() override {
+    window_.reset();
+    driver_.reset();
+    CoFreeUnusedLibraries();
+  }
+
+  // Lets the window draw what the last step changed.
+  static void settle() { QApplication::processEvents(); }
+
+  QTreeWidgetItem* expanded_root() {
+    QTreeWidgetItem* root = tree_->topLevelItem(0);
+    root->setExpanded(true);
+    settle();
+    return tree_->topLevelItem(0);
+  }
+
+  QTreeWidgetItem* folder(const QString& name) {
+    QTreeWidgetItem* root = expanded_root();
+    for (int i = 0; i < root->childCount(); ++i) {
+      if (root->child(i)->text(0) == name) return root->child(i);
+    }
+    return nullptr;
+  }
+
+  tolmira::testing::TempRoot root_;
+  std::unique_ptr<SnapinDriver> driver_;
+  std::unique_ptr<ConsoleWindow> window_;
+  QTreeWidget* tree_ = nullptr;
+  QTreeWidget* list_ = nullptr;
+};
+
+TEST_F(ConsoleWindowTest, ShowsTheStaticNodeAndItsFoldersWhenExpanded) {
+  ASSERT_EQ(tree_->topLevelItemCount(), 1);
+  EXPECT_EQ(tree_->topLevelItem(0)->text(0), QStringLiteral("Sample"));
+  QTreeWidgetItem* root = expanded_root();
+  ASSERT_EQ(root->childCount(), 2);
+  EXPECT_EQ(root->child(0)->text(0), QStringLiteral("Machines"));
+  EXPECT_EQ(root->child(1)->text(0), QStringLiteral("Status"));
+  EXPECT_EQ(root->child(0)->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+}
+
+TEST_F(ConsoleWindowTest, ShowsTheResultListToolbarAndStatusOfTheSelectedFolder) {
+  tree_->setCurrentItem(folder(QStringLiteral("Machines")));
+  settle();
+  ASSERT_EQ(list_->topLevelItemCount(), 2);
+  EXPECT_EQ(list_->headerItem()->text(0), QStringLiteral("Name"));
+  EXPECT_EQ(list_->headerItem()->text(1), QStringLiteral("Address"));
+  EXPECT_EQ(list_->topLevelItem(1)->text(1), QStringLiteral("10.0.0.2"));
+  EXPECT_EQ(window_->findChild<QLabel*>(QStringLiteral("descriptionBar"))->text(), QStringLiteral("2 machines"));
+  const auto actions = window_->findChild<QToolBar*>(QStringLiteral("toolbar"))->actions();
+  ASSERT_EQ(actions.size(), 1);
+  EXPECT_EQ(actions[0]->toolTip(), QStringLiteral("Refresh the machines"));
+
+  const SeenBox seen = answer_next_box(QMessageBox::Ok);
+  actions[0]->trigger();
+  settle();
+  EXPECT_EQ(seen->text, QStringLiteral("Refreshed"));
+  EXPECT_EQ(seen->title, QStringLiteral("Sample"));
+}
+
+TEST(SnapinMessage, ButtonsIconAndAnswerFollowTheStyle) {
+  struct Case {
+    UINT style;
+    QMessageBox::StandardButton pressed;
+    QMessageBox::Icon icon;
+    int answer;
+  };
+  const Case cases[] = {
+      {MB_OK | MB_ICONWARNING, QMessageBox::Ok, QMessageBox::Warning, IDOK},
+      {MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes, QMessageBox::Question, IDYES},
+      {MB_YESNO | MB_ICONQUESTION, QMessageBox::No, QMessageBox::Question, IDNO},
+      {MB_OKCANCEL | MB_ICONERROR, QMessageBox::Cancel, QMessageBox::Critical, IDCANCEL},
+      {MB_OK | MB_ICONINFORMATION, QMessageBox::Ok, QMessageBox::Information, IDOK},
+  };
+  for (const Case& c : cases) {
+    const SeenBox seen = answer_next_box(c.pressed);
+    const int answer = tolmira::mmc::host::show_snapin_message(nullptr, {L"Text", L"Title", c.style});
+    EXPECT_EQ(answer, c.answer) << c.style;
+    EXPECT_EQ(seen->icon, c.icon) << c.style;
+    EXPECT_EQ(seen->text, QStringLiteral("Text"));
+  }
+}
+
+TEST_F(ConsoleWindowTest, MenuCommandsReachTheSnapinAndTheListFollows) {
+  tree_->setCurrentItem(folder(QStringLiteral("Machines")));
+  settle();
+  auto menu = window_->scope_menu(driver_->shown_item());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("New Machine"));
+  menu->actions()[0]->trigger();
+  settle();
+  ASSERT_EQ(list_->topLevelItemCount(), 3);
+  EXPECT_EQ(list_->topLevelItem(2)->text(0), QStringLiteral("machine 3"));
+
+  list_->topLevelItem(0)->setSelected(true);
+  settle();
+  auto item_menu = window_->result_menu();
+  ASSERT_NE(item_menu, nullptr);
+  EXPECT_EQ(item_menu->actions()[0]->text(), QStringLiteral("Ping"));
+}
+
+TEST_F(ConsoleWindowTest, AWebViewShowsTheAddressInsteadOfTheList) {
+  tree_->setCurrentItem(folder(QStringLiteral("Status")));
+  settle();
+  auto* pane = window_->findChild<QTextBrowser*>(QStringLiteral("webView"));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->isVisible());
+  EXPECT_TRUE(pane->toHtml().contains(QStringLiteral("http://127.0.0.1:5800/")));
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#include "platform/mmc/tests/sample_registration.h"
+
+#include "platform/com/class_registration.h"
+#include "platform/mmc/tests/sample_snapin.h"
+
+HRESULT register_sample_snapin() {
+  tolmira::com::InprocClass sample;
+  sample.clsid = CLSID_SampleSnapin;
+  sample.description = L"Sample snap-in";
+  sample.server_path = SAMPLE_SNAPIN_FILE;
+  sample.threading_model = L"Both";
+  return tolmira::com::register_inproc_class(sample);
+}
