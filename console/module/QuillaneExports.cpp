@@ -1,0 +1,51 @@
+// The exports of the snap-in library, which MMC and COM call, and the
+// application object's start and end with the library's load and unload.
+//
+// The class objects served are those of the classes that MMC creates by
+// class id: the about object here. The scope-pane class (CLSID_ComponentData)
+// is not served yet: it answers CLASS_E_CLASSNOTAVAILABLE, as do the
+// result-pane and data-object classes, which MMC reaches through it.
+#include <new>
+
+#include "console/module/ClassFactory.h"
+#include "console/module/ModuleLock.h"
+#include "console/module/QuillaneApp.h"
+#include "console/module/SnapInAbout.h"
+#include "console/module/SnapinIds.h"
+#include "console/module/SnapinRegistration.h"
+#include "console/util/FileVersionText.h"
+#include "platform/com/server_exports.h"
+#include "platform/text/text.h"
+
+namespace {
+
+__attribute__((constructor)) void LoadModule() { GetQuillaneApp().InitInstance(); }
+
+__attribute__((destructor)) void UnloadModule() { GetQuillaneApp().ExitInstance(); }
+
+template <typename Object>
+HRESULT ServeClass(REFIID riid, void** ppv) {
+  auto* factory = new (std::nothrow) ClassFactory<Object>;
+  if (factory == nullptr) return E_OUTOFMEMORY;
+  const HRESULT hr = factory->QueryInterface(riid, ppv);
+  factory->Release();
+  return hr;
+}
+
+}  // namespace
+
+extern "C" HRESULT DllCanUnloadNow() { return ModuleLockCount() == 0 ? S_OK : S_FALSE; }
+
+extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
+  if (ppv == nullptr) return E_POINTER;
+  *ppv = nullptr;
+  if (clsid == CLSID_SnapInAbout) return ServeClass<CSnapInAbout>(riid, ppv);
+  return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+// The classes are registered as served by this library's own file.
+extern "C" HRESULT DllRegisterServer() {
+  return RegisterSnapin(tolmira::text::widen(quillane::ThisModuleFile().value_or("").string()));
+}
+
+extern "C" HRESULT DllUnregisterServer() { return UnregisterSnapin(); }
