@@ -115,8 +115,17 @@ void CLauncherApp::ShowResult(const std::wstring& message, bool suppressed) {
   tolmira::ui::MessageBox(nullptr, message, m_serviceName, tolmira::ui::MB_OK);
 }
 
-bool CLauncherApp::InitInstance(std::wstring_view commandLine) {
-  const std::wstring upper = tolmira::text::to_upper(commandLine);
+std::wstring CommandLineArguments(int argc, const char* const* argv) {
+  std::string arguments;
+  for (int index = 1; index < argc; ++index) {
+    if (index > 1) arguments += ' ';
+    arguments += argv[index];
+  }
+  return tolmira::text::widen(arguments);
+}
+
+bool CLauncherApp::InitInstance(std::wstring_view arguments) {
+  const std::wstring upper = tolmira::text::to_upper(arguments);
   const bool suppressed = upper.find(L"-S") != std::wstring::npos;
   if (upper.find(L"-U") == std::wstring::npos) {
     if (IsServiceInstalled()) {

@@ -32,6 +32,11 @@ const tolmira::service::MessageTable& LauncherEventMessages();
 // True when every thread ended within its limit.
 bool StopServices(const ServiceEntries& entries, ServiceThreads& threads);
 
+// The arguments of a program's command line, joined by blanks. The program
+// path is left out, so that a folder name such as "my-utils" cannot act as a
+// "-U" and remove the service.
+std::wstring CommandLineArguments(int argc, const char* const* argv);
+
 class CLauncherApp {
  public:
   explicit CLauncherApp(const ServiceEntries& entries);
@@ -42,11 +47,11 @@ class CLauncherApp {
   // The one instance, for the service callbacks.
   static CLauncherApp* Instance();
 
-  // The start-up decision on the whole command line (program path
-  // included): "-U" removes the service, otherwise an installed service
-  // runs under the dispatcher and a missing one is installed; "-S" keeps
-  // the result message from being shown. Always false.
-  bool InitInstance(std::wstring_view commandLine);
+  // The start-up decision on the command line's arguments: "-U" anywhere
+  // removes the service, otherwise an installed service runs under the
+  // dispatcher and a missing one is installed; "-S" anywhere keeps the
+  // result message from being shown. Always false.
+  bool InitInstance(std::wstring_view arguments);
 
   bool IsServiceInstalled() const { return ServiceExists(m_serviceName); }
   bool InstallService();

@@ -1,10 +1,7 @@
-// The service host program "Tolmira Services". Its file is named
-// tolmira_services: no space, and no "-s" or "-u" in it, since the command
-// line is searched for those as a whole, program path included.
+// The service host program "Tolmira Services" (file tolmira_services).
 #include <cstdlib>
 #include <string>
 
-#include "platform/text/text.h"
 #include "services/host/launcher_app.h"
 
 int main(int argc, char** argv) {
@@ -13,11 +10,7 @@ int main(int argc, char** argv) {
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
   }
-  std::string commandLine;
-  for (int index = 0; index < argc; ++index) {
-    commandLine += (index == 0 ? "" : " ") + std::string(argv[index]);
-  }
   CLauncherApp application(LinkedServiceEntries());
-  application.InitInstance(tolmira::text::widen(commandLine));
+  application.InitInstance(CommandLineArguments(argc, argv));
   return 0;
 }

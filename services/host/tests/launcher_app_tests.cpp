@@ -58,9 +58,15 @@ class TestLauncher : public CLauncherApp {
 
 }  // namespace
 
+TEST(CommandLineArguments, LeaveOutTheProgramPath) {
+  const char* const argv[] = {"/home/me/my-utils/tolmira_services", "-s", "x"};
+  EXPECT_EQ(CommandLineArguments(3, argv), L"-s x");
+  EXPECT_EQ(CommandLineArguments(1, argv), L"");
+}
+
 TEST_F(LauncherTest, InstallsThenRemovesWithTheirMessages) {
   CLauncherApp app({});
-  EXPECT_FALSE(app.InitInstance(L"/opt/tolmira/tolmira_services"));
+  EXPECT_FALSE(app.InitInstance(L""));
   EXPECT_TRUE(ServiceExists(L"Tolmira"));
   tolmira::service::ServiceManager manager;
   ASSERT_EQ(manager.open(), ERROR_SUCCESS);
@@ -82,9 +88,9 @@ TEST_F(LauncherTest, InstallsThenRemovesWithTheirMessages) {
             ERROR_SUCCESS);
   EXPECT_EQ(types, 7U);
 
-  EXPECT_FALSE(app.InitInstance(L"/opt/tolmira/tolmira_services -u"));
+  EXPECT_FALSE(app.InitInstance(L"-u"));
   EXPECT_FALSE(ServiceExists(L"Tolmira"));
-  EXPECT_FALSE(app.InitInstance(L"/opt/tolmira/tolmira_services -U"));
+  EXPECT_FALSE(app.InitInstance(L"-U"));
   EXPECT_EQ(m_messages, (std::vector<std::wstring>{L"The Tolmira Service has been installed.",
                                                    L"Tolmira Server has been uninstalled.",
                                                    L"Could not uninstall, because service is not installed."}));
@@ -92,9 +98,9 @@ TEST_F(LauncherTest, InstallsThenRemovesWithTheirMessages) {
 
 TEST_F(LauncherTest, DashSAnywhereSuppressesTheMessage) {
   CLauncherApp app({});
-  EXPECT_FALSE(app.InitInstance(L"/opt/tolmira-suite/tolmira_services"));  // "-s" inside the path
+  EXPECT_FALSE(app.InitInstance(L"--quiet-start"));  // "-s" inside an argument
   EXPECT_TRUE(ServiceExists(L"Tolmira"));
-  EXPECT_FALSE(app.InitInstance(L"tolmira_services -U -S"));
+  EXPECT_FALSE(app.InitInstance(L"-U -S"));
   EXPECT_FALSE(ServiceExists(L"Tolmira"));
   EXPECT_TRUE(m_messages.empty());
 }

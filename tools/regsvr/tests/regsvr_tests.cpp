@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,35 +10,16 @@
 #include "platform/com/class_registration.h"
 #include "platform/com/tests/counter_server.h"
 #include "platform/registry/registry.h"
+#include "testing/command_run.h"
 #include "testing/temp_root.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-struct Outcome {
-  int status = -1;     // exit status, -1 when it did not exit normally
-  std::string output;  // standard output and error together
-};
+using tolmira::testing::CommandOutcome;
 
-// Runs the built command with `args` (each quoted for the shell) in the
-// test's environment, so with its $TOLMIRA_ROOT.
-Outcome run_regsvr(const std::vector<std::string>& args) {
-  std::string command = "'" REGSVR_FILE "'";
-  for (const std::string& arg : args) {
-    EXPECT_EQ(arg.find('\''), std::string::npos);
-    command += " '" + arg + "'";
-  }
-  command += " 2>&1";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) outcome.output += buffer;
-  const int status = pclose(pipe);
-  if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-  return outcome;
-}
+CommandOutcome run_regsvr(const std::vector<std::string>& args) { return tolmira::testing::run_command(REGSVR_FILE, args); }
 
 class Regsvr : public ::testing::Test {
  protected:
@@ -48,7 +27,7 @@ class Regsvr : public ::testing::Test {
 };
 
 TEST_F(Regsvr, RegistersAndUnregistersALibrary) {
-  const Outcome registered = run_regsvr({COUNTER_SERVER_FILE});
+  const CommandOutcome registered = run_regsvr({COUNTER_SERVER_FILE});
   EXPECT_EQ(registered.status, 0) << registered.output;
   EXPECT_THAT(registered.output, HasSubstr("DllRegisterServer in " COUNTER_SERVER_FILE " succeeded."));
 
@@ -60,7 +39,7 @@ TEST_F(Regsvr, RegistersAndUnregistersALibrary) {
   EXPECT_EQ(clsid, CLSID_Counter);
 
   for (int round = 0; round < 2; ++round) {
-    const Outcome unregistered = run_regsvr({"-u", COUNTER_SERVER_FILE});
+    const CommandOutcome unregistered = run_regsvr({"-u", COUNTER_SERVER_FILE});
     EXPECT_EQ(unregistered.status, 0) << unregistered.output;
     EXPECT_THAT(unregistered.output, HasSubstr("DllUnregisterServer in " COUNTER_SERVER_FILE " succeeded."));
   }
@@ -85,7 +64,7 @@ TEST_F(Regsvr, FailsWithAReasonAndANonZeroStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    const Outcome outcome = run_regsvr(c.args);
+    const CommandOutcome outcome = run_regsvr(c.args);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_THAT(outcome.output, HasSubstr(c.text));
   }
@@ -95,7 +74,7 @@ TEST_F(Regsvr, ReportsARegistrationThatFailed) {
   // A damaged hive is never overwritten, so every registry write fails.
   std::filesystem::create_directories(root_.path() / "registry");
   std::ofstream(root_.path() / "registry" / "machine.hive") << "damaged\n";
-  const Outcome outcome = run_regsvr({COUNTER_SERVER_FILE});
+  const CommandOutcome outcome = run_regsvr({COUNTER_SERVER_FILE});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_THAT(outcome.output, HasSubstr("DllRegisterServer in " COUNTER_SERVER_FILE " failed: 0x80040201"));
 }
