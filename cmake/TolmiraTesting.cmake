@@ -18,6 +18,7 @@ target_compile_definitions(tolmira_test_defaults PRIVATE
 function(tolmira_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  set_property(TARGET ${name} PROPERTY TOLMIRA_ROLE test)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   if(TARGET tolmira_testing)
     target_link_libraries(${name} PRIVATE tolmira_testing)

@@ -11,29 +11,29 @@
 // the other side by its type name.
 #include <exception>
 
-#define TARNWICKE_VISIBLE [[gnu::visibility("default")]]
+#include "platform/base/export.h"
 
 // The root of the tree; never raised itself.
-class TARNWICKE_VISIBLE FilterException : public std::exception {};
+class TOLMIRA_API FilterException : public std::exception {};
 
 // Never raised itself.
-class TARNWICKE_VISIBLE FileNotFoundException : public FilterException {};
-class TARNWICKE_VISIBLE TemplFileNotFoundEx : public FileNotFoundException {};
-class TARNWICKE_VISIBLE InfileNotFoundEx : public FileNotFoundException {};
+class TOLMIRA_API FileNotFoundException : public FilterException {};
+class TOLMIRA_API TemplFileNotFoundEx : public FileNotFoundException {};
+class TOLMIRA_API InfileNotFoundEx : public FileNotFoundException {};
 
 // A file cannot be opened or read, or is not UTF-16LE text; raised as such
 // for the template.
-class TARNWICKE_VISIBLE FileReadException : public FilterException {};
-class TARNWICKE_VISIBLE InfileReadEx : public FileReadException {};
+class TOLMIRA_API FileReadException : public FilterException {};
+class TOLMIRA_API InfileReadEx : public FileReadException {};
 
 // A file cannot be created, written or replaced; raised as such while the
 // template's header is mended.
-class TARNWICKE_VISIBLE FileWriteException : public FilterException {};
-class TARNWICKE_VISIBLE InfileWriteEx : public FileWriteException {};
-class TARNWICKE_VISIBLE OutfileWriteEx : public FileWriteException {};
+class TOLMIRA_API FileWriteException : public FilterException {};
+class TOLMIRA_API InfileWriteEx : public FileWriteException {};
+class TOLMIRA_API OutfileWriteEx : public FileWriteException {};
 
 // A section or a list of section names does not fit the buffer; raised as
 // such while [KeywordSections] and [Keep-SectionSubsection] are read.
-class TARNWICKE_VISIBLE OutOfBufferMemException : public FilterException {};
-class TARNWICKE_VISIBLE TemplOutOfMem : public OutOfBufferMemException {};
-class TARNWICKE_VISIBLE InfileOutOfMem : public OutOfBufferMemException {};
+class TOLMIRA_API OutOfBufferMemException : public FilterException {};
+class TOLMIRA_API TemplOutOfMem : public OutOfBufferMemException {};
+class TOLMIRA_API InfileOutOfMem : public OutOfBufferMemException {};

@@ -18,7 +18,7 @@ inline constexpr const char kTarnwickeLibrary[] = "libTarnwicke.so";
 // A filter object. The operations take their texts in the platform's 8-bit
 // code page, occupy their table slots in the order declared, and compare
 // key paths and value names exactly, case included.
-class TARNWICKE_VISIBLE IFilterReg {
+class TOLMIRA_API IFilterReg {
  public:
   // Removes one value of a key. The value name is read as the start of a
   // registry-file line: "Name" in double quotes names the value Name, and
@@ -50,16 +50,16 @@ extern "C" {
 // Runs the filter pass and returns the filter object, or nullptr when there
 // is no memory for it. A buffer size of 0 means 100000 characters: every
 // section and every list of section names must fit the buffer.
-TARNWICKE_VISIBLE IFilterReg* C_CreateFilter(const char* input_path, const char* template_path,
+TOLMIRA_API IFilterReg* C_CreateFilter(const char* input_path, const char* template_path,
                                              const char* output_path, int buffer_size);
 
 // RemoveEntry of a filter object; nothing for a null object.
-TARNWICKE_VISIBLE void C_RemoveEntry(IFilterReg* filter, const char* key_path,
+TOLMIRA_API void C_RemoveEntry(IFilterReg* filter, const char* key_path,
                                      const char* value_name);
 
 // Ends a filter object without writing its output file; nothing for a null
 // object.
-TARNWICKE_VISIBLE void C_DestroyFilter(IFilterReg* filter);
+TOLMIRA_API void C_DestroyFilter(IFilterReg* filter);
 
 }  // extern "C"
 

@@ -1,17 +1,21 @@
 #pragma once
 // The TFTP listener: read requests on its port start one transfer each, on a
 // thread of its own and from a port of its own; everything else is answered
-// with an error or dropped. Runs until the stop flag is set.
+// with an error or dropped. Runs until the stop flag is set. Its log lines
+// (refusals, transfers) go to the owner's log callback.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/net/udp.h"
+#include "platform/text/format.h"
 #include "platform/tftp/read_transfer.h"
 #include "platform/tftp/tftp_packet.h"
 
@@ -21,9 +25,13 @@ inline constexpr std::uint16_t kTftpPort = 69;
 // Transfers served at the same time; a request beyond them is refused.
 inline constexpr std::size_t kMaxTransfers = 32;
 
+// Receives one log line and its level (3 refusals and failed transfers,
+// 4 dropped packets, 6 transfers); called from the server's threads.
+using TftpLog = std::function<void(int level, std::wstring_view line)>;
+
 class TftpServer {
  public:
-  TftpServer(std::filesystem::path root, std::uint16_t port, const std::atomic<bool>& stop);
+  TftpServer(std::filesystem::path root, std::uint16_t port, const std::atomic<bool>& stop, TftpLog log);
   ~TftpServer();
   TftpServer(const TftpServer&) = delete;
   TftpServer& operator=(const TftpServer&) = delete;
@@ -41,6 +49,10 @@ class TftpServer {
   void refuse(Peer peer, std::uint16_t code, std::string_view message) const;
   void start(const Request& request, Peer peer);
   void reapFinished();
+  template <typename... Args>
+  void log(int level, std::wstring_view format, const Args&... args) const {
+    log_(level, tolmira::text::format(format, args...));
+  }
 
   struct Running {
     std::thread thread;
@@ -50,6 +62,7 @@ class TftpServer {
   std::filesystem::path root_;
   std::uint16_t port_;
   const std::atomic<bool>& stop_;
+  TftpLog log_;
   tolmira::net::UdpSocket listener_;
   std::atomic<std::size_t> dropped_{0};
   std::mutex mutex_;

@@ -12,7 +12,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/version/module_file.h"
 #include "services/host/sheet_interface.h"
-#include "services/pxeproxy/proxy_database.h"
+#include "services/pxeproxy/dhcp.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "services/host/service_entries.h"
 
-#include "platform/tftp/tftp.h"
+#include "services/tftp/tftp.h"
 #include "services/comms/Tremick.h"
 #include "services/dbif/Vosk.h"
 #include "services/importer/Quarnelle.h"

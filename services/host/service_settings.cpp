@@ -5,8 +5,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/message_box.h"
 #include "services/common/service_config_names.h"
-#include "services/dbif/Vosk.h"
-#include "services/pxeproxy/proxy_database.h"
+#include "services/pxeproxy/dhcp.h"
 
 namespace {
 
@@ -82,17 +81,7 @@ void CServiceSettings::WriteText(Key& key, std::wstring_view name, const Setting
 }
 
 void CServiceSettings::SetTftpRootPath(ProxyDatabase& proxyDatabase) {
-  std::wstring master;
-  if (proxyDatabase.RefreshMasterRepositoryPath()) {
-    tag_DBINFO info{};
-    if (proxyDatabase.ReadDbIni(info, false)) {
-      const long database = DB_OpenDatabase(&info);
-      if (database != 0) {
-        master = proxyDatabase.GetMasterRepositoryPath(database, false);
-        DB_CloseDatabase(database);
-      }
-    }
-  }
+  const std::wstring master = RefreshedMasterRepositoryPath(proxyDatabase);
   m_rootPath = (master + ServiceConfigNames[21]).substr(0, kRootPathChars);
   m_tftpKey.set_string(ServiceConfigNames[20], m_rootPath);
 }

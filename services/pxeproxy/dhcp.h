@@ -6,6 +6,8 @@
 // "This IP", "ip in effect", "Boot Prompt", "Delay Type", "Boot Delay" and the
 // "Boot Menu" subkey; report level "PXE Report Level" under SOFTWARE\Tolmira.
 // The database connection comes from db.ini beside the running program.
+#include <string>
+
 #include "platform/window/window.h"
 
 // The thread entry, started by the service host with its window handle
@@ -20,3 +22,15 @@ void SetDHCPExitFlag(bool exitFlag);
 inline tolmira::window::HWND DhcpHostWindow(void* hostWindow) {
   return static_cast<tolmira::window::HWND>(hostWindow);
 }
+
+// The proxy's database settings: db.ini and the MASTER repository path that
+// the proxy caches for its boot decisions.
+class ProxyDatabase;
+
+// The process-wide instance that reads db.ini beside the running program.
+ProxyDatabase& ProgramProxyDatabase();
+
+// Rereads db.ini and reloads the cached MASTER repository path through a
+// database handle of its own; the path with a trailing backslash, or empty
+// when db.ini or the database fails.
+std::wstring RefreshedMasterRepositoryPath(ProxyDatabase& database);

@@ -13,6 +13,7 @@
 #include "services/common/service_database_login.h"
 #include "services/common/service_log.h"
 #include "services/dbif/Vosk.h"
+#include "services/pxeproxy/dhcp.h"
 #include "services/pxeproxy/pxe_status_files.h"
 
 namespace {
@@ -226,4 +227,15 @@ std::filesystem::path ProgramDbIniPath() {
 ProxyDatabase& ProgramProxyDatabase() {
   static ProxyDatabase database(ProgramDbIniPath());
   return database;
+}
+
+std::wstring RefreshedMasterRepositoryPath(ProxyDatabase& database) {
+  if (!database.RefreshMasterRepositoryPath()) return {};
+  tag_DBINFO info{};
+  if (!database.ReadDbIni(info, false)) return {};
+  const long handle = DB_OpenDatabase(&info);
+  if (handle == 0) return {};
+  std::wstring master = database.GetMasterRepositoryPath(handle, false);
+  DB_CloseDatabase(handle);
+  return master;
 }

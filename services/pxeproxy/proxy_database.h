@@ -56,5 +56,3 @@ class ProxyDatabase {
 
 // db.ini in the folder of the running program.
 std::filesystem::path ProgramDbIniPath();
-// The process-wide instance that reads db.ini beside the running program.
-ProxyDatabase& ProgramProxyDatabase();

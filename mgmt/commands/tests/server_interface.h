@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/tests/network_namespace.h"
+#include "testing/netns/network_namespace.h"
 
 namespace dunfrel_testing {
 

@@ -12,7 +12,7 @@
 
 #include "mgmt/commands/rpc/MGTRpcInterface.h"
 #include "mgmt/snmp/tests/cobbrel_fixture.h"
-#include "platform/net/tests/network_namespace.h"
+#include "testing/netns/network_namespace.h"
 #include "testing/termsim/termsim_process.h"
 
 namespace hovlet_testing {

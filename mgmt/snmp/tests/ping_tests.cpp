@@ -5,7 +5,7 @@
 
 #include "mgmt/snmp/Ping.h"
 #include "mgmt/snmp/tests/cobbrel_fixture.h"
-#include "platform/net/tests/network_namespace.h"
+#include "testing/netns/network_namespace.h"
 
 namespace cobbrel_testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "mgmt/snmp/TerminalOperations.h"
 #include "mgmt/snmp/tests/termsim_fixture.h"
-#include "platform/net/tests/network_namespace.h"
+#include "testing/netns/network_namespace.h"
 #include "platform/text/bounded_copy.h"
 #include "testing/termsim/child_process.h"
 

@@ -14,7 +14,7 @@
 #include "mgmt/termcfg/Nostel.h"
 #include "mgmt/termcfg/tests/nostel_fixture.h"
 #include "mgmt/termcfg/tests/wake_listener.h"
-#include "platform/net/tests/network_namespace.h"
+#include "testing/netns/network_namespace.h"
 
 namespace nostel_testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/net/address.h"
 #include "platform/net/resolve.h"
-#include "platform/net/tests/network_namespace.h"
+#include "testing/netns/network_namespace.h"
 
 namespace tolmira::net {
 namespace {

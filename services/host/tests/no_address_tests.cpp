@@ -7,7 +7,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "platform/net/tests/network_namespace.h"
+#include "testing/netns/network_namespace.h"
 #include "platform/ui/message_box.h"
 #include "services/host/sheet_interface.h"
 #include "services/host/tests/host_fixture.h"

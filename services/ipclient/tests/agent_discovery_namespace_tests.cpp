@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/net/address.h"
-#include "platform/net/tests/network_namespace.h"
+#include "testing/netns/network_namespace.h"
 #include "platform/net/udp.h"
 #include "services/ipclient/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"

@@ -12,7 +12,7 @@
 #include "testing/service_log_waiter.h"
 #include "services/pxeproxy/tests/proxy_registry.h"
 #include "services/pxeproxy/tests/pxe_test_client.h"
-#include "platform/net/tests/network_namespace.h"
+#include "testing/netns/network_namespace.h"
 #include "testing/temp_root.h"
 
 namespace {

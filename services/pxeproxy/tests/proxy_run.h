@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/net/tests/network_namespace.h"
+#include "testing/netns/network_namespace.h"
 #include "services/pxeproxy/dhcp.h"
 #include "services/pxeproxy/pxe_proxy.h"
 #include "services/pxeproxy/tests/pxe_test_client.h"

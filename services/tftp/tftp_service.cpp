@@ -1,5 +1,5 @@
 // The thread entry of the TFTP boot server.
-#include "platform/tftp/tftp.h"
+#include "services/tftp/tftp.h"
 
 #include <atomic>
 #include <charconv>
@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "platform/fs/path_map.h"
+#include "platform/tftp/tftp_server.h"
 #include "services/common/registry_access.h"
 #include "services/common/service_config_names.h"
 #include "services/common/service_log.h"
-#include "platform/tftp/tftp_server.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ unsigned int tftp_service(void* hostWindow) {
     LogError(L"TFTP root path %s cannot be used.", rootPath);
     return 1;
   }
-  tolmira::tftp::TftpServer server(*root, ListeningPort(), exitFlag);
+  tolmira::tftp::TftpServer server(*root, ListeningPort(), exitFlag,
+                                   [](int level, std::wstring_view line) { LogMessage(level, L"%s", line); });
   if (const int error = server.bind()) {
     LogError(L"Could not bind the TFTP port %u: error %d", ListeningPort(), error);
     return 2;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/base/export.h"
+
 extern "C" {
 
 // The result record: the category and the code of a failure (the values of
@@ -30,8 +32,8 @@ static_assert(sizeof(ZembrelResult) == 268, "callers provide 268 bytes for the r
 //   4807 the output cannot be written;    4808 a name the template does not list;
 //   4899 any other failure of the filter;
 // and the filter's text of the failure.
-int Zembrel(const char* inputPath, const char* outputPath, const char* templatePath, const char* const* exclusions,
-            int reserved, ZembrelResult* result);
+TOLMIRA_API int Zembrel(const char* inputPath, const char* outputPath, const char* templatePath,
+                        const char* const* exclusions, int reserved, ZembrelResult* result);
 
 }  // extern "C"
 
@@ -39,7 +41,8 @@ namespace tolmira::zembrel {
 
 // Zembrel with the filter library loaded from filterLibrary instead of its
 // place beside the management library.
-int ZembrelWith(const std::filesystem::path& filterLibrary, const char* inputPath, const char* outputPath,
-                const char* templatePath, const char* const* exclusions, ZembrelResult* result);
+TOLMIRA_API int ZembrelWith(const std::filesystem::path& filterLibrary, const char* inputPath,
+                            const char* outputPath, const char* templatePath, const char* const* exclusions,
+                            ZembrelResult* result);
 
 }  // namespace tolmira::zembrel

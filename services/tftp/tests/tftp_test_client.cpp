@@ -1,4 +1,4 @@
-#include "platform/tftp/tests/tftp_test_client.h"
+#include "services/tftp/tests/tftp_test_client.h"
 
 namespace tftp_test {
 

@@ -1,4 +1,4 @@
-#include "platform/net/tests/network_namespace.h"
+#include "testing/netns/network_namespace.h"
 
 #include <sys/wait.h>
 

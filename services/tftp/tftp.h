@@ -9,16 +9,17 @@
 //
 // Tests only: the environment variable TOLMIRA_TFTP_PORT sets the UDP port
 // to listen on instead of 69 (loopback tests without privileges).
+#include "platform/base/export.h"
 #include "platform/window/window.h"
 
 // The thread entry, started by the service host with its window handle
 // (a tolmira::window::HWND passed as void*, see TftpHostWindow). Returns 0
 // after the exit flag was set, non-zero when the server could not start.
-unsigned int tftp_service(void* hostWindow);
+TOLMIRA_API unsigned int tftp_service(void* hostWindow);
 
 // Sets (true) or clears the exit flag; the server ends its transfers and
 // returns within a short poll step.
-void SetTFTPExitFlag(bool exitFlag);
+TOLMIRA_API void SetTFTPExitFlag(bool exitFlag);
 
 // The host window handed to the thread entry.
 inline tolmira::window::HWND TftpHostWindow(void* hostWindow) {

@@ -1,7 +1,7 @@
 // The TFTP server as the service host starts it, on a loopback port set for
 // tests, with the real clients tftp (tftp-hpa) and curl and with a client
 // that sends packets one by one.
-#include "platform/tftp/tftp.h"
+#include "services/tftp/tftp.h"
 
 #include <sys/wait.h>
 
@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/registry/registry.h"
-#include "platform/tftp/tests/tftp_test_client.h"
+#include "services/tftp/tests/tftp_test_client.h"
 #include "services/common/service_config_names.h"
 #include "testing/service_log_waiter.h"
 #include "testing/temp_root.h"

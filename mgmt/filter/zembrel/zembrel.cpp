@@ -1,6 +1,6 @@
 // The front end: the filter call of the management library with the paths as
 // given and no repository folder, its failure handed to the caller's record.
-#include "platform/zembrel/zembrel.h"
+#include "mgmt/filter/zembrel/zembrel.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 // Zembrel over the real filter library: entries of ticked exclusions left
 // out of the output, and the type, code and text of every failure in the
 // caller's 268-byte record.
-#include "platform/zembrel/zembrel.h"
+#include "mgmt/filter/zembrel/zembrel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,123 @@
+# tolmira_check_layering()
+# Run once at the end of the top CMakeLists.txt, when every target exists.
+# Fails configuration when a target breaks the direction of dependencies:
+#  - a target defined under platform/ links one of our targets defined
+#    outside platform/ (imported and system libraries are fine; the tests and
+#    fuzz targets of platform/ may also link the test support of testing/);
+#  - a product target links a target defined under testing/. Test programs,
+#    test support (a library built only from tests/ or testing/ folders),
+#    fuzz targets and what lives under testing/ or bench/ are not products.
+
+# Every target defined in dir and below it.
+function(_tolmira_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    _tolmira_targets_below(${subdir} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The folder that defines target, relative to the source tree.
+function(_tolmira_target_folder target out)
+  get_target_property(dir ${target} SOURCE_DIR)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${dir})
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
+# platform, testing, bench or product, by the folder that defines target.
+function(_tolmira_target_area target out)
+  _tolmira_target_folder(${target} folder)
+  set(area product)
+  foreach(candidate platform testing bench)
+    if(folder MATCHES "^${candidate}(/|$)")
+      set(area ${candidate})
+    endif()
+  endforeach()
+  set(${out} ${area} PARENT_SCOPE)
+endfunction()
+
+# True for test programs, fuzz targets and test support: the code that only
+# the tests build.
+function(_tolmira_is_test_code target out)
+  get_target_property(role ${target} TOLMIRA_ROLE)
+  if(role STREQUAL "test" OR role STREQUAL "fuzz")
+    set(${out} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(plain 0)
+  set(test_only TRUE)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    math(EXPR plain "${plain} + 1")
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} OUTPUT_VARIABLE file)
+    if(NOT file MATCHES "/(tests|testing)/")
+      set(test_only FALSE)
+    endif()
+  endforeach()
+  if(plain EQUAL 0)
+    set(test_only FALSE)
+  endif()
+  set(${out} ${test_only} PARENT_SCOPE)
+endfunction()
+
+# Our own (not imported) targets that target links, directly.
+function(_tolmira_linked_targets target out)
+  set(linked)
+  foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(items ${target} ${property})
+    foreach(item IN LISTS items)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+      if(NOT TARGET "${item}")
+        continue()
+      endif()
+      get_target_property(aliased ${item} ALIASED_TARGET)
+      if(aliased)
+        set(item ${aliased})
+      endif()
+      get_target_property(imported ${item} IMPORTED)
+      if(NOT imported)
+        list(APPEND linked ${item})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES linked)
+  set(${out} ${linked} PARENT_SCOPE)
+endfunction()
+
+function(tolmira_check_layering)
+  _tolmira_targets_below(${CMAKE_SOURCE_DIR} targets)
+  set(faults)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "UTILITY")
+      continue()
+    endif()
+    _tolmira_target_area(${target} area)
+    _tolmira_is_test_code(${target} test_code)
+    _tolmira_target_folder(${target} folder)
+    _tolmira_linked_targets(${target} linked)
+    foreach(dependency IN LISTS linked)
+      _tolmira_target_area(${dependency} dependency_area)
+      _tolmira_target_folder(${dependency} dependency_folder)
+      if(area STREQUAL "platform" AND NOT dependency_area STREQUAL "platform"
+         AND NOT (test_code AND dependency_area STREQUAL "testing"))
+        list(APPEND faults
+          "  ${target} (${folder}) links ${dependency} (${dependency_folder}): platform/ depends on nothing above it")
+      endif()
+      if(area STREQUAL "product" AND NOT test_code AND dependency_area STREQUAL "testing")
+        list(APPEND faults
+          "  ${target} (${folder}) links ${dependency} (${dependency_folder}): product code links no test support")
+      endif()
+    endforeach()
+  endforeach()
+  if(faults)
+    list(JOIN faults "\n" text)
+    message(FATAL_ERROR "Layering rule broken (ARCHITECTURE.md, Layout):\n${text}")
+  endif()
+endfunction()
