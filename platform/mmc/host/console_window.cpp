@@ -193,7 +193,9 @@ void ConsoleWindow::sync_tree() {
   scope_tree_->clear();
   tree_items_.clear();
   std::wstring name = static_node_name();
-  auto* root = new QTreeWidgetItem(scope_tree_, QStringList{q(name.empty() ? L"Console Root" : name)});
+  if (name.empty()) name = L"Console Root";
+  setWindowTitle(q(name));
+  auto* root = new QTreeWidgetItem(scope_tree_, QStringList{q(name)});
   add_children(root, session_.root());
   if (QTreeWidgetItem* shown = tree_item(session_.shown_item())) scope_tree_->setCurrentItem(shown);
 }
@@ -213,6 +215,7 @@ void ConsoleWindow::sync_results() {
   for (const auto& column : console.columns()) titles << q(column.title);
   result_list_->setColumnCount(std::max<int>(1, static_cast<int>(titles.size())));
   result_list_->setHeaderLabels(titles);
+  result_list_->setHeaderHidden(titles.isEmpty());
   for (int c = 0; c < static_cast<int>(console.columns().size()); ++c) {
     if (console.columns()[static_cast<std::size_t>(c)].width > 0) {
       result_list_->setColumnWidth(c, console.columns()[static_cast<std::size_t>(c)].width);
