@@ -4,15 +4,19 @@
 # platform root ($TOLMIRA_ROOT, by default var/ in the checkout) with a fresh
 # SQLite database when it has none, registers the database server, writes the
 # settings an installer would write (only those still missing), and then runs
-# the service host in the foreground until Ctrl-C or SIGTERM.
+# the service host in the foreground until Ctrl-C or SIGTERM; or, with
+# --console, registers the console's snap-in and opens the console instead.
 #
-#   scripts/run.sh [--pxe] [--mgt] [--setup-only]
+#   scripts/run.sh [--pxe] [--mgt] [--console] [--setup-only]
 #
 #   --pxe         also run the PXE proxy (UDP 67 and 4011) and the TFTP server
 #                 (UDP 69); they answer real boot requests on this machine's
 #                 network and need root. Without it they are switched off.
 #   --mgt         let client communications use the SNMP management library
 #                 (UseMGT 1); without it UseMGT is written as 0 when missing.
+#   --console     register the Tolmira snap-in in the root and open the
+#                 management console tolmira-console on it (needs a display)
+#                 instead of running the services.
 #   --setup-only  prepare everything, run nothing.
 #
 # A second run reuses the root, its database and its settings.
@@ -28,11 +32,13 @@ usage() {
 
 pxe=false
 mgt=false
+console=false
 setup_only=false
 for arg in "$@"; do
   case "$arg" in
     --pxe) pxe=true ;;
     --mgt) mgt=true ;;
+    --console) console=true ;;
     --setup-only) setup_only=true ;;
     -h | --help) usage 0 ;;
     *) echo "run.sh: unknown option $arg" >&2; usage 2 ;;
@@ -65,6 +71,14 @@ fi
 server="$root/system/libGorvantrel.so"
 install -D -m 0755 "$build_dir/lib/libGorvantrel.so" "$server"
 "$bin/regsvr" "$server" >/dev/null
+
+# The console's snap-in, likewise; it registers itself below MMC's keys,
+# which an installed console would have made.
+snapin="$root/system/libQuillane.so"
+install -D -m 0755 "$build_dir/lib/libQuillane.so" "$snapin"
+"$bin/reg" add 'HKLM\Software\Microsoft\MMC\SnapIns' >/dev/null
+"$bin/reg" add 'HKLM\Software\Microsoft\MMC\NodeTypes' >/dev/null
+"$bin/regsvr" "$snapin" >/dev/null
 
 # --- The settings an installer writes -------------------------------------
 settings='HKLM\SOFTWARE\Tolmira'
@@ -152,12 +166,22 @@ Tolmira is set up.
   platform root:  $root   (export TOLMIRA_ROOT=$root)
   database:       $database
   db server:      $server (registered)
+  snap-in:        $snapin (registered)
   base folder:    $base   (db.ini, import.ini)
   master share:   $master_share
   boot services:  $($pxe && echo "PXE proxy and TFTP on" || echo "off (run with --pxe to switch them on)")
   (look inside with: sqlite3 $database)
 EOF
 $setup_only && exit 0
+
+if $console; then
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run.sh: --console needs a display (DISPLAY or WAYLAND_DISPLAY); try xvfb-run for a virtual one" >&2
+    exit 1
+  fi
+  echo "Opening the management console; closing its window ends it."
+  exec "$bin/tolmira-console"
+fi
 
 # Without a display the host's window is drawn offscreen.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,8 +1,10 @@
 #include "platform/mmc/host/console_window.h"
+#include "platform/mmc/host/picture_icon.h"
 #include "platform/mmc/host/snapin_message.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -30,9 +32,9 @@ HSCOPEITEM handle_of(const QTreeWidgetItem* item) {
 
 }  // namespace
 
-ConsoleWindow::ConsoleWindow(testing::SnapinDriver& driver, QWidget* parent)
+ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent)
     : QMainWindow(parent),
-      driver_(driver),
+      session_(session),
       scope_tree_(new QTreeWidget),
       result_pane_(new QStackedWidget),
       result_list_(new QTreeWidget),
@@ -43,6 +45,7 @@ ConsoleWindow::ConsoleWindow(testing::SnapinDriver& driver, QWidget* parent)
   scope_tree_->setObjectName(QStringLiteral("scopeTree"));
   scope_tree_->setHeaderHidden(true);
   scope_tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+  scope_tree_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   result_list_->setObjectName(QStringLiteral("resultList"));
   result_list_->setRootIsDecorated(false);
   result_list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -65,6 +68,13 @@ ConsoleWindow::ConsoleWindow(testing::SnapinDriver& driver, QWidget* parent)
   setCentralWidget(splitter);
 
   connect(scope_tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { expand(item); });
+  connect(scope_tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { collapse(item); });
+  connect(scope_tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { rename(item); });
+  auto* delete_key = new QAction(scope_tree_);
+  delete_key->setShortcut(QKeySequence::Delete);
+  delete_key->setShortcutContext(Qt::WidgetShortcut);
+  scope_tree_->addAction(delete_key);
+  connect(delete_key, &QAction::triggered, this, [this] { delete_shown(); });
   connect(scope_tree_, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* item, QTreeWidgetItem*) { select_scope(item); });
   connect(result_list_, &QTreeWidget::itemSelectionChanged, this, [this] { select_results(); });
@@ -74,12 +84,12 @@ ConsoleWindow::ConsoleWindow(testing::SnapinDriver& driver, QWidget* parent)
   connect(result_list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (auto menu = result_menu()) menu->exec(result_list_->viewport()->mapToGlobal(at));
   });
-  driver_.console().set_message_box_answerer(
-      [this](const testing::MessageShown& message) { return show_snapin_message(this, message); });
+  session_.console().set_message_box_answerer(
+      [this](const console::MessageShown& message) { return show_snapin_message(this, message); });
   sync();
 }
 
-ConsoleWindow::~ConsoleWindow() { driver_.console().set_message_box_answerer(nullptr); }
+ConsoleWindow::~ConsoleWindow() { session_.console().set_message_box_answerer(nullptr); }
 
 QTreeWidgetItem* ConsoleWindow::tree_item(HSCOPEITEM item) const {
   auto found = tree_items_.find(item);
@@ -87,7 +97,7 @@ QTreeWidgetItem* ConsoleWindow::tree_item(HSCOPEITEM item) const {
 }
 
 std::wstring ConsoleWindow::static_node_name() {
-  ComRef<IDataObject> data_object = driver_.scope_data_object(driver_.root());
+  ComRef<IDataObject> data_object = session_.scope_data_object(session_.root());
   if (!data_object) return {};
   FORMATETC format;
   format.cfFormat = static_cast<CLIPFORMAT>(RegisterClipboardFormat(CCF_DISPLAY_NAME));
@@ -108,16 +118,43 @@ std::wstring ConsoleWindow::static_node_name() {
 
 void ConsoleWindow::expand(QTreeWidgetItem* item) {
   const HSCOPEITEM handle = handle_of(item);
-  const auto* scope = driver_.console().scope_item(handle);
+  const auto* scope = session_.console().scope_item(handle);
   if (scope == nullptr || scope->expanded) return;
-  driver_.expand(handle);
+  session_.expand(handle);
+  schedule_sync();
+}
+
+void ConsoleWindow::collapse(QTreeWidgetItem* item) {
+  const HSCOPEITEM handle = handle_of(item);
+  if (session_.console().scope_item(handle) == nullptr) return;
+  session_.collapse(handle);
+  schedule_sync();
+}
+
+bool ConsoleWindow::verb_enabled(HSCOPEITEM item, MMC_CONSOLE_VERB verb) const {
+  const auto& console = session_.console();
+  return item != 0 && item == session_.shown_item() && console.verb_state(verb, ENABLED) &&
+         !console.verb_state(verb, HIDDEN);
+}
+
+void ConsoleWindow::rename(QTreeWidgetItem* item) {
+  const HSCOPEITEM handle = handle_of(item);
+  if (!verb_enabled(handle, MMC_VERB_RENAME)) return;
+  session_.rename_scope(handle, item->text(0).toStdWString());
+  schedule_sync();
+}
+
+void ConsoleWindow::delete_shown() {
+  const HSCOPEITEM shown = session_.shown_item();
+  if (!verb_enabled(shown, MMC_VERB_DELETE)) return;
+  session_.delete_scope(shown);
   schedule_sync();
 }
 
 void ConsoleWindow::select_scope(QTreeWidgetItem* item) {
   const HSCOPEITEM handle = handle_of(item);
-  if (handle == 0 || handle == driver_.shown_item()) return;
-  driver_.select(handle);
+  if (handle == 0 || handle == session_.shown_item()) return;
+  session_.select(handle);
   schedule_sync();
 }
 
@@ -126,19 +163,26 @@ void ConsoleWindow::select_results() {
   for (int row = 0; row < result_list_->topLevelItemCount(); ++row) {
     if (result_list_->topLevelItem(row)->isSelected()) indexes.push_back(row);
   }
-  driver_.select_results(indexes);
+  session_.select_results(indexes);
   schedule_sync();
 }
 
+QIcon ConsoleWindow::scope_icon(int image) const {
+  const auto found = session_.console().scope_images().image(image);
+  return found ? icon_of(found->picture, found->mask) : QIcon();
+}
+
 void ConsoleWindow::add_children(QTreeWidgetItem* tree_item, HSCOPEITEM item) {
-  const auto* scope = driver_.console().scope_item(item);
+  const auto* scope = session_.console().scope_item(item);
   tree_items_[item] = tree_item;
   tree_item->setData(0, kHandleRole, static_cast<qlonglong>(item));
+  tree_item->setIcon(0, scope_icon(scope->expanded && !scope->children.empty() ? scope->open_image : scope->image));
+  if (verb_enabled(item, MMC_VERB_RENAME)) tree_item->setFlags(tree_item->flags() | Qt::ItemIsEditable);
   const bool may_have_children = !scope->expanded ? scope->children_announced != 0 : !scope->children.empty();
   tree_item->setChildIndicatorPolicy(may_have_children ? QTreeWidgetItem::ShowIndicator
                                                        : QTreeWidgetItem::DontShowIndicator);
   for (HSCOPEITEM child : scope->children) {
-    auto* child_item = new QTreeWidgetItem(tree_item, QStringList{q(driver_.scope_text(child))});
+    auto* child_item = new QTreeWidgetItem(tree_item, QStringList{q(session_.scope_text(child))});
     add_children(child_item, child);
   }
   tree_item->setExpanded(scope->expanded && !scope->children.empty());
@@ -149,26 +193,29 @@ void ConsoleWindow::sync_tree() {
   scope_tree_->clear();
   tree_items_.clear();
   std::wstring name = static_node_name();
-  auto* root = new QTreeWidgetItem(scope_tree_, QStringList{q(name.empty() ? L"Console Root" : name)});
-  add_children(root, driver_.root());
-  if (QTreeWidgetItem* shown = tree_item(driver_.shown_item())) scope_tree_->setCurrentItem(shown);
+  if (name.empty()) name = L"Console Root";
+  setWindowTitle(q(name));
+  auto* root = new QTreeWidgetItem(scope_tree_, QStringList{q(name)});
+  add_children(root, session_.root());
+  if (QTreeWidgetItem* shown = tree_item(session_.shown_item())) scope_tree_->setCurrentItem(shown);
 }
 
 void ConsoleWindow::sync_results() {
-  if (!driver_.view_type().empty()) {
-    const QString address = q(driver_.view_type()).toHtmlEscaped();
+  if (!session_.view_type().empty()) {
+    const QString address = q(session_.view_type()).toHtmlEscaped();
     web_view_->setHtml(QStringLiteral("<a href=\"%1\">%1</a>").arg(address));
     result_pane_->setCurrentIndex(kWebPage);
   } else {
     result_pane_->setCurrentIndex(kListPage);
   }
   const QSignalBlocker blocker(result_list_);
-  const auto& console = driver_.console();
+  const auto& console = session_.console();
   result_list_->clear();
   QStringList titles;
   for (const auto& column : console.columns()) titles << q(column.title);
   result_list_->setColumnCount(std::max<int>(1, static_cast<int>(titles.size())));
   result_list_->setHeaderLabels(titles);
+  result_list_->setHeaderHidden(titles.isEmpty());
   for (int c = 0; c < static_cast<int>(console.columns().size()); ++c) {
     if (console.columns()[static_cast<std::size_t>(c)].width > 0) {
       result_list_->setColumnWidth(c, console.columns()[static_cast<std::size_t>(c)].width);
@@ -177,7 +224,7 @@ void ConsoleWindow::sync_results() {
   const auto& items = console.result_items();
   for (int row = 0; row < static_cast<int>(items.size()); ++row) {
     QStringList texts;
-    for (int c = 0; c < result_list_->columnCount(); ++c) texts << q(driver_.result_text(row, c));
+    for (int c = 0; c < result_list_->columnCount(); ++c) texts << q(session_.result_text(row, c));
     auto* item = new QTreeWidgetItem(result_list_, texts);
     item->setSelected((items[static_cast<std::size_t>(row)].state & LVIS_SELECTED) != 0);
   }
@@ -186,7 +233,7 @@ void ConsoleWindow::sync_results() {
 
 void ConsoleWindow::sync_toolbar() {
   toolbar_->clear();
-  const auto& console = driver_.console();
+  const auto& console = session_.console();
   for (const auto& toolbar : console.toolbars()) {
     if (!console.is_attached(*toolbar)) continue;
     for (const auto& button : toolbar->buttons()) {
@@ -200,7 +247,7 @@ void ConsoleWindow::sync_toolbar() {
       action->setEnabled(button.enabled);
       const int command = button.command;
       connect(action, &QAction::triggered, this, [this, command] {
-        driver_.click_button(command);
+        session_.click_button(command);
         schedule_sync();
       });
     }
@@ -208,7 +255,7 @@ void ConsoleWindow::sync_toolbar() {
 }
 
 void ConsoleWindow::sync_status() {
-  const auto& console = driver_.console();
+  const auto& console = session_.console();
   statusBar()->showMessage(q(console.status_text()).split(QLatin1Char('|')).join(QStringLiteral("    ")));
 }
 
@@ -217,10 +264,10 @@ void ConsoleWindow::schedule_sync() {
 }
 
 void ConsoleWindow::sync() {
-  const auto& requested = driver_.console().scope_selections();
+  const auto& requested = session_.console().scope_selections();
   if (selections_followed_ < requested.size()) {
     selections_followed_ = requested.size();
-    driver_.select(requested.back());
+    session_.select(requested.back());
   }
   sync_tree();
   sync_results();
@@ -228,7 +275,7 @@ void ConsoleWindow::sync() {
   sync_status();
 }
 
-std::unique_ptr<QMenu> ConsoleWindow::menu_of(const std::vector<testing::MenuItem>& items, bool for_scope,
+std::unique_ptr<QMenu> ConsoleWindow::menu_of(const std::vector<console::MenuItem>& items, bool for_scope,
                                               HSCOPEITEM item) {
   if (items.empty()) return nullptr;
   auto menu = std::make_unique<QMenu>(this);
@@ -241,9 +288,9 @@ std::unique_ptr<QMenu> ConsoleWindow::menu_of(const std::vector<testing::MenuIte
     const long command = entry.command;
     connect(action, &QAction::triggered, this, [this, command, for_scope, item] {
       if (for_scope) {
-        driver_.scope_command(command, item);
+        session_.scope_command(command, item);
       } else {
-        driver_.result_command(command);
+        session_.result_command(command);
       }
       schedule_sync();
     });
@@ -251,11 +298,28 @@ std::unique_ptr<QMenu> ConsoleWindow::menu_of(const std::vector<testing::MenuIte
   return menu;
 }
 
-std::unique_ptr<QMenu> ConsoleWindow::scope_menu(HSCOPEITEM item) {
-  if (driver_.console().scope_item(item) == nullptr) return nullptr;
-  return menu_of(driver_.scope_menu(item), true, item);
+void ConsoleWindow::add_verbs(QMenu& menu, HSCOPEITEM item) {
+  const bool rename = verb_enabled(item, MMC_VERB_RENAME);
+  const bool remove = verb_enabled(item, MMC_VERB_DELETE);
+  if (!rename && !remove) return;
+  if (!menu.isEmpty()) menu.addSeparator();
+  if (rename) {
+    connect(menu.addAction(QStringLiteral("Rename")), &QAction::triggered, this, [this, item] {
+      if (QTreeWidgetItem* shown = tree_item(item)) scope_tree_->editItem(shown);
+    });
+  }
+  if (remove) connect(menu.addAction(QStringLiteral("Delete")), &QAction::triggered, this, [this] { delete_shown(); });
 }
 
-std::unique_ptr<QMenu> ConsoleWindow::result_menu() { return menu_of(driver_.result_menu(), false, 0); }
+std::unique_ptr<QMenu> ConsoleWindow::scope_menu(HSCOPEITEM item) {
+  if (session_.console().scope_item(item) == nullptr) return nullptr;
+  auto menu = menu_of(session_.scope_menu(item), true, item);
+  if (!menu) menu = std::make_unique<QMenu>(this);
+  add_verbs(*menu, item);
+  if (menu->isEmpty()) return nullptr;
+  return menu;
+}
+
+std::unique_ptr<QMenu> ConsoleWindow::result_menu() { return menu_of(session_.result_menu(), false, 0); }
 
 }  // namespace tolmira::mmc::host

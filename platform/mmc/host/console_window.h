@@ -1,15 +1,20 @@
 #pragma once
-// The console's main window: the scope tree on the left, the result pane
-// (a list with the snap-in's columns, or a web page's address) on the right,
-// the description bar above it, the snap-in's toolbars, context menus and
-// the status bar. The window plays the user through a SnapinDriver and draws
-// what the snap-in gave the console after every step.
+// The console's main window: the scope tree with the snap-in's images on
+// the left, the result pane (a list with the snap-in's columns, or a web
+// page's address) on the right, the description bar above it, the
+// snap-in's toolbars, context menus and the status bar. A scope item whose
+// rename verb the snap-in enabled is renamed in place (F2 or a click on the
+// selected item), one whose delete verb it enabled is deleted with the
+// Delete key; both verbs are also in its context menu. The window sends the
+// user's steps through a SnapinSession and draws the console's state after
+// every step.
 #include <QMainWindow>
 #include <map>
 #include <memory>
 
-#include "platform/mmc/testing/snapin_driver.h"
+#include "platform/mmc/console/snapin_session.h"
 
+class QIcon;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -22,21 +27,27 @@ namespace tolmira::mmc::host {
 
 class ConsoleWindow : public QMainWindow {
  public:
-  // `driver` holds an initialised snap-in and outlives the window.
+  // `session` holds an initialised snap-in and outlives the window.
   // The snap-in's message boxes are shown modally over the window.
-  explicit ConsoleWindow(testing::SnapinDriver& driver, QWidget* parent = nullptr);
+  explicit ConsoleWindow(console::SnapinSession& session, QWidget* parent = nullptr);
   ~ConsoleWindow() override;
 
   // The tree item of a scope item, or null.
   QTreeWidgetItem* tree_item(HSCOPEITEM item) const;
   // The context menu of a scope item, or of the selected result items; its
-  // actions run the snap-in's commands.
+  // actions run the snap-in's commands (and, for the scope item shown, the
+  // Rename and Delete verbs the snap-in enabled).
   std::unique_ptr<QMenu> scope_menu(HSCOPEITEM item);
   std::unique_ptr<QMenu> result_menu();
 
  private:
   void expand(QTreeWidgetItem* item);
+  void collapse(QTreeWidgetItem* item);
   void select_scope(QTreeWidgetItem* item);
+  // The verb is enabled for the scope item shown.
+  bool verb_enabled(HSCOPEITEM item, MMC_CONSOLE_VERB verb) const;
+  void rename(QTreeWidgetItem* item);
+  void delete_shown();
   void select_results();
   void add_children(QTreeWidgetItem* tree_item, HSCOPEITEM item);
   // Runs sync once the signal being handled is done (sync replaces the
@@ -49,10 +60,12 @@ class ConsoleWindow : public QMainWindow {
   void sync_results();
   void sync_toolbar();
   void sync_status();
-  std::unique_ptr<QMenu> menu_of(const std::vector<testing::MenuItem>& items, bool for_scope, HSCOPEITEM item);
+  QIcon scope_icon(int image) const;
+  std::unique_ptr<QMenu> menu_of(const std::vector<console::MenuItem>& items, bool for_scope, HSCOPEITEM item);
+  void add_verbs(QMenu& menu, HSCOPEITEM item);
   std::wstring static_node_name();
 
-  testing::SnapinDriver& driver_;
+  console::SnapinSession& session_;
   QTreeWidget* scope_tree_;
   QStackedWidget* result_pane_;
   QTreeWidget* result_list_;

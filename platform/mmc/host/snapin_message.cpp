@@ -28,7 +28,7 @@ QMessageBox::StandardButtons buttons_of(UINT style) {
 
 }  // namespace
 
-int show_snapin_message(QWidget* parent, const testing::MessageShown& message) {
+int show_snapin_message(QWidget* parent, const console::MessageShown& message) {
   QMessageBox box(icon_of(message.style), QString::fromStdWString(message.title),
                   QString::fromStdWString(message.text), buttons_of(message.style), parent);
   box.setObjectName(QStringLiteral("snapinMessage"));

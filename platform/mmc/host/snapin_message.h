@@ -1,6 +1,6 @@
 #pragma once
 // The modal message box a snap-in asks the console for (IConsole::MessageBox).
-#include "platform/mmc/testing/recorded_items.h"
+#include "platform/mmc/console/console_items.h"
 
 class QWidget;
 
@@ -10,6 +10,6 @@ namespace tolmira::mmc::host {
 // MB_OKCANCEL, MB_YESNO; MB_ICON...) and returns the button pressed as
 // IDOK, IDCANCEL, IDYES or IDNO. Closing the box answers as Cancel, or as
 // No for a Yes/No question, or OK.
-int show_snapin_message(QWidget* parent, const testing::MessageShown& message);
+int show_snapin_message(QWidget* parent, const console::MessageShown& message);
 
 }  // namespace tolmira::mmc::host

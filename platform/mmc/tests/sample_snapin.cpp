@@ -1,6 +1,7 @@
 // The sample snap-in: one module with the component data, the component and
 // the data object, served through DllGetClassObject.
 #include <atomic>
+#include <cwchar>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -116,6 +117,17 @@ HRESULT add_menu_item(IContextMenuCallback* callback, const wchar_t* name, const
   return callback->AddItem(&item);
 }
 
+// Hands an image list a small and a large strip from index 0, green being
+// transparent.
+HRESULT set_strip(IImageList* images, const tolmira::mmc::Picture& small, const tolmira::mmc::Picture& large) {
+  HBITMAP small_strip = CreateBitmapFromPicture(small);
+  HBITMAP large_strip = CreateBitmapFromPicture(large);
+  const HRESULT hr = images->ImageListSetStrip(small_strip, large_strip, 0, RGB(0, 255, 0));
+  DeleteObject(small_strip);
+  DeleteObject(large_strip);
+  return hr;
+}
+
 MMC_COOKIE cookie_of(Node* node) { return reinterpret_cast<MMC_COOKIE>(node); }
 Node* node_at(MMC_COOKIE cookie) { return reinterpret_cast<Node*>(cookie); }
 
@@ -141,14 +153,24 @@ class ComponentData final : public ComObject<IComponentData, IExtendContextMenu>
     if (console == nullptr) return E_POINTER;
     HRESULT hr = console->QueryInterface(IID_IConsole2, console_.put_void());
     if (SUCCEEDED(hr)) hr = console->QueryInterface(IID_IConsoleNameSpace2, name_space_.put_void());
-    return hr;
+    ComRef<IImageList> images;
+    if (SUCCEEDED(hr)) hr = console_->QueryScopeImageList(images.put());
+    return SUCCEEDED(hr) ? add_scope_images(images.get()) : hr;
   }
   HRESULT CreateComponent(IComponent** component) override;
   HRESULT Notify(IDataObject* data_object, MMC_NOTIFY_TYPE event, LPARAM arg, LPARAM param) override {
-    if (event != MMCN_EXPAND || !arg) return S_FALSE;
     Node* node = node_of(data_object);
     if (node == nullptr) return E_UNEXPECTED;
-    if (node == &root_) root_.scope_item = static_cast<HSCOPEITEM>(param);
+    switch (event) {
+      case MMCN_EXPAND: return arg ? expand(node, static_cast<HSCOPEITEM>(param)) : S_FALSE;
+      case MMCN_RENAME: return rename(node, reinterpret_cast<const wchar_t*>(param));
+      case MMCN_DELETE: return remove(node);
+      case MMCN_REMOVE_CHILDREN: return S_OK;
+      default: return S_FALSE;
+    }
+  }
+  HRESULT expand(Node* node, HSCOPEITEM scope_item) {
+    if (node == &root_) root_.scope_item = scope_item;
     for (auto& child : node->children) {
       if (!child->is_folder) continue;
       SCOPEDATAITEM item;
@@ -158,12 +180,25 @@ class ComponentData final : public ComObject<IComponentData, IExtendContextMenu>
       item.nOpenImage = 2;
       item.cChildren = 0;
       item.lParam = cookie_of(child.get());
-      item.relativeID = static_cast<HSCOPEITEM>(param);
+      item.relativeID = scope_item;
       const HRESULT hr = name_space_->InsertItem(&item);
       if (FAILED(hr)) return hr;
       child->scope_item = item.ID;
     }
     return S_OK;
+  }
+  // Folders take any name without a '|'.
+  HRESULT rename(Node* node, const wchar_t* name) {
+    if (node == &root_ || name == nullptr || *name == L'\0' || std::wcschr(name, L'|') != nullptr) return S_FALSE;
+    node->name = name;
+    return S_OK;
+  }
+  // The Status folder can be deleted.
+  HRESULT remove(Node* node) {
+    if (node->name != L"Status") return S_FALSE;
+    const HRESULT hr = name_space_->DeleteItem(node->scope_item, TRUE);
+    std::erase_if(root_.children, [node](const auto& child) { return child.get() == node; });
+    return hr;
   }
   HRESULT Destroy() override {
     console_.reset();
@@ -190,6 +225,7 @@ class ComponentData final : public ComObject<IComponentData, IExtendContextMenu>
     Node* node = node_of(data_object);
     if (node == nullptr || command_id != kCommandNewMachine) return S_FALSE;
     node->add(L"machine " + std::to_wstring(node->children.size() + 1), L"10.0.0.99");
+    console_->UpdateAllViews(data_object, 0, 0);
     return console_->SelectScopeItem(node->scope_item);
   }
 
@@ -198,6 +234,18 @@ class ComponentData final : public ComObject<IComponentData, IExtendContextMenu>
     if (riid == IID_IUnknown || riid == IID_IComponentData) return static_cast<IComponentData*>(this);
     if (riid == IID_IExtendContextMenu) return static_cast<IExtendContextMenu*>(this);
     return nullptr;
+  }
+
+  // Four scope images: the static node, a folder, an open folder, a spare.
+  static HRESULT add_scope_images(IImageList* images) {
+    const COLORREF colours[] = {RGB(128, 0, 0), RGB(0, 0, 128), RGB(0, 128, 128), RGB(128, 128, 0)};
+    tolmira::mmc::Picture small{64, 16, {}};
+    for (int y = 0; y < 16; ++y) {
+      for (const COLORREF colour : colours) {
+        for (int x = 0; x < 16; ++x) small.pixels.push_back(x == 0 ? RGB(0, 255, 0) : colour);
+      }
+    }
+    return set_strip(images, small, {128, 32, std::vector<COLORREF>(128 * 32, RGB(0, 0, 128))});
   }
 
   Node root_;
@@ -222,7 +270,8 @@ class Component final : public ComObject<IComponent, IExtendContextMenu, IExtend
       case MMCN_ACTIVATE: return S_OK;
       case MMCN_ADD_IMAGES: return add_images(reinterpret_cast<IImageList*>(arg));
       case MMCN_SHOW: return arg ? show(node_of(data_object)) : S_OK;
-      case MMCN_SELECT: return select(LOWORD(arg) != 0, HIWORD(arg) != 0);
+      case MMCN_SELECT: return select(node_of(data_object), LOWORD(arg) != 0, HIWORD(arg) != 0);
+      case MMCN_VIEW_CHANGE: return shown_ ? show(shown_) : S_OK;
       case MMCN_DELETE: return remove(node_of(data_object));
       default: (void)param; return S_FALSE;
     }
@@ -316,18 +365,14 @@ class Component final : public ComObject<IComponent, IExtendContextMenu, IExtend
 
   HRESULT add_images(IImageList* images) {
     if (images == nullptr) return E_INVALIDARG;
-    const tolmira::mmc::Picture small{32, 16, std::vector<COLORREF>(32 * 16, RGB(0, 0, 255))};
-    const tolmira::mmc::Picture large{64, 32, std::vector<COLORREF>(64 * 32, RGB(0, 0, 255))};
-    HBITMAP small_strip = CreateBitmapFromPicture(small);
-    HBITMAP large_strip = CreateBitmapFromPicture(large);
-    const HRESULT hr = images->ImageListSetStrip(small_strip, large_strip, 0, RGB(0, 255, 0));
-    DeleteObject(small_strip);
-    DeleteObject(large_strip);
-    return hr;
+    return set_strip(images, {32, 16, std::vector<COLORREF>(32 * 16, RGB(0, 0, 255))},
+                     {64, 32, std::vector<COLORREF>(64 * 32, RGB(0, 0, 255))});
   }
 
   HRESULT show(Node* node) {
     if (node == nullptr) return S_FALSE;
+    shown_ = node;
+    result_->DeleteAllRsltItems();
     while (SUCCEEDED(header_->DeleteColumn(0))) {
     }
     header_->InsertColumn(0, L"Name", LVCFMT_LEFT, 120);
@@ -349,10 +394,15 @@ class Component final : public ComObject<IComponent, IExtendContextMenu, IExtend
     return data_->console()->SetStatusText(count.data());
   }
 
-  HRESULT select(bool scope_item, bool selected) {
+  // A folder can be renamed; the Status folder deleted too.
+  HRESULT select(Node* node, bool scope_item, bool selected) {
     if (!selected) return S_OK;
     verbs_->SetVerbState(MMC_VERB_REFRESH, ENABLED, TRUE);
-    if (scope_item) return S_OK;
+    if (scope_item) {
+      const bool folder = node != nullptr && node->is_folder;
+      verbs_->SetVerbState(MMC_VERB_RENAME, ENABLED, folder);
+      return verbs_->SetVerbState(MMC_VERB_DELETE, ENABLED, folder && node->name == L"Status");
+    }
     verbs_->SetVerbState(MMC_VERB_DELETE, ENABLED, TRUE);
     verbs_->SetVerbState(MMC_VERB_DELETE, HIDDEN, FALSE);
     return verbs_->SetDefaultVerb(MMC_VERB_PROPERTIES);
@@ -369,6 +419,7 @@ class Component final : public ComObject<IComponent, IExtendContextMenu, IExtend
   }
 
   ComRef<ComponentData> data_;
+  Node* shown_ = nullptr;
   ComRef<IResultData> result_;
   ComRef<IHeaderCtrl2> header_;
   ComRef<IConsoleVerb> verbs_;

@@ -121,6 +121,14 @@ TEST_F(SampleSnapin, DeletingTheSelectedItemTakesItOffTheList) {
   EXPECT_EQ(driver_->result_text(0, 0), L"alpha");
 }
 
+TEST_F(SampleSnapin, TheDriverRecordsTheCallsItMakesToTheSnapin) {
+  driver_->clear_snapin_calls();
+  ASSERT_EQ(driver_->rename_scope(machines_, L"Computers"), S_OK);
+  EXPECT_EQ(driver_->snapin_calls(),
+            (std::vector<std::string>{"IComponentData::QueryDataObject", "IComponentData::Notify(MMCN_RENAME)"}));
+  EXPECT_EQ(driver_->scope_text(machines_), L"Computers");
+}
+
 TEST(SnapinDriver, ASnapinAskingForAnExpansionGetsItOnce) {
   tolmira::testing::TempRoot root;
   ASSERT_EQ(register_sample_snapin(), S_OK);

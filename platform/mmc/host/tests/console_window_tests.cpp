@@ -3,7 +3,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -25,7 +27,9 @@
 namespace {
 
 using tolmira::mmc::host::ConsoleWindow;
-using tolmira::mmc::testing::SnapinDriver;
+using tolmira::mmc::ComRef;
+using tolmira::mmc::console::ConsoleState;
+using tolmira::mmc::console::SnapinSession;
 
 struct BoxSeen {
   QString title;
@@ -53,9 +57,9 @@ class ConsoleWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(register_sample_snapin(), S_OK);
-    driver_ = std::make_unique<SnapinDriver>(CLSID_SampleSnapin);
-    ASSERT_EQ(driver_->initialize(), S_OK);
-    window_ = std::make_unique<ConsoleWindow>(*driver_);
+    session_ = std::make_unique<SnapinSession>(ComRef<ConsoleState>(new ConsoleState), CLSID_SampleSnapin);
+    ASSERT_EQ(session_->initialize(), S_OK);
+    window_ = std::make_unique<ConsoleWindow>(*session_);
     window_->show();
     tree_ = window_->findChild<QTreeWidget*>(QStringLiteral("scopeTree"));
     list_ = window_->findChild<QTreeWidget*>(QStringLiteral("resultList"));
@@ -64,7 +68,7 @@ class ConsoleWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     window_.reset();
-    driver_.reset();
+    session_.reset();
     CoFreeUnusedLibraries();
   }
 
@@ -87,7 +91,7 @@ class ConsoleWindowTest : public ::testing::Test {
   }
 
   tolmira::testing::TempRoot root_;
-  std::unique_ptr<SnapinDriver> driver_;
+  std::unique_ptr<SnapinSession> session_;
   std::unique_ptr<ConsoleWindow> window_;
   QTreeWidget* tree_ = nullptr;
   QTreeWidget* list_ = nullptr;
@@ -148,10 +152,13 @@ TEST(SnapinMessage, ButtonsIconAndAnswerFollowTheStyle) {
 TEST_F(ConsoleWindowTest, MenuCommandsReachTheSnapinAndTheListFollows) {
   tree_->setCurrentItem(folder(QStringLiteral("Machines")));
   settle();
-  auto menu = window_->scope_menu(driver_->shown_item());
+  auto menu = window_->scope_menu(session_->shown_item());
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->actions().size(), 1);
+  // The snap-in's command, then the verb it enabled for the folder.
+  ASSERT_EQ(menu->actions().size(), 3);
   EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("New Machine"));
+  EXPECT_TRUE(menu->actions()[1]->isSeparator());
+  EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("Rename"));
   menu->actions()[0]->trigger();
   settle();
   ASSERT_EQ(list_->topLevelItemCount(), 3);
@@ -162,6 +169,54 @@ TEST_F(ConsoleWindowTest, MenuCommandsReachTheSnapinAndTheListFollows) {
   auto item_menu = window_->result_menu();
   ASSERT_NE(item_menu, nullptr);
   EXPECT_EQ(item_menu->actions()[0]->text(), QStringLiteral("Ping"));
+}
+
+TEST_F(ConsoleWindowTest, ScopeItemsShowTheSnapinsImagesOpenWhenExpanded) {
+  QTreeWidgetItem* machines = folder(QStringLiteral("Machines"));
+  ASSERT_NE(machines, nullptr);
+  ASSERT_FALSE(machines->icon(0).isNull());
+  // Image 1 of the sample's strip; its first column is the mask colour.
+  const QImage image = machines->icon(0).pixmap(16, 16).toImage();
+  EXPECT_EQ(image.pixelColor(5, 5), QColor(0, 0, 128));
+  EXPECT_EQ(image.pixelColor(0, 5).alpha(), 0);
+}
+
+TEST_F(ConsoleWindowTest, AScopeItemIsRenamedInPlaceWhenTheSnapinAccepts) {
+  tree_->setCurrentItem(folder(QStringLiteral("Machines")));
+  settle();
+  QTreeWidgetItem* machines = window_->tree_item(session_->shown_item());
+  ASSERT_TRUE(machines->flags() & Qt::ItemIsEditable);
+  machines->setText(0, QStringLiteral("Computers"));  // what the editor commits
+  settle();
+  EXPECT_EQ(window_->tree_item(session_->shown_item())->text(0), QStringLiteral("Computers"));
+
+  window_->tree_item(session_->shown_item())->setText(0, QStringLiteral("bad|name"));
+  settle();
+  EXPECT_EQ(window_->tree_item(session_->shown_item())->text(0), QStringLiteral("Computers"));
+}
+
+TEST_F(ConsoleWindowTest, TheDeleteVerbInTheMenuDeletesTheScopeItem) {
+  tree_->setCurrentItem(folder(QStringLiteral("Machines")));
+  settle();
+  auto machines_menu = window_->scope_menu(session_->shown_item());
+  ASSERT_NE(machines_menu, nullptr);
+  for (QAction* action : machines_menu->actions()) EXPECT_NE(action->text(), QStringLiteral("Delete"));
+
+  tree_->setCurrentItem(folder(QStringLiteral("Status")));
+  settle();
+  auto menu = window_->scope_menu(session_->shown_item());
+  ASSERT_NE(menu, nullptr);
+  QAction* remove = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text() == QStringLiteral("Delete")) remove = action;
+  }
+  ASSERT_NE(remove, nullptr);
+  remove->trigger();
+  settle();
+  QTreeWidgetItem* root = tree_->topLevelItem(0);
+  ASSERT_EQ(root->childCount(), 1);
+  EXPECT_EQ(root->child(0)->text(0), QStringLiteral("Machines"));
+  EXPECT_EQ(tree_->currentItem(), root);
 }
 
 TEST_F(ConsoleWindowTest, AWebViewShowsTheAddressInsteadOfTheList) {

@@ -1,11 +1,13 @@
 #pragma once
-// What the recording console keeps of what a snap-in gave it.
+// What the console keeps of what a snap-in gave it: scope and result items,
+// columns, messages, menu items, toolbar buttons and image strips.
 #include <string>
 #include <vector>
 
 #include "platform/mmc/mmc.h"
+#include "platform/mmc/pictures.h"
 
-namespace tolmira::mmc::testing {
+namespace tolmira::mmc::console {
 
 // A scope item; the static node is the root item, cookie 0.
 struct ScopeItem {
@@ -69,6 +71,7 @@ struct ImageStrip {
   long start = 0;
   int count = 0;  // images of the small strip
   COLORREF mask = 0;
+  Picture small;  // the small strip's pixels
 };
 
-}  // namespace tolmira::mmc::testing
+}  // namespace tolmira::mmc::console

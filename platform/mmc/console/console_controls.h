@@ -1,32 +1,42 @@
 #pragma once
 // The small console objects a snap-in is handed: image lists, a toolbar and
-// the context-menu callback. Each records what it is given.
+// the context-menu callback. Each keeps what it is given.
+#include <optional>
 #include <vector>
 
 #include "platform/mmc/com_object.h"
 #include "platform/mmc/mmc.h"
-#include "platform/mmc/testing/recorded_items.h"
+#include "platform/mmc/console/console_items.h"
 
-namespace tolmira::mmc::testing {
+namespace tolmira::mmc::console {
 
-class RecordingImageList final : public ComObject<IImageList> {
+class ImageList final : public ComObject<IImageList> {
  public:
   HRESULT ImageListSetIcon(HICON icon, long index) override;
   HRESULT ImageListSetStrip(HBITMAP small_strip, HBITMAP large_strip, long start, COLORREF mask) override;
 
   const std::vector<ImageStrip>& strips() const { return strips_; }
   const std::vector<long>& icons() const { return icons_; }
+  // The picture at `index`, cut from the strip (the last one set wins) or
+  // the icon that holds it, with the strip's mask colour; none when no
+  // strip or icon covers the index.
+  struct Image {
+    Picture picture;
+    std::optional<COLORREF> mask;
+  };
+  std::optional<Image> image(long index) const;
 
  private:
   void* find_interface(REFIID riid) override;
 
   std::vector<ImageStrip> strips_;
   std::vector<long> icons_;
+  std::vector<Picture> icon_pictures_;
 };
 
-class RecordingToolbar final : public ComObject<IToolbar> {
+class Toolbar final : public ComObject<IToolbar> {
  public:
-  explicit RecordingToolbar(IExtendControlbar* extension) : extension_(extension) {}
+  explicit Toolbar(IExtendControlbar* extension) : extension_(extension) {}
 
   HRESULT AddBitmap(int count, HBITMAP strip, int width, int height, COLORREF mask) override;
   HRESULT AddButtons(int count, MMCBUTTON* buttons) override;
@@ -52,7 +62,7 @@ class RecordingToolbar final : public ComObject<IToolbar> {
 };
 
 // Collects the items of one context menu.
-class RecordingMenu final : public ComObject<IContextMenuCallback> {
+class MenuCollector final : public ComObject<IContextMenuCallback> {
  public:
   HRESULT AddItem(CONTEXTMENUITEM* item) override;
 
@@ -64,4 +74,4 @@ class RecordingMenu final : public ComObject<IContextMenuCallback> {
   std::vector<MenuItem> items_;
 };
 
-}  // namespace tolmira::mmc::testing
+}  // namespace tolmira::mmc::console

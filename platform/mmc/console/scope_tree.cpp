@@ -1,43 +1,55 @@
 // The scope tree the snap-in builds through IConsoleNameSpace2.
 #include <algorithm>
 
-#include "platform/mmc/testing/recording_console.h"
+#include "platform/mmc/console/console_state.h"
 
-namespace tolmira::mmc::testing {
+namespace tolmira::mmc::console {
 
-const ScopeItem* RecordingConsole::scope_item(HSCOPEITEM id) const {
+const ScopeItem* ConsoleState::scope_item(HSCOPEITEM id) const {
   auto found = scope_items_.find(id);
   return found == scope_items_.end() ? nullptr : &found->second;
 }
 
-ScopeItem* RecordingConsole::scope(HSCOPEITEM id) { return const_cast<ScopeItem*>(scope_item(id)); }
+ScopeItem* ConsoleState::scope(HSCOPEITEM id) { return const_cast<ScopeItem*>(scope_item(id)); }
 
-HRESULT RecordingConsole::notify_expand(HSCOPEITEM id) {
-  ScopeItem* item = scope(id);
-  if (item == nullptr || snapin_ == nullptr) return E_INVALIDARG;
-  ComRef<IDataObject> data_object;
-  snapin_->QueryDataObject(item->cookie, CCT_SCOPE, data_object.put());
-  const HRESULT hr = snapin_->Notify(data_object.get(), MMCN_EXPAND, 1, id);
-  // The snap-in may have deleted the item while expanding it.
-  if (ScopeItem* still = scope(id)) still->expanded = true;
-  return hr;
+void ConsoleState::set_expanded(HSCOPEITEM id) {
+  if (ScopeItem* item = scope(id)) item->expanded = true;
 }
 
-HRESULT RecordingConsole::expand_once(HSCOPEITEM id) {
+bool ConsoleState::is_within(HSCOPEITEM item, HSCOPEITEM ancestor) const {
+  for (const ScopeItem* at = scope_item(item); at != nullptr; at = scope_item(at->parent)) {
+    if (at->id == ancestor) return true;
+  }
+  return false;
+}
+
+void ConsoleState::set_scope_text(HSCOPEITEM id, const std::wstring& text) {
+  ScopeItem* item = scope(id);
+  if (item != nullptr && !item->text_by_callback) item->text = text;
+}
+
+void ConsoleState::remove_children(HSCOPEITEM id) {
+  ScopeItem* item = scope(id);
+  if (item == nullptr) return;
+  remove_scope_children(*item);
+  item->expanded = false;
+}
+
+HRESULT ConsoleState::expand_once(HSCOPEITEM id) {
   const ScopeItem* item = scope(id);
   if (item == nullptr) return E_INVALIDARG;
-  return item->expanded || snapin_ == nullptr ? S_OK : notify_expand(id);
+  return item->expanded || owner_ == nullptr ? S_OK : owner_->expand(id);
 }
 
-HSCOPEITEM RecordingConsole::find_scope_item(MMC_COOKIE cookie) const {
+HSCOPEITEM ConsoleState::find_scope_item(MMC_COOKIE cookie) const {
   for (const auto& [id, item] : scope_items_) {
     if (item.cookie == cookie) return id;
   }
   return 0;
 }
 
-HRESULT RecordingConsole::InsertItem(SCOPEDATAITEM* item) {
-  record("IConsoleNameSpace::InsertItem");
+HRESULT ConsoleState::InsertItem(SCOPEDATAITEM* item) {
+  called("IConsoleNameSpace::InsertItem");
   if (item == nullptr) return E_POINTER;
   ScopeItem* relative = scope(item->relativeID);
   if (relative == nullptr) return E_INVALIDARG;
@@ -69,7 +81,7 @@ HRESULT RecordingConsole::InsertItem(SCOPEDATAITEM* item) {
   return S_OK;
 }
 
-void RecordingConsole::remove_scope_children(ScopeItem& item) {
+void ConsoleState::remove_scope_children(ScopeItem& item) {
   for (HSCOPEITEM child : item.children) {
     remove_scope_children(*scope(child));
     scope_items_.erase(child);
@@ -77,10 +89,12 @@ void RecordingConsole::remove_scope_children(ScopeItem& item) {
   item.children.clear();
 }
 
-HRESULT RecordingConsole::DeleteItem(HSCOPEITEM item, long delete_this) {
-  record("IConsoleNameSpace::DeleteItem");
+HRESULT ConsoleState::DeleteItem(HSCOPEITEM item, long delete_this) {
+  called("IConsoleNameSpace::DeleteItem");
+  if (scope(item) == nullptr) return E_INVALIDARG;
+  if (owner_ != nullptr) owner_->deleting_scope_items(item, delete_this && item != kRootItem);
   ScopeItem* found = scope(item);
-  if (found == nullptr) return E_INVALIDARG;
+  if (found == nullptr) return S_OK;
   remove_scope_children(*found);
   if (delete_this && item != kRootItem) {
     std::erase(scope(found->parent)->children, item);
@@ -89,8 +103,8 @@ HRESULT RecordingConsole::DeleteItem(HSCOPEITEM item, long delete_this) {
   return S_OK;
 }
 
-HRESULT RecordingConsole::SetItem(SCOPEDATAITEM* item) {
-  record("IConsoleNameSpace::SetItem");
+HRESULT ConsoleState::SetItem(SCOPEDATAITEM* item) {
+  called("IConsoleNameSpace::SetItem");
   if (item == nullptr) return E_POINTER;
   ScopeItem* found = scope(item->ID);
   if (found == nullptr) return E_INVALIDARG;
@@ -105,8 +119,8 @@ HRESULT RecordingConsole::SetItem(SCOPEDATAITEM* item) {
   return S_OK;
 }
 
-HRESULT RecordingConsole::GetItem(SCOPEDATAITEM* item) {
-  record("IConsoleNameSpace::GetItem");
+HRESULT ConsoleState::GetItem(SCOPEDATAITEM* item) {
+  called("IConsoleNameSpace::GetItem");
   if (item == nullptr) return E_POINTER;
   ScopeItem* found = scope(item->ID);
   if (found == nullptr) return E_INVALIDARG;
@@ -118,8 +132,8 @@ HRESULT RecordingConsole::GetItem(SCOPEDATAITEM* item) {
   return S_OK;
 }
 
-HRESULT RecordingConsole::GetChildItem(HSCOPEITEM item, HSCOPEITEM* child, MMC_COOKIE* cookie) {
-  record("IConsoleNameSpace::GetChildItem");
+HRESULT ConsoleState::GetChildItem(HSCOPEITEM item, HSCOPEITEM* child, MMC_COOKIE* cookie) {
+  called("IConsoleNameSpace::GetChildItem");
   const ScopeItem* found = scope(item);
   if (found == nullptr || child == nullptr) return E_INVALIDARG;
   *child = found->children.empty() ? 0 : found->children.front();
@@ -127,8 +141,8 @@ HRESULT RecordingConsole::GetChildItem(HSCOPEITEM item, HSCOPEITEM* child, MMC_C
   return S_OK;
 }
 
-HRESULT RecordingConsole::GetNextItem(HSCOPEITEM item, HSCOPEITEM* next, MMC_COOKIE* cookie) {
-  record("IConsoleNameSpace::GetNextItem");
+HRESULT ConsoleState::GetNextItem(HSCOPEITEM item, HSCOPEITEM* next, MMC_COOKIE* cookie) {
+  called("IConsoleNameSpace::GetNextItem");
   const ScopeItem* found = scope(item);
   if (found == nullptr || next == nullptr) return E_INVALIDARG;
   *next = 0;
@@ -141,8 +155,8 @@ HRESULT RecordingConsole::GetNextItem(HSCOPEITEM item, HSCOPEITEM* next, MMC_COO
   return S_OK;
 }
 
-HRESULT RecordingConsole::GetParentItem(HSCOPEITEM item, HSCOPEITEM* parent, MMC_COOKIE* cookie) {
-  record("IConsoleNameSpace::GetParentItem");
+HRESULT ConsoleState::GetParentItem(HSCOPEITEM item, HSCOPEITEM* parent, MMC_COOKIE* cookie) {
+  called("IConsoleNameSpace::GetParentItem");
   const ScopeItem* found = scope(item);
   if (found == nullptr || parent == nullptr) return E_INVALIDARG;
   *parent = found->parent;
@@ -150,9 +164,9 @@ HRESULT RecordingConsole::GetParentItem(HSCOPEITEM item, HSCOPEITEM* parent, MMC
   return S_OK;
 }
 
-HRESULT RecordingConsole::Expand(HSCOPEITEM item) {
-  record("IConsoleNameSpace2::Expand");
+HRESULT ConsoleState::Expand(HSCOPEITEM item) {
+  called("IConsoleNameSpace2::Expand");
   return expand_once(item);
 }
 
-}  // namespace tolmira::mmc::testing
+}  // namespace tolmira::mmc::console

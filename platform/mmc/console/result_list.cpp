@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/com/task_memory.h"
-#include "platform/mmc/testing/recording_console.h"
+#include "platform/mmc/console/console_state.h"
 
-namespace tolmira::mmc::testing {
+namespace tolmira::mmc::console {
 namespace {
 
 void fill_from(const RESULTDATAITEM& item, ResultItem& recorded) {
@@ -20,19 +20,19 @@ void fill_from(const RESULTDATAITEM& item, ResultItem& recorded) {
 
 }  // namespace
 
-std::vector<ResultItem>::iterator RecordingConsole::result(HRESULTITEM id) {
+std::vector<ResultItem>::iterator ConsoleState::result(HRESULTITEM id) {
   return std::find_if(result_items_.begin(), result_items_.end(), [id](const auto& item) { return item.id == id; });
 }
 
-void RecordingConsole::select_result_items(const std::vector<int>& indexes) {
+void ConsoleState::select_result_items(const std::vector<int>& indexes) {
   for (std::size_t i = 0; i < result_items_.size(); ++i) {
     const bool selected = std::find(indexes.begin(), indexes.end(), static_cast<int>(i)) != indexes.end();
     result_items_[i].state = selected ? (result_items_[i].state | LVIS_SELECTED) : (result_items_[i].state & ~LVIS_SELECTED);
   }
 }
 
-HRESULT RecordingConsole::InsertItem(RESULTDATAITEM* item) {
-  record("IResultData::InsertItem");
+HRESULT ConsoleState::InsertItem(RESULTDATAITEM* item) {
+  called("IResultData::InsertItem");
   if (item == nullptr) return E_POINTER;
   ResultItem added;
   added.id = next_result_id_++;
@@ -47,30 +47,30 @@ HRESULT RecordingConsole::InsertItem(RESULTDATAITEM* item) {
   return S_OK;
 }
 
-HRESULT RecordingConsole::DeleteItem(HRESULTITEM item, int /*column*/) {
-  record("IResultData::DeleteItem");
+HRESULT ConsoleState::DeleteItem(HRESULTITEM item, int /*column*/) {
+  called("IResultData::DeleteItem");
   auto found = result(item);
   if (found == result_items_.end()) return E_INVALIDARG;
   result_items_.erase(found);
   return S_OK;
 }
 
-HRESULT RecordingConsole::FindItemByLParam(LPARAM param, HRESULTITEM* item) {
-  record("IResultData::FindItemByLParam");
+HRESULT ConsoleState::FindItemByLParam(LPARAM param, HRESULTITEM* item) {
+  called("IResultData::FindItemByLParam");
   if (item == nullptr) return E_POINTER;
   auto found = std::find_if(result_items_.begin(), result_items_.end(), [param](const auto& i) { return i.cookie == param; });
   *item = found == result_items_.end() ? 0 : found->id;
   return *item ? S_OK : E_FAIL;
 }
 
-HRESULT RecordingConsole::DeleteAllRsltItems() {
-  record("IResultData::DeleteAllRsltItems");
+HRESULT ConsoleState::DeleteAllRsltItems() {
+  called("IResultData::DeleteAllRsltItems");
   result_items_.clear();
   return S_OK;
 }
 
-HRESULT RecordingConsole::SetItem(RESULTDATAITEM* item) {
-  record("IResultData::SetItem");
+HRESULT ConsoleState::SetItem(RESULTDATAITEM* item) {
+  called("IResultData::SetItem");
   if (item == nullptr) return E_POINTER;
   auto found = result(item->itemID);
   if (found == result_items_.end()) return E_INVALIDARG;
@@ -78,8 +78,8 @@ HRESULT RecordingConsole::SetItem(RESULTDATAITEM* item) {
   return S_OK;
 }
 
-HRESULT RecordingConsole::GetItem(RESULTDATAITEM* item) {
-  record("IResultData::GetItem");
+HRESULT ConsoleState::GetItem(RESULTDATAITEM* item) {
+  called("IResultData::GetItem");
   if (item == nullptr) return E_POINTER;
   auto found = item->itemID != 0 ? result(item->itemID)
                                  : (item->nIndex >= 0 && item->nIndex < static_cast<int>(result_items_.size())
@@ -96,8 +96,8 @@ HRESULT RecordingConsole::GetItem(RESULTDATAITEM* item) {
   return S_OK;
 }
 
-HRESULT RecordingConsole::GetNextItem(RESULTDATAITEM* item) {
-  record("IResultData::GetNextItem");
+HRESULT ConsoleState::GetNextItem(RESULTDATAITEM* item) {
+  called("IResultData::GetNextItem");
   if (item == nullptr) return E_POINTER;
   for (int i = std::max(item->nIndex + 1, 0); i < static_cast<int>(result_items_.size()); ++i) {
     const ResultItem& candidate = result_items_[static_cast<std::size_t>(i)];
@@ -113,8 +113,8 @@ HRESULT RecordingConsole::GetNextItem(RESULTDATAITEM* item) {
   return S_FALSE;
 }
 
-HRESULT RecordingConsole::ModifyItemState(int index, HRESULTITEM item, UINT add, UINT remove) {
-  record("IResultData::ModifyItemState");
+HRESULT ConsoleState::ModifyItemState(int index, HRESULTITEM item, UINT add, UINT remove) {
+  called("IResultData::ModifyItemState");
   auto found = item != 0 ? result(item)
                          : (index >= 0 && index < static_cast<int>(result_items_.size()) ? result_items_.begin() + index
                                                                                          : result_items_.end());
@@ -123,40 +123,40 @@ HRESULT RecordingConsole::ModifyItemState(int index, HRESULTITEM item, UINT add,
   return S_OK;
 }
 
-HRESULT RecordingConsole::SetDescBarText(LPOLESTR text) {
-  record("IResultData::SetDescBarText");
+HRESULT ConsoleState::SetDescBarText(LPOLESTR text) {
+  called("IResultData::SetDescBarText");
   description_bar_ = text ? std::wstring(text) : std::wstring();
   return S_OK;
 }
 
-HRESULT RecordingConsole::UpdateItem(HRESULTITEM item) {
-  record("IResultData::UpdateItem");
+HRESULT ConsoleState::UpdateItem(HRESULTITEM item) {
+  called("IResultData::UpdateItem");
   return result(item) == result_items_.end() ? E_INVALIDARG : S_OK;
 }
 
-HRESULT RecordingConsole::InsertColumn(int column, LPCWSTR title, int format, int width) {
-  record("IHeaderCtrl::InsertColumn");
+HRESULT ConsoleState::InsertColumn(int column, LPCWSTR title, int format, int width) {
+  called("IHeaderCtrl::InsertColumn");
   if (column < 0 || column > static_cast<int>(columns_.size())) return E_INVALIDARG;
   columns_.insert(columns_.begin() + column, Column{title ? std::wstring(title) : std::wstring(), format, width});
   return S_OK;
 }
 
-HRESULT RecordingConsole::DeleteColumn(int column) {
-  record("IHeaderCtrl::DeleteColumn");
+HRESULT ConsoleState::DeleteColumn(int column) {
+  called("IHeaderCtrl::DeleteColumn");
   if (column < 0 || column >= static_cast<int>(columns_.size())) return E_INVALIDARG;
   columns_.erase(columns_.begin() + column);
   return S_OK;
 }
 
-HRESULT RecordingConsole::SetColumnText(int column, LPCWSTR title) {
-  record("IHeaderCtrl::SetColumnText");
+HRESULT ConsoleState::SetColumnText(int column, LPCWSTR title) {
+  called("IHeaderCtrl::SetColumnText");
   if (column < 0 || column >= static_cast<int>(columns_.size())) return E_INVALIDARG;
   columns_[static_cast<std::size_t>(column)].title = title ? std::wstring(title) : std::wstring();
   return S_OK;
 }
 
-HRESULT RecordingConsole::GetColumnText(int column, LPOLESTR* title) {
-  record("IHeaderCtrl::GetColumnText");
+HRESULT ConsoleState::GetColumnText(int column, LPOLESTR* title) {
+  called("IHeaderCtrl::GetColumnText");
   if (title == nullptr) return E_POINTER;
   *title = nullptr;
   if (column < 0 || column >= static_cast<int>(columns_.size())) return E_INVALIDARG;
@@ -168,26 +168,26 @@ HRESULT RecordingConsole::GetColumnText(int column, LPOLESTR* title) {
   return S_OK;
 }
 
-HRESULT RecordingConsole::SetColumnWidth(int column, int width) {
-  record("IHeaderCtrl::SetColumnWidth");
+HRESULT ConsoleState::SetColumnWidth(int column, int width) {
+  called("IHeaderCtrl::SetColumnWidth");
   if (column < 0 || column >= static_cast<int>(columns_.size())) return E_INVALIDARG;
   columns_[static_cast<std::size_t>(column)].width = width;
   return S_OK;
 }
 
-HRESULT RecordingConsole::GetColumnWidth(int column, int* width) {
-  record("IHeaderCtrl::GetColumnWidth");
+HRESULT ConsoleState::GetColumnWidth(int column, int* width) {
+  called("IHeaderCtrl::GetColumnWidth");
   if (width == nullptr) return E_POINTER;
   if (column < 0 || column >= static_cast<int>(columns_.size())) return E_INVALIDARG;
   *width = columns_[static_cast<std::size_t>(column)].width;
   return S_OK;
 }
 
-HRESULT RecordingConsole::GetColumnCount(int* count) {
-  record("IHeaderCtrl2::GetColumnCount");
+HRESULT ConsoleState::GetColumnCount(int* count) {
+  called("IHeaderCtrl2::GetColumnCount");
   if (count == nullptr) return E_POINTER;
   *count = static_cast<int>(columns_.size());
   return S_OK;
 }
 
-}  // namespace tolmira::mmc::testing
+}  // namespace tolmira::mmc::console
