@@ -20,7 +20,9 @@
 # (psqlodbc keeps braces as part of most values, so only the driver name has
 # them; when the driver is not registered, Driver= names its library.)
 # The role may create databases (and, as their owner, the citext extension in
-# them).
+# them). Autovacuum is off: its workers connect to the short-lived test
+# databases, and DROP DATABASE ... WITH (FORCE) may not end them (42501) for a
+# role that is not a superuser.
 
 _tolmira_pg_state_dir() {
   local repo build
@@ -127,7 +129,8 @@ _tolmira_pg_start() {
     port=$(_tolmira_pg_free_port)
     if _tolmira_pg_as_owner "$bindir/pg_ctl" start -D "$data/cluster" -w -t 60 -l "$data/server.log" \
         -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$socket \
-            -c max_connections=300 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+            -c max_connections=300 -c fsync=off -c synchronous_commit=off -c full_page_writes=off \
+            -c autovacuum=off" \
         >/dev/null 2>&1; then
       break
     fi
