@@ -10,7 +10,7 @@
 #include "db/tests/expected_schema.h"
 #include "platform/odbc/statement.h"
 #include "platform/text/text.h"
-#include "testing/db_fixture.h"
+#include "testing/db/db_fixture.h"
 
 namespace tolmira::db::tests {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/odbc/error.h"
 #include "platform/odbc/statement.h"
 #include "platform/text/text.h"
-#include "testing/db_fixture.h"
+#include "testing/db/db_fixture.h"
 
 namespace tolmira::db::tests {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dbserver/tests/support/gorvantrel_test.h"
-#include "services/dbif/tests/table_text.h"
+#include "testing/db/table_text.h"
 
 namespace gorvantrel::testing {
 namespace {

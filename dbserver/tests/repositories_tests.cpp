@@ -9,7 +9,7 @@
 #include "dbserver/RefusalTexts.h"
 #include "dbserver/ResultLists.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
-#include "dbserver/tests/support/permissions.h"
+#include "testing/db/permissions.h"
 #include "dbserver/tests/support/query_text.h"
 #include "platform/text/format.h"
 

@@ -7,7 +7,7 @@
 #include "dbserver/ResultLists.h"
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
-#include "dbserver/tests/support/permissions.h"
+#include "testing/db/permissions.h"
 #include "dbserver/tests/support/query_text.h"
 
 namespace gorvantrel::testing {

@@ -8,7 +8,7 @@
 #include "dbserver/ResultLists.h"
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
-#include "dbserver/tests/support/permissions.h"
+#include "testing/db/permissions.h"
 
 namespace gorvantrel::testing {
 namespace {

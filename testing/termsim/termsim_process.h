@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "testing/termsim/child_process.h"
+#include "testing/process/child_process.h"
 
 namespace tolmira::testing {
 

@@ -11,7 +11,7 @@
 #include "console/module/tests/support/installed_database_server.h"
 #include "platform/com/activation.h"
 #include "platform/ui/message_box.h"
-#include "testing/db_fixture.h"
+#include "testing/db/db_fixture.h"
 #include "testing/temp_root.h"
 
 namespace {

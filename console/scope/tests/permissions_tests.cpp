@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "console/scope/PermissionRefusal.h"
-#include "dbserver/tests/support/permissions.h"
+#include "testing/db/permissions.h"
 #include "platform/com/activation.h"
 #include "platform/com/server_exports.h"
 #include "platform/com/server_library.h"
 #include "platform/odbc/connection_string.h"
 #include "platform/text/bounded_copy.h"
-#include "testing/db_fixture.h"
+#include "testing/db/db_fixture.h"
 #include "testing/temp_root.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/odbc/connection.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
-#include "testing/db_fixture.h"
+#include "testing/db/db_fixture.h"
 #include "testing/temp_root.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/com/server_library.h"
 #include "platform/odbc/connection_string.h"
 #include "platform/text/bounded_copy.h"
-#include "testing/db_fixture.h"
+#include "testing/db/db_fixture.h"
 #include "testing/temp_root.h"
 
 namespace {

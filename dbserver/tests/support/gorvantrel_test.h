@@ -10,7 +10,7 @@
 #include <string>
 
 #include "dbserver/DatabaseIF.h"
-#include "testing/db_fixture.h"
+#include "testing/db/db_fixture.h"
 
 namespace gorvantrel::testing {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/service/tests/hovlet_fixture.h"
-#include "mgmt/service/tests/support/TestService.h"
+#include "testing/mgmt/hovlet_fixture.h"
+#include "testing/mgmt/TestService.h"
 
 namespace dunfrel_testing {
 

@@ -8,7 +8,7 @@
 
 #include "mgmt/commands/Dunfrel.h"
 #include "mgmt/commands/MGTRpcClient.h"
-#include "mgmt/service/tests/support/TestService.h"
+#include "testing/mgmt/TestService.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/common/password_scrambler.h"

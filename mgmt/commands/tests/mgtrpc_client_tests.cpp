@@ -13,7 +13,7 @@
 
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/service/StoredParameters.h"
-#include "mgmt/service/tests/support/TestService.h"
+#include "testing/mgmt/TestService.h"
 #include "platform/rpc/endpoint.h"
 #include "platform/text/bounded_copy.h"
 

@@ -8,7 +8,7 @@
 #include "mgmt/commands/Dunfrel.h"
 #include "mgmt/commands/KnownNetworks.h"
 #include "mgmt/commands/MGTRpcClient.h"
-#include "mgmt/service/tests/support/TestService.h"
+#include "testing/mgmt/TestService.h"
 #include "mgmt/snmp/ManagementLog.h"
 #include "platform/text/bounded_copy.h"
 

@@ -2,7 +2,7 @@
 // and how the object ends.
 #include <string>
 
-#include "mgmt/filter/tests/filter_library.h"
+#include "testing/mgmt/filter_library.h"
 #include "platform/fs/roots.h"
 
 namespace tarnwicke_testing {

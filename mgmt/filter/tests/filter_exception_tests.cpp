@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "mgmt/filter/tests/filter_library.h"
+#include "testing/mgmt/filter_library.h"
 
 namespace tarnwicke_testing {
 namespace {

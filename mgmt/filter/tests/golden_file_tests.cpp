@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mgmt/filter/FileHeader.h"
-#include "mgmt/filter/tests/filter_library.h"
+#include "testing/mgmt/filter_library.h"
 #include "platform/text/text.h"
 
 namespace tarnwicke_testing {

@@ -13,7 +13,7 @@
 #include "mgmt/service/Discovery.h"
 #include "mgmt/service/DiscoveryPasses.h"
 #include "mgmt/service/MGTRpcManagers.h"
-#include "mgmt/service/tests/hovlet_fixture.h"
+#include "testing/mgmt/hovlet_fixture.h"
 #include "platform/base/win_types.h"
 #include "platform/net/address.h"
 #include "platform/net/udp.h"

@@ -11,7 +11,7 @@
 #include "mgmt/service/Discovery.h"
 #include "mgmt/service/MGTRpcManagers.h"
 #include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/tests/hovlet_fixture.h"
+#include "testing/mgmt/hovlet_fixture.h"
 
 namespace {
 

@@ -15,10 +15,11 @@
 #include "mgmt/service/HovletServices.h"
 #include "mgmt/service/MGTRpcManagers.h"
 #include "mgmt/service/TrapListener.h"
-#include "mgmt/service/tests/hovlet_fixture.h"
-#include "mgmt/service/tests/support/HovletProcess.h"
+#include "testing/mgmt/hovlet_fixture.h"
+#include "testing/mgmt/HovletProcess.h"
+#include "testing/process/eventually.h"
 #include "platform/service/dispatcher.h"
-#include "platform/snmp/tests/snmpd_peer.h"
+#include "testing/snmp/snmpd_peer.h"
 
 namespace {
 
@@ -133,9 +134,7 @@ class HovletServicesTest : public HovletProgramTest {
   // The dispatcher offers no notice of a status change: its record is read
   // until it shows the state.
   static void AwaitState(const wchar_t* service, DWORD state) {
-    for (int look = 0; look < 3000 && State(service) != state; ++look) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    tolmira::testing::Eventually([&] { return State(service) == state; }, std::chrono::seconds(30));
     ASSERT_EQ(State(service), state);
   }
 

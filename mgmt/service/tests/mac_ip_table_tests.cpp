@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/tests/hovlet_fixture.h"
+#include "testing/mgmt/hovlet_fixture.h"
 
 namespace {
 

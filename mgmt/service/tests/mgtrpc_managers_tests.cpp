@@ -10,7 +10,7 @@
 #include "mgmt/commands/rpc/MGTRpcLists.h"
 #include "mgmt/service/MGTRpcManagers.h"
 #include "mgmt/service/StoredParameters.h"
-#include "mgmt/service/tests/support/TestService.h"
+#include "testing/mgmt/TestService.h"
 #include "platform/text/bounded_copy.h"
 
 namespace {

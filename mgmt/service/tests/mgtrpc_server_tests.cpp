@@ -4,7 +4,7 @@
 
 #include "mgmt/service/MGTRpcServer.h"
 #include "mgmt/service/StoredParameters.h"
-#include "mgmt/service/tests/support/TestService.h"
+#include "testing/mgmt/TestService.h"
 #include "platform/rpc/binding.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "mgmt/service/RpcServing.h"
 #include "mgmt/service/TrapListener.h"
 #include "mgmt/service/TrapStore.h"
-#include "mgmt/service/tests/hovlet_fixture.h"
-#include "mgmt/service/tests/support/TestService.h"
+#include "testing/mgmt/hovlet_fixture.h"
+#include "testing/mgmt/TestService.h"
 #include "platform/net/address.h"
 #include "platform/net/udp.h"
 

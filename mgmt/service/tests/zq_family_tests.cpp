@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "mgmt/commands/ZQFamily.h"
-#include "mgmt/service/tests/hovlet_fixture.h"
+#include "testing/mgmt/hovlet_fixture.h"
 #include "platform/profile/profile.h"
-#include "platform/snmp/tests/snmpd_peer.h"
+#include "testing/snmp/snmpd_peer.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 

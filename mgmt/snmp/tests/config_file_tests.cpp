@@ -9,7 +9,7 @@
 #include "mgmt/filter/FilterIniFileTypes.h"
 #include "mgmt/snmp/ConfigFile.h"
 #include "mgmt/snmp/ManagementLog.h"
-#include "mgmt/snmp/tests/cobbrel_fixture.h"
+#include "testing/snmp/cobbrel_fixture.h"
 #include "platform/fs/roots.h"
 #include "platform/text/bounded_copy.h"
 

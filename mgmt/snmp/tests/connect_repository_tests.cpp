@@ -5,7 +5,7 @@
 #include <string>
 
 #include "mgmt/snmp/ShareConnection.h"
-#include "mgmt/snmp/tests/cobbrel_fixture.h"
+#include "testing/snmp/cobbrel_fixture.h"
 #include "platform/fs/roots.h"
 #include "platform/net/share_account.h"
 #include "platform/net/share_connection.h"

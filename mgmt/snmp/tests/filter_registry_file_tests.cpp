@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "mgmt/filter/FileHeader.h"
-#include "mgmt/filter/tests/filter_library.h"
+#include "testing/mgmt/filter_library.h"
 #include "mgmt/snmp/ConfigFile.h"
 #include "mgmt/snmp/ExclusionList.h"
 #include "mgmt/snmp/FilterRegistryFile.h"
-#include "mgmt/snmp/tests/cobbrel_fixture.h"
+#include "testing/snmp/cobbrel_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "mgmt/snmp/LogFile.h"
 #include "mgmt/snmp/LogText.h"
 #include "mgmt/snmp/ManagementLog.h"
-#include "mgmt/snmp/tests/cobbrel_fixture.h"
+#include "testing/snmp/cobbrel_fixture.h"
 
 namespace cobbrel_testing {
 namespace {

@@ -4,7 +4,7 @@
 #include "mgmt/snmp/ConfigFile.h"
 #include "mgmt/snmp/OidResolution.h"
 #include "mgmt/snmp/SnmpAccess.h"
-#include "mgmt/snmp/tests/cobbrel_fixture.h"
+#include "testing/snmp/cobbrel_fixture.h"
 
 namespace cobbrel_testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "mgmt/snmp/Ping.h"
-#include "mgmt/snmp/tests/cobbrel_fixture.h"
+#include "testing/snmp/cobbrel_fixture.h"
 #include "testing/netns/network_namespace.h"
 
 namespace cobbrel_testing {

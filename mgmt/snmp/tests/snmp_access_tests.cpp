@@ -8,7 +8,7 @@
 
 #include "mgmt/snmp/ConfigFile.h"
 #include "mgmt/snmp/SnmpAccess.h"
-#include "mgmt/snmp/tests/termsim_fixture.h"
+#include "testing/snmp/termsim_fixture.h"
 #include "platform/text/bounded_copy.h"
 
 namespace cobbrel_testing {

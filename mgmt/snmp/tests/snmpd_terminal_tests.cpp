@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "mgmt/snmp/TerminalOperations.h"
-#include "mgmt/snmp/tests/termsim_fixture.h"
+#include "testing/snmp/termsim_fixture.h"
 #include "testing/netns/network_namespace.h"
 #include "platform/text/bounded_copy.h"
-#include "testing/termsim/child_process.h"
+#include "testing/process/child_process.h"
 
 namespace cobbrel_testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "mgmt/snmp/ManagementLog.h"
 #include "mgmt/snmp/OwnAddress.h"
 #include "mgmt/snmp/TerminalOperations.h"
-#include "mgmt/snmp/tests/termsim_fixture.h"
+#include "testing/snmp/termsim_fixture.h"
 #include "platform/net/local_address.h"
 #include "testing/netns/network_namespace.h"
 #include "platform/registry/registry.h"

@@ -6,7 +6,7 @@
 
 #include "mgmt/snmp/ManagementLog.h"
 #include "mgmt/snmp/VisualDebugWindow.h"
-#include "mgmt/snmp/tests/cobbrel_fixture.h"
+#include "testing/snmp/cobbrel_fixture.h"
 #include "platform/text/text.h"
 #include "platform/window/atoms.h"
 #include "platform/window/message_loop.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "mgmt/snmp/tests/termsim_fixture.h"
+#include "testing/snmp/termsim_fixture.h"
 #include "mgmt/termcfg/Nostel.h"
 
 namespace nostel_testing {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "mgmt/snmp/tests/cobbrel_fixture.h"
+#include "testing/snmp/cobbrel_fixture.h"
 #include "mgmt/termcfg/Nostel.h"
 
 namespace {

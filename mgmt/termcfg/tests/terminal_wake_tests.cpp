@@ -2,26 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "mgmt/termcfg/tests/nostel_fixture.h"
+#include "testing/process/eventually.h"
 
 namespace nostel_testing {
 namespace {
 
 using TerminalWake = NostelTest;
 
-// Waits until the condition holds, looking again every few milliseconds.
-bool Eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
+using tolmira::testing::Eventually;
 
 TEST_F(TerminalWake, AShutDownTerminalAnswersAgain) {
   Control(std::string("power ") + kUnitAddress + " off");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mgmt/snmp/ManagementLog.h"
-#include "mgmt/snmp/tests/cobbrel_fixture.h"
+#include "testing/snmp/cobbrel_fixture.h"
 #include "mgmt/termcfg/MagicPacket.h"
 #include "mgmt/termcfg/Nostel.h"
 #include "mgmt/termcfg/tests/nostel_fixture.h"

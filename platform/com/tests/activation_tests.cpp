@@ -12,7 +12,7 @@
 #include "platform/com/apartment.h"
 #include "platform/com/class_lookup.h"
 #include "platform/com/class_registration.h"
-#include "platform/com/tests/counter_server.h"
+#include "testing/com/counter_server.h"
 #include "platform/registry/registry.h"
 #include "testing/temp_root.h"
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "testing/db_fixture.h"
+#include "testing/db/db_fixture.h"
 
 namespace tolmira::odbc {
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/odbc/statement.h"
 #include "platform/odbc/tests/sample_table.h"
 #include "platform/text/text.h"
-#include "testing/db_fixture.h"
+#include "testing/db/db_fixture.h"
 
 namespace tolmira::odbc {
 namespace {

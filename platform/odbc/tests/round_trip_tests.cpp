@@ -5,7 +5,7 @@
 #include "platform/odbc/error.h"
 #include "platform/odbc/statement.h"
 #include "platform/odbc/tests/sample_table.h"
-#include "testing/db_fixture.h"
+#include "testing/db/db_fixture.h"
 
 namespace tolmira::odbc {
 namespace {

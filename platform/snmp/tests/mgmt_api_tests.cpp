@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/snmp/mgmt_api.h"
-#include "platform/snmp/tests/snmpd_peer.h"
+#include "testing/snmp/snmpd_peer.h"
 
 namespace tolmira::snmp {
 namespace {

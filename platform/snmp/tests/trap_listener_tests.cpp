@@ -13,8 +13,8 @@
 
 #include "platform/snmp/mgmt_api.h"
 #include "platform/snmp/trap_listener.h"
-#include "platform/snmp/tests/snmpd_peer.h"
-#include "testing/termsim/child_process.h"
+#include "testing/snmp/snmpd_peer.h"
+#include "testing/process/child_process.h"
 
 namespace tolmira::snmp {
 namespace {

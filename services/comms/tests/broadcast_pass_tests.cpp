@@ -13,8 +13,8 @@
 #include "services/comms/tests/comms_test_support.h"
 #include "services/ipclient/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/tests/agent_process.h"
-#include "services/ipclient/tests/fake_discovery_agent.h"
+#include "testing/agent/agent_process.h"
+#include "testing/agent/fake_discovery_agent.h"
 
 namespace {
 

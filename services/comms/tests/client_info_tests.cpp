@@ -10,7 +10,7 @@
 #include "services/comms/tests/comms_test_support.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/target_list.h"
-#include "services/ipclient/tests/agent_process.h"
+#include "testing/agent/agent_process.h"
 
 namespace {
 

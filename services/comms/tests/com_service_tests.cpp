@@ -19,7 +19,7 @@
 #include "services/common/password_scrambler.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/target_list.h"
-#include "services/ipclient/tests/agent_process.h"
+#include "testing/agent/agent_process.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/window/window.h"
-#include "services/dbif/tests/vosk_db_test.h"
+#include "testing/db/vosk_db_test.h"
 #include "testing/temp_root.h"
 
 // Boot-image fixtures: a field block as an image reserves it (the marker,

@@ -13,7 +13,7 @@
 #include "services/comms/tests/comms_test_support.h"
 #include "services/common/registry_access.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/tests/agent_process.h"
+#include "testing/agent/agent_process.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/service/StoredParameters.h"
-#include "mgmt/service/tests/support/TestService.h"
+#include "testing/mgmt/TestService.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
 #include "services/comms/ComServiceState.h"

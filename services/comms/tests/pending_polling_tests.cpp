@@ -15,9 +15,10 @@
 #include "services/comms/ComServiceState.h"
 #include "services/comms/PendingDispatch.h"
 #include "services/comms/PendingPolling.h"
-#include "services/dbif/tests/pending_test.h"
+#include "testing/db/pending_test.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/tests/agent_process.h"
+#include "testing/agent/agent_process.h"
+#include "testing/process/eventually.h"
 
 namespace {
 
@@ -28,13 +29,10 @@ using pending_test::Text;
 
 constexpr const char* kAgentMac = "0010A412ABCD";
 
-// Waits until the condition holds; false when it has not after a minute.
+// The workers look at the database every few seconds: a minute, looking
+// every tenth of a second.
 bool Eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 600; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return condition();
+  return tolmira::testing::Eventually(condition, std::chrono::minutes(1), std::chrono::milliseconds(100));
 }
 
 void WritePackage(const fs::path& path, const std::vector<std::string>& version, const std::vector<std::string>& script) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "services/dbif/DBManager.h"
-#include "services/dbif/tests/vosk_db_test.h"
+#include "testing/db/vosk_db_test.h"
 
 class ClientListTest : public VoskDbTest {
  protected:

@@ -10,7 +10,7 @@
 #include "platform/odbc/statement.h"
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/DBManager.h"
-#include "services/dbif/tests/vosk_db_test.h"
+#include "testing/db/vosk_db_test.h"
 
 using tolmira::text::copy_bounded;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "services/dbif/tests/table_text.h"
-#include "services/dbif/tests/vosk_db_test.h"
+#include "testing/db/table_text.h"
+#include "testing/db/vosk_db_test.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/window/window.h"
 #include "services/common/service_log_target.h"
 #include "services/dbif/DBManager.h"
-#include "services/dbif/tests/vosk_db_test.h"
+#include "testing/db/vosk_db_test.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/DBManager.h"
-#include "services/dbif/tests/vosk_db_test.h"
+#include "testing/db/vosk_db_test.h"
 
 using tolmira::text::copy_bounded;
 

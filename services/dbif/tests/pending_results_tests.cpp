@@ -13,7 +13,7 @@
 #include "platform/registry/registry.h"
 #include "services/dbif/PendingScript.h"
 #include "services/dbif/Vosk.h"
-#include "services/dbif/tests/pending_test.h"
+#include "testing/db/pending_test.h"
 
 using namespace pending_test;
 using tolmira::text::copy_bounded;

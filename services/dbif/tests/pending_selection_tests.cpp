@@ -13,7 +13,7 @@
 
 #include "services/dbif/PendingSelection.h"
 #include "services/dbif/Vosk.h"
-#include "services/dbif/tests/pending_test.h"
+#include "testing/db/pending_test.h"
 
 using namespace pending_test;
 

@@ -6,7 +6,7 @@
 
 #include "platform/text/text.h"
 #include "services/dbif/NTRecordset.h"
-#include "services/dbif/tests/vosk_db_test.h"
+#include "testing/db/vosk_db_test.h"
 
 class RecordsetTest : public VoskDbTest {
  protected:

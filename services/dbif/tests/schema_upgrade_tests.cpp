@@ -12,8 +12,8 @@
 #include "platform/odbc/error.h"
 #include "platform/odbc/value_text.h"
 #include "services/dbif/SchemaVersion.h"
-#include "services/dbif/tests/table_text.h"
-#include "services/dbif/tests/vosk_db_test.h"
+#include "testing/db/table_text.h"
+#include "testing/db/vosk_db_test.h"
 
 using tolmira::time::DateTime;
 namespace stdfs = std::filesystem;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "services/dbif/SchemaVersion.h"
-#include "services/dbif/tests/vosk_db_test.h"
+#include "testing/db/vosk_db_test.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/NTTableRecordsets.h"
-#include "services/dbif/tests/vosk_db_test.h"
+#include "testing/db/vosk_db_test.h"
 
 using tolmira::text::field_view;
 using tolmira::time::DateTime;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/registry/registry.h"
-#include "services/dbif/tests/vosk_db_test.h"
+#include "testing/db/vosk_db_test.h"
 #include "services/pxeproxy/proxy_database.h"
 #include "testing/temp_root.h"
 

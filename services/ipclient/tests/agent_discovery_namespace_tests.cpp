@@ -14,11 +14,13 @@
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/discovery_datagram.h"
 #include "services/ipclient/target_list.h"
-#include "services/ipclient/tests/fake_discovery_agent.h"
+#include "testing/agent/fake_discovery_agent.h"
+#include "testing/process/eventually.h"
 #include "services/ipclient/wake_on_lan.h"
 
 namespace {
 
+using tolmira::testing::Eventually;
 namespace net = tolmira::net;
 
 constexpr std::uint32_t kServer = 0x0A090002;  // 10.9.0.2
@@ -60,7 +62,7 @@ TEST_F(BroadcastTest, AgentsAnswerBroadcastRequestsAndMagicPackets) {
 
     // The requests name the server by its interface address.
     result.discover = PivoDiscover(kBroadcasts);
-    AwaitCondition([] { return PivoDiscoverByMac(L"0010A412ABCD", nullptr) != 0; });
+    Eventually([] { return PivoDiscoverByMac(L"0010A412ABCD", nullptr) != 0; });
     result.listed = PivoDiscoverByMac(L"0010A412ABCD", nullptr);
     // A search for a terminal that is not listed asks by broadcast.
     ClearTargetList();

@@ -13,11 +13,13 @@
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/discovery_datagram.h"
 #include "services/ipclient/target_list.h"
-#include "services/ipclient/tests/fake_discovery_agent.h"
+#include "testing/agent/fake_discovery_agent.h"
+#include "testing/process/eventually.h"
 #include "services/ipclient/wake_on_lan.h"
 
 namespace {
 
+using tolmira::testing::Eventually;
 namespace net = tolmira::net;
 using Kind = DISCOVERY_REPLY::Kind;
 
@@ -49,7 +51,7 @@ TEST_F(DiscoveryTest, GeneralDiscoveryListsAgentsOfBothVersions) {
   UpdateTargetList(L"00AABBCCDDEE", L"OLD", 5);
 
   EXPECT_EQ(PivoDiscover(kTwoBroadcasts), 0);
-  ASSERT_TRUE(AwaitCondition([] { return TargetCount() == 2; }));
+  ASSERT_TRUE(Eventually([] { return TargetCount() == 2; }));
 
   EXPECT_EQ(PivoDiscoverByMac(L"0010a412abcd", kNoBroadcasts), kAgentA);
   EXPECT_EQ(PivoDiscoverByName(L"term7", kNoBroadcasts), kAgentB);
@@ -95,12 +97,12 @@ TEST_F(DiscoveryTest, RepliesUpdateOneTargetPerMacAndUnreadableOnesAreCounted) {
   Start();
   const std::uint64_t malformedBefore = DiscoveryMalformedReplies();
   SendReplyFrom(kAgentA, {Kind::target, kDiscoverReplyV3, "0010A412ABCD", "FIRST", 17});
-  ASSERT_TRUE(AwaitCondition([] { return TargetCount() == 1; }));
+  ASSERT_TRUE(Eventually([] { return TargetCount() == 1; }));
   // A version-2 reply with an 11-character MAC, and one cut short.
   SendDatagramFrom(kAgentA, EncodeDiscoveryReply({Kind::target, kDiscoverReplyV2, "0010A412ABC", "BAD", -1}));
   SendDatagramFrom(kAgentA, {0x8A, 0x02, 0x00, 0x00, 0x01});
   SendReplyFrom(kAgentB, {Kind::target, kDiscoverReplyV3, "0010a412abcd", "SECOND", 18});
-  ASSERT_TRUE(AwaitCondition([] { return PivoDiscoverByName(L"SECOND", kNoBroadcasts) == kAgentB; }));
+  ASSERT_TRUE(Eventually([] { return PivoDiscoverByName(L"SECOND", kNoBroadcasts) == kAgentB; }));
   EXPECT_EQ(TargetCount(), 1);
   EXPECT_EQ(DiscoveryMalformedReplies() - malformedBefore, 2u);
 }

@@ -19,13 +19,15 @@
 #include "services/ipclient/holdvane_packet.h"
 #include "services/ipclient/pv_ip_obj.h"
 #include "services/ipclient/script_pause.h"
-#include "services/ipclient/tests/agent_process.h"
-#include "services/ipclient/tests/fake_discovery_agent.h"
-#include "services/pausenotify/tests/holdvane_process.h"
+#include "testing/agent/agent_process.h"
+#include "testing/agent/fake_discovery_agent.h"
+#include "testing/process/eventually.h"
+#include "testing/agent/holdvane_process.h"
 #include "testing/temp_root.h"
 
 namespace {
 
+using tolmira::testing::Eventually;
 namespace fs = std::filesystem;
 namespace net = tolmira::net;
 using net::kLoopback;
@@ -69,7 +71,7 @@ class HandOverTest : public ::testing::Test {
       const int code = object.PivoPauseScript(kPauseSeconds, message, 64);
       return std::make_pair(code, std::wstring(message));
     });
-    EXPECT_TRUE(AwaitCondition([&object] { return object.GetState() == IP_OBJ_WAITING; }));
+    EXPECT_TRUE(Eventually([&object] { return object.GetState() == IP_OBJ_WAITING; }));
     return result;
   }
 
@@ -196,7 +198,7 @@ TEST_F(HandOverTest, ListenerAnswersWhatNoWaitingObjectAskedFor) {
     const std::vector<std::uint8_t> start(100, 0x12);
     ASSERT_TRUE(net::send_all(cut, start, net::Milliseconds(10000), nullptr).ok());
   }
-  EXPECT_TRUE(AwaitCondition([&] { return HoldvaneIncompletePackets() == incompleteBefore + 1; }));
+  EXPECT_TRUE(Eventually([&] { return HoldvaneIncompletePackets() == incompleteBefore + 1; }));
 }
 
 TEST_F(HandOverTest, WaitsThatCannotBegin) {

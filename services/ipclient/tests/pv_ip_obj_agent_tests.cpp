@@ -13,7 +13,7 @@
 #include "services/ipclient/agent_codes.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/pv_ip_obj.h"
-#include "services/ipclient/tests/agent_process.h"
+#include "testing/agent/agent_process.h"
 #include "testing/temp_root.h"
 
 namespace {

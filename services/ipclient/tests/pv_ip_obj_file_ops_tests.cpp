@@ -8,7 +8,7 @@
 #include "platform/base/win_types.h"
 #include "platform/text/text.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/tests/ftp_server_peer.h"
+#include "testing/agent/ftp_server_peer.h"
 #include "services/ipclient/tests/terminal_fixture.h"
 
 namespace {

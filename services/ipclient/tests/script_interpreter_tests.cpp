@@ -14,7 +14,7 @@
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/pv_ip_obj.h"
 #include "services/ipclient/script_interpreter.h"
-#include "services/ipclient/tests/agent_process.h"
+#include "testing/agent/agent_process.h"
 #include "services/ipclient/tests/script_test_support.h"
 #include "testing/temp_root.h"
 

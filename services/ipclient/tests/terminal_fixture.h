@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "services/ipclient/pv_ip_obj.h"
-#include "services/ipclient/tests/agent_process.h"
+#include "testing/agent/agent_process.h"
 #include "testing/temp_root.h"
 
 class TerminalTest : public ::testing::Test {

@@ -14,7 +14,7 @@
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
 #include "services/ipclient/holdvane_packet.h"
-#include "services/pausenotify/tests/holdvane_process.h"
+#include "testing/agent/holdvane_process.h"
 #include "testing/temp_root.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "services/common/password_scrambler.h"
 #include "services/common/service_config_names.h"
 #include "services/common/service_database_login.h"
-#include "services/dbif/tests/pending_test.h"
+#include "testing/db/pending_test.h"
 #include "services/pxeproxy/proxy_database.h"
 
 class ProxyDbTest : public PendingTest {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
-#include "testing/command_run.h"
+#include "testing/process/command_run.h"
 #include "testing/temp_root.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "platform/com/class_lookup.h"
 #include "platform/com/class_registration.h"
-#include "platform/com/tests/counter_server.h"
+#include "testing/com/counter_server.h"
 #include "platform/registry/registry.h"
-#include "testing/command_run.h"
+#include "testing/process/command_run.h"
 #include "testing/temp_root.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "mgmt/commands/Dunfrel.h"
-#include "mgmt/service/tests/support/TestService.h"
+#include "testing/mgmt/TestService.h"
 #include "platform/text/bounded_copy.h"
 
 namespace {

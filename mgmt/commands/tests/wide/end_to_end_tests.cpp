@@ -15,8 +15,8 @@
 
 #include "mgmt/commands/Dunfrel.h"
 #include "mgmt/commands/tests/server_interface.h"
-#include "mgmt/service/tests/support/HovletProcess.h"
-#include "mgmt/snmp/tests/cobbrel_fixture.h"
+#include "testing/mgmt/HovletProcess.h"
+#include "testing/snmp/cobbrel_fixture.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/common/password_scrambler.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/filter/tests/filter_library.h"
+#include "testing/mgmt/filter_library.h"
 #include "testing/temp_root.h"
 
 namespace {
