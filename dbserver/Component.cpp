@@ -232,6 +232,9 @@ class Component final : public ComObject<Component, IDatabaseComponent> {
   int ArchivePackage(DbConnection* db, const std::wstring* packageName) override {
     return Db().ArchivePackage(db, packageName);
   }
+  BOOL ModifyClientInfoList(DbConnection* db, const std::list<CLIENTINFO>* clients) override {
+    return Db().ModifyClientInfoList(db, clients);
+  }
 
  private:
   friend class ComObject<Component, IDatabaseComponent>;

@@ -152,6 +152,7 @@ class CDatabaseIF {
   int IsPackagePendingForOthers(DbConnection* db, const wchar_t* mac, const wchar_t* packageName);  // 89
   // -1 error, or 0, 1 or 2 by what became of the package.
   int ArchivePackage(DbConnection* db, const std::wstring* packageName);  // 90
+  BOOL ModifyClientInfoList(DbConnection* db, const std::list<CLIENTINFO>* clients);  // 91
 
   // ---- The frame.
   // Replaces the last-error text; every failure path ends here.

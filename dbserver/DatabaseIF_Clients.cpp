@@ -1,6 +1,7 @@
 // Changing the set of clients: rewriting a client's row (the console moves a
 // client to another group this way), adding a client by hand and deleting
 // one with its package history.
+#include <list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,12 +61,33 @@ BOOL CDatabaseIF::ModifyClientInfo(DbConnection* db, const CLIENTINFO* info) {
     SetLastErrorText(L"ClientInfo pointer is not initilaized.");
     return FALSE;
   }
+  const std::list<CLIENTINFO> one = {*info};
+  return ModifyClientInfoList(db, &one);
+}
+
+// One transaction for the whole list: a refused record rolls back the ones
+// stored before it, together with their audit rows.
+BOOL CDatabaseIF::ModifyClientInfoList(DbConnection* db, const std::list<CLIENTINFO>* clients) {
+  if (clients == nullptr) {
+    SetLastErrorText(L"ClientInfo pointer is not initilaized.");
+    return FALSE;
+  }
   if (GetCurrentUser().empty()) {
     SetLastErrorText(L"User name not known!");
     return FALSE;
   }
   if (!IsAdministrator(db) && !CanChangeClientInfo(db)) return FALSE;
-  return UpdateClient(db, info);
+  try {
+    odbc::Transaction transaction(db->GetConnection());
+    for (const CLIENTINFO& client : *clients) {
+      if (!UpdateClient(db, &client)) return FALSE;
+    }
+    transaction.commit();
+  } catch (const odbc::Error& error) {
+    SetLastErrorText(error);
+    return FALSE;
+  }
+  return TRUE;
 }
 
 BOOL CDatabaseIF::UpdateClient(DbConnection* db, const CLIENTINFO* info) {

@@ -6,7 +6,7 @@
 // operation of the same name (DatabaseIF.h documents them).
 //
 // The slots are the declaration order of the pure virtual functions: IUnknown's
-// three, the virtual destructor, then slots 4 to 90. Console and server are
+// three, the virtual destructor, then slots 4 to 91. Console and server are
 // built from this one declaration, so the order never changes; reserved
 // slots keep their places and are never called.
 //
@@ -150,4 +150,7 @@ struct IDatabaseComponent : IUnknown {
   virtual int IsPackagePendingForOthers(DbConnection* db, const wchar_t* mac, const wchar_t* packageName) = 0;
   // -1 error, or 0, 1 or 2 by what became of the package.
   virtual int ArchivePackage(DbConnection* db, const std::wstring* packageName) = 0;
+  // Slot 91: stores every record as ModifyClientInfo does, as one change:
+  // all of them or, at the first refusal, none.
+  virtual BOOL ModifyClientInfoList(DbConnection* db, const std::list<CLIENTINFO>* clients) = 0;
 };

@@ -1,10 +1,8 @@
 // The exports of the snap-in library, which MMC and COM call, and the
 // application object's start and end with the library's load and unload.
 //
-// The class objects served are those of the classes that MMC creates by
-// class id: the about object here. The scope-pane class (CLSID_ComponentData)
-// is not served yet: it answers CLASS_E_CLASSNOTAVAILABLE, as do the
-// result-pane and data-object classes, which MMC reaches through it.
+// The class objects served are those of the snap-in's four classes: the
+// scope pane, the result pane, the data object and the about object.
 #include <new>
 
 #include "console/module/ClassFactory.h"
@@ -13,6 +11,9 @@
 #include "console/module/SnapInAbout.h"
 #include "console/module/SnapinIds.h"
 #include "console/module/SnapinRegistration.h"
+#include "console/result/Component.h"
+#include "console/scope/ComponentData.h"
+#include "console/tree/DataObject.h"
 #include "console/util/FileVersionText.h"
 #include "platform/com/server_exports.h"
 #include "platform/text/text.h"
@@ -39,6 +40,9 @@ extern "C" HRESULT DllCanUnloadNow() { return ModuleLockCount() == 0 ? S_OK : S_
 extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
   if (ppv == nullptr) return E_POINTER;
   *ppv = nullptr;
+  if (clsid == CLSID_ComponentData) return ServeClass<CComponentData>(riid, ppv);
+  if (clsid == CLSID_SnapinComponent) return ServeClass<CComponent>(riid, ppv);
+  if (clsid == CLSID_DataObject) return ServeClass<CDataObject>(riid, ppv);
   if (clsid == CLSID_SnapInAbout) return ServeClass<CSnapInAbout>(riid, ppv);
   return CLASS_E_CLASSNOTAVAILABLE;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "console/module/ModuleLock.h"
 #include "console/module/SnapinIds.h"
 #include "console/tree/Node.h"
 #include "console/tree/NodeInfo.h"
@@ -63,7 +64,9 @@ CDataObject::CDataObject()
       m_cfMultiSelectSnapins(RegisterClipboardFormat(CCF_MULTI_SELECT_SNAPINS)),
       m_cfDataObjectContainer(RegisterClipboardFormat(CF_DATAOBJECT_CONTAINER)),
       m_cfNodePointer(RegisterClipboardFormat(CCF_NODE_POINTER)),
-      m_cfNodeProperties(RegisterClipboardFormat(CCF_NODE_PROPERTIES)) {}
+      m_cfNodeProperties(RegisterClipboardFormat(CCF_NODE_PROPERTIES)) {
+  ModuleLock();
+}
 
 CDataObject::~CDataObject() {
   if (m_bOwnItemDataObjects) {
@@ -72,6 +75,7 @@ CDataObject::~CDataObject() {
     }
   }
   if (m_pHeld != nullptr) m_pHeld->Release();
+  ModuleUnlock();
 }
 
 void* CDataObject::find_interface(REFIID riid) {

@@ -27,7 +27,8 @@ constexpr const wchar_t* CCF_NODE_PROPERTIES = L"CCF_NODE_PROPERTIES";
 class CDataObject final : public tolmira::mmc::ComObject<IDataObject> {
  public:
   // Cookie -1, type CCT_UNINITIALIZED, node type 0, no ownership; registers
-  // the clipboard formats. Made with `new` (one reference).
+  // the clipboard formats. Made with `new` (one reference). Holds the
+  // library's lock count while it lives.
   CDataObject();
 
   // Payloads written into the caller's global block: "CCF_DISPLAY_NAME",

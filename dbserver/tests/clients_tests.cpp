@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -139,6 +140,31 @@ TEST_P(ClientsTest, RewritingWritesTheRowWithoutALogRowWhenTheCategoryIsOff) {
   ASSERT_TRUE(server().ModifyClientInfo(db(), &alpha));
   EXPECT_EQ(Column(L"CLNAME", kAlpha), L"Alpha's desk");
   EXPECT_TRUE(LoggedRows(sql()).empty());
+}
+
+TEST_P(ClientsTest, AListIsStoredWholeOrNotAtAll) {
+  CLIENTINFO alpha = Read(kAlpha);
+  CLIENTINFO echo = Read(kEcho);
+  alpha.GROUP[0] = L"West";
+  echo.GROUP[0] = L"West";
+  CLIENTINFO refused = echo;
+  refused.IMAGE = L"XP";  // the server refuses a change of image
+  const std::list<CLIENTINFO> halfRefused = {alpha, refused};
+  EXPECT_FALSE(server().ModifyClientInfoList(db(), &halfRefused));
+  EXPECT_EQ(*server().GetLastErrorText(), L" OS/Image contents in clients can not be updated by dragging and dropping.");
+  EXPECT_EQ(Column(L"GROUP1", kAlpha), L"North");
+  EXPECT_TRUE(LoggedRows(sql()).empty());
+
+  const std::list<CLIENTINFO> both = {alpha, echo};
+  ASSERT_TRUE(server().ModifyClientInfoList(db(), &both)) << *server().GetLastErrorText();
+  EXPECT_EQ(Column(L"GROUP1", kAlpha), L"West");
+  EXPECT_EQ(Column(L"GROUP1", kEcho), L"West");
+  EXPECT_EQ(LoggedRows(sql()).size(), 2u);
+
+  server().SetUser(L"anna");
+  EXPECT_FALSE(server().ModifyClientInfoList(db(), &both));
+  EXPECT_FALSE(server().ModifyClientInfoList(db(), nullptr));
+  EXPECT_EQ(*server().GetLastErrorText(), L"ClientInfo pointer is not initilaized.");
 }
 
 // ---- Adding a client by hand.

@@ -5,6 +5,7 @@
 // the snap-in goes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "platform/com/server_library.h"
 #include "platform/com/task_memory.h"
 #include "platform/mmc/snapin_interfaces.h"
+#include "platform/mmc/testing/snapin_driver.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/message_box.h"
 #include "platform/version/version_info.h"
@@ -92,12 +94,6 @@ TEST_F(SnapinLibrary, RegistersItselfServesItsAboutObjectAndUnloads) {
   EXPECT_EQ(description.substr(0, start.size()), start);
   EXPECT_GT(description.size(), start.size());  // the notice follows
 
-  // The scope-pane class is not served by this library yet.
-  void* componentData = nullptr;
-  EXPECT_EQ(CoCreateInstance(CLSID_ComponentData, nullptr, CLSCTX_INPROC_SERVER, IID_IComponentData, &componentData),
-            CLASS_E_CLASSNOTAVAILABLE);
-  EXPECT_EQ(componentData, nullptr);
-
   CoFreeUnusedLibraries();
   EXPECT_TRUE(quillane_testing::IsLibraryLoaded(kSnapin));  // the about object is alive
   EXPECT_EQ(about->Release(), 0u);
@@ -106,6 +102,55 @@ TEST_F(SnapinLibrary, RegistersItselfServesItsAboutObjectAndUnloads) {
 
   ASSERT_EQ(RunExport(com::kDllUnregisterServer), S_OK);
   EXPECT_TRUE(tolmira::testing::dump_classes_key(classKey).empty());
+}
+
+TEST_F(SnapinLibrary, ServesTheScopePaneWhichLoadsInTheConsoleAndKeepsItsTree) {
+  ASSERT_EQ(RunExport(com::kDllRegisterServer), S_OK);
+  quillane_testing::InstallDatabaseServer(GORVANTREL_FILE, root_.path());
+  ASSERT_FALSE(HasFatalFailure());
+  {
+    tolmira::mmc::testing::SnapinDriver driver(CLSID_ComponentData);
+    ASSERT_TRUE(driver.created()) << std::hex << driver.creation_result();
+    EXPECT_TRUE(quillane_testing::IsLibraryLoaded(kSnapin));
+    ASSERT_EQ(driver.initialize(), S_OK);
+    auto& console = driver.console();
+    // The scope image strips: the small and the large strip of 52 images,
+    // green showing through.
+    ASSERT_EQ(console.scope_images().strips().size(), 1u);
+    EXPECT_EQ(console.scope_images().strips()[0].count, 52);
+    EXPECT_EQ(console.scope_images().strips()[0].mask, RGB(0, 255, 0));
+
+    // The static node's data object, asked before its expansion, names the
+    // static node type; with no database in the console the root stays empty.
+    ASSERT_EQ(driver.expand(driver.root()), S_OK);
+    EXPECT_TRUE(driver.children(driver.root()).empty());
+    tolmira::mmc::ComRef<IDataObject> rootObject = driver.scope_data_object(driver.root());
+    ASSERT_TRUE(rootObject);
+    FORMATETC format;
+    format.cfFormat = static_cast<CLIPFORMAT>(RegisterClipboardFormat(L"CCF_NODETYPE"));
+    STGMEDIUM medium;
+    medium.tymed = TYMED_HGLOBAL;
+    medium.hGlobal = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, sizeof(GUID));
+    ASSERT_EQ(rootObject->GetDataHere(&format, &medium), S_OK);
+    GUID nodeType{};
+    std::memcpy(&nodeType, GlobalLock(medium.hGlobal), sizeof nodeType);
+    GlobalUnlock(medium.hGlobal);
+    ReleaseStgMedium(&medium);
+    EXPECT_EQ(nodeType, cNodeTypeStatic);
+
+    // The result pane shows the default list.
+    ASSERT_EQ(driver.select(driver.root()), S_OK);
+    EXPECT_TRUE(driver.view_type().empty());
+  }
+  // The result-pane and data-object classes are served as well.
+  for (const CLSID& clsid : {CLSID_SnapinComponent, CLSID_DataObject}) {
+    IUnknown* object = nullptr;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object)),
+              S_OK);
+    EXPECT_EQ(object->Release(), 0u);
+  }
+  CoFreeUnusedLibraries();
+  EXPECT_FALSE(quillane_testing::IsLibraryLoaded(kSnapin));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "console/tree/NodeTypes.h"
 #include "platform/mmc/com_ref.h"
 #include "platform/text/bounded_copy.h"
+#include "platform/text/format.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -87,11 +90,13 @@ Value ValueAt(const std::vector<unsigned char>& bytes, std::size_t offset) {
   return value;
 }
 
-// Another snap-in's data object: it answers none of the console's formats.
+// Another snap-in's data object: it answers none of the console's formats,
+// refusing with `refusal`.
 class ForeignDataObject final : public ComObject<IDataObject> {
  public:
-  HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
-  HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
+  explicit ForeignDataObject(HRESULT refusal = DV_E_FORMATETC) : refusal_(refusal) {}
+  HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return refusal_; }
+  HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return refusal_; }
   HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
   HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
   HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
@@ -104,6 +109,8 @@ class ForeignDataObject final : public ComObject<IDataObject> {
   void* find_interface(REFIID riid) override {
     return riid == IID_IUnknown || riid == IID_IDataObject ? static_cast<IDataObject*>(this) : nullptr;
   }
+
+  HRESULT refusal_;
 };
 
 TEST(CDataObject, StartsUninitialised) {
@@ -269,24 +276,83 @@ TEST(CDataObject, ReleasesTheInterfaceItHolds) {
 TEST(DataObjectExtract, FindsTheNodeAndTheObjectBack) {
   CNode node;
   auto object = NewDataObject(CookieOf(node), CCT_SCOPE, NODETYPE_CLIENT);
-  EXPECT_EQ(ExtractNodePointer(object.get()), &node);
-  EXPECT_EQ(ExtractDataObjectContainer(object.get()), object.get());
+  EXPECT_EQ(ExtractNodePointer(object.get(), false), &node);
+  EXPECT_EQ(ExtractDataObjectContainer(object.get(), false), object.get());
 }
 
 TEST(DataObjectExtract, NoNodeForTheStaticNodeOrAMultipleSelection) {
   auto root = NewDataObject(0, CCT_SCOPE, NODETYPE_ROOT);
-  EXPECT_EQ(ExtractNodePointer(root.get()), nullptr);
+  EXPECT_EQ(ExtractNodePointer(root.get(), false), nullptr);
   auto selection = NewDataObject(MMC_MULTI_SELECT_COOKIE, CCT_RESULT, NODETYPE_CLIENT);
-  EXPECT_EQ(ExtractNodePointer(selection.get()), nullptr);
-  EXPECT_EQ(ExtractDataObjectContainer(selection.get()), selection.get());
+  EXPECT_EQ(ExtractNodePointer(selection.get(), false), nullptr);
+  EXPECT_EQ(ExtractDataObjectContainer(selection.get(), false), selection.get());
 }
 
 TEST(DataObjectExtract, ForeignAndNullDataObjectsGiveNull) {
   ComRef<IDataObject> foreign(new ForeignDataObject());
-  EXPECT_EQ(ExtractNodePointer(foreign.get()), nullptr);
-  EXPECT_EQ(ExtractDataObjectContainer(foreign.get()), nullptr);
-  EXPECT_EQ(ExtractNodePointer(nullptr), nullptr);
-  EXPECT_EQ(ExtractDataObjectContainer(nullptr), nullptr);
+  EXPECT_EQ(ExtractNodePointer(foreign.get(), false), nullptr);
+  EXPECT_EQ(ExtractDataObjectContainer(foreign.get(), false), nullptr);
+  EXPECT_EQ(ExtractNodePointer(nullptr, false), nullptr);
+  EXPECT_EQ(ExtractDataObjectContainer(nullptr, false), nullptr);
+}
+
+TEST(DataObjectExtract, ShowsWhyADataObjectDidNotAnswerWhenAsked) {
+  std::vector<tolmira::ui::MessageBoxRequest> shown;
+  tolmira::ui::SetMessageBoxAnswerer([&](const tolmira::ui::MessageBoxRequest& request) {
+    shown.push_back(request);
+    return tolmira::ui::IDOK;
+  });
+  const struct {
+    HRESULT refusal;
+    const wchar_t* text;
+  } cases[] = {
+      {DV_E_TYMED, L"ExtractFromDataObject: Invalid tymed value."},
+      {DV_E_DVASPECT, L"ExtractFromDataObject: Invalid dwAspect value."},
+      {E_OUTOFMEMORY, L"ExtractFromDataObject: E_OUTOFMEMORY"},
+      {E_INVALIDARG, L"ExtractFromDataObject: E_INVALIDARG"},
+      {DV_E_LINDEX, L"ExtractFromDataObject: Invalid value for lindex; currently, only -1 is supported."},
+      {E_UNEXPECTED, L"ExtractFromDataObject: E_UNEXPECTED"},
+      {STG_E_MEDIUMFULL,
+       L"ExtractFromDataObject: The medium provided by the caller is not large enough to contain the data."},
+      {OLE_E_NOTRUNNING, L"ExtractFromDataObject: Object application is not running."},
+      {DV_E_FORMATETC, L"ExtractFromDataObject: Invalid value for pFormatetc."},
+  };
+  for (const auto& c : cases) {
+    shown.clear();
+    ComRef<IDataObject> foreign(new ForeignDataObject(c.refusal));
+    HGLOBAL block = reinterpret_cast<HGLOBAL>(1);
+    EXPECT_EQ(ExtractFromDataObject(foreign.get(), 1, 4, &block, true), c.refusal);
+    EXPECT_EQ(block, nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, c.text);
+    EXPECT_EQ(shown[0].caption, L"Tolmira Warning");
+  }
+  // Any other refusal names the data object.
+  shown.clear();
+  ComRef<IDataObject> odd(new ForeignDataObject(E_FAIL));
+  EXPECT_EQ(ExtractNodePointer(odd.get(), true), nullptr);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, tolmira::text::format(L"ExtractFromDataObject: Unknown Error for Data Object: %x",
+                                                 reinterpret_cast<std::uintptr_t>(odd.get())));
+  // Without the flag nothing is shown.
+  shown.clear();
+  EXPECT_EQ(ExtractDataObjectContainer(odd.get(), false), nullptr);
+  EXPECT_TRUE(shown.empty());
+  tolmira::ui::SetMessageBoxAnswerer(nullptr);
+}
+
+TEST(DataObjectExtract, HandsTheFilledBlockToTheCaller) {
+  CNode node;
+  auto object = NewDataObject(CookieOf(node), CCT_SCOPE, NODETYPE_CLIENT);
+  HGLOBAL block = nullptr;
+  const auto format = static_cast<CLIPFORMAT>(RegisterClipboardFormat(CCF_NODE_POINTER));
+  ASSERT_EQ(ExtractFromDataObject(object.get(), format, sizeof(CNode*), &block, true), S_OK);
+  ASSERT_NE(block, nullptr);
+  CNode* read = nullptr;
+  std::memcpy(&read, GlobalLock(block), sizeof read);
+  GlobalUnlock(block);
+  GlobalFree(block);
+  EXPECT_EQ(read, &node);
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+#pragma once
+// CComponentData: the snap-in's scope-pane object, one per snap-in instance.
+// It connects to the console's interfaces, owns the console tree (the root
+// node and, through it, every node), inserts nodes into the scope pane,
+// answers the scope notifications, hands out data objects and expands each
+// node by its type. It also keeps what every other console object reads:
+// the current node (the node of the most recent data object handed out),
+// the console user's account name and the main window.
+//
+// The root node is MMC's static node: its scope item is the static node's,
+// under which the database nodes are inserted.
+//
+// Everything runs on the console's user-interface thread.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/tree/Node.h"
+#include "dbserver/IDatabaseComponent.h"
+#include "platform/mmc/com_object.h"
+#include "platform/mmc/mmc.h"
+
+class CComponent;
+class CQuillaneApp;
+
+// The database text check refuses a group name: string of the rename.
+inline constexpr const wchar_t* kInvalidGroupNameText =
+    L"Group names must contain more than just spaces and cannot use the following characters: ' |";
+// The null-pointer message, shown wherever a console object misses a pointer it needs.
+inline constexpr const wchar_t* kNullPointerText =
+    L"A NULL pointer was passed but intercepted.  Please shutdown the program to avoid loss of data.";
+// String 215: the group of the clients that have no value for a level.
+inline constexpr const wchar_t* kUnassignedGroup = L"Unassigned";
+
+class CComponentData final : public tolmira::mmc::ComObject<IComponentData> {
+ public:
+  // Every pointer null, the root node constructed, not initialised. Holds
+  // the library's lock count while it lives.
+  CComponentData();
+
+  // IComponentData.
+  HRESULT Initialize(IUnknown* console) override;
+  HRESULT CreateComponent(IComponent** component) override;
+  HRESULT Notify(IDataObject* dataObject, MMC_NOTIFY_TYPE event, LPARAM arg, LPARAM param) override;
+  HRESULT Destroy() override;
+  HRESULT QueryDataObject(MMC_COOKIE cookie, DATA_OBJECT_TYPES type, IDataObject** dataObject) override;
+  HRESULT GetDisplayInfo(SCOPEDATAITEM* item) override;
+  HRESULT CompareObjects(IDataObject* first, IDataObject* second) override;
+
+  // Tree services.
+  // A new child of `parent` from the header, inserted into the scope pane
+  // when asked; null without a parent or a header.
+  CNode* CreateNode(CNode* parent, const NODEINFO* info, bool insert, bool hasChildren);
+  // IConsoleNameSpace::InsertItem of the node below its parent's scope item;
+  // the item becomes the node's. Without children announced the node shows
+  // no expand sign.
+  HRESULT InsertScopeItem(CNode* parent, CNode* node, bool hasChildren);
+  // Inserts every child of the node into the scope pane again.
+  void ReinsertChildren(CNode* node);
+  CNode* GetCurrentNode() const { return m_pCurrentNode; }
+  HRESULT QueryCurrentNode(CNode** node) const;
+  // 0 when the node is expanded (or has nothing to expand), 1 when the
+  // expansion failed and may be tried again.
+  int ExpandNode(CNode* node);
+  // The Client Manager of the current node's database; null without one.
+  CNode* GetClientManagerNode() const;
+  // Rebuild a subtree from the database: the Client Manager, the Software
+  // Manager, or the report folder of `folderType` (16 or 21) of the current
+  // database. 0 when rebuilt (or nothing to rebuild), 1 when the expansion
+  // failed.
+  int RefreshClientManager();
+  int RefreshSoftwareManager();
+  int RefreshReportFolder(std::int32_t folderType);
+  // The client's fields for the view's levels ("group1" to "group3", "OS",
+  // "Image", compared with exact case); a level the view does not use gets
+  // none. False when a used level names any other column.
+  static bool GetViewGroupFields(const tag_VIEWINFO& view, CLIENTINFO& client, std::array<std::wstring*, 3>& fields);
+  // Appends, depth first, every client (type 6) below the node, without
+  // descending into clients.
+  static void CollectClientNodes(const CNode* node, std::vector<CNode*>& clients);
+  // Selects the node's scope item in the console.
+  void SelectScopeNode(const CNode* node);
+
+  // The database object of the process; null until Initialize shared it.
+  IDatabaseComponent* Database() const;
+  // The current user's client view of the database of `node` (the current
+  // node when none). Without one, none, and with `showMessage` the warning
+  // that no view is assigned.
+  std::optional<tag_VIEWINFO> GetCurrentViewInfo(bool showMessage, const CNode* node = nullptr);
+  // The clients of the group `node` at view level `level` (1 to 3; any other
+  // level: the whole current view). A refusal shows the last-error text.
+  bool GetGroupClients(int level, const CNode* node, std::vector<CLIENTINFO>& clients);
+  // Creation time now, the console user, error code 0.
+  void InitLogEntry(LOGENTRYINFO& entry) const;
+  const std::wstring& ConsoleUserName() const { return m_strUserName; }
+  CComponent* ResultPane() const { return m_pComponent; }
+  // A window made active or a new one: the result pane that commands use.
+  void SetResultPane(CComponent* component) { m_pComponent = component; }
+  CNode& Root() { return m_root; }
+
+  // Entry points that later parts of the console fill (opening a database,
+  // the populate operations, the database wizard, the repair of a missing
+  // repository, and the result pane's rebuild). See ScopeEntryPoints.cpp.
+  bool OpenDatabase(CNode* node);
+  void RunDatabaseWizard();
+  bool PopulateClientTree(CNode* node, int viewLevel, bool insertScope);
+  void PopulateSoftwareCategories(CNode* node, bool insertScope);
+  void PopulateSoftwarePackages(CNode* node);
+  void PopulateUpdates(CNode* node);
+  void AddReportFolders(CNode* node);
+  bool PopulateClientListings(CNode* node);
+  bool PopulateListingClients(CNode* node);
+  bool PopulateLogReports(CNode* node);
+  bool PopulateLogEntries(CNode* node);
+  void AddConfigurationFolders(CNode* node);
+  bool PopulateUsers(CNode* node);
+  bool PopulateSubnets(CNode* node);
+  bool PopulateGroupTypes(CNode* node);
+  bool PopulateViews(CNode* node);
+  bool PopulatePreferences(CNode* node);
+  bool PopulateRepositories(CNode* node);
+  bool OnRepairRepository(CNode* node);
+  bool PopulateDefaultImages(CNode* node);
+  bool PopulateIPRanges(CNode* node);
+  void UpdateResultPane(CNode* node);
+
+ private:
+  ~CComponentData() override;
+  void* find_interface(REFIID riid) override;
+
+  HRESULT OnExpand(IDataObject* dataObject, bool expand, HSCOPEITEM item);
+  HRESULT OnDelete(IDataObject* dataObject);
+  HRESULT OnRename(IDataObject* dataObject, const wchar_t* newName);
+  HRESULT RenameGroup(CNode* node, const std::wstring& newName);
+  void DeleteDatabaseNode(CNode* node);
+  void DeleteReportNode(CNode* node);
+  // The delete, destroy, make current, clear flags and expand steps of a
+  // rebuild; the expansion's result.
+  int RebuildNode(CNode* node);
+  void ApplyRootHeader(HSCOPEITEM staticItem);
+  void ShowNullPointer() const;
+  void ShowLastError() const;
+
+  CQuillaneApp* m_pApp = nullptr;
+  CComponent* m_pComponent = nullptr;
+  std::wstring m_strVersion;
+  std::wstring m_strUserName;
+  std::wstring m_strMasterRepPath;
+  std::wstring m_strMasterRepUser;
+  std::wstring m_strMasterRepPassword;
+  IConsoleNameSpace2* m_pConsoleNameSpace = nullptr;
+  IConsole2* m_pConsole = nullptr;
+  IImageList* m_pImageList = nullptr;
+  HBITMAP m_hSmallStrip = nullptr;
+  HBITMAP m_hLargeStrip = nullptr;
+  HSCOPEITEM m_hStaticNode = 0;
+  CNode* m_pCurrentNode = nullptr;
+  CNode m_root;
+  tolmira::window::HWND m_hMainWindow{};
+  IDisplayHelp* m_pDisplayHelp = nullptr;
+  bool m_bInitialized = false;
+};
