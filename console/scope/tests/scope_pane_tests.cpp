@@ -26,7 +26,7 @@
 #include "platform/odbc/statement.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/ui/message_box.h"
-#include "testing/db_fixture.h"
+#include "testing/db/db_fixture.h"
 #include "testing/temp_root.h"
 
 namespace {
