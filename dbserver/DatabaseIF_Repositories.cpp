@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/backslashes.h"
 #include "dbserver/DatabaseIF.h"
 #include "dbserver/FieldValues.h"
 #include "dbserver/RefusalTexts.h"

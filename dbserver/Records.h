@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/schema_version.h"  // VERERR
 #include "platform/base/win_types.h"
 #include "platform/time/datetime.h"
 
@@ -335,15 +336,4 @@ struct DBCONNECTINFO {
   wchar_t szMasterRepPassword[256] = {};  // SWREPPWD, as stored
   wchar_t szDescription[256] = {};        // the connect string's Description attribute
   int nFirstRun = 0;                      // PARAMTR.RUNONCE
-};
-
-// The result of the schema version check (CanUseDB).
-enum VERERR : std::int32_t {
-  VERERR_SAME = 0,                  // the database has the caller's version
-  VERERR_OLDER = 1,                 // older, or without a VERSION table
-  VERERR_UPGRADED = 2,              // (the services' upgrade only)
-  VERERR_UPGRADE_FAILED = 3,        // (the services' upgrade only)
-  VERERR_NEWER_COMPATIBLE = 4,      // newer, its row says COMPATIBLE
-  VERERR_NEWER_NOT_COMPATIBLE = 5,  // newer and not compatible
-  VERERR_UNREADABLE = 7,            // the VERSION row cannot be read
 };

@@ -1,10 +1,6 @@
 #include "dbserver/SWRepRows.h"
 
-std::wstring WithTrailingBackslash(std::wstring_view path) {
-  std::wstring result(path);
-  if (!result.empty() && result.back() != L'\\') result += L'\\';
-  return result;
-}
+#include "common/backslashes.h"
 
 SWREPINFO ReadSWRepRow(const CSWRepRecordset& repositories) {
   return {repositories.m_SWREPID,  repositories.m_SWREPNAME, WithTrailingBackslash(repositories.m_SWREPPATH),

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "common/backslashes.h"
+#include "common/password_scrambler.h"
 #include "console/sync/CRC32.h"
 #include "console/sync/SyncPaths.h"
 #include "platform/fs/errors.h"
@@ -14,7 +16,6 @@
 #include "platform/fs/find_files.h"
 #include "platform/fs/path_map.h"
 #include "platform/net/share_connection.h"
-#include "services/common/password_scrambler.h"
 
 namespace {
 
@@ -53,11 +54,6 @@ int ClampToInt(long long value) {
 }
 
 std::wstring Join(const std::wstring& folder, const std::wstring& name) { return folder + L"\\" + name; }
-
-std::wstring WithTrailingBackslash(std::wstring folder) {
-  if (folder.empty() || (folder.back() != L'\\' && folder.back() != L'/')) folder += L'\\';
-  return folder;
-}
 
 // Connects the share of `path` when it is a share path; other paths need no
 // connection.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "services/common/password_scrambler.h"
+#include "common/password_scrambler.h"
 
 namespace quillane {
 namespace {

@@ -38,26 +38,26 @@ TEST_P(VersionTest, TheStoredVersionIsComparedAsANumber) {
     const wchar_t* caller;
     VERERR expected;
   } cases[] = {
-      {{{L"3.02", 0}}, L"3.02", VERERR_SAME},
+      {{{L"3.02", 0}}, L"3.02", VERERR_SAME_VERSION},
       {{{L"3.0", 0}}, L"3.02", VERERR_OLDER},
       {{{L"3.1", 1}}, L"3.02", VERERR_NEWER_COMPATIBLE},
-      {{{L"3.1", 0}}, L"3.02", VERERR_NEWER_NOT_COMPATIBLE},
-      {{{L"3.0", 0}}, L"3.00", VERERR_SAME},
-      {{{L"  3.02 beta", 0}}, L"3.020", VERERR_SAME},
+      {{{L"3.1", 0}}, L"3.02", VERERR_NEWER_INCOMPATIBLE},
+      {{{L"3.0", 0}}, L"3.00", VERERR_SAME_VERSION},
+      {{{L"  3.02 beta", 0}}, L"3.020", VERERR_SAME_VERSION},
       {{{L"+4", 1}}, L" 3.99x", VERERR_NEWER_COMPATIBLE},
-      {{{L"1e1", 0}}, L"9.5", VERERR_NEWER_NOT_COMPATIBLE},
-      {{{L".5", 0}}, L"0.5", VERERR_SAME},
-      {{{L"release", 0}}, L"0", VERERR_SAME},
+      {{{L"1e1", 0}}, L"9.5", VERERR_NEWER_INCOMPATIBLE},
+      {{{L".5", 0}}, L"0.5", VERERR_SAME_VERSION},
+      {{{L"release", 0}}, L"0", VERERR_SAME_VERSION},
       {{{L"release", 0}}, L"3.02", VERERR_OLDER},
-      {{{L"3.02", 0}}, L"", VERERR_NEWER_NOT_COMPATIBLE},
+      {{{L"3.02", 0}}, L"", VERERR_NEWER_INCOMPATIBLE},
       // Only the leading number of a long text counts.
-      {{{L"3.02" + std::wstring(40, L'0') + L"7", 0}}, L"3.02", VERERR_SAME},
+      {{{L"3.02" + std::wstring(40, L'0') + L"7", 0}}, L"3.02", VERERR_SAME_VERSION},
       // The last row delivered is the one compared.
-      {{{L"3.0", 1}, {L"3.02", 0}}, L"3.02", VERERR_SAME},
+      {{{L"3.0", 1}, {L"3.02", 0}}, L"3.02", VERERR_SAME_VERSION},
       {{{L"3.02", 0}, {L"3.1", 1}}, L"3.02", VERERR_NEWER_COMPATIBLE},
       // An empty table counts as version 0.
       {{}, L"3.02", VERERR_OLDER},
-      {{}, L"0.0", VERERR_SAME},
+      {{}, L"0.0", VERERR_SAME_VERSION},
   };
   for (const auto& c : cases) {
     SetVersions(c.rows);
@@ -83,7 +83,7 @@ TEST_P(VersionTest, ARowThatCannotBeReadFails) {
   sql().execute(L"DROP TABLE VERSION");
   sql().execute(L"CREATE TABLE VERSION (VERSION VARCHAR(25))");
   sql().execute(L"INSERT INTO VERSION (VERSION) VALUES ('3.02')");
-  VERERR result = VERERR_SAME;
+  VERERR result = VERERR_SAME_VERSION;
   EXPECT_FALSE(server().CanUseDB(db(), L"3.02", nullptr, FALSE, &result));
   EXPECT_EQ(result, VERERR_UNREADABLE);
   EXPECT_FALSE(server().GetLastErrorText()->empty());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/password_scrambler.h"
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/commands/WideConversion.h"
 #include "mgmt/commands/rpc/DebuggerTrace.h"
@@ -16,7 +17,6 @@
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
-#include "services/common/password_scrambler.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/password_scrambler.h"
 #include "mgmt/commands/CommandHandlers.h"
 #include "mgmt/commands/MgtSettings.h"
 #include "mgmt/commands/TrapWait.h"
@@ -15,7 +16,6 @@
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
-#include "services/common/password_scrambler.h"
 
 namespace {
 

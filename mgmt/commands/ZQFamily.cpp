@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "common/password_scrambler.h"
 #include "mgmt/snmp/ConfigFile.h"
 #include "mgmt/snmp/MacIpText.h"
 #include "mgmt/snmp/ManagementLog.h"
 #include "mgmt/snmp/Ping.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
-#include "services/common/password_scrambler.h"
 
 namespace {
 

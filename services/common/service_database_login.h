@@ -1,9 +1,11 @@
 #pragma once
 // The database login that the service host, the PXE proxy and the client
 // communications share. It is a setting: two values under the key
-// ServiceConfigNames[0] of HKEY_LOCAL_MACHINE, whose defaults are
-// ServiceConfigNames[7] (user) and ServiceConfigNames[8] (password). The password value holds the stored
-// (scrambled) form, never the plain text. Neither is ever logged.
+// config_names::kServiceRootKey of HKEY_LOCAL_MACHINE, whose defaults are
+// config_names::kDefaultDatabaseUser (user) and
+// config_names::kDefaultDatabasePassword (password). The password value
+// holds the stored (scrambled) form, never the plain text. Neither is ever
+// logged.
 #include <optional>
 #include <string>
 

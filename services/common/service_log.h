@@ -9,8 +9,8 @@
 // report level.
 //
 // Set-up before the first line: SetLogHwnd, SetLogComponentId, SetLogRegKey
-// (ServiceConfigNames[0]) and SetLogRegValue (the deliverable's report-level
-// value). Lines logged before SetLogHwnd reach no window.
+// (config_names::kServiceRootKey) and SetLogRegValue (the deliverable's
+// report-level value). Lines logged before SetLogHwnd reach no window.
 #include <string>
 #include <string_view>
 

@@ -2,10 +2,10 @@
 
 #include <climits>
 
+#include "common/registry_access.h"
 #include "platform/registry/registry.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
-#include "services/common/registry_access.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "common/password_scrambler.h"
+#include "common/service_config_names.h"
 #include "platform/fs/file_copy.h"
 #include "platform/fs/find_files.h"
 #include "platform/text/text.h"
+#include "services/common/host_address.h"
+#include "services/common/service_log.h"
 #include "services/comms/BootImage.h"
 #include "services/comms/RepositoryShare.h"
-#include "services/common/host_address.h"
-#include "services/common/password_scrambler.h"
-#include "services/common/service_config_names.h"
-#include "services/common/service_log.h"
 #include "services/dbif/Vosk.h"
 
 namespace {
@@ -147,7 +147,7 @@ void RebuildBootFloppies(long db) {
   if (masterPath.empty() || masterPath.back() != L'\\') masterPath += L'\\';
   LogMessage(6, L"Rebuilding boot floppies on MASTER repository: %s", masterPath);
 
-  const std::wstring folder = masterPath + ServiceConfigNames[21] + L"\\";
+  const std::wstring folder = masterPath + config_names::kTftpRootFolder + L"\\";
   const auto found = tolmira::fs::find_files(folder + L"*.1");
   if (!found || found->empty()) {
     LogMessage(2, L"Unable To Find .1 files");

@@ -9,17 +9,17 @@
 #include <thread>
 #include <vector>
 
+#include "common/password_scrambler.h"
+#include "common/waits.h"
 #include "platform/fs/file_ops.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
+#include "services/common/service_log.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/DiscoveryPass.h"
 #include "services/comms/MgtGlue.h"
 #include "services/comms/RealTime.h"
-#include "services/common/password_scrambler.h"
-#include "services/common/service_log.h"
-#include "services/common/waits.h"
 #include "services/dbif/Vosk.h"
 #include "services/ipclient/agent_discovery.h"
 #include "services/ipclient/pv_mgt_obj.h"

@@ -9,30 +9,31 @@
 #include <string>
 #include <string_view>
 
+#include "common/backslashes.h"
+#include "common/packed_string_list.h"
+#include "common/waits.h"
+#include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
+#include "services/common/host_address.h"
+#include "services/common/service_log.h"
+#include "services/common/standard_sizes.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/DiscoveryPass.h"
 #include "services/comms/MgtGlue.h"
-#include "services/common/backslashes.h"
-#include "services/common/host_address.h"
-#include "services/common/packed_string_list.h"
-#include "services/common/service_log.h"
-#include "services/common/standard_sizes.h"
-#include "services/common/waits.h"
 #include "services/dbif/Vosk.h"
 #include "services/ipclient/agent_discovery.h"
 #include "services/ipclient/pv_ip_obj.h"
 #include "services/ipclient/wake_on_lan.h"
 
+using tolmira::registry::REG_DWORD;
+using tolmira::registry::REG_SZ;
 using tolmira::text::copy_bounded;
 using tolmira::text::field_view;
 
 namespace {
 
-constexpr DWORD kTerminalRegSz = 1;
-constexpr DWORD kTerminalRegDword = 4;
 constexpr int kRegisterBufferChars = 512;
 constexpr DWORD kWakeWaitMs = 10000;
 constexpr std::int32_t kKorrinVendorId = 6;
@@ -70,7 +71,7 @@ class Collector {
   template <std::size_t N>
   bool RegText(wchar_t (&field)[N], const wchar_t* key, const wchar_t* name, std::size_t limit = N - 1) {
     wchar_t buffer[kRegisterBufferChars] = {};
-    if (m_object.PivoGetRegVal(key, name, kTerminalRegSz, buffer, kRegisterBufferChars) != 0) return false;
+    if (m_object.PivoGetRegVal(key, name, REG_SZ, buffer, kRegisterBufferChars) != 0) return false;
     buffer[kRegisterBufferChars - 1] = L'\0';
     copy_bounded(field, std::min(N, limit + 1), std::wstring_view(buffer));
     return true;
@@ -78,7 +79,7 @@ class Collector {
 
   bool RegNumber(const wchar_t* key, const wchar_t* name, DWORD& out) {
     wchar_t buffer[kRegisterBufferChars] = {};
-    if (m_object.PivoGetRegVal(key, name, kTerminalRegDword, buffer, kRegisterBufferChars) != 0) return false;
+    if (m_object.PivoGetRegVal(key, name, REG_DWORD, buffer, kRegisterBufferChars) != 0) return false;
     std::uint32_t number = 0;
     std::memcpy(&number, buffer, sizeof(number));
     out = number;

@@ -7,6 +7,9 @@
 #include <system_error>
 #include <thread>
 
+#include "common/registry_access.h"
+#include "common/service_config_names.h"
+#include "common/waits.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/path_text.h"
 #include "platform/profile/profile.h"
@@ -14,6 +17,9 @@
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 #include "platform/version/module_file.h"
+#include "services/common/file_routines.h"
+#include "services/common/service_database_login.h"
+#include "services/common/service_log.h"
 #include "services/comms/BootImage.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/DiscoveryPass.h"
@@ -21,12 +27,6 @@
 #include "services/comms/PendingPolling.h"
 #include "services/comms/RealTime.h"
 #include "services/comms/RepositoryShare.h"
-#include "services/common/file_routines.h"
-#include "services/common/registry_access.h"
-#include "services/common/service_config_names.h"
-#include "services/common/service_database_login.h"
-#include "services/common/service_log.h"
-#include "services/common/waits.h"
 #include "services/dbif/Vosk.h"
 #include "services/ipclient/brantock.h"
 
@@ -68,7 +68,7 @@ void LogVersion() {
 
 std::optional<std::wstring> ReadBaseDirectory() {
   std::wstring baseDirectory;
-  if (!ReadRegString(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0], ServiceConfigNames[11],
+  if (!ReadRegString(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, config_names::kBaseDirValue,
                      baseDirectory, kRegStringChars)) {
     return std::nullopt;
   }
@@ -92,7 +92,8 @@ void InitialiseRemoteOperations(const std::wstring& baseDirectory, tolmira::wind
 // names no usable database.
 std::optional<ServiceConnection> ReadConnection(const std::wstring& baseDirectory, unsigned& exitCode) {
   const std::wstring dbIni = tolmira::fs::join_path_text(baseDirectory, L"db.ini");
-  const std::wstring word = tolmira::profile::read_string(dbIni, ServiceConfigNames[26], L"type", L"", kIniTextChars);
+  const std::wstring word =
+      tolmira::profile::read_string(dbIni, config_names::kDatabaseSection, L"type", L"", kIniTextChars);
   if (word.empty()) {
     LogError(L"Could not read database type from db.ini: %s", dbIni);
     exitCode = kExitNoDatabaseType;
@@ -113,7 +114,7 @@ std::optional<ServiceConnection> ReadConnection(const std::wstring& baseDirector
     exitCode = kExitNormal;
     return std::nullopt;
   }
-  const std::wstring path = tolmira::profile::read_string(dbIni, ServiceConfigNames[26], L"path", L"", 385);
+  const std::wstring path = tolmira::profile::read_string(dbIni, config_names::kDatabaseSection, L"path", L"", 385);
   if (path.empty()) {
     LogError(L"Could not read file/server name from db.ini: %s", dbIni);
     exitCode = kExitNoDatabasePath;

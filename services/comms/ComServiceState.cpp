@@ -4,10 +4,10 @@
 
 #include <mutex>
 
-#include "services/comms/RepositoryShare.h"
-#include "services/common/password_scrambler.h"
-#include "services/common/service_config_names.h"
+#include "common/password_scrambler.h"
+#include "common/service_config_names.h"
 #include "services/common/service_log.h"
+#include "services/comms/RepositoryShare.h"
 #include "services/dbif/Vosk.h"
 #include "services/ipclient/brantock_globals.h"
 
@@ -182,6 +182,6 @@ SubnetListHolder& ServiceSubnetList() {
 void SetUpServiceLog(tolmira::window::HWND hostWindow) {
   SetLogHwnd(hostWindow);
   SetLogComponentId(LOG_COMPONENT_CLIENT_COMMS);
-  SetLogRegKey(ServiceConfigNames[0]);
-  SetLogRegValue(ServiceConfigNames[23]);
+  SetLogRegKey(config_names::kServiceRootKey);
+  SetLogRegValue(config_names::kClientCommsReportLevelValue);
 }

@@ -13,8 +13,8 @@
 #include <mutex>
 #include <string>
 
+#include "common/packed_string_list.h"
 #include "platform/window/window.h"
-#include "services/common/packed_string_list.h"
 
 // Directs the service's log lines to the host window (component id 3, report
 // level "PVCC Report Level" under SOFTWARE\Tolmira). The first step of

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "common/token_list.h"
 #include "platform/text/bounded_copy.h"
+#include "services/common/service_log.h"
 #include "services/comms/MgtGlue.h"
 #include "services/comms/MgtRecords.h"
-#include "services/common/service_log.h"
-#include "services/common/token_list.h"
 
 using tolmira::text::copy_bounded;
 using tolmira::text::field_view;

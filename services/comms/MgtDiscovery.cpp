@@ -5,18 +5,18 @@
 #include <chrono>
 #include <vector>
 
+#include "common/registry_access.h"
+#include "common/service_config_names.h"
+#include "common/waits.h"
 #include "platform/fs/file_ops.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
+#include "services/common/host_address.h"
+#include "services/common/service_log.h"
 #include "services/comms/MasterShareFiles.h"
 #include "services/comms/MgtGlue.h"
 #include "services/comms/MgtRecords.h"
-#include "services/common/host_address.h"
-#include "services/common/registry_access.h"
-#include "services/common/service_config_names.h"
-#include "services/common/service_log.h"
-#include "services/common/waits.h"
 #include "services/dbif/Vosk.h"
 
 using tolmira::text::copy_bounded;
@@ -78,13 +78,13 @@ void StartMgtDiscovery(long db, const wchar_t* arg2, bool newOnly) {
   }
   ErrorStructW err{};
   DWORD mgtLog = 0;
-  if (ReadRegDword(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0], kMgtLogValue, mgtLog) &&
+  if (ReadRegDword(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, kMgtLogValue, mgtLog) &&
       mgtLog != 0) {
     wchar_t on[] = L"ON";
     CommandStructW command = DiscoveryCommand(L"DX", on);
     ProcCommand(L"", &command, &err);
     LogMessage(2, L"DX ON Sent To MGT - MGT Return: %d", err.code);
-    WriteRegDword(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0], kMgtLogValue, 0);
+    WriteRegDword(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, kMgtLogValue, 0);
   }
   const bool rangeWalk = arg2 != nullptr && arg2[0] == L'0';
   std::wstring parameters = std::wstring(rangeWalk ? L"RANGEWALK" : L"BROADCAST") + L"\"NOFLUSH";

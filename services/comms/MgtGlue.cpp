@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "common/registry_access.h"
+#include "common/service_config_names.h"
 #include "platform/fs/file_content.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
+#include "services/common/service_log.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/DiscoveryPass.h"
 #include "services/comms/MasterShareFiles.h"
 #include "services/comms/MgtRecords.h"
-#include "services/common/registry_access.h"
-#include "services/common/service_config_names.h"
-#include "services/common/service_log.h"
 #include "services/dbif/Vosk.h"
 
 using tolmira::text::copy_bounded;
@@ -103,11 +103,13 @@ bool CheckUseMGT(bool enable, bool reread) {
     return g_useMgtValue;
   }
   DWORD value = 0;
-  if (ReadRegDword(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0], ServiceConfigNames[33], value)) {
+  if (ReadRegDword(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, config_names::kUseMgtValue,
+                   value)) {
     g_useMgtValue = value != 0;
     g_useMgtCached = true;
   }
-  WriteRegDword(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0], ServiceConfigNames[33], value);
+  WriteRegDword(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, config_names::kUseMgtValue,
+                value);
   return g_useMgtValue;
 }
 

@@ -1,10 +1,10 @@
 #include "services/comms/PackageFile.h"
 
+#include "common/section_reader.h"
+#include "common/service_config_names.h"
 #include "platform/profile/profile.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
-#include "services/common/section_reader.h"
-#include "services/common/service_config_names.h"
 
 namespace {
 constexpr std::size_t kMaxBootNameChars = 128;
@@ -21,7 +21,7 @@ std::size_t ExtensionDot(std::wstring_view path) {
 
 std::wstring ReadVersionKey(std::wstring_view path, std::wstring_view key, std::size_t capacity,
                             std::wstring_view fallback) {
-  return tolmira::profile::read_string(path, ServiceConfigNames[31], key, fallback, capacity);
+  return tolmira::profile::read_string(path, config_names::kVersionSection, key, fallback, capacity);
 }
 
 int CountScriptLines(std::wstring_view path) {

@@ -4,15 +4,15 @@
 #include <string>
 #include <system_error>
 
+#include "common/service_config_names.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/path_map.h"
 #include "platform/fs/tree_ops.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
+#include "services/common/service_log.h"
 #include "services/comms/DiscoveryPass.h"
 #include "services/comms/PackageFile.h"
-#include "services/common/service_config_names.h"
-#include "services/common/service_log.h"
 #include "services/dbif/Vosk.h"
 
 using tolmira::text::copy_bounded;
@@ -165,7 +165,7 @@ void DispatchPendingUpdate(long db, tag_PENDINGINFO& record, PendingWorkerPool& 
 
   tag_SWREPINFO repository{};
   if (!ReadJobRepository(db, record, repository)) return;
-  if (ReadVersionKey(path, ServiceConfigNames[30], 261).empty()) {
+  if (ReadVersionKey(path, config_names::kNumberKey, 261).empty()) {
     LogMessage(0, L"Could not read 'Number' field from .tsp file: [%s]", path);
     return;
   }
@@ -174,13 +174,13 @@ void DispatchPendingUpdate(long db, tag_PENDINGINFO& record, PendingWorkerPool& 
   record.STATUS = INPROGRESS;
   LogMessage(8, DB_SetPendingStatus(db, &record) ? L"DB_SetPendingStatus succeeded" : L"DB_SetPendingStatus failed");
 
-  if (!iequals(ReadVersionKey(path, ServiceConfigNames[28], 261), ServiceConfigNames[27])) {
+  if (!iequals(ReadVersionKey(path, config_names::kCategoryKey, 261), config_names::kImagesCategory)) {
     LogMessage(7, L"Script is a Package");
     HandOver(*worker, record, PendingWorkerPackageJob);
     return;
   }
   LogMessage(7, L"Script is an Image");
-  if (iequals(ReadVersionKey(path, ServiceConfigNames[32], 261, L"YES"), L"NO")) {
+  if (iequals(ReadVersionKey(path, config_names::kUsePxeKey, 261, L"YES"), L"NO")) {
     LogMessage(7, L"Not using standard PXE pre-processing.");
     HandOver(*worker, record, PendingWorkerPackageJob);
     return;

@@ -4,11 +4,11 @@
 #include <memory>
 #include <new>
 
+#include "common/waits.h"
 #include "platform/text/bounded_copy.h"
+#include "services/common/service_log.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/PendingDispatch.h"
-#include "services/common/service_log.h"
-#include "services/common/waits.h"
 #include "services/dbif/Vosk.h"
 
 using tolmira::text::field_view;

@@ -3,15 +3,15 @@
 #include <chrono>
 #include <new>
 
+#include "common/password_scrambler.h"
+#include "common/waits.h"
 #include "platform/fs/file_content.h"
 #include "platform/fs/find_files.h"
 #include "platform/net/share_connection.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
-#include "services/comms/PackageFile.h"
-#include "services/common/password_scrambler.h"
 #include "services/common/service_log.h"
-#include "services/common/waits.h"
+#include "services/comms/PackageFile.h"
 #include "services/ipclient/pv_ip_obj.h"
 #include "services/ipclient/pv_mgt_obj.h"
 #include "services/ipclient/wake_on_lan.h"

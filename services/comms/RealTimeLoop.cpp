@@ -1,5 +1,7 @@
 // The real-time command loop: RTPEND rows taken one by one and carried out.
+#include "common/waits.h"
 #include "platform/text/text.h"
+#include "services/common/service_log.h"
 #include "services/comms/BootImage.h"
 #include "services/comms/ClientInfo.h"
 #include "services/comms/ComServiceState.h"
@@ -7,8 +9,6 @@
 #include "services/comms/RealTime.h"
 #include "services/comms/RepositoryShare.h"
 #include "services/comms/Tremick.h"
-#include "services/common/service_log.h"
-#include "services/common/waits.h"
 #include "services/dbif/Vosk.h"
 
 namespace {

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/password_scrambler.h"
+#include "common/service_config_names.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/path_text.h"
 #include "platform/net/share_connection.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"
-#include "services/comms/ComServiceState.h"
 #include "services/common/file_routines.h"
 #include "services/common/host_address.h"
-#include "services/common/password_scrambler.h"
-#include "services/common/service_config_names.h"
 #include "services/common/service_log.h"
+#include "services/comms/ComServiceState.h"
 #include "services/dbif/Vosk.h"
 
 using tolmira::text::copy_bounded;
@@ -28,7 +28,7 @@ constexpr std::size_t kIniFtpServerChars = 513;
 constexpr std::size_t kServerNameChars = 19;
 
 std::wstring ReadSwrepKey(const std::wstring& file, const wchar_t* key, std::size_t capacity) {
-  return tolmira::profile::read_string(file, ServiceConfigNames[29], key, L"", capacity);
+  return tolmira::profile::read_string(file, config_names::kSwrepSection, key, L"", capacity);
 }
 
 // The record of the MASTER row, or a new one with the next free SWREPID.

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "common/backslashes.h"
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/DBManager.h"
 #include "services/dbif/NTTableRecordsets.h"

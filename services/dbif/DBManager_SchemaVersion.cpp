@@ -70,7 +70,7 @@ std::optional<DatabaseVersion> ReadDatabaseVersion(CNTDatabase& database) {
     std::wstring compatible;
     rows.GetFieldValue(L"VERSION", version);
     rows.GetFieldValue(L"COMPATIBLE", compatible);
-    const std::optional<double> number = VersionNumber(version);
+    const std::optional<double> number = SchemaVersionNumber(version);
     if (!number) {
       manager.SetLastError(format(L"The VERSION table holds the version '%s', which is no version number", version));
       return std::nullopt;
@@ -106,7 +106,7 @@ int CanUseDatabase(long handle, const wchar_t* requiredVersion, const wchar_t* s
     manager.SetLastError(L"Invalid pointer passed.");
     return 0;
   }
-  const std::optional<double> required = VersionNumber(requiredVersion);
+  const std::optional<double> required = SchemaVersionNumber(requiredVersion);
   if (!required) {
     manager.SetLastError(format(L"The required version '%s' is no version number", requiredVersion));
     return 0;

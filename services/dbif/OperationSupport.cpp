@@ -28,9 +28,3 @@ int NumberFromText(std::wstring_view text) {
   std::from_chars(begin, digits.data() + digits.size(), value);
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
-
-std::wstring WithTrailingBackslash(std::wstring_view path) {
-  std::wstring text(path);
-  if (!text.empty() && text.back() != L'\\') text += L'\\';
-  return text;
-}

@@ -10,6 +10,3 @@ bool IsMacAddress(std::wstring_view text);
 // The number that a count column reads as: an empty text (or any text that
 // does not begin with a number) gives 0.
 int NumberFromText(std::wstring_view text);
-
-// The share path with one trailing backslash; an empty path stays empty.
-std::wstring WithTrailingBackslash(std::wstring_view path);

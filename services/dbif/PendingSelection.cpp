@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/backslashes.h"
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/OperationSupport.h"
 #include "services/dbif/PendingWords.h"

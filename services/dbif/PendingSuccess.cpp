@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/registry_access.h"
+#include "common/service_config_names.h"
 #include "platform/odbc/value_text.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
-#include "services/common/registry_access.h"
-#include "services/common/service_config_names.h"
 #include "services/common/service_log.h"
 #include "services/dbif/NTRecordset.h"
 #include "services/dbif/NTTableRecordsets.h"
@@ -33,7 +33,7 @@ constexpr std::int32_t kRebootWindowMinutes = 10;
 // 10 when the key or the value is missing.
 std::int32_t PostImageWaitMinutes() {
   DWORD minutes = 10;
-  ReadRegDword(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0], L"PostImageWait", minutes);
+  ReadRegDword(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, L"PostImageWait", minutes);
   return static_cast<std::int32_t>(std::min<DWORD>(minutes, std::numeric_limits<std::int32_t>::max()));
 }
 

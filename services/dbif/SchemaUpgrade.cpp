@@ -126,8 +126,9 @@ std::optional<std::wstring> CSchemaUpgrade::Required(std::wstring_view section, 
 std::optional<std::wstring> CSchemaUpgrade::NextVersion(const std::wstring& current, const std::wstring& target) {
   std::optional<std::wstring> next = Required(current, L"NEXTVERSION", kNameChars, L"Fail to get info from ini file.");
   if (!next) return std::nullopt;
-  const std::optional<double> number = VersionNumber(*next);
-  if (!number || *number <= VersionNumber(current).value_or(0) || *number > VersionNumber(target).value_or(0)) {
+  const std::optional<double> number = SchemaVersionNumber(*next);
+  if (!number || *number <= SchemaVersionNumber(current).value_or(0) ||
+      *number > SchemaVersionNumber(target).value_or(0)) {
     m_manager.SetLastError(format(
         L"The upgrade file leads from version %s to version %s, which is no step towards version %s", current,
         *next, target));
@@ -141,7 +142,7 @@ int CSchemaUpgrade::Run(std::wstring current, const std::wstring& target) {
     m_manager.SetLastError(refusal);
     return 0;
   }
-  const auto reached = [&] { return VersionNumber(current) == VersionNumber(target); };
+  const auto reached = [&] { return SchemaVersionNumber(current) == SchemaVersionNumber(target); };
   if (reached()) {
     m_manager.SetLastError(format(L"The database has version %s already", target));
     return 0;

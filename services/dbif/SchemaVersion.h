@@ -12,18 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/schema_version.h"
 #include "platform/base/win_types.h"
 #include "services/dbif/NTDatabase.h"
 #include "services/dbif/VoskRecords.h"
 
 // dbupgrade.ini in the folder of the running program.
 std::filesystem::path UpgradeFilePath();
-
-// A version text as a number: the decimal number from its start (blanks
-// before it skipped) up to the first character that cannot continue one, so
-// "3.02" and "3.020" are equal and "3.02.29" reads as 3.02. Nothing when the
-// text does not begin with a number.
-std::optional<double> VersionNumber(std::wstring_view text);
 
 // DB_CanUseDB with the upgrade file given.
 int CanUseDatabase(long handle, const wchar_t* requiredVersion, const wchar_t* softwareVersion, BOOL upgrade,

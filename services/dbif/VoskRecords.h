@@ -10,6 +10,7 @@
 // kNoDate, links null.
 #include <cstdint>
 
+#include "common/schema_version.h"  // VERERR
 #include "platform/time/datetime.h"
 
 using DBTIME = tolmira::time::Time32;
@@ -51,17 +52,6 @@ enum PENDING_STATUS : std::int32_t {
   UPDATE_SUCCESS = 3,
   SNOOZE = 4,
   NEXT_LOGIN = 5,
-};
-
-// The outcome of the schema version check (DB_CanUseDB). 6 is never given.
-enum VERERR : std::int32_t {
-  VERERR_SAME_VERSION = 0,        // the database has the required version
-  VERERR_OLDER = 1,               // older, or no VERSION table, and no upgrade asked
-  VERERR_UPGRADED = 2,            // upgraded to the required version
-  VERERR_UPGRADE_FAILED = 3,      // the upgrade failed
-  VERERR_NEWER_COMPATIBLE = 4,    // newer, and its newest VERSION row says compatible
-  VERERR_NEWER_INCOMPATIBLE = 5,  // newer and not compatible
-  VERERR_UNREADABLE = 7,          // the VERSION table exists but cannot be read
 };
 
 // The connection record given to DB_OpenDatabase. The caller fills the

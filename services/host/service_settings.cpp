@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "common/service_config_names.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_box.h"
-#include "services/common/service_config_names.h"
 #include "services/pxeproxy/dhcp.h"
 
 namespace {
@@ -48,16 +48,17 @@ CServiceSettings::~CServiceSettings() { Save(); }
 
 void CServiceSettings::OpenKeys() {
   constexpr tolmira::registry::REGSAM kAllAccess = tolmira::registry::KEY_ALL_ACCESS;
-  if (m_baseKey.open(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0], kAllAccess) != ERROR_SUCCESS) {
+  if (m_baseKey.open(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, kAllAccess) !=
+      ERROR_SUCCESS) {
     EndForMissingKey(L"Error in registry settings, cannot open base key");
   }
-  if (m_dhcpKey.open(m_baseKey, ServiceConfigNames[1], kAllAccess) != ERROR_SUCCESS) {
+  if (m_dhcpKey.open(m_baseKey, config_names::kProxySubkey, kAllAccess) != ERROR_SUCCESS) {
     EndForMissingKey(L"Error in dhcp registry settings");
   }
-  if (m_tftpKey.open(m_baseKey, ServiceConfigNames[2], kAllAccess) != ERROR_SUCCESS) {
+  if (m_tftpKey.open(m_baseKey, config_names::kTftpSubkey, kAllAccess) != ERROR_SUCCESS) {
     EndForMissingKey(L"Error in tftp registry settings");
   }
-  if (m_comKey.open(m_baseKey, ServiceConfigNames[3], kAllAccess) != ERROR_SUCCESS) {
+  if (m_comKey.open(m_baseKey, config_names::kClientCommsSubkey, kAllAccess) != ERROR_SUCCESS) {
     EndForMissingKey(L"Error in com registry settings");
   }
 }
@@ -82,8 +83,8 @@ void CServiceSettings::WriteText(Key& key, std::wstring_view name, const Setting
 
 void CServiceSettings::SetTftpRootPath(ProxyDatabase& proxyDatabase) {
   const std::wstring master = RefreshedMasterRepositoryPath(proxyDatabase);
-  m_rootPath = (master + ServiceConfigNames[21]).substr(0, kRootPathChars);
-  m_tftpKey.set_string(ServiceConfigNames[20], m_rootPath);
+  m_rootPath = (master + config_names::kTftpRootFolder).substr(0, kRootPathChars);
+  m_tftpKey.set_string(config_names::kTftpRootPathValue, m_rootPath);
 }
 
 void CServiceSettings::TakeLocalAddress(std::wstring_view address) {

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "services/common/waits.h"
+#include "common/waits.h"
 
 ServiceThreads::~ServiceThreads() { CloseAll(); }
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "platform/base/win_types.h"
+#include "platform/ui/resizable_property_sheet.h"
 #include "platform/ui/tray_icon.h"
 #include "platform/version/version_info.h"
 #include "platform/window/window.h"
 #include "services/comms/Tremick.h"
-#include "services/common/resizable_property_sheet.h"
 #include "services/host/host_pages.h"
 #include "services/host/service_entries.h"
 #include "services/host/service_log_buffers.h"

@@ -7,10 +7,10 @@
 #include <system_error>
 #include <thread>
 
+#include "common/registry_access.h"
+#include "common/service_config_names.h"
 #include "platform/registry/registry.h"
 #include "platform/sync/event.h"
-#include "services/common/registry_access.h"
-#include "services/common/service_config_names.h"
 #include "services/common/service_log.h"
 #include "services/importer/FileImporter.h"
 
@@ -56,8 +56,8 @@ void ImporterThread(tolmira::window::HWND hostWindow, std::promise<void> done) {
   SetLogRegValue(kReportLevelValue);
 
   std::wstring configPath;
-  ReadRegString(tolmira::registry::HKEY_LOCAL_MACHINE, kImporterKey, ServiceConfigNames[4], configPath,
-                kRegStringChars);
+  ReadRegString(tolmira::registry::HKEY_LOCAL_MACHINE, kImporterKey, config_names::kImportConfigurationValue,
+                configPath, kRegStringChars);
 
   LogMessage(7, L"starting Quarnelle...");
   {

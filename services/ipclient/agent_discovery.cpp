@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/text/text.h"
+#include "protocol/agent/discovery_datagram.h"
 #include "services/ipclient/brantock_helpers.h"
-#include "services/ipclient/discovery_datagram.h"
 #include "services/ipclient/discovery_object.h"
 #include "services/ipclient/target_list.h"
 

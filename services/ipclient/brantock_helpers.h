@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "services/ipclient/agent_packet.h"
+#include "protocol/agent/agent_packet.h"
 
 // The six bytes as 12 upper-case hexadecimal digits and a terminator; false
 // (nothing written) when `outSize` is below 13.

@@ -2,8 +2,8 @@
 
 #include "platform/net/address.h"
 #include "platform/text/text.h"
+#include "protocol/agent/discovery_datagram.h"
 #include "services/common/service_log.h"
-#include "services/ipclient/discovery_datagram.h"
 #include "services/ipclient/target_list.h"
 
 namespace net = tolmira::net;

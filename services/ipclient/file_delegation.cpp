@@ -2,12 +2,12 @@
 
 #include <limits>
 
+#include "common/service_config_names.h"
 #include "platform/registry/registry.h"
-#include "services/common/service_config_names.h"
 
 int FileDelegationSeconds() {
   DWORD seconds = 0;
-  const LONG read = tolmira::registry::read_dword(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0],
+  const LONG read = tolmira::registry::read_dword(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey,
                                                   L"FTPTimeout", seconds);
   if (read != ERROR_SUCCESS || seconds > static_cast<DWORD>(std::numeric_limits<int>::max())) {
     return kDefaultFileDelegationSeconds;

@@ -10,8 +10,8 @@
 
 #include "platform/net/address.h"
 #include "platform/net/tcp.h"
+#include "protocol/agent/holdvane_packet.h"
 #include "services/common/service_log.h"
-#include "services/ipclient/holdvane_packet.h"
 #include "services/ipclient/live_objects.h"
 #include "services/ipclient/pv_ip_obj.h"
 

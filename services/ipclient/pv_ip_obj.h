@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "platform/net/socket.h"
-#include "services/ipclient/agent_codes.h"
-#include "services/ipclient/agent_packet.h"
+#include "protocol/agent/agent_codes.h"
+#include "protocol/agent/agent_packet.h"
 
 // Hand-over state of an object waiting for the end-pause packet.
 enum IP_OBJ_STATE : std::int32_t {

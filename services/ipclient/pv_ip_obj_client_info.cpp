@@ -4,9 +4,10 @@
 #include <array>
 #include <string>
 
+#include "common/service_config_names.h"
 #include "platform/fs/file_ops.h"
+#include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
-#include "services/common/service_config_names.h"
 #include "services/common/service_log.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/pv_ip_obj.h"
@@ -14,9 +15,10 @@
 #include "services/ipclient/script_line_parser.h"
 #include "services/ipclient/temporary_files.h"
 
+using tolmira::registry::REG_SZ;
+
 namespace {
 
-constexpr int kRegSz = 1;
 constexpr const wchar_t* kImageKey = L"HKEY_LOCAL_MACHINE\\Software\\KNT";
 
 void WriteMessage(wchar_t* message, int messageSize, std::wstring_view text) {
@@ -42,8 +44,8 @@ int PV_IP_Obj::PivoGetImage(wchar_t* out, int outSize) {
     }
   } else {
     wchar_t value[kPivoTextChars] = {};
-    if (PivoGetRegVal(kImageKey, L"Version", kRegSz, value, kPivoTextChars) == 0) version = value;
-    if (PivoGetRegVal(kImageKey, L"Build", kRegSz, value, kPivoTextChars) == 0) build = value;
+    if (PivoGetRegVal(kImageKey, L"Version", REG_SZ, value, kPivoTextChars) == 0) version = value;
+    if (PivoGetRegVal(kImageKey, L"Build", REG_SZ, value, kPivoTextChars) == 0) build = value;
   }
   if (!version.empty()) LogMessage(2, L"Found Version %s", version);
   if (!build.empty()) LogMessage(2, L"Found Build %s", build);
@@ -52,7 +54,8 @@ int PV_IP_Obj::PivoGetImage(wchar_t* out, int outSize) {
     return 0;
   }
   wchar_t number[kPivoTextChars] = {};
-  if (PivoGetProfile(L"Version", L"NUMBER", ServiceConfigNames[40], number, kPivoTextChars) != 0) return -4;
+  if (PivoGetProfile(L"Version", L"NUMBER", config_names::kTerminalImageVersionFile, number, kPivoTextChars) != 0)
+    return -4;
   tolmira::text::copy_bounded(out, static_cast<std::size_t>(outSize), std::wstring_view(number));
   return 0;
 }
@@ -85,16 +88,16 @@ int PV_IP_Obj::PivoSetClientInfo(const wchar_t* argumentText, const wchar_t* scr
       {computerNameKey + L"ActiveComputerName", L"ComputerName", arguments[0]},
       {computerNameKey + L"ComputerName", L"ComputerName", arguments[0]},
       {L"HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters", L"HostName", arguments[0]},
-      {ServiceConfigNames[36], L"ComputerNameChanged", changed},
-      {ServiceConfigNames[35], L"sysContact", arguments[1]},
-      {ServiceConfigNames[35], L"sysLocation", arguments[2]},
-      {ServiceConfigNames[34], L"1", arguments[3]},
-      {ServiceConfigNames[34], L"2", arguments[4]},
-      {ServiceConfigNames[34], L"3", arguments[5]},
+      {config_names::kTerminalEarlierGenerationKey, L"ComputerNameChanged", changed},
+      {config_names::kTerminalSnmpAgentKey, L"sysContact", arguments[1]},
+      {config_names::kTerminalSnmpAgentKey, L"sysLocation", arguments[2]},
+      {config_names::kTerminalCustomKey, L"1", arguments[3]},
+      {config_names::kTerminalCustomKey, L"2", arguments[4]},
+      {config_names::kTerminalCustomKey, L"3", arguments[5]},
   };
   bool failed = false;
   for (const Setting& setting : settings) {
-    if (PivoSetRegVal(setting.key.c_str(), setting.value, kRegSz, setting.data.c_str()) != 0) failed = true;
+    if (PivoSetRegVal(setting.key.c_str(), setting.value, REG_SZ, setting.data.c_str()) != 0) failed = true;
   }
   if (failed) {
     WriteMessage(message, messageSize, L"One of the SC sets failed.");

@@ -7,6 +7,7 @@
 
 #include "platform/fs/file_content.h"
 #include "platform/fs/file_ops.h"
+#include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/ipclient/brantock_helpers.h"
@@ -15,15 +16,10 @@
 #include "services/ipclient/pv_ip_obj.h"
 #include "services/ipclient/temporary_files.h"
 
+namespace reg = tolmira::registry;
 namespace text = tolmira::text;
 
 namespace {
-
-constexpr int kRegSz = 1;
-constexpr int kRegExpandSz = 2;
-constexpr int kRegDword = 4;
-constexpr int kRegDwordBigEndian = 5;
-constexpr int kRegMultiSz = 7;
 
 constexpr const wchar_t* kExportFile = L"c:\\export.reg";
 constexpr const wchar_t* kMergeFile = L"c:\\merge.reg";
@@ -215,7 +211,7 @@ int PV_IP_Obj::PivoSetRegVal(const wchar_t* key, const wchar_t* valueName, int t
   if (!m_connected) return -7;
   if (!IsWindowsOsKind(m_osKind)) return -6;
   if (m_protocolVersion == kAgentProtocolVersion2) {
-    if (type != kRegSz && type != kRegExpandSz) return -8;
+    if (type != reg::REG_SZ && type != reg::REG_EXPAND_SZ) return -8;
     return SetRegValThroughMerge(key, valueName, static_cast<const wchar_t*>(data));
   }
   if (key == nullptr || *key == L'\0' || valueName == nullptr || *valueName == L'\0' || data == nullptr) return -1;
@@ -226,19 +222,19 @@ int PV_IP_Obj::PivoSetRegVal(const wchar_t* key, const wchar_t* valueName, int t
   head += '\0';
   std::string tail;
   switch (type) {
-    case kRegSz:
-    case kRegExpandSz:
+    case reg::REG_SZ:
+    case reg::REG_EXPAND_SZ:
       tail = ToPayloadText(static_cast<const wchar_t*>(data));
       tail += '\0';
       break;
-    case kRegDword:
-    case kRegDwordBigEndian: {
+    case reg::REG_DWORD:
+    case reg::REG_DWORD_BIG_ENDIAN: {
       std::uint32_t number = 0;
       std::memcpy(&number, data, sizeof number);
       m_packet.count = static_cast<std::int32_t>(number);
       break;
     }
-    case kRegMultiSz: {
+    case reg::REG_MULTI_SZ: {
       const auto list = MultiStringPayload(static_cast<const wchar_t*>(data));
       if (!list) return PIVO_TOO_LONG;
       tail = *list;
@@ -291,15 +287,15 @@ int PV_IP_Obj::PivoGetRegVal(const wchar_t* key, const wchar_t* valueName, int t
   if (Request(kTransactSeconds) != 0) return -5;
   if (m_packet.argument != type) return -8;
   switch (type) {
-    case kRegSz:
-    case kRegExpandSz:
+    case reg::REG_SZ:
+    case reg::REG_EXPAND_SZ:
       CopyPayloadTextOut(textOut, outSize, PayloadText(m_packet));
       break;
-    case kRegDword:
-    case kRegDwordBigEndian:
+    case reg::REG_DWORD:
+    case reg::REG_DWORD_BIG_ENDIAN:
       StoreNumber(out, static_cast<std::uint32_t>(m_packet.count));
       break;
-    case kRegMultiSz:
+    case reg::REG_MULTI_SZ:
       CopyMultiString(m_packet, textOut, outSize);
       break;
     default:
@@ -328,7 +324,7 @@ int PV_IP_Obj::GetRegValThroughExport(const wchar_t* key, const wchar_t* valueNa
   PivoDeleteFile(kExportFile);
   if (!read) return -5;
 
-  if (type == kRegDword) {
+  if (type == reg::REG_DWORD) {
     std::uint32_t number = 0;
     if (!ParseExportedDword(value, number)) return -5;
     StoreNumber(out, number);

@@ -3,15 +3,16 @@
 
 #include "services/ipclient/pv_mgt_obj.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/password_scrambler.h"
+#include "common/token_list.h"
 #include "mgmt/commands/Dunfrel.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
-#include "services/common/password_scrambler.h"
 #include "services/common/service_log.h"
-#include "services/common/token_list.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/script_file.h"
 #include "services/ipclient/script_line_parser.h"
@@ -44,16 +45,9 @@ int PV_MGT_Obj::PivoExecScript(const wchar_t* mac, const wchar_t* scriptPath, in
 int PV_MGT_Obj::pvparse(const wchar_t* scriptPath, int, wchar_t* message, int messageSize) {
   const std::wstring path = scriptPath != nullptr ? scriptPath : L"";
   CSectionReader reader;
-  switch (ReadScriptSection(path, reader)) {
-    case ScriptSection::unreadable:
-      WriteScriptMessage(message, messageSize, kScriptUnreadableMessage);
-      return kScriptFailed;
-    case ScriptSection::empty:
-      // Not a failure for a management script.
-      WriteScriptMessage(message, messageSize, kScriptNoCommandsMessage);
-      return kScriptSucceeded;
-    case ScriptSection::lines:
-      break;
+  // A section without lines is not a failure for a management script.
+  if (const std::optional<int> ended = ReadScriptLines(path, reader, kScriptSucceeded, message, messageSize)) {
+    return *ended;
   }
 
   const RegrootForm regroot = RegrootFormFor(GetProtocolVersion());

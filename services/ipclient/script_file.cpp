@@ -4,13 +4,20 @@
 
 #include "platform/fs/file_ops.h"
 #include "platform/text/bounded_copy.h"
+#include "services/ipclient/script_interpreter.h"
 
-ScriptSection ReadScriptSection(std::wstring_view scriptPath, CSectionReader& reader) {
+std::optional<int> ReadScriptLines(std::wstring_view scriptPath, CSectionReader& reader, int resultWhenEmpty,
+                                   wchar_t* message, int messageSize) {
   const tolmira::fs::PathText path(scriptPath);
   if (scriptPath.empty() || !tolmira::fs::file_exists(path) || reader.Read(path, L"Script") == 0) {
-    return ScriptSection::unreadable;
+    WriteScriptMessage(message, messageSize, kScriptUnreadableMessage);
+    return kScriptFailed;
   }
-  return reader.First() == 0 ? ScriptSection::empty : ScriptSection::lines;
+  if (reader.First() == 0) {
+    WriteScriptMessage(message, messageSize, kScriptNoCommandsMessage);
+    return resultWhenEmpty;
+  }
+  return std::nullopt;
 }
 
 void WriteScriptMessage(wchar_t* message, int messageSize, std::wstring_view text) {

@@ -96,15 +96,8 @@ int PV_IP_Obj::PivoExecScript(const wchar_t* mac, const wchar_t* scriptPath, int
 int PV_IP_Obj::ExecScriptLines(const wchar_t* scriptPath, int skipQueries, wchar_t* message, int messageSize) {
   const std::wstring path = scriptPath != nullptr ? scriptPath : L"";
   CSectionReader reader;
-  switch (ReadScriptSection(path, reader)) {
-    case ScriptSection::unreadable:
-      WriteScriptMessage(message, messageSize, kScriptUnreadableMessage);
-      return kScriptFailed;
-    case ScriptSection::empty:
-      WriteScriptMessage(message, messageSize, kScriptNoCommandsMessage);
-      return kScriptFailed;
-    case ScriptSection::lines:
-      break;
+  if (const std::optional<int> ended = ReadScriptLines(path, reader, kScriptFailed, message, messageSize)) {
+    return *ended;
   }
 
   ScriptRun run{*this, path};

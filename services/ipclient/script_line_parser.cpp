@@ -5,8 +5,8 @@
 #include <cwctype>
 
 #include "platform/text/text.h"
+#include "protocol/agent/agent_packet.h"
 #include "services/common/service_log.h"
-#include "services/ipclient/agent_packet.h"
 
 namespace text = tolmira::text;
 

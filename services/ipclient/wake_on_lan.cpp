@@ -4,10 +4,10 @@
 #include <chrono>
 
 #include "platform/text/text.h"
+#include "protocol/agent/discovery_datagram.h"
 #include "services/ipclient/agent_discovery.h"
 #include "services/ipclient/brantock.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/discovery_datagram.h"
 #include "services/ipclient/discovery_object.h"
 
 namespace {

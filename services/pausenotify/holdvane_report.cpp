@@ -8,7 +8,7 @@
 #include "platform/net/address.h"
 #include "platform/net/tcp.h"
 #include "platform/text/format.h"
-#include "services/ipclient/holdvane_packet.h"
+#include "protocol/agent/holdvane_packet.h"
 
 namespace net = tolmira::net;
 using tolmira::text::format;

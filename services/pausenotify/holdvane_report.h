@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "services/ipclient/agent_packet.h"
+#include "protocol/agent/agent_packet.h"
 #include "services/pausenotify/holdvane_parameters.h"
 #include "services/pausenotify/holdvane_status_log.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "services/ipclient/agent_packet.h"
+#include "protocol/agent/agent_packet.h"
 
 // The permanent address of the adapter that the registry names as the first
 // network card (value "ServiceName" under HKEY_LOCAL_MACHINE

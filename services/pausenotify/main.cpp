@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/ipclient/holdvane_packet.h"
+#include "protocol/agent/holdvane_packet.h"
 #include "services/pausenotify/holdvane_parameters.h"
 #include "services/pausenotify/holdvane_report.h"
 #include "services/pausenotify/holdvane_status_log.h"

@@ -1,11 +1,11 @@
 #include "services/pxeproxy/dhcp_logging.h"
 
-#include "services/common/service_config_names.h"
+#include "common/service_config_names.h"
 #include "services/common/service_log.h"
 
 void SetUpDhcpLogging(tolmira::window::HWND hostWindow) {
   SetLogHwnd(hostWindow);
   SetLogComponentId(LOG_COMPONENT_PXE_PROXY);
-  SetLogRegKey(ServiceConfigNames[0]);
-  SetLogRegValue(ServiceConfigNames[13]);
+  SetLogRegKey(config_names::kServiceRootKey);
+  SetLogRegValue(config_names::kProxyReportLevelValue);
 }

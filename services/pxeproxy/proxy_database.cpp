@@ -3,13 +3,13 @@
 #include <chrono>
 #include <thread>
 
+#include "common/password_scrambler.h"
+#include "common/service_config_names.h"
 #include "platform/net/share_connection.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "platform/version/module_file.h"
-#include "services/common/password_scrambler.h"
-#include "services/common/service_config_names.h"
 #include "services/common/service_database_login.h"
 #include "services/common/service_log.h"
 #include "services/dbif/Vosk.h"
@@ -64,7 +64,7 @@ bool ProxyDatabase::ReadDbIni(tag_DBINFO& info, bool reread) {
     info = *cached_;
     return true;
   }
-  const wchar_t* section = ServiceConfigNames[26];
+  const wchar_t* section = config_names::kDatabaseSection;
   const std::wstring type = tolmira::profile::read_string(dbIni_, section, L"type", L"", kDbIniChars);
   if (type.empty()) {
     LogError(L"Could not read database type from db.ini");

@@ -4,10 +4,10 @@
 
 #include <charconv>
 
+#include "common/registry_access.h"
+#include "common/service_config_names.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
-#include "services/common/registry_access.h"
-#include "services/common/service_config_names.h"
 #include "services/common/service_log.h"
 
 namespace {
@@ -74,7 +74,7 @@ std::optional<BootMenuItem> ReadMenuItem(const Key& menuKey, const std::wstring&
 
 }  // namespace
 
-std::wstring ProxyKeyPath() { return std::wstring(ServiceConfigNames[0]) + L"\\" + ServiceConfigNames[1]; }
+std::wstring ProxyKeyPath() { return std::wstring(config_names::kServiceRootKey) + L"\\" + config_names::kProxySubkey; }
 
 int GetTimeoutDelay() {
   const auto seconds = ProxyDword(L"Timeout delay");

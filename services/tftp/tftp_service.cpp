@@ -6,17 +6,17 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/registry_access.h"
+#include "common/service_config_names.h"
 #include "platform/fs/path_map.h"
 #include "platform/tftp/tftp_server.h"
-#include "services/common/registry_access.h"
-#include "services/common/service_config_names.h"
 #include "services/common/service_log.h"
 
 namespace {
 
 std::atomic<bool> exitFlag{false};
 
-constexpr const wchar_t* kRootPathValue = ServiceConfigNames[20];
+constexpr const wchar_t* kRootPathValue = config_names::kTftpRootPathValue;
 
 // The listening port: 69, or TOLMIRA_TFTP_PORT in tests.
 std::uint16_t ListeningPort() {
@@ -38,12 +38,12 @@ void SetTFTPExitFlag(bool flag) { exitFlag.store(flag); }
 unsigned int tftp_service(void* hostWindow) {
   SetLogHwnd(TftpHostWindow(hostWindow));
   SetLogComponentId(LOG_COMPONENT_TFTP);
-  SetLogRegKey(ServiceConfigNames[0]);
-  SetLogRegValue(ServiceConfigNames[17]);
+  SetLogRegKey(config_names::kServiceRootKey);
+  SetLogRegValue(config_names::kTftpReportLevelValue);
   LogMessage(6, L"Tolmira TFTP server starting up");
 
   std::wstring rootPath;
-  const std::wstring key = std::wstring(ServiceConfigNames[0]) + L"\\" + ServiceConfigNames[2];
+  const std::wstring key = std::wstring(config_names::kServiceRootKey) + L"\\" + config_names::kTftpSubkey;
   if (!ReadRegString(tolmira::registry::Key(tolmira::registry::HKEY_LOCAL_MACHINE), key, kRootPathValue, rootPath,
                      kRegStringChars) ||
       rootPath.empty()) {

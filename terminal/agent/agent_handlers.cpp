@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "services/ipclient/agent_codes.h"
+#include "protocol/agent/agent_codes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "services/ipclient/agent_packet.h"
+#include "protocol/agent/agent_packet.h"
 #include "terminal/agent/agent_options.h"
 #include "terminal/agent/terminal_disk.h"
 

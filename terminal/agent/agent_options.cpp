@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/net/address.h"
-#include "services/ipclient/agent_codes.h"
+#include "protocol/agent/agent_codes.h"
 
 namespace {
 

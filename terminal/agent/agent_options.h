@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "services/ipclient/agent_packet.h"
+#include "protocol/agent/agent_packet.h"
 
 struct AgentOptions {
   std::uint16_t port = 0;

@@ -19,12 +19,6 @@ namespace text = tolmira::text;
 
 namespace {
 
-constexpr int kRegSz = 1;
-constexpr int kRegExpandSz = 2;
-constexpr int kRegDword = 4;
-constexpr int kRegDwordBigEndian = 5;
-constexpr int kRegMultiSz = 7;
-
 // The statuses that the server names for the requests on a user's branch.
 struct UserStatuses {
   std::int32_t unknownUser;
@@ -224,23 +218,23 @@ void HandleSetRegistryValue(const AgentContext&, const AGENT_PACKET& request, AG
   }
   const std::wstring valueName = name == L"@" ? std::wstring() : name;
   switch (request.argument) {
-    case kRegSz:
+    case reg::REG_SZ:
       reply.status = key.set_string(valueName, text::widen(PayloadText(request, 2)));
       break;
-    case kRegExpandSz:
+    case reg::REG_EXPAND_SZ:
       reply.status = key.set_expand_string(valueName, text::widen(PayloadText(request, 2)));
       break;
-    case kRegDword:
+    case reg::REG_DWORD:
       reply.status = key.set_dword(valueName, static_cast<DWORD>(request.count));
       break;
-    case kRegDwordBigEndian: {
+    case reg::REG_DWORD_BIG_ENDIAN: {
       // Kept as the reads of the terminal's registry give it back.
       BYTE bytes[sizeof(std::int32_t)];
       std::memcpy(bytes, &request.count, sizeof bytes);
       reply.status = key.set_value(valueName, reg::REG_DWORD_BIG_ENDIAN, bytes, sizeof bytes);
       break;
     }
-    case kRegMultiSz: {
+    case reg::REG_MULTI_SZ: {
       std::vector<std::wstring> items;
       for (std::size_t i = 2;; ++i) {
         const std::string item = PayloadText(request, i);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/base/win_types.h"
-#include "services/ipclient/agent_codes.h"
+#include "protocol/agent/agent_codes.h"
 
 namespace net = tolmira::net;
 

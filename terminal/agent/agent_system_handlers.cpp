@@ -8,7 +8,7 @@
 
 #include "platform/base/win_types.h"
 #include "platform/text/text.h"
-#include "services/ipclient/agent_codes.h"
+#include "protocol/agent/agent_codes.h"
 #include "terminal/agent/agent_handlers.h"
 #include "terminal/agent/child_process.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "services/ipclient/agent_codes.h"
+#include "protocol/agent/agent_codes.h"
 #include "terminal/agent/terminal_disk.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/net/socket.h"
 #include "platform/net/udp.h"
-#include "services/ipclient/discovery_datagram.h"
+#include "protocol/agent/discovery_datagram.h"
 
 class FakeDiscoveryAgent {
  public:

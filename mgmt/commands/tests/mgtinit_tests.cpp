@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/password_scrambler.h"
 #include "mgmt/commands/Dunfrel.h"
 #include "mgmt/commands/MGTRpcClient.h"
 #include "testing/mgmt/TestService.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
-#include "services/common/password_scrambler.h"
 
 namespace {
 

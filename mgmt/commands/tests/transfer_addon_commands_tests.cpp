@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "common/password_scrambler.h"
 #include "mgmt/commands/CommandTrace.h"
 #include "mgmt/commands/tests/command_fixture.h"
 #include "mgmt/commands/tests/server_interface.h"
 #include "platform/profile/profile.h"
 #include "platform/text/text.h"
-#include "services/common/password_scrambler.h"
 
 namespace {
 

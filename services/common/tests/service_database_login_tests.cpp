@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/password_scrambler.h"
 #include "platform/registry/registry.h"
-#include "services/common/password_scrambler.h"
 #include "testing/temp_root.h"
 
 namespace registry = tolmira::registry;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/service_config_names.h"
 #include "platform/registry/registry.h"
-#include "services/common/service_config_names.h"
 #include "services/common/tests/log_receiver.h"
 #include "testing/temp_root.h"
 
@@ -18,12 +18,12 @@ class ServiceLogTargetTest : public ::testing::Test {
   ServiceLogTargetTest() {
     target.set_window(receiver.handle());
     target.set_component_id(LOG_COMPONENT_CLIENT_COMMS);
-    target.set_level_key(ServiceConfigNames[0]);
+    target.set_level_key(config_names::kServiceRootKey);
     target.set_level_value(kLevelValue);
   }
 
   static void store_level(DWORD level) {
-    ASSERT_EQ(registry::write_dword(registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0], kLevelValue, level),
+    ASSERT_EQ(registry::write_dword(registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, kLevelValue, level),
               ERROR_SUCCESS);
   }
 
@@ -35,7 +35,7 @@ class ServiceLogTargetTest : public ::testing::Test {
 TEST_F(ServiceLogTargetTest, AMissingLevelIsCreatedWithTheDefaultAndReported) {
   EXPECT_EQ(target.report_level(), 4);
   DWORD stored = 0;
-  EXPECT_EQ(registry::read_dword(registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0], kLevelValue, stored),
+  EXPECT_EQ(registry::read_dword(registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, kLevelValue, stored),
             ERROR_SUCCESS);
   EXPECT_EQ(stored, 4u);
   EXPECT_EQ(receiver.lines(), (std::vector<LogLine>{{3, "Report level not read, using 4 as default"}}));
@@ -55,7 +55,7 @@ TEST_F(ServiceLogTargetTest, ALineAtTheReportLevelIsSentAndOneAboveIsDropped) {
     LogReceiver fresh_receiver;
     ServiceLogTarget fresh;
     fresh.set_window(fresh_receiver.handle());
-    fresh.set_level_key(ServiceConfigNames[0]);
+    fresh.set_level_key(config_names::kServiceRootKey);
     fresh.set_level_value(kLevelValue);
     store_level(level);
     const int report = static_cast<int>(level);
@@ -69,11 +69,11 @@ TEST_F(ServiceLogTargetTest, ALineAtTheReportLevelIsSentAndOneAboveIsDropped) {
 }
 
 TEST_F(ServiceLogTargetTest, AValueOfAnotherTypeIsReplacedByTheDefault) {
-  ASSERT_EQ(registry::write_string(registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0], kLevelValue, L"9"),
+  ASSERT_EQ(registry::write_string(registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, kLevelValue, L"9"),
             ERROR_SUCCESS);
   EXPECT_EQ(target.report_level(), 4);
   DWORD stored = 0;
-  EXPECT_EQ(registry::read_dword(registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0], kLevelValue, stored),
+  EXPECT_EQ(registry::read_dword(registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, kLevelValue, stored),
             ERROR_SUCCESS);
   EXPECT_EQ(stored, 4u);
 }
@@ -85,7 +85,7 @@ TEST_F(ServiceLogTargetTest, WithoutALevelValueTheLevelIsTheDefaultAndTheRegistr
   EXPECT_EQ(plain.log(4, L"shown"), 1);
   EXPECT_EQ(plain.log(5, L"hidden"), 4);
   registry::Key key;
-  EXPECT_EQ(key.open(registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0]), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(key.open(registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(receiver.lines(), (std::vector<LogLine>{{-1, "shown"}}));
 }
 

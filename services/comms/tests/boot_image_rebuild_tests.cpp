@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/password_scrambler.h"
 #include "services/comms/BootImage.h"
 #include "services/comms/tests/comms_test_support.h"
-#include "services/common/password_scrambler.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "common/password_scrambler.h"
 #include "platform/registry/registry.h"
+#include "services/common/service_log_target.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/Tremick.h"
-#include "services/common/password_scrambler.h"
-#include "services/common/service_log_target.h"
 #include "services/ipclient/agent_discovery.h"
 #include "services/ipclient/holdvane_listener.h"
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "common/registry_access.h"
 #include "platform/registry/registry.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/DiscoveryPass.h"
 #include "services/comms/tests/comms_test_support.h"
-#include "services/common/registry_access.h"
 #include "services/ipclient/brantock_globals.h"
 #include "testing/agent/agent_process.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/registry_access.h"
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/service/StoredParameters.h"
 #include "testing/mgmt/TestService.h"
@@ -19,7 +20,6 @@
 #include "services/comms/DiscoveryPass.h"
 #include "services/comms/MgtGlue.h"
 #include "services/comms/tests/comms_test_support.h"
-#include "services/common/registry_access.h"
 #include "services/ipclient/brantock_globals.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/password_scrambler.h"
 #include "platform/text/text.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/RepositoryShare.h"
 #include "services/comms/tests/comms_test_support.h"
-#include "services/common/password_scrambler.h"
 
 namespace {
 

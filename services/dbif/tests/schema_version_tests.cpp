@@ -92,17 +92,6 @@ TEST_P(SchemaVersionTest, RefusesBadArguments) {
 
 TOLMIRA_DB_TEST_SUITE(SchemaVersionTest);
 
-TEST(VersionNumberTest, ReadsTheNumberAtTheStart) {
-  const struct {
-    const wchar_t* text;
-    std::optional<double> number;
-  } cases[] = {
-      {L"3.02", 3.02}, {L"3.020", 3.02}, {L"3.02.29", 3.02}, {L" 3.1", 3.1}, {L"10", 10.0},
-      {L"3.1beta", 3.1}, {L".5", 0.5},   {L"", std::nullopt}, {L"new", std::nullopt}, {L".", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(VersionNumber(c.text), c.number) << c.text;
-}
-
 TEST(UpgradeFilePathTest, LiesBesideTheRunningProgram) {
   EXPECT_EQ(UpgradeFilePath(), std::filesystem::read_symlink("/proc/self/exe").parent_path() / "dbupgrade.ini");
 }

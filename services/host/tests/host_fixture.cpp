@@ -2,28 +2,29 @@
 
 #include <fstream>
 
+#include "common/password_scrambler.h"
+#include "common/service_config_names.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
-#include "services/common/password_scrambler.h"
-#include "services/common/service_config_names.h"
 #include "services/common/service_database_login.h"
 
 void CreateHostKeys() {
-  for (const wchar_t* subkey : {ServiceConfigNames[1], ServiceConfigNames[2], ServiceConfigNames[3]}) {
+  for (const wchar_t* subkey :
+       {config_names::kProxySubkey, config_names::kTftpSubkey, config_names::kClientCommsSubkey}) {
     tolmira::registry::Key key;
-    key.create(tolmira::registry::HKEY_LOCAL_MACHINE, std::wstring(ServiceConfigNames[0]) + L"\\" + subkey);
+    key.create(tolmira::registry::HKEY_LOCAL_MACHINE, std::wstring(config_names::kServiceRootKey) + L"\\" + subkey);
   }
 }
 
 void SetHostValue(const std::wstring& subkey, const std::wstring& name, const std::wstring& value) {
   tolmira::registry::write_string(tolmira::registry::HKEY_LOCAL_MACHINE,
-                                  std::wstring(ServiceConfigNames[0]) + L"\\" + subkey, name, value);
+                                  std::wstring(config_names::kServiceRootKey) + L"\\" + subkey, name, value);
 }
 
 std::wstring HostValue(const std::wstring& subkey, const std::wstring& name) {
   std::wstring value;
   if (tolmira::registry::read_string(tolmira::registry::HKEY_LOCAL_MACHINE,
-                                     std::wstring(ServiceConfigNames[0]) + L"\\" + subkey, name,
+                                     std::wstring(config_names::kServiceRootKey) + L"\\" + subkey, name,
                                      value) != ERROR_SUCCESS) {
     return L"<missing>";
   }
@@ -36,7 +37,7 @@ void HostDbTest::SetUp() {
   CreateHostKeys();
   const tag_DBINFO record = ConnectionRecord();
   tolmira::registry::Key base;
-  base.create(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0]);
+  base.create(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey);
   base.set_string(kDatabaseUserValue, tolmira::text::field_view(record.user));
   base.set_string(kDatabasePasswordValue, ScramblePassword(tolmira::text::field_view(record.password)));
   const std::filesystem::path dbIni = m_root.path() / "db.ini";

@@ -9,9 +9,9 @@
 
 #include "platform/net/address.h"
 #include "platform/net/udp.h"
+#include "protocol/agent/discovery_datagram.h"
 #include "services/ipclient/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/discovery_datagram.h"
 #include "services/ipclient/target_list.h"
 #include "testing/agent/fake_discovery_agent.h"
 #include "testing/process/eventually.h"

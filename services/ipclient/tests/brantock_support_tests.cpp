@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/service_config_names.h"
 #include "platform/registry/registry.h"
-#include "services/common/service_config_names.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/file_delegation.h"
 #include "services/ipclient/local_tree.h"
@@ -34,7 +34,7 @@ TEST(FileDelegation, WaitGrowsWithTheFile) {
   };
   const Case cases[] = {{std::nullopt, 240}, {0, 240}, {1, 260}, {1023, 260}, {10240, 280}, {1 << 20, 2308}};
   for (const Case& c : cases) EXPECT_EQ(SendFileDelegationSeconds(240, c.bytes), c.seconds);
-  ASSERT_EQ(reg::write_dword(reg::HKEY_LOCAL_MACHINE, ServiceConfigNames[0], L"FTPTimeout", 60), ERROR_SUCCESS);
+  ASSERT_EQ(reg::write_dword(reg::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, L"FTPTimeout", 60), ERROR_SUCCESS);
   EXPECT_EQ(FileDelegationSeconds(), 60);
 }
 

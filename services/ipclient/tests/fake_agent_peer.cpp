@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/net/address.h"
-#include "services/ipclient/agent_codes.h"
+#include "protocol/agent/agent_codes.h"
 #include "services/ipclient/brantock_globals.h"
 
 namespace net = tolmira::net;

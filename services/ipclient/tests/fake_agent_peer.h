@@ -9,7 +9,7 @@
 
 #include "platform/net/socket.h"
 #include "platform/net/tcp.h"
-#include "services/ipclient/agent_packet.h"
+#include "protocol/agent/agent_packet.h"
 
 class FakeAgentPeer {
  public:

@@ -10,7 +10,7 @@
 #include "platform/net/address.h"
 #include "platform/net/tcp.h"
 #include "platform/text/text.h"
-#include "services/ipclient/agent_codes.h"
+#include "protocol/agent/agent_codes.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/pv_ip_obj.h"
 #include "testing/agent/agent_process.h"

@@ -13,7 +13,7 @@
 #include "platform/net/tcp.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
-#include "services/ipclient/holdvane_packet.h"
+#include "protocol/agent/holdvane_packet.h"
 #include "testing/agent/holdvane_process.h"
 #include "testing/temp_root.h"
 

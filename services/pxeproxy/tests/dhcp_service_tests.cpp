@@ -6,13 +6,13 @@
 
 #include <thread>
 
+#include "common/service_config_names.h"
 #include "platform/registry/registry.h"
-#include "services/common/service_config_names.h"
 #include "services/pxeproxy/tests/dhcp_bytes.h"
-#include "testing/service_log_waiter.h"
 #include "services/pxeproxy/tests/proxy_registry.h"
 #include "services/pxeproxy/tests/pxe_test_client.h"
 #include "testing/netns/network_namespace.h"
+#include "testing/service_log_waiter.h"
 #include "testing/temp_root.h"
 
 namespace {
@@ -26,8 +26,8 @@ class DhcpService : public ::testing::Test {
  protected:
   DhcpService() {
     tolmira::registry::Key base;
-    base.create(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0]);
-    base.set_dword(ServiceConfigNames[13], 7);
+    base.create(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey);
+    base.set_dword(config_names::kProxyReportLevelValue, 7);
     ProxyKey().set_string(L"This IP", L"10.0.0.5");
     AddMenuItem(L"1", L"Linux", L"42424", L"linux");
   }

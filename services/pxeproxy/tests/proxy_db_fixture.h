@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "common/password_scrambler.h"
+#include "common/service_config_names.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
-#include "services/common/password_scrambler.h"
-#include "services/common/service_config_names.h"
 #include "services/common/service_database_login.h"
 #include "testing/db/pending_test.h"
 #include "services/pxeproxy/proxy_database.h"
@@ -22,7 +22,7 @@ class ProxyDbTest : public PendingTest {
     if (HasFatalFailure()) return;
     const tag_DBINFO record = ConnectionRecord();
     tolmira::registry::Key base;
-    base.create(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0]);
+    base.create(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey);
     base.set_string(kDatabaseUserValue, tolmira::text::field_view(record.user));
     base.set_string(kDatabasePasswordValue, ScramblePassword(tolmira::text::field_view(record.password)));
     WriteDbIni(record.type == DBTYPE_SQLITE ? "SQLITE" : "POSTGRESQL",

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <thread>
 
+#include "common/service_config_names.h"
 #include "platform/registry/registry.h"
 #include "services/tftp/tests/tftp_test_client.h"
-#include "services/common/service_config_names.h"
 #include "testing/service_log_waiter.h"
 #include "testing/temp_root.h"
 #include "testing/process/child_process.h"
@@ -58,11 +58,11 @@ class TftpService : public ::testing::Test {
  protected:
   TftpService() : port_(FreePort()) {
     tolmira::registry::Key base;
-    base.create(tolmira::registry::HKEY_LOCAL_MACHINE, ServiceConfigNames[0]);
-    base.set_dword(ServiceConfigNames[17], 7);
+    base.create(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey);
+    base.set_dword(config_names::kTftpReportLevelValue, 7);
     tolmira::registry::Key server;
-    server.create(base, ServiceConfigNames[2]);
-    server.set_string(ServiceConfigNames[20], L"\\\\Server\\Share\\tftp root");
+    server.create(base, config_names::kTftpSubkey);
+    server.set_string(config_names::kTftpRootPathValue, L"\\\\Server\\Share\\tftp root");
     std::filesystem::create_directories(Root() / "boot");
     std::ofstream(Root() / "boot" / "image.1", std::ios::binary) << Image();
     std::ofstream(Root() / "small.txt", std::ios::binary) << "line1\nline2\r\n";

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/ipclient/agent_codes.h"
+#include "protocol/agent/agent_codes.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <string>
 
+#include "common/password_scrambler.h"
 #include "mgmt/commands/Dunfrel.h"
 #include "mgmt/commands/MGTRpcClient.h"
 #include "testing/mgmt/TestService.h"
 #include "platform/text/bounded_copy.h"
-#include "services/common/password_scrambler.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "common/password_scrambler.h"
 #include "mgmt/commands/Dunfrel.h"
 #include "mgmt/commands/tests/server_interface.h"
 #include "testing/mgmt/HovletProcess.h"
 #include "testing/snmp/cobbrel_fixture.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
-#include "services/common/password_scrambler.h"
 #include "testing/termsim/termsim_process.h"
 
 namespace {
