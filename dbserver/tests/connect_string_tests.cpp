@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/ConnectString.h"
+#include "dbserver/operations/ConnectString.h"
 #include "platform/odbc/connection_string.h"
 #include "platform/odbc/drivers.h"
 #include "platform/text/bounded_copy.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/DebugTrace.h"
+#include "dbserver/operations/DebugTrace.h"
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 #include "platform/odbc/connection_string.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "dbserver/ResultLists.h"
+#include "dbserver/operations/ResultLists.h"
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 #include "platform/odbc/connection.h"

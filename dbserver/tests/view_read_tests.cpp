@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "dbserver/ResultLists.h"
+#include "dbserver/operations/ResultLists.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 #include "platform/odbc/error.h"
 #include "platform/odbc/statement.h"

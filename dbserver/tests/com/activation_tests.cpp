@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/IDatabaseComponent.h"
+#include "dbserver/com/IDatabaseComponent.h"
 #include "platform/com/activation.h"
 #include "platform/com/class_lookup.h"
 #include "platform/com/server_exports.h"
