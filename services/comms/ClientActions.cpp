@@ -21,9 +21,9 @@
 #include "services/common/service_log.h"
 #include "services/common/waits.h"
 #include "services/dbif/Vosk.h"
-#include "services/ipclient/agent_discovery.h"
-#include "services/ipclient/pv_mgt_obj.h"
-#include "services/ipclient/wake_on_lan.h"
+#include "services/ipclient/discovery/agent_discovery.h"
+#include "services/ipclient/script/pv_mgt_obj.h"
+#include "services/ipclient/discovery/wake_on_lan.h"
 
 using tolmira::text::copy_bounded;
 using tolmira::text::iequals;

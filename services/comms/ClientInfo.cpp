@@ -22,9 +22,9 @@
 #include "services/common/standard_sizes.h"
 #include "services/common/waits.h"
 #include "services/dbif/Vosk.h"
-#include "services/ipclient/agent_discovery.h"
-#include "services/ipclient/pv_ip_obj.h"
-#include "services/ipclient/wake_on_lan.h"
+#include "services/ipclient/discovery/agent_discovery.h"
+#include "services/ipclient/remote/pv_ip_obj.h"
+#include "services/ipclient/discovery/wake_on_lan.h"
 
 using tolmira::text::copy_bounded;
 using tolmira::text::field_view;

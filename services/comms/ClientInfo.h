@@ -5,7 +5,7 @@
 // information routine "GetClientInfoByItem" of the discovery is
 // CollectClientInfo).
 
-#include "services/ipclient/target_list.h"
+#include "services/ipclient/discovery/target_list.h"
 
 // Results of CollectClientInfo.
 inline constexpr int kClientInfoCollected = 0;

@@ -24,9 +24,9 @@
 #include "services/common/service_log.h"
 #include "services/common/waits.h"
 #include "services/dbif/Vosk.h"
-#include "services/ipclient/agent_discovery.h"
+#include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/target_list.h"
+#include "services/ipclient/discovery/target_list.h"
 
 using tolmira::text::field_view;
 

@@ -12,9 +12,9 @@
 #include "services/common/password_scrambler.h"
 #include "services/common/service_log.h"
 #include "services/common/waits.h"
-#include "services/ipclient/pv_ip_obj.h"
-#include "services/ipclient/pv_mgt_obj.h"
-#include "services/ipclient/wake_on_lan.h"
+#include "services/ipclient/remote/pv_ip_obj.h"
+#include "services/ipclient/script/pv_mgt_obj.h"
+#include "services/ipclient/discovery/wake_on_lan.h"
 
 using tolmira::text::field_view;
 using tolmira::text::iequals;

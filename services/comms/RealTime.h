@@ -4,7 +4,7 @@
 
 #include "platform/window/window.h"
 #include "services/dbif/VoskRecords.h"
-#include "services/ipclient/pv_ip_obj.h"
+#include "services/ipclient/remote/pv_ip_obj.h"
 
 // The connection of the service: its record and the description that its
 // log lines name ("%s database located at %s").

@@ -11,7 +11,7 @@
 #include "platform/net/address.h"
 #include "services/comms/DiscoveryPass.h"
 #include "services/comms/tests/comms_test_support.h"
-#include "services/ipclient/agent_discovery.h"
+#include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/tests/agent_process.h"
 #include "services/ipclient/tests/fake_discovery_agent.h"

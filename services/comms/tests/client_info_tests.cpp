@@ -9,7 +9,7 @@
 #include "services/comms/ClientInfo.h"
 #include "services/comms/tests/comms_test_support.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/target_list.h"
+#include "services/ipclient/discovery/target_list.h"
 #include "services/ipclient/tests/agent_process.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include "platform/net/address.h"
 #include "platform/net/tests/network_namespace.h"
 #include "platform/net/udp.h"
-#include "services/ipclient/agent_discovery.h"
+#include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/discovery_datagram.h"
-#include "services/ipclient/target_list.h"
+#include "services/ipclient/discovery/target_list.h"
 #include "services/ipclient/tests/fake_discovery_agent.h"
-#include "services/ipclient/wake_on_lan.h"
+#include "services/ipclient/discovery/wake_on_lan.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "platform/net/address.h"
 #include "platform/net/tcp.h"
 #include "platform/net/udp.h"
-#include "services/ipclient/agent_discovery.h"
+#include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/holdvane_listener.h"
+#include "services/ipclient/remote/holdvane_listener.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/text/text.h"
 #include "services/ipclient/agent_codes.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/pv_ip_obj.h"
+#include "services/ipclient/remote/pv_ip_obj.h"
 #include "services/ipclient/tests/agent_process.h"
 #include "testing/temp_root.h"
 

@@ -15,7 +15,7 @@
 #include "platform/text/text.h"
 #include "services/dbif/VoskRecords.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/pv_mgt_obj.h"
+#include "services/ipclient/script/pv_mgt_obj.h"
 #include "services/ipclient/tests/script_test_support.h"
 
 namespace {
