@@ -7,7 +7,7 @@
 #include "mgmt/commands/CommandHandlers.h"
 #include "mgmt/commands/MgtSettings.h"
 #include "mgmt/commands/UnitChecks.h"
-#include "mgmt/snmp/SnmpAccess.h"
+#include "mgmt/snmp/snmp/SnmpAccess.h"
 #include "mgmt/termcfg/Nostel.h"
 #include "platform/text/bounded_copy.h"
 

@@ -8,7 +8,7 @@
 #include "mgmt/commands/CommandParameters.h"
 #include "mgmt/commands/MGTRecords.h"
 #include "mgmt/commands/rpc/InitCopy.h"
-#include "mgmt/snmp/MacIpEntry.h"
+#include "mgmt/snmp/terminal/MacIpEntry.h"
 
 using CommandHandler = int (*)(const char* macText, CommandStruct* cmd, ErrorStruct* err);
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 

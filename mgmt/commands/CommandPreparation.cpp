@@ -3,7 +3,7 @@
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/commands/UnitAddress.h"
 #include "mgmt/commands/UnitChecks.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 
 namespace {
 constexpr int kMgtInsufficientParameters = 1200;

@@ -5,9 +5,9 @@
 
 #include "mgmt/commands/CommandParameters.h"
 #include "mgmt/commands/DiscoveryIdentity.h"
-#include "mgmt/snmp/ManagementLog.h"
-#include "mgmt/snmp/MacIpText.h"
-#include "mgmt/snmp/TerminalOperations.h"
+#include "mgmt/snmp/log/ManagementLog.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
+#include "mgmt/snmp/terminal/TerminalOperations.h"
 #include "mgmt/termcfg/TerminalRequest.h"
 #include "platform/text/format.h"
 

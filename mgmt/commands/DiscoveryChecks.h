@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "mgmt/snmp/ErrorStruct.h"
-#include "mgmt/snmp/InitStruct.h"
-#include "mgmt/snmp/MacIpEntry.h"
+#include "mgmt/snmp/log/ErrorStruct.h"
+#include "mgmt/snmp/config/InitStruct.h"
+#include "mgmt/snmp/terminal/MacIpEntry.h"
 
 // The OEM ids a caller wants. When oemIds[0] is kSingleUnitMode the call
 // looks at one given unit and the list is not read.

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "mgmt/commands/CommandParameters.h"
-#include "mgmt/snmp/MacIpText.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
 
 namespace {
 constexpr std::size_t kLongestLine = 126;

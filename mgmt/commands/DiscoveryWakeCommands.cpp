@@ -11,7 +11,7 @@
 #include "mgmt/commands/UnitAddress.h"
 #include "mgmt/commands/UnitChecks.h"
 #include "mgmt/commands/ZQFamily.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/termcfg/Nostel.h"
 
 namespace {

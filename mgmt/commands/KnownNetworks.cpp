@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "mgmt/commands/rpc/DebuggerTrace.h"
-#include "mgmt/snmp/MacIpText.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 

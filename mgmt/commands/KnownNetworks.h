@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "mgmt/snmp/InitStruct.h"
+#include "mgmt/snmp/config/InitStruct.h"
 
 struct KnownNetworks {
   std::vector<std::uint32_t> subnets;  // network byte order

@@ -6,7 +6,7 @@
 #include "mgmt/commands/CommandHandlers.h"
 #include "mgmt/commands/CommandTrace.h"
 #include "mgmt/commands/rpc/DebuggerTrace.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 

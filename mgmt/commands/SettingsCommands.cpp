@@ -2,7 +2,7 @@
 // configuration (SN).
 #include "mgmt/commands/CommandHandlers.h"
 #include "mgmt/commands/MgtSettings.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/termcfg/Nostel.h"
 #include "platform/text/bounded_copy.h"
 

@@ -9,8 +9,8 @@
 
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/commands/UnitAddress.h"
-#include "mgmt/snmp/MacIpText.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/format.h"
 
 namespace {

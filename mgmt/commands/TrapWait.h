@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "mgmt/commands/rpc/MGTRpcInterface.h"
-#include "mgmt/snmp/ErrorStruct.h"
-#include "mgmt/snmp/MacIpEntry.h"
+#include "mgmt/snmp/log/ErrorStruct.h"
+#include "mgmt/snmp/terminal/MacIpEntry.h"
 
 // The moment an operation began.
 struct TrapWaitStart {

@@ -2,7 +2,7 @@
 // The unit a command names: its MAC read from the command's MAC text, and
 // its address as the management service knows it.
 #include "mgmt/commands/rpc/MGTRpcInterface.h"
-#include "mgmt/snmp/MacIpEntry.h"
+#include "mgmt/snmp/terminal/MacIpEntry.h"
 
 // The unit of a MAC text of 12 hexadecimal digits, read two digits a byte;
 // bytes that the text does not supply stay 0. No address yet.

@@ -4,9 +4,9 @@
 // when it is not, that it woke up. Each routine takes the unit, the
 // parameters the command fetched from the service and the caller's error
 // record, and returns 1 or 0 (err then says why).
-#include "mgmt/snmp/ErrorStruct.h"
-#include "mgmt/snmp/InitStruct.h"
-#include "mgmt/snmp/MacIpEntry.h"
+#include "mgmt/snmp/log/ErrorStruct.h"
+#include "mgmt/snmp/config/InitStruct.h"
+#include "mgmt/snmp/terminal/MacIpEntry.h"
 
 // The model whose OIDs the checks use.
 inline constexpr const char* kCheckModel = "KLX4100";

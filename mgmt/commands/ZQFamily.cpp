@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "mgmt/snmp/ConfigFile.h"
-#include "mgmt/snmp/MacIpText.h"
-#include "mgmt/snmp/ManagementLog.h"
-#include "mgmt/snmp/Ping.h"
+#include "mgmt/snmp/config/ConfigFile.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
+#include "mgmt/snmp/log/ManagementLog.h"
+#include "mgmt/snmp/snmp/Ping.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/common/password_scrambler.h"

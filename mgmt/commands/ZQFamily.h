@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "mgmt/snmp/ErrorStruct.h"
-#include "mgmt/snmp/InitStruct.h"
-#include "mgmt/snmp/MacIpEntry.h"
-#include "mgmt/snmp/SnmpAccess.h"
+#include "mgmt/snmp/log/ErrorStruct.h"
+#include "mgmt/snmp/config/InitStruct.h"
+#include "mgmt/snmp/terminal/MacIpEntry.h"
+#include "mgmt/snmp/snmp/SnmpAccess.h"
 #include "mgmt/termcfg/ClientInfoA.h"
 
 inline constexpr std::string_view kZQModel = "ZR5500";

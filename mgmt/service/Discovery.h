@@ -14,7 +14,7 @@
 // units they find are queued as new units.
 #include <chrono>
 
-#include "mgmt/snmp/ErrorStruct.h"
+#include "mgmt/snmp/log/ErrorStruct.h"
 
 inline constexpr int kDiscoveryRunning = 2;
 inline constexpr int kDiscoveryFinished = 3;

@@ -6,7 +6,7 @@
 #include "mgmt/service/MGTRpcManagers.h"
 #include "mgmt/service/MacIpTable.h"
 #include "mgmt/service/StoredParameters.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "mgmt/commands/rpc/InitCopy.h"
-#include "mgmt/snmp/ErrorStruct.h"
+#include "mgmt/snmp/log/ErrorStruct.h"
 #include "platform/net/socket.h"
 
 // One discovery: a copy of the stored parameters, taken when it began, the

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "mgmt/service/DiscoveryPasses.h"
-#include "mgmt/snmp/ConfigFile.h"
+#include "mgmt/snmp/config/ConfigFile.h"
 
 int DiscoverySetting(DiscoveryPass& pass, const char* section, const char* key, int fallback) {
   std::vector<char> value(kGetINIValueStrBufferSize);

@@ -7,7 +7,7 @@
 #include "mgmt/service/MGTRpcManagers.h"
 #include "mgmt/service/PreInitFile.h"
 #include "mgmt/service/StoredParameters.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 

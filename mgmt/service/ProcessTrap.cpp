@@ -10,8 +10,8 @@
 #include "mgmt/service/StoredParameters.h"
 #include "mgmt/service/TrapStore.h"
 #include "mgmt/service/UnitMac.h"
-#include "mgmt/snmp/MacIpText.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/snmp/trap.h"
 #include "platform/text/format.h"
 

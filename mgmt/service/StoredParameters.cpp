@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "mgmt/commands/rpc/MGTRpcInterface.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/rpc/rpc_status.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "mgmt/commands/rpc/InitCopy.h"
-#include "mgmt/snmp/ErrorStruct.h"
+#include "mgmt/snmp/log/ErrorStruct.h"
 
 // A copy of the stored parameters, or nothing when none are stored.
 std::optional<InitCopy> StoredParameters();

@@ -13,7 +13,7 @@
 
 #include "mgmt/service/ProcessTrap.h"
 #include "mgmt/service/TrapQueue.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/snmp/trap_listener.h"
 #include "platform/text/format.h"
 

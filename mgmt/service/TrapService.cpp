@@ -6,7 +6,7 @@
 #include "mgmt/service/HovletServices.h"
 #include "mgmt/service/ServiceStatus.h"
 #include "mgmt/service/TrapListener.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/text.h"
 
 namespace {

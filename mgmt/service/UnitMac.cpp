@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "mgmt/snmp/MacIpText.h"
-#include "mgmt/snmp/TerminalOperations.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
+#include "mgmt/snmp/terminal/TerminalOperations.h"
 #include "platform/text/bounded_copy.h"
 
 std::optional<MacAddress> AskUnitMac(std::uint32_t address, InitStruct* init, ErrorStruct* err) {

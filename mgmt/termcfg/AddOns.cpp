@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "mgmt/snmp/ConfigFile.h"
-#include "mgmt/snmp/MacIpText.h"
+#include "mgmt/snmp/config/ConfigFile.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
 #include "mgmt/termcfg/AddOnNames.h"
 #include "mgmt/termcfg/Nostel.h"
 #include "mgmt/termcfg/NostelErrors.h"

@@ -1,7 +1,7 @@
 // The client record of a terminal, filled from the terminal field by field.
 #include <string>
 
-#include "mgmt/snmp/ConfigFile.h"
+#include "mgmt/snmp/config/ConfigFile.h"
 #include "mgmt/termcfg/Nostel.h"
 #include "mgmt/termcfg/SerialNumber.h"
 #include "mgmt/termcfg/TerminalRequest.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "mgmt/snmp/ManagementLog.h"
-#include "mgmt/snmp/TerminalOperations.h"
+#include "mgmt/snmp/log/ManagementLog.h"
+#include "mgmt/snmp/terminal/TerminalOperations.h"
 #include "mgmt/termcfg/NostelErrors.h"
 #include "platform/text/bounded_copy.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "mgmt/snmp/SnmpAccess.h"
+#include "mgmt/snmp/snmp/SnmpAccess.h"
 
 // The model of the terminal family that this library configures.
 inline constexpr std::string_view kTerminalModel = "KLX4100";

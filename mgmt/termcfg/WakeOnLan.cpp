@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "mgmt/snmp/ConfigFile.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/config/ConfigFile.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/termcfg/DebuggerOutput.h"
 #include "mgmt/termcfg/Nostel.h"
 #include "mgmt/termcfg/RangeWalk.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "mgmt/snmp/InitStruct.h"
+#include "mgmt/snmp/config/InitStruct.h"
 
 struct AddressRange {
   std::uint32_t begin;

@@ -9,7 +9,7 @@
 #include "mgmt/commands/KnownNetworks.h"
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/service/tests/support/TestService.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/bounded_copy.h"
 
 namespace {

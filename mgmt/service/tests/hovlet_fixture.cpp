@@ -14,7 +14,7 @@
 #include "mgmt/service/StoredParameters.h"
 #include "mgmt/service/TrapListener.h"
 #include "mgmt/service/TrapStore.h"
-#include "mgmt/snmp/MacIpText.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
 #include "platform/profile/profile.h"
 #include "platform/snmp/tests/snmpd_peer.h"
 #include "platform/text/bounded_copy.h"

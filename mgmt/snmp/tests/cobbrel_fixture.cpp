@@ -6,7 +6,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/fs/roots.h"
 #include "platform/text/bounded_copy.h"
 

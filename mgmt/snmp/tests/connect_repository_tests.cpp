@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "mgmt/snmp/ShareConnection.h"
+#include "mgmt/snmp/config/ShareConnection.h"
 #include "mgmt/snmp/tests/cobbrel_fixture.h"
 #include "platform/fs/roots.h"
 #include "platform/net/share_account.h"

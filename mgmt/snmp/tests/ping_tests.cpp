@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "mgmt/snmp/Ping.h"
+#include "mgmt/snmp/snmp/Ping.h"
 #include "mgmt/snmp/tests/cobbrel_fixture.h"
 #include "platform/net/tests/network_namespace.h"
 

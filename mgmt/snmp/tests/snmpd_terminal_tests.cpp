@@ -6,7 +6,7 @@
 #include <chrono>
 #include <memory>
 
-#include "mgmt/snmp/TerminalOperations.h"
+#include "mgmt/snmp/terminal/TerminalOperations.h"
 #include "mgmt/snmp/tests/termsim_fixture.h"
 #include "platform/net/tests/network_namespace.h"
 #include "platform/text/bounded_copy.h"

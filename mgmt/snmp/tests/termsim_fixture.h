@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "mgmt/snmp/SnmpAccess.h"
+#include "mgmt/snmp/snmp/SnmpAccess.h"
 #include "mgmt/snmp/tests/cobbrel_fixture.h"
 #include "testing/termsim/termsim_process.h"
 

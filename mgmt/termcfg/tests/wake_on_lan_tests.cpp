@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/snmp/tests/cobbrel_fixture.h"
 #include "mgmt/termcfg/MagicPacket.h"
 #include "mgmt/termcfg/Nostel.h"

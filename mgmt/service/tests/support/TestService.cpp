@@ -6,7 +6,7 @@
 
 #include "mgmt/service/MGTRpcServer.h"
 #include "mgmt/service/StoredParameters.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/bounded_copy.h"
 
 namespace hovlet_testing {
