@@ -7,8 +7,8 @@
 
 #include "platform/odbc/statement.h"
 #include "platform/text/bounded_copy.h"
-#include "services/dbif/DBManager.h"
-#include "services/dbif/SqlText.h"
+#include "services/dbif/operations/DBManager.h"
+#include "services/dbif/database/SqlText.h"
 #include "services/dbif/tests/vosk_db_test.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/odbc/statement.h"
 #include "platform/text/text.h"
-#include "services/dbif/DBManager.h"
+#include "services/dbif/operations/DBManager.h"
 #include "services/dbif/tests/vosk_db_test.h"
 
 class DatabaseTest : public VoskDbTest {

@@ -14,7 +14,7 @@
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "platform/time/datetime.h"
-#include "services/dbif/NTTableRecordsets.h"
+#include "services/dbif/database/NTTableRecordsets.h"
 #include "services/dbif/tests/vosk_db_test.h"
 #include "testing/temp_root.h"
 

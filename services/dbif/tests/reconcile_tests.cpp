@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/odbc/value_text.h"
-#include "services/dbif/ReconcileTime.h"
+#include "services/dbif/operations/ReconcileTime.h"
 #include "services/dbif/tests/table_text.h"
 #include "services/dbif/tests/vosk_db_test.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/odbc/error.h"
 #include "platform/odbc/value_text.h"
-#include "services/dbif/SchemaVersion.h"
+#include "services/dbif/schema/SchemaVersion.h"
 #include "services/dbif/tests/table_text.h"
 #include "services/dbif/tests/vosk_db_test.h"
 

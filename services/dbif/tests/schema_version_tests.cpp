@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/dbif/SchemaVersion.h"
+#include "services/dbif/schema/SchemaVersion.h"
 #include "services/dbif/tests/vosk_db_test.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/odbc/connection_string.h"
 #include "platform/text/bounded_copy.h"
-#include "services/dbif/DBManager.h"
+#include "services/dbif/operations/DBManager.h"
 
 namespace {
 
