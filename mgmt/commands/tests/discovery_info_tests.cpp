@@ -9,7 +9,7 @@
 #include "mgmt/commands/DiscoveryInfo.h"
 #include "mgmt/commands/Dunfrel.h"
 #include "mgmt/commands/tests/command_fixture.h"
-#include "mgmt/service/MacIpTable.h"
+#include "mgmt/service/discovery/MacIpTable.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
 #include "mgmt/termcfg/TerminalRequest.h"
 #include "platform/profile/profile.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mgmt/commands/MGTRpcClient.h"
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 #include "mgmt/service/tests/support/TestService.h"
 #include "platform/rpc/endpoint.h"
 #include "platform/text/bounded_copy.h"

@@ -14,7 +14,7 @@
 #include "mgmt/commands/UnitAddress.h"
 #include "mgmt/commands/tests/command_fixture.h"
 #include "mgmt/commands/tests/server_interface.h"
-#include "mgmt/service/TrapStore.h"
+#include "mgmt/service/trap/TrapStore.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/service/HovletServices.h"
-#include "mgmt/service/MGTRpcManagers.h"
-#include "mgmt/service/TrapListener.h"
+#include "mgmt/service/rpc/MGTRpcManagers.h"
+#include "mgmt/service/trap/TrapListener.h"
 #include "mgmt/service/tests/hovlet_fixture.h"
 #include "mgmt/service/tests/support/HovletProcess.h"
 #include "platform/service/dispatcher.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "mgmt/service/MacIpTable.h"
+#include "mgmt/service/discovery/MacIpTable.h"
 #include "mgmt/service/tests/hovlet_fixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "mgmt/commands/MGTRpcClient.h"
-#include "mgmt/service/RpcServing.h"
-#include "mgmt/service/TrapListener.h"
-#include "mgmt/service/TrapStore.h"
+#include "mgmt/service/rpc/RpcServing.h"
+#include "mgmt/service/trap/TrapListener.h"
+#include "mgmt/service/trap/TrapStore.h"
 #include "mgmt/service/tests/hovlet_fixture.h"
 #include "mgmt/service/tests/support/TestService.h"
 #include "platform/net/address.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "mgmt/commands/MGTRpcClient.h"
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 #include "mgmt/service/tests/support/TestService.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "mgmt/commands/Dunfrel.h"
-#include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/RpcServing.h"
+#include "mgmt/service/discovery/MacIpTable.h"
+#include "mgmt/service/rpc/RpcServing.h"
 #include "mgmt/service/tests/hovlet_fixture.h"
 #include "mgmt/service/tests/support/TestService.h"
 #include "platform/text/text.h"

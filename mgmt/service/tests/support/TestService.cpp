@@ -4,8 +4,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "mgmt/service/MGTRpcServer.h"
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/rpc/MGTRpcServer.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/bounded_copy.h"
 

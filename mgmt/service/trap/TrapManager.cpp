@@ -1,7 +1,7 @@
 // The service's answer from its trap store.
-#include "mgmt/service/MGTRpcManagers.h"
-#include "mgmt/service/StoredParameters.h"
-#include "mgmt/service/TrapStore.h"
+#include "mgmt/service/rpc/MGTRpcManagers.h"
+#include "mgmt/service/rpc/StoredParameters.h"
+#include "mgmt/service/trap/TrapStore.h"
 
 namespace Hovlet {
 

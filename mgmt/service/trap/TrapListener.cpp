@@ -1,4 +1,4 @@
-#include "mgmt/service/TrapListener.h"
+#include "mgmt/service/trap/TrapListener.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <system_error>
 #include <thread>
 
-#include "mgmt/service/ProcessTrap.h"
-#include "mgmt/service/TrapQueue.h"
+#include "mgmt/service/trap/ProcessTrap.h"
+#include "mgmt/service/trap/TrapQueue.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/snmp/trap_listener.h"
 #include "platform/text/format.h"

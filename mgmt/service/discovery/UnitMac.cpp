@@ -1,4 +1,4 @@
-#include "mgmt/service/UnitMac.h"
+#include "mgmt/service/discovery/UnitMac.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "mgmt/service/RpcServing.h"
+#include "mgmt/service/rpc/RpcServing.h"
 
 #include <mutex>
 
 #include "mgmt/service/ConsoleMessage.h"
-#include "mgmt/service/MGTRpcServer.h"
+#include "mgmt/service/rpc/MGTRpcServer.h"
 #include "platform/text/format.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The loads of PreInit.Txt into the address table: the preload after every
 // store of parameters, and the discovery mode that reads it again.
-#include "mgmt/service/PreInitFile.h"
+#include "mgmt/service/discovery/PreInitFile.h"
 
 #include <algorithm>
 #include <ctime>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "mgmt/commands/rpc/DebuggerTrace.h"
-#include "mgmt/service/DiscoveryPasses.h"
-#include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/discovery/DiscoveryPasses.h"
+#include "mgmt/service/discovery/MacIpTable.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 #include "mgmt/snmp/config/ConfigFile.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
 #include "mgmt/snmp/config/ShareConnection.h"

@@ -4,9 +4,9 @@
 
 #include "mgmt/commands/rpc/MGTRpcLists.h"
 #include "mgmt/commands/rpc/SettingsLog.h"
-#include "mgmt/service/MGTRpcManagers.h"
-#include "mgmt/service/PreInitFile.h"
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/rpc/MGTRpcManagers.h"
+#include "mgmt/service/discovery/PreInitFile.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"

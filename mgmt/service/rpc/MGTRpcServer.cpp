@@ -1,4 +1,4 @@
-#include "mgmt/service/MGTRpcServer.h"
+#include "mgmt/service/rpc/MGTRpcServer.h"
 
 #include <memory>
 #include <utility>

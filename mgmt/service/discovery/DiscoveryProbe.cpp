@@ -1,4 +1,4 @@
-#include "mgmt/service/DiscoveryProbe.h"
+#include "mgmt/service/discovery/DiscoveryProbe.h"
 
 #include <algorithm>
 #include <string_view>

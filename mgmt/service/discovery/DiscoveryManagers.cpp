@@ -2,10 +2,10 @@
 #include <optional>
 
 #include "mgmt/commands/rpc/DebuggerTrace.h"
-#include "mgmt/service/Discovery.h"
-#include "mgmt/service/MGTRpcManagers.h"
-#include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/discovery/Discovery.h"
+#include "mgmt/service/rpc/MGTRpcManagers.h"
+#include "mgmt/service/discovery/MacIpTable.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 
 namespace {

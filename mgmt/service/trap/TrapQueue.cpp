@@ -1,4 +1,4 @@
-#include "mgmt/service/TrapQueue.h"
+#include "mgmt/service/trap/TrapQueue.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "mgmt/service/Discovery.h"
+#include "mgmt/service/discovery/Discovery.h"
 
 #include <condition_variable>
 #include <memory>
@@ -6,9 +6,9 @@
 #include <system_error>
 #include <thread>
 
-#include "mgmt/service/DiscoveryPasses.h"
-#include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/discovery/DiscoveryPasses.h"
+#include "mgmt/service/discovery/MacIpTable.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 
 namespace {
 

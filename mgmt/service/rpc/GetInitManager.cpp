@@ -3,8 +3,8 @@
 #include <new>
 
 #include "mgmt/commands/rpc/MGTRpcLists.h"
-#include "mgmt/service/MGTRpcManagers.h"
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/rpc/MGTRpcManagers.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 
 namespace Hovlet {
 

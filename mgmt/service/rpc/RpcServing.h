@@ -1,7 +1,7 @@
 #pragma once
 // The service's RPC server: MGTRpc with all the service's managers at
 // \pipe\Hovlet, served on the thread that runs ServeMGTRpc.
-#include "mgmt/service/MGTRpcManagers.h"
+#include "mgmt/service/rpc/MGTRpcManagers.h"
 #include "platform/rpc/rpc_status.h"
 
 // The manager routines of every operation of MGTRpc.

@@ -1,9 +1,9 @@
 #include "mgmt/service/ConsoleMessage.h"
-#include "mgmt/service/Discovery.h"
+#include "mgmt/service/discovery/Discovery.h"
 #include "mgmt/service/HovletServices.h"
-#include "mgmt/service/RpcServing.h"
+#include "mgmt/service/rpc/RpcServing.h"
 #include "mgmt/service/ServiceStatus.h"
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 
 namespace {
 

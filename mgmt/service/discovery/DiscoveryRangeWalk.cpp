@@ -5,9 +5,9 @@
 #include <string>
 
 #include "mgmt/commands/ZQFamily.h"
-#include "mgmt/service/DiscoveryPasses.h"
-#include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/UnitMac.h"
+#include "mgmt/service/discovery/DiscoveryPasses.h"
+#include "mgmt/service/discovery/MacIpTable.h"
+#include "mgmt/service/discovery/UnitMac.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/snmp/snmp/Ping.h"
 #include "platform/net/address.h"

@@ -1,4 +1,4 @@
-#include "mgmt/service/TrapStore.h"
+#include "mgmt/service/trap/TrapStore.h"
 
 #include <limits>
 #include <new>

@@ -1,7 +1,7 @@
 #pragma once
 // The service's end of MGTRpc: its endpoint \pipe\Hovlet with at most 20
 // calls at once, and the interface with the service's manager routines.
-#include "mgmt/service/MGTRpcManagers.h"
+#include "mgmt/service/rpc/MGTRpcManagers.h"
 #include "platform/rpc/server.h"
 
 // The interface's registration: each request decoded, its manager called,

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/service/DiscoveryPasses.h"
-#include "mgmt/service/DiscoveryProbe.h"
-#include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/UnitMac.h"
+#include "mgmt/service/discovery/DiscoveryPasses.h"
+#include "mgmt/service/discovery/DiscoveryProbe.h"
+#include "mgmt/service/discovery/MacIpTable.h"
+#include "mgmt/service/discovery/UnitMac.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/net/address.h"

@@ -1,4 +1,4 @@
-#include "mgmt/service/ProcessTrap.h"
+#include "mgmt/service/trap/ProcessTrap.h"
 
 #include <cstring>
 #include <ctime>
@@ -6,10 +6,10 @@
 #include <string>
 #include <variant>
 
-#include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/StoredParameters.h"
-#include "mgmt/service/TrapStore.h"
-#include "mgmt/service/UnitMac.h"
+#include "mgmt/service/discovery/MacIpTable.h"
+#include "mgmt/service/rpc/StoredParameters.h"
+#include "mgmt/service/trap/TrapStore.h"
+#include "mgmt/service/discovery/UnitMac.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/snmp/trap.h"

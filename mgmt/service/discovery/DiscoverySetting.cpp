@@ -2,7 +2,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mgmt/service/DiscoveryPasses.h"
+#include "mgmt/service/discovery/DiscoveryPasses.h"
 #include "mgmt/snmp/config/ConfigFile.h"
 
 int DiscoverySetting(DiscoveryPass& pass, const char* section, const char* key, int fallback) {

@@ -1,4 +1,4 @@
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 
 #include <mutex>
 #include <utility>

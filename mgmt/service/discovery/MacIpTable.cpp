@@ -1,4 +1,4 @@
-#include "mgmt/service/MacIpTable.h"
+#include "mgmt/service/discovery/MacIpTable.h"
 
 #include <ctime>
 #include <map>

@@ -5,7 +5,7 @@
 #include "mgmt/service/ConsoleMessage.h"
 #include "mgmt/service/HovletServices.h"
 #include "mgmt/service/ServiceStatus.h"
-#include "mgmt/service/TrapListener.h"
+#include "mgmt/service/trap/TrapListener.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/text.h"
 
