@@ -8,7 +8,7 @@
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
 #include "mgmt/snmp/terminal/TerminalOperations.h"
-#include "mgmt/termcfg/TerminalRequest.h"
+#include "mgmt/termcfg/terminal/TerminalRequest.h"
 #include "platform/text/format.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "mgmt/commands/tests/command_fixture.h"
 #include "mgmt/service/discovery/MacIpTable.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
-#include "mgmt/termcfg/TerminalRequest.h"
+#include "mgmt/termcfg/terminal/TerminalRequest.h"
 #include "platform/profile/profile.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/snmp/tests/cobbrel_fixture.h"
-#include "mgmt/termcfg/MagicPacket.h"
+#include "mgmt/termcfg/wake/MagicPacket.h"
 #include "mgmt/termcfg/Nostel.h"
 #include "mgmt/termcfg/tests/nostel_fixture.h"
 #include "mgmt/termcfg/tests/wake_listener.h"

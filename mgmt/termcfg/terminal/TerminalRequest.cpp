@@ -1,4 +1,4 @@
-#include "mgmt/termcfg/TerminalRequest.h"
+#include "mgmt/termcfg/terminal/TerminalRequest.h"
 
 #include <string>
 

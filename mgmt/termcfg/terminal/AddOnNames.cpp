@@ -1,4 +1,4 @@
-#include "mgmt/termcfg/AddOnNames.h"
+#include "mgmt/termcfg/terminal/AddOnNames.h"
 
 #include "mgmt/termcfg/NostelErrors.h"
 #include "mgmt/termcfg/TextRules.h"

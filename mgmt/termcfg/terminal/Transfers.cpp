@@ -2,7 +2,7 @@
 // terminal. The terminal reports the end of each with a trap.
 #include "mgmt/termcfg/Nostel.h"
 #include "mgmt/termcfg/NostelErrors.h"
-#include "mgmt/termcfg/TerminalRequest.h"
+#include "mgmt/termcfg/terminal/TerminalRequest.h"
 
 namespace {
 

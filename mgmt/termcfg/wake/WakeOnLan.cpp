@@ -11,10 +11,10 @@
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/termcfg/DebuggerOutput.h"
 #include "mgmt/termcfg/Nostel.h"
-#include "mgmt/termcfg/RangeWalk.h"
+#include "mgmt/termcfg/wake/RangeWalk.h"
 #include "mgmt/termcfg/TextRules.h"
-#include "mgmt/termcfg/WakeSocket.h"
-#include "mgmt/termcfg/WakeTargets.h"
+#include "mgmt/termcfg/wake/WakeSocket.h"
+#include "mgmt/termcfg/wake/WakeTargets.h"
 #include "platform/net/address.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "mgmt/termcfg/RangeWalk.h"
+#include "mgmt/termcfg/wake/RangeWalk.h"
 
 #include <thread>
 

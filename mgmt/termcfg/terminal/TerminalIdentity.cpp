@@ -5,8 +5,8 @@
 #include <string>
 
 #include "mgmt/termcfg/Nostel.h"
-#include "mgmt/termcfg/TerminalName.h"
-#include "mgmt/termcfg/TerminalRequest.h"
+#include "mgmt/termcfg/terminal/TerminalName.h"
+#include "mgmt/termcfg/terminal/TerminalRequest.h"
 #include "mgmt/termcfg/TextRules.h"
 #include "platform/text/bounded_copy.h"
 

@@ -1,4 +1,4 @@
-#include "mgmt/termcfg/TerminalMessage.h"
+#include "mgmt/termcfg/terminal/TerminalMessage.h"
 
 #include <pwd.h>
 #include <unistd.h>

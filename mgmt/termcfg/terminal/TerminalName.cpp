@@ -1,4 +1,4 @@
-#include "mgmt/termcfg/TerminalName.h"
+#include "mgmt/termcfg/terminal/TerminalName.h"
 
 #include "platform/text/text.h"
 

@@ -1,4 +1,4 @@
-#include "mgmt/termcfg/SerialNumber.h"
+#include "mgmt/termcfg/terminal/SerialNumber.h"
 
 #include <charconv>
 

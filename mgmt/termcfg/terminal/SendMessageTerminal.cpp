@@ -1,8 +1,8 @@
 // A message shown on the terminal's screen.
 #include "mgmt/termcfg/Nostel.h"
 #include "mgmt/termcfg/NostelErrors.h"
-#include "mgmt/termcfg/TerminalMessage.h"
-#include "mgmt/termcfg/TerminalRequest.h"
+#include "mgmt/termcfg/terminal/TerminalMessage.h"
+#include "mgmt/termcfg/terminal/TerminalRequest.h"
 #include "platform/net/local_address.h"
 
 extern "C" int SendMessageTerminal(MacIpEntry* unit, InitStruct* init, const char* text, ErrorStruct* err) {

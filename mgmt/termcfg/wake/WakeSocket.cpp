@@ -1,4 +1,4 @@
-#include "mgmt/termcfg/WakeSocket.h"
+#include "mgmt/termcfg/wake/WakeSocket.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "mgmt/termcfg/BuildNumber.h"
+#include "mgmt/termcfg/terminal/BuildNumber.h"
 
 #include "mgmt/termcfg/TextRules.h"
 

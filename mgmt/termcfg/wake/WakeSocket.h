@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "mgmt/termcfg/MagicPacket.h"
+#include "mgmt/termcfg/wake/MagicPacket.h"
 #include "platform/net/udp.h"
 
 // A step that failed: the error record's text and Windows Sockets code.

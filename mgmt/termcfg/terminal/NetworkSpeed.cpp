@@ -1,4 +1,4 @@
-#include "mgmt/termcfg/NetworkSpeed.h"
+#include "mgmt/termcfg/terminal/NetworkSpeed.h"
 
 #include <array>
 #include <utility>

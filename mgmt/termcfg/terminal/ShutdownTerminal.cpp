@@ -1,6 +1,6 @@
 // Reboot, factory reset or shutdown of the terminal.
 #include "mgmt/termcfg/Nostel.h"
-#include "mgmt/termcfg/TerminalRequest.h"
+#include "mgmt/termcfg/terminal/TerminalRequest.h"
 
 extern "C" int ShutdownTerminal(MacIpEntry* unit, InitStruct* init, const ShutdownMode* mode, ErrorStruct* err) {
   if (unit == nullptr || init == nullptr || mode == nullptr) return 0;

@@ -3,8 +3,8 @@
 
 #include "mgmt/snmp/config/ConfigFile.h"
 #include "mgmt/termcfg/Nostel.h"
-#include "mgmt/termcfg/SerialNumber.h"
-#include "mgmt/termcfg/TerminalRequest.h"
+#include "mgmt/termcfg/terminal/SerialNumber.h"
+#include "mgmt/termcfg/terminal/TerminalRequest.h"
 #include "platform/text/bounded_copy.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "mgmt/termcfg/WakeTargets.h"
+#include "mgmt/termcfg/wake/WakeTargets.h"
 
 #include <string>
 

@@ -5,10 +5,10 @@
 
 #include "mgmt/snmp/config/ConfigFile.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
-#include "mgmt/termcfg/AddOnNames.h"
+#include "mgmt/termcfg/terminal/AddOnNames.h"
 #include "mgmt/termcfg/Nostel.h"
 #include "mgmt/termcfg/NostelErrors.h"
-#include "mgmt/termcfg/TerminalRequest.h"
+#include "mgmt/termcfg/terminal/TerminalRequest.h"
 #include "platform/fs/file_ops.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "mgmt/termcfg/NetworkSpeed.h"
+#include "mgmt/termcfg/terminal/NetworkSpeed.h"
 #include "mgmt/termcfg/Nostel.h"
-#include "mgmt/termcfg/TerminalRequest.h"
+#include "mgmt/termcfg/terminal/TerminalRequest.h"
 #include "mgmt/termcfg/TextRules.h"
 #include "platform/text/bounded_copy.h"
 

@@ -1,4 +1,4 @@
-#include "mgmt/termcfg/MagicPacket.h"
+#include "mgmt/termcfg/wake/MagicPacket.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "mgmt/termcfg/WakeTargets.h"
+#include "mgmt/termcfg/wake/WakeTargets.h"
 
 // Sends to every address of the ranges, in list order and ascending within
 // each range, pausing after every address. send returns 0 or a Windows
