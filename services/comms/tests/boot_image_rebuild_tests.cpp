@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "services/comms/BootImage.h"
+#include "services/comms/boot/BootImage.h"
 #include "services/comms/tests/comms_test_support.h"
 #include "services/common/password_scrambler.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/net/address.h"
-#include "services/comms/DiscoveryPass.h"
+#include "services/comms/realtime/DiscoveryPass.h"
 #include "services/comms/tests/comms_test_support.h"
 #include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/registry/registry.h"
-#include "services/comms/ClientInfo.h"
+#include "services/comms/realtime/ClientInfo.h"
 #include "services/comms/tests/comms_test_support.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/discovery/target_list.h"

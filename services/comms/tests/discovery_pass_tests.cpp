@@ -9,7 +9,7 @@
 
 #include "platform/registry/registry.h"
 #include "services/comms/ComServiceState.h"
-#include "services/comms/DiscoveryPass.h"
+#include "services/comms/realtime/DiscoveryPass.h"
 #include "services/comms/tests/comms_test_support.h"
 #include "services/common/registry_access.h"
 #include "services/ipclient/brantock_globals.h"

@@ -6,7 +6,7 @@
 
 #include "platform/text/bounded_copy.h"
 #include "services/comms/ComServiceState.h"
-#include "services/comms/DiscoveryPass.h"
+#include "services/comms/realtime/DiscoveryPass.h"
 #include "services/common/service_log.h"
 #include "services/dbif/Vosk.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "services/comms/PendingWorker.h"
+#include "services/comms/pending/PendingWorker.h"
 #include "services/dbif/VoskRecords.h"
 
 using PendingWorkerPool = std::vector<std::shared_ptr<CPendingWorker>>;

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "services/comms/PendingPolling.h"
-#include "services/comms/WideTextList.h"
+#include "services/comms/pending/PendingPolling.h"
+#include "services/comms/mgt/WideTextList.h"
 #include "services/dbif/VoskRecords.h"
 
 class PV_IP_Obj;

@@ -1,12 +1,12 @@
 // The pending-update polling thread.
-#include "services/comms/PendingPolling.h"
+#include "services/comms/pending/PendingPolling.h"
 
 #include <memory>
 #include <new>
 
 #include "platform/text/bounded_copy.h"
 #include "services/comms/ComServiceState.h"
-#include "services/comms/PendingDispatch.h"
+#include "services/comms/pending/PendingDispatch.h"
 #include "services/common/service_log.h"
 #include "services/common/waits.h"
 #include "services/dbif/Vosk.h"

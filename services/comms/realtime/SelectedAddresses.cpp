@@ -8,7 +8,7 @@
 #include "platform/fs/file_content.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
-#include "services/comms/DiscoveryPass.h"
+#include "services/comms/realtime/DiscoveryPass.h"
 #include "services/comms/MasterShareFiles.h"
 #include "services/comms/RepositoryShare.h"
 #include "services/common/service_log.h"

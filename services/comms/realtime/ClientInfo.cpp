@@ -1,5 +1,5 @@
 // The collection of a terminal's information through its agent.
-#include "services/comms/ClientInfo.h"
+#include "services/comms/realtime/ClientInfo.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,8 +13,8 @@
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "services/comms/ComServiceState.h"
-#include "services/comms/DiscoveryPass.h"
-#include "services/comms/MgtGlue.h"
+#include "services/comms/realtime/DiscoveryPass.h"
+#include "services/comms/mgt/MgtGlue.h"
 #include "services/common/backslashes.h"
 #include "services/common/host_address.h"
 #include "services/common/packed_string_list.h"

@@ -1,4 +1,4 @@
-#include "services/comms/WideTextList.h"
+#include "services/comms/mgt/WideTextList.h"
 
 WideTextList::WideTextList(const std::vector<std::wstring>& texts) {
   for (const std::wstring& text : texts) {

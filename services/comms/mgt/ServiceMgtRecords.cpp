@@ -1,4 +1,4 @@
-#include "services/comms/MgtRecords.h"
+#include "services/comms/mgt/ServiceMgtRecords.h"
 
 #include <cstddef>
 #include <cstring>

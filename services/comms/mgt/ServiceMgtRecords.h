@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "mgmt/commands/Dunfrel.h"
-#include "services/comms/DiscoveryPass.h"
-#include "services/comms/WideTextList.h"
+#include "services/comms/realtime/DiscoveryPass.h"
+#include "services/comms/mgt/WideTextList.h"
 #include "services/dbif/VoskRecords.h"
 
 // The leading fields of the parameter record, the library's InitStruct; the

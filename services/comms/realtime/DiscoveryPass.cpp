@@ -1,5 +1,5 @@
 // The DiscoverClients action and its two agent passes.
-#include "services/comms/DiscoveryPass.h"
+#include "services/comms/realtime/DiscoveryPass.h"
 
 #include <arpa/inet.h>
 
@@ -14,10 +14,10 @@
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
-#include "services/comms/ClientInfo.h"
+#include "services/comms/realtime/ClientInfo.h"
 #include "services/comms/ComServiceState.h"
-#include "services/comms/MgtGlue.h"
-#include "services/comms/WideTextList.h"
+#include "services/comms/mgt/MgtGlue.h"
+#include "services/comms/mgt/WideTextList.h"
 #include "services/common/host_address.h"
 #include "services/common/registry_access.h"
 #include "services/common/service_config_names.h"

@@ -6,7 +6,7 @@
 #include "platform/fs/file_copy.h"
 #include "platform/fs/find_files.h"
 #include "platform/text/text.h"
-#include "services/comms/BootImage.h"
+#include "services/comms/boot/BootImage.h"
 #include "services/comms/RepositoryShare.h"
 #include "services/common/host_address.h"
 #include "services/common/password_scrambler.h"

@@ -1,5 +1,5 @@
 // The in-place patch of one boot image.
-#include "services/comms/BootImage.h"
+#include "services/comms/boot/BootImage.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "services/comms/PackageFile.h"
+#include "services/comms/pending/PendingPackageFile.h"
 
 #include "platform/profile/profile.h"
 #include "platform/text/format.h"

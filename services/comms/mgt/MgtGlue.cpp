@@ -1,6 +1,6 @@
 // Whether the management library is used, its initialisation and the
 // networks it knows.
-#include "services/comms/MgtGlue.h"
+#include "services/comms/mgt/MgtGlue.h"
 
 #include <atomic>
 #include <exception>
@@ -12,9 +12,9 @@
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/comms/ComServiceState.h"
-#include "services/comms/DiscoveryPass.h"
+#include "services/comms/realtime/DiscoveryPass.h"
 #include "services/comms/MasterShareFiles.h"
-#include "services/comms/MgtRecords.h"
+#include "services/comms/mgt/ServiceMgtRecords.h"
 #include "services/common/registry_access.h"
 #include "services/common/service_config_names.h"
 #include "services/common/service_log.h"

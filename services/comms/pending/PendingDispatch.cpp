@@ -1,4 +1,4 @@
-#include "services/comms/PendingDispatch.h"
+#include "services/comms/pending/PendingDispatch.h"
 
 #include <filesystem>
 #include <string>
@@ -9,8 +9,8 @@
 #include "platform/fs/tree_ops.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
-#include "services/comms/DiscoveryPass.h"
-#include "services/comms/PackageFile.h"
+#include "services/comms/realtime/DiscoveryPass.h"
+#include "services/comms/pending/PendingPackageFile.h"
 #include "services/common/service_config_names.h"
 #include "services/common/service_log.h"
 #include "services/dbif/Vosk.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/text/bounded_copy.h"
-#include "services/comms/MgtGlue.h"
-#include "services/comms/MgtRecords.h"
+#include "services/comms/mgt/MgtGlue.h"
+#include "services/comms/mgt/ServiceMgtRecords.h"
 #include "services/common/service_log.h"
 #include "services/common/token_list.h"
 

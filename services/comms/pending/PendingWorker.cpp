@@ -1,4 +1,4 @@
-#include "services/comms/PendingWorker.h"
+#include "services/comms/pending/PendingWorker.h"
 
 #include <chrono>
 #include <new>
@@ -8,7 +8,7 @@
 #include "platform/net/share_connection.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
-#include "services/comms/PackageFile.h"
+#include "services/comms/pending/PendingPackageFile.h"
 #include "services/common/password_scrambler.h"
 #include "services/common/service_log.h"
 #include "services/common/waits.h"
