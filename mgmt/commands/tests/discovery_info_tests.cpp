@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/commands/DiscoveryInfo.h"
+#include "mgmt/commands/discovery/DiscoveryInfo.h"
 #include "mgmt/commands/Dunfrel.h"
 #include "mgmt/commands/tests/command_fixture.h"
 #include "mgmt/service/discovery/MacIpTable.h"

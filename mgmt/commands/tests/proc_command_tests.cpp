@@ -6,7 +6,7 @@
 #include <string>
 
 #include "mgmt/commands/Dunfrel.h"
-#include "mgmt/commands/KnownNetworks.h"
+#include "mgmt/commands/discovery/KnownNetworks.h"
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/service/tests/support/TestService.h"
 #include "mgmt/snmp/log/ManagementLog.h"

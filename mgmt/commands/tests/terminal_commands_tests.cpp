@@ -10,8 +10,8 @@
 
 #include "mgmt/commands/Dunfrel.h"
 #include "mgmt/commands/MGTRpcClient.h"
-#include "mgmt/commands/TrapWait.h"
-#include "mgmt/commands/UnitAddress.h"
+#include "mgmt/commands/handlers/TrapWait.h"
+#include "mgmt/commands/handlers/UnitAddress.h"
 #include "mgmt/commands/tests/command_fixture.h"
 #include "mgmt/commands/tests/server_interface.h"
 #include "mgmt/service/trap/TrapStore.h"

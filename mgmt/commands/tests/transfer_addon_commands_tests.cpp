@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "mgmt/commands/CommandTrace.h"
+#include "mgmt/commands/handlers/CommandTrace.h"
 #include "mgmt/commands/tests/command_fixture.h"
 #include "mgmt/commands/tests/server_interface.h"
 #include "platform/profile/profile.h"

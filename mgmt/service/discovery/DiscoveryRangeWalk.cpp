@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "mgmt/commands/ZQFamily.h"
+#include "mgmt/commands/discovery/ZQFamily.h"
 #include "mgmt/service/discovery/DiscoveryPasses.h"
 #include "mgmt/service/discovery/MacIpTable.h"
 #include "mgmt/service/discovery/UnitMac.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/commands/ZQFamily.h"
+#include "mgmt/commands/discovery/ZQFamily.h"
 #include "mgmt/service/tests/hovlet_fixture.h"
 #include "platform/profile/profile.h"
 #include "platform/snmp/tests/snmpd_peer.h"

@@ -1,6 +1,6 @@
 // The commands that set the terminal's identity fields (SC) and its network
 // configuration (SN).
-#include "mgmt/commands/CommandHandlers.h"
+#include "mgmt/commands/handlers/CommandHandlers.h"
 #include "mgmt/commands/MgtSettings.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/termcfg/Nostel.h"

@@ -1,9 +1,9 @@
-#include "mgmt/commands/DiscoveryIdentity.h"
+#include "mgmt/commands/discovery/DiscoveryIdentity.h"
 
 #include <cctype>
 #include <cstdint>
 
-#include "mgmt/commands/CommandParameters.h"
+#include "mgmt/commands/handlers/CommandParameters.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mgmt/commands/KnownNetworks.h"
+#include "mgmt/commands/discovery/KnownNetworks.h"
 
 #include <arpa/inet.h>
 

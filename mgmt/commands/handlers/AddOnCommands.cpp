@@ -5,9 +5,9 @@
 #include <cctype>
 #include <string>
 
-#include "mgmt/commands/CommandHandlers.h"
+#include "mgmt/commands/handlers/CommandHandlers.h"
 #include "mgmt/commands/MgtSettings.h"
-#include "mgmt/commands/TrapWait.h"
+#include "mgmt/commands/handlers/TrapWait.h"
 #include "mgmt/termcfg/Nostel.h"
 
 namespace {

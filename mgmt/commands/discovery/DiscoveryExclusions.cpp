@@ -1,9 +1,9 @@
-#include "mgmt/commands/DiscoveryExclusions.h"
+#include "mgmt/commands/discovery/DiscoveryExclusions.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "mgmt/commands/CommandParameters.h"
+#include "mgmt/commands/handlers/CommandParameters.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // success and 0 for failure unless its description says otherwise.
 #include <optional>
 
-#include "mgmt/commands/CommandParameters.h"
+#include "mgmt/commands/handlers/CommandParameters.h"
 #include "mgmt/commands/MGTRecords.h"
 #include "mgmt/commands/rpc/InitCopy.h"
 #include "mgmt/snmp/terminal/MacIpEntry.h"

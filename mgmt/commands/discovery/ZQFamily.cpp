@@ -1,6 +1,6 @@
 // The second terminal family: recognition, private SNMP settings, message,
 // reboot and client record.
-#include "mgmt/commands/ZQFamily.h"
+#include "mgmt/commands/discovery/ZQFamily.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "mgmt/commands/DiscoveryInfo.h"
+#include "mgmt/commands/discovery/DiscoveryInfo.h"
 
 #include <cstring>
 #include <mutex>
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/commands/CommandHandlers.h"
-#include "mgmt/commands/DiscoveryExclusions.h"
-#include "mgmt/commands/DiscoveryIdentity.h"
+#include "mgmt/commands/handlers/CommandHandlers.h"
+#include "mgmt/commands/discovery/DiscoveryExclusions.h"
+#include "mgmt/commands/discovery/DiscoveryIdentity.h"
 #include "mgmt/commands/MGTRpcClient.h"
-#include "mgmt/commands/UnitAddress.h"
-#include "mgmt/commands/UnitChecks.h"
-#include "mgmt/commands/ZQFamily.h"
+#include "mgmt/commands/handlers/UnitAddress.h"
+#include "mgmt/commands/handlers/UnitChecks.h"
+#include "mgmt/commands/discovery/ZQFamily.h"
 #include "mgmt/snmp/config/ConfigFile.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/snmp/terminal/MacIpText.h"

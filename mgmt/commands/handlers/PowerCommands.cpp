@@ -3,13 +3,13 @@
 #include <thread>
 #include <vector>
 
-#include "mgmt/commands/CommandHandlers.h"
+#include "mgmt/commands/handlers/CommandHandlers.h"
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/commands/MgtSettings.h"
-#include "mgmt/commands/TrapWait.h"
-#include "mgmt/commands/UnitAddress.h"
-#include "mgmt/commands/UnitChecks.h"
-#include "mgmt/commands/ZQFamily.h"
+#include "mgmt/commands/handlers/TrapWait.h"
+#include "mgmt/commands/handlers/UnitAddress.h"
+#include "mgmt/commands/handlers/UnitChecks.h"
+#include "mgmt/commands/discovery/ZQFamily.h"
 #include "mgmt/termcfg/Nostel.h"
 
 namespace {

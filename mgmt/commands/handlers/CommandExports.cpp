@@ -3,8 +3,8 @@
 #include <string>
 
 #include "mgmt/commands/Dunfrel.h"
-#include "mgmt/commands/KnownNetworks.h"
-#include "mgmt/commands/ProcCommand.h"
+#include "mgmt/commands/discovery/KnownNetworks.h"
+#include "mgmt/commands/handlers/ProcCommand.h"
 
 #ifdef DUNFREL_WIDE
 #include "mgmt/commands/WideConversion.h"

@@ -1,10 +1,10 @@
-#include "mgmt/commands/ProcCommand.h"
+#include "mgmt/commands/handlers/ProcCommand.h"
 
 #include <cstring>
 #include <string>
 
-#include "mgmt/commands/CommandHandlers.h"
-#include "mgmt/commands/CommandTrace.h"
+#include "mgmt/commands/handlers/CommandHandlers.h"
+#include "mgmt/commands/handlers/CommandTrace.h"
 #include "mgmt/commands/rpc/DebuggerTrace.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/bounded_copy.h"

@@ -1,6 +1,6 @@
-#include "mgmt/commands/CommandTrace.h"
+#include "mgmt/commands/handlers/CommandTrace.h"
 
-#include "mgmt/commands/CommandParameters.h"
+#include "mgmt/commands/handlers/CommandParameters.h"
 
 namespace {
 constexpr std::size_t kPasswordPosition = 4;

@@ -1,4 +1,4 @@
-#include "mgmt/commands/CommandParameters.h"
+#include "mgmt/commands/handlers/CommandParameters.h"
 
 #include <string_view>
 

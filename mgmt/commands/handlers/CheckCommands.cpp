@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "mgmt/commands/CommandHandlers.h"
+#include "mgmt/commands/handlers/CommandHandlers.h"
 #include "mgmt/commands/MgtSettings.h"
-#include "mgmt/commands/UnitChecks.h"
+#include "mgmt/commands/handlers/UnitChecks.h"
 #include "mgmt/snmp/snmp/SnmpAccess.h"
 #include "mgmt/termcfg/Nostel.h"
 #include "platform/text/bounded_copy.h"

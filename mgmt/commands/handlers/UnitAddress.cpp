@@ -1,4 +1,4 @@
-#include "mgmt/commands/UnitAddress.h"
+#include "mgmt/commands/handlers/UnitAddress.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The beginning that the check and settings commands share.
-#include "mgmt/commands/CommandHandlers.h"
+#include "mgmt/commands/handlers/CommandHandlers.h"
 #include "mgmt/commands/MGTRpcClient.h"
-#include "mgmt/commands/UnitAddress.h"
-#include "mgmt/commands/UnitChecks.h"
+#include "mgmt/commands/handlers/UnitAddress.h"
+#include "mgmt/commands/handlers/UnitChecks.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 
 namespace {

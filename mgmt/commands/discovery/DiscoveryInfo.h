@@ -1,6 +1,6 @@
 #pragma once
 // The discovery results as the callers collect them, one unit a call.
-#include "mgmt/commands/DiscoveryChecks.h"
+#include "mgmt/commands/discovery/DiscoveryChecks.h"
 #include "mgmt/termcfg/ClientInfoA.h"
 
 // The results of a call.

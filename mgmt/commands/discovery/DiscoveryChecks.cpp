@@ -1,10 +1,10 @@
-#include "mgmt/commands/DiscoveryChecks.h"
+#include "mgmt/commands/discovery/DiscoveryChecks.h"
 
 #include <optional>
 #include <string_view>
 
-#include "mgmt/commands/CommandParameters.h"
-#include "mgmt/commands/DiscoveryIdentity.h"
+#include "mgmt/commands/handlers/CommandParameters.h"
+#include "mgmt/commands/discovery/DiscoveryIdentity.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
 #include "mgmt/snmp/terminal/TerminalOperations.h"

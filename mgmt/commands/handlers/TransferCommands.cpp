@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/commands/CommandHandlers.h"
+#include "mgmt/commands/handlers/CommandHandlers.h"
 #include "mgmt/commands/MgtSettings.h"
-#include "mgmt/commands/TrapWait.h"
+#include "mgmt/commands/handlers/TrapWait.h"
 #include "mgmt/snmp/config/ConfigFile.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/termcfg/Nostel.h"

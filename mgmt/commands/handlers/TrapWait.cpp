@@ -1,4 +1,4 @@
-#include "mgmt/commands/TrapWait.h"
+#include "mgmt/commands/handlers/TrapWait.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "mgmt/commands/MGTRpcClient.h"
-#include "mgmt/commands/UnitAddress.h"
+#include "mgmt/commands/handlers/UnitAddress.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/format.h"
