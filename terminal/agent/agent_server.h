@@ -6,7 +6,7 @@
 
 #include "platform/net/socket.h"
 #include "platform/net/tcp.h"
-#include "terminal/agent/agent_handlers.h"
+#include "terminal/agent/handlers/agent_handlers.h"
 
 class AgentServer {
  public:

@@ -1,4 +1,4 @@
-#include "terminal/agent/child_process.h"
+#include "terminal/agent/terminal/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

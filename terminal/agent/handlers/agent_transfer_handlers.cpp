@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "platform/base/win_types.h"
-#include "terminal/agent/agent_handlers.h"
-#include "terminal/agent/child_process.h"
+#include "terminal/agent/handlers/agent_handlers.h"
+#include "terminal/agent/terminal/child_process.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 
 #include "platform/base/win_types.h"
 #include "platform/version/version_info.h"
-#include "terminal/agent/agent_handlers.h"
+#include "terminal/agent/handlers/agent_handlers.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "platform/base/win_types.h"
-#include "terminal/agent/agent_handlers.h"
+#include "terminal/agent/handlers/agent_handlers.h"
 
 namespace {
 

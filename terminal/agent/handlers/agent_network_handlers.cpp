@@ -9,7 +9,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
-#include "terminal/agent/agent_handlers.h"
+#include "terminal/agent/handlers/agent_handlers.h"
 
 namespace reg = tolmira::registry;
 namespace text = tolmira::text;

@@ -1,7 +1,7 @@
 // Requests about the user logged on at the terminal.
 
 #include "platform/base/win_types.h"
-#include "terminal/agent/agent_handlers.h"
+#include "terminal/agent/handlers/agent_handlers.h"
 
 namespace {
 

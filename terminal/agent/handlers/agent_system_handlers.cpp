@@ -9,8 +9,8 @@
 #include "platform/base/win_types.h"
 #include "platform/text/text.h"
 #include "services/ipclient/agent_codes.h"
-#include "terminal/agent/agent_handlers.h"
-#include "terminal/agent/child_process.h"
+#include "terminal/agent/handlers/agent_handlers.h"
+#include "terminal/agent/terminal/child_process.h"
 
 namespace {
 

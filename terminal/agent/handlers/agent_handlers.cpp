@@ -1,4 +1,4 @@
-#include "terminal/agent/agent_handlers.h"
+#include "terminal/agent/handlers/agent_handlers.h"
 
 #include <algorithm>
 #include <array>

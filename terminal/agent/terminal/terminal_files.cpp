@@ -1,11 +1,11 @@
-#include "terminal/agent/terminal_files.h"
+#include "terminal/agent/terminal/terminal_files.h"
 
 #include <fstream>
 #include <string>
 #include <system_error>
 
 #include "services/ipclient/agent_codes.h"
-#include "terminal/agent/terminal_disk.h"
+#include "terminal/agent/terminal/terminal_disk.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "terminal/agent/terminal_registry_import.h"
+#include "terminal/agent/terminal/terminal_registry_import.h"
 
 #include <cctype>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
-#include "terminal/agent/terminal_registry.h"
+#include "terminal/agent/terminal/terminal_registry.h"
 
 namespace reg = tolmira::registry;
 namespace text = tolmira::text;

@@ -5,7 +5,7 @@
 #include "platform/base/win_types.h"
 #include "platform/profile/profile.h"
 #include "platform/text/text.h"
-#include "terminal/agent/agent_handlers.h"
+#include "terminal/agent/handlers/agent_handlers.h"
 
 namespace profile = tolmira::profile;
 
