@@ -10,7 +10,7 @@
 #include "mgmt/snmp/tests/termsim_fixture.h"
 #include "platform/net/tests/network_namespace.h"
 #include "platform/text/bounded_copy.h"
-#include "testing/termsim/child_process.h"
+#include "testing/termsim/process/piped_child.h"
 
 namespace cobbrel_testing {
 namespace {

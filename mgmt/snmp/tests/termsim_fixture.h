@@ -9,7 +9,7 @@
 
 #include "mgmt/snmp/snmp/SnmpAccess.h"
 #include "mgmt/snmp/tests/cobbrel_fixture.h"
-#include "testing/termsim/termsim_process.h"
+#include "testing/termsim/process/termsim_process.h"
 
 namespace cobbrel_testing {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "testing/termsim/child_process.h"
+#include "testing/termsim/process/piped_child.h"
 
 namespace tolmira::net::testing {
 

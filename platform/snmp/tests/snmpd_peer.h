@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "testing/termsim/child_process.h"
+#include "testing/termsim/process/piped_child.h"
 
 namespace tolmira::snmp::test {
 

@@ -14,7 +14,7 @@
 #include "platform/snmp/mgmt_api.h"
 #include "platform/snmp/trap_listener.h"
 #include "platform/snmp/tests/snmpd_peer.h"
-#include "testing/termsim/child_process.h"
+#include "testing/termsim/process/piped_child.h"
 
 namespace tolmira::snmp {
 namespace {

@@ -17,7 +17,7 @@
 #include "services/common/service_config_names.h"
 #include "testing/service_log_waiter.h"
 #include "testing/temp_root.h"
-#include "testing/termsim/child_process.h"
+#include "testing/termsim/process/piped_child.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/common/password_scrambler.h"
-#include "testing/termsim/termsim_process.h"
+#include "testing/termsim/process/termsim_process.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/termsim/child_process.h"
+#include "testing/termsim/process/piped_child.h"
 
 namespace hovlet_testing {
 

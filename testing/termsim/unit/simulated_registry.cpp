@@ -1,4 +1,4 @@
-#include "testing/termsim/terminal_registry.h"
+#include "testing/termsim/unit/simulated_registry.h"
 
 #include <algorithm>
 #include <cctype>

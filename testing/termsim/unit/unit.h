@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/snmp/mgmt_api.h"
-#include "testing/termsim/datagrams.h"
-#include "testing/termsim/mgt_config.h"
-#include "testing/termsim/terminal_registry.h"
+#include "testing/termsim/wire/datagrams.h"
+#include "testing/termsim/unit/mgt_config.h"
+#include "testing/termsim/unit/simulated_registry.h"
 
 namespace tolmira::termsim {
 

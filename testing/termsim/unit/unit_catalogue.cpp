@@ -1,4 +1,4 @@
-#include "testing/termsim/unit_catalogue.h"
+#include "testing/termsim/unit/unit_catalogue.h"
 
 #include <cstdint>
 

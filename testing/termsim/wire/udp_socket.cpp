@@ -1,4 +1,4 @@
-#include "testing/termsim/udp_socket.h"
+#include "testing/termsim/wire/udp_socket.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "testing/termsim/unit.h"
+#include "testing/termsim/unit/unit.h"
 
 #include <arpa/inet.h>
 
@@ -7,7 +7,7 @@
 
 #include "platform/snmp/trap.h"
 #include "testing/termsim/text_util.h"
-#include "testing/termsim/unit_catalogue.h"
+#include "testing/termsim/unit/unit_catalogue.h"
 
 namespace tolmira::termsim {
 

@@ -1,4 +1,4 @@
-#include "testing/termsim/mgt_config.h"
+#include "testing/termsim/unit/mgt_config.h"
 
 #include "platform/fs/path_text.h"
 #include "platform/profile/profile.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/snmp/asn_types.h"
-#include "testing/termsim/unit.h"
+#include "testing/termsim/unit/unit.h"
 
 namespace tolmira::termsim {
 

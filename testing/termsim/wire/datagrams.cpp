@@ -1,4 +1,4 @@
-#include "testing/termsim/datagrams.h"
+#include "testing/termsim/wire/datagrams.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "testing/termsim/termsim_process.h"
+#include "testing/termsim/process/termsim_process.h"
 
 #include <cstdlib>
 #include <sstream>

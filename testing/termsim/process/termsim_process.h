@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "testing/termsim/child_process.h"
+#include "testing/termsim/process/piped_child.h"
 
 namespace tolmira::testing {
 

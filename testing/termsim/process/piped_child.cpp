@@ -1,4 +1,4 @@
-#include "testing/termsim/child_process.h"
+#include "testing/termsim/process/piped_child.h"
 
 #include <fcntl.h>
 #include <poll.h>

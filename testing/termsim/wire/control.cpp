@@ -1,4 +1,4 @@
-#include "testing/termsim/control.h"
+#include "testing/termsim/wire/control.h"
 
 #include <algorithm>
 #include <cctype>
