@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dbserver/operations/ConnectString.h"
-#include "platform/fs/path_map.h"
+#include "platform/fs/paths/path_map.h"
 #include "platform/odbc/connection_string.h"
 #include "platform/odbc/drivers.h"
 #include "platform/odbc/server_address.h"

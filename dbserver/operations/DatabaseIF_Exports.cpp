@@ -19,8 +19,8 @@
 #include "dbserver/recordset/PlainRecordset.h"
 #include "dbserver/recordset/SqlTerms.h"
 #include "dbserver/operations/StringTable.h"
-#include "platform/fs/fd_io.h"
-#include "platform/fs/path_map.h"
+#include "platform/fs/files/fd_io.h"
+#include "platform/fs/paths/path_map.h"
 #include "platform/odbc/error.h"
 #include "platform/text/text.h"
 

@@ -20,9 +20,9 @@
 #include "dbserver/operations/DatabaseIF.h"
 #include "dbserver/operations/StringTable.h"
 #include "dbserver/recordset/TableRecordsets.h"
-#include "platform/fs/fd_io.h"
-#include "platform/fs/file_ops.h"
-#include "platform/fs/path_map.h"
+#include "platform/fs/files/fd_io.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/fs/paths/path_map.h"
 #include "platform/odbc/error.h"
 #include "platform/text/text.h"
 

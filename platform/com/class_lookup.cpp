@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/com/class_registration.h"
-#include "platform/fs/path_map.h"
-#include "platform/fs/roots.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/fs/paths/roots.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
 

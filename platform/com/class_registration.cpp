@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "platform/fs/roots.h"
+#include "platform/fs/paths/roots.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
 

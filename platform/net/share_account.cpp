@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/fs/file_content.h"
+#include "platform/fs/files/file_content.h"
 #include "platform/text/text.h"
 
 namespace tolmira::net {

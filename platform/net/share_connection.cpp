@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/fs/path_map.h"
-#include "platform/fs/roots.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/fs/paths/roots.h"
 #include "platform/net/share_account.h"
 #include "platform/text/text.h"
 

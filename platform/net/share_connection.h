@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/base/win_types.h"
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 
 namespace tolmira::net {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/fs/path_map.h"
+#include "platform/fs/paths/path_map.h"
 #include "services/common/registry_access.h"
 #include "services/common/service_config_names.h"
 #include "services/common/service_log.h"

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/fs/file_ops.h"
-#include "platform/fs/path_text.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/fs/paths/path_text.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"

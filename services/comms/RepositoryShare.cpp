@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/fs/file_ops.h"
-#include "platform/fs/path_text.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/fs/paths/path_text.h"
 #include "platform/net/share_connection.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/net/address.h"
 #include "platform/net/tcp.h"
 #include "platform/text/format.h"

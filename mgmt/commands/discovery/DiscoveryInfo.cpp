@@ -17,7 +17,7 @@
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
 #include "mgmt/termcfg/Nostel.h"
-#include "platform/fs/file_content.h"
+#include "platform/fs/files/file_content.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "mgmt/filter/tests/filter_library.h"
-#include "platform/fs/roots.h"
+#include "platform/fs/paths/roots.h"
 
 namespace tarnwicke_testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "mgmt/snmp/config/ConfigFile.h"
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 

@@ -12,10 +12,10 @@
 #include <optional>
 
 #include "mgmt/snmp/config/ConfigFile.h"
-#include "platform/fs/fd_io.h"
-#include "platform/fs/file_ops.h"
-#include "platform/fs/path_map.h"
-#include "platform/fs/roots.h"
+#include "platform/fs/files/fd_io.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/fs/paths/roots.h"
 #include "platform/text/text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "mgmt/snmp/log/ManagementLog.h"
-#include "platform/fs/roots.h"
+#include "platform/fs/paths/roots.h"
 #include "platform/text/bounded_copy.h"
 
 namespace cobbrel_testing {

@@ -9,7 +9,7 @@
 #include "mgmt/termcfg/Nostel.h"
 #include "mgmt/termcfg/NostelErrors.h"
 #include "mgmt/termcfg/terminal/TerminalRequest.h"
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/fs/roots.h"
+#include "platform/fs/paths/roots.h"
 #include "platform/net/share_account.h"
 #include "platform/text/text.h"
 #include "testing/temp_root.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/fs/path_map.h"
+#include "platform/fs/paths/path_map.h"
 #include "platform/text/text.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fs/file_copy.h"
-#include "platform/fs/find_files.h"
+#include "platform/fs/files/file_copy.h"
+#include "platform/fs/files/find_files.h"
 #include "platform/text/text.h"
 #include "services/comms/boot/BootImage.h"
 #include "services/comms/RepositoryShare.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"

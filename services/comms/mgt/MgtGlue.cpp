@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fs/file_content.h"
+#include "platform/fs/files/file_content.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <system_error>
 
-#include "platform/fs/file_ops.h"
-#include "platform/fs/path_map.h"
-#include "platform/fs/tree_ops.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/fs/files/tree_ops.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/comms/realtime/DiscoveryPass.h"

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <new>
 
-#include "platform/fs/file_content.h"
-#include "platform/fs/find_files.h"
+#include "platform/fs/files/file_content.h"
+#include "platform/fs/files/find_files.h"
 #include "platform/net/share_connection.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"

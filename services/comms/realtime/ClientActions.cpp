@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fs/file_content.h"
+#include "platform/fs/files/file_content.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/comms/realtime/DiscoveryPass.h"

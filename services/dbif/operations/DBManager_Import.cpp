@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fs/file_content.h"
+#include "platform/fs/files/file_content.h"
 #include "platform/odbc/value_text.h"
 #include "platform/text/format.h"
 #include "services/dbif/operations/DBManager.h"

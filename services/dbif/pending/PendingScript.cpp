@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/fs/file_content.h"
+#include "platform/fs/files/file_content.h"
 
 namespace {
 

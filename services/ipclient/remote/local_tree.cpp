@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/fs/file_copy.h"
-#include "platform/fs/path_map.h"
+#include "platform/fs/files/file_copy.h"
+#include "platform/fs/paths/path_map.h"
 
 namespace stdfs = std::filesystem;
 

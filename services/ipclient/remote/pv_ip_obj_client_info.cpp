@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/text/bounded_copy.h"
 #include "services/common/service_config_names.h"
 #include "services/common/service_log.h"

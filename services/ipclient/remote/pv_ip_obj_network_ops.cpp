@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "platform/fs/fd_io.h"
-#include "platform/fs/path_map.h"
+#include "platform/fs/files/fd_io.h"
+#include "platform/fs/paths/path_map.h"
 #include "platform/text/text.h"
 #include "services/ipclient/remote/operation_result.h"
 #include "services/ipclient/remote/payload_args.h"

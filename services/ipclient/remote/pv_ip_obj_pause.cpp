@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/net/address.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/fs/file_content.h"
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_content.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/ipclient/brantock_helpers.h"

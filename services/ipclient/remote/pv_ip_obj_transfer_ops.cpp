@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/fs/fd_io.h"
-#include "platform/fs/file_ops.h"
-#include "platform/fs/find_files.h"
-#include "platform/fs/path_map.h"
-#include "platform/fs/path_text.h"
+#include "platform/fs/files/fd_io.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/fs/files/find_files.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/fs/paths/path_text.h"
 #include "platform/text/text.h"
 #include "services/common/service_log.h"
 #include "services/ipclient/brantock_globals.h"

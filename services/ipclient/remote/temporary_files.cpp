@@ -1,8 +1,8 @@
 #include "services/ipclient/remote/temporary_files.h"
 
-#include "platform/fs/file_ops.h"
-#include "platform/fs/path_text.h"
-#include "platform/fs/temp_files.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/fs/paths/path_text.h"
+#include "platform/fs/files/temp_files.h"
 #include "services/ipclient/brantock_globals.h"
 
 std::optional<std::wstring> CreateTemporaryFile(std::wstring_view extension) {

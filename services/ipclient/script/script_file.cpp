@@ -2,7 +2,7 @@
 
 #include "services/ipclient/script/script_file.h"
 
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/text/bounded_copy.h"
 
 ScriptSection ReadScriptSection(std::wstring_view scriptPath, CSectionReader& reader) {

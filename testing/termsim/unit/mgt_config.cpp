@@ -1,6 +1,6 @@
 #include "testing/termsim/unit/mgt_config.h"
 
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 #include "platform/profile/profile.h"
 #include "testing/termsim/text_util.h"
 

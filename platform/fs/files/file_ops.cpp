@@ -1,4 +1,4 @@
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_ops.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -8,9 +8,9 @@
 #include <cerrno>
 
 #include "platform/fs/errors.h"
-#include "platform/fs/file_copy.h"
-#include "platform/fs/path_map.h"
-#include "platform/fs/stat_info.h"
+#include "platform/fs/files/file_copy.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/fs/files/stat_info.h"
 
 namespace tolmira::fs {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fs/fd_io.h"
-#include "platform/fs/path_text.h"
+#include "platform/fs/files/fd_io.h"
+#include "platform/fs/paths/path_text.h"
 #include "platform/fs/result.h"
 
 namespace tolmira::fs {

@@ -1,4 +1,4 @@
-#include "platform/fs/file_content.h"
+#include "platform/fs/files/file_content.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "platform/fs/errors.h"
-#include "platform/fs/fd_io.h"
-#include "platform/fs/path_map.h"
-#include "platform/fs/stat_info.h"
-#include "platform/fs/temp_files.h"
+#include "platform/fs/files/fd_io.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/fs/files/stat_info.h"
+#include "platform/fs/files/temp_files.h"
 
 namespace tolmira::fs {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/fs/roots.h"
+#include "platform/fs/paths/roots.h"
 
 #include <cstdlib>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "platform/fs/find_files.h"
+#include "platform/fs/files/find_files.h"
 
 #include <sys/stat.h>
 
@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "platform/fs/errors.h"
-#include "platform/fs/path_map.h"
-#include "platform/fs/stat_info.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/fs/files/stat_info.h"
 #include "platform/text/text.h"
 
 namespace tolmira::fs {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/base/win_types.h"
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 
 namespace tolmira::fs {
 

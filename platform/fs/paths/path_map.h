@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 #include "platform/fs/result.h"
 
 namespace tolmira::fs {

@@ -1,4 +1,4 @@
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 
 #include "platform/text/text.h"
 

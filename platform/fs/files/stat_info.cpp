@@ -1,4 +1,4 @@
-#include "platform/fs/stat_info.h"
+#include "platform/fs/files/stat_info.h"
 
 namespace tolmira::fs {
 

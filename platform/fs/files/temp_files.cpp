@@ -1,4 +1,4 @@
-#include "platform/fs/temp_files.h"
+#include "platform/fs/files/temp_files.h"
 
 #include <fcntl.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 
 #include "platform/fs/errors.h"
-#include "platform/fs/path_map.h"
+#include "platform/fs/paths/path_map.h"
 #include "platform/text/text.h"
 
 namespace tolmira::fs {

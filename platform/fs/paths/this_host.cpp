@@ -1,4 +1,4 @@
-#include "platform/fs/this_host.h"
+#include "platform/fs/paths/this_host.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

@@ -1,9 +1,9 @@
-#include "platform/fs/path_map.h"
+#include "platform/fs/paths/path_map.h"
 
 #include <optional>
 
-#include "platform/fs/roots.h"
-#include "platform/fs/this_host.h"
+#include "platform/fs/paths/roots.h"
+#include "platform/fs/paths/this_host.h"
 #include "platform/text/text.h"
 
 namespace tolmira::fs {

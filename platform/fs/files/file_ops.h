@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/base/win_types.h"
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 #include "platform/fs/result.h"
 
 namespace tolmira::fs {

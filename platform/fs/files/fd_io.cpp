@@ -1,4 +1,4 @@
-#include "platform/fs/fd_io.h"
+#include "platform/fs/files/fd_io.h"
 
 #include <unistd.h>
 

@@ -1,11 +1,11 @@
-#include "platform/fs/tree_ops.h"
+#include "platform/fs/files/tree_ops.h"
 
 #include <cerrno>
 #include <system_error>
 
 #include "platform/fs/errors.h"
-#include "platform/fs/file_copy.h"
-#include "platform/fs/path_map.h"
+#include "platform/fs/files/file_copy.h"
+#include "platform/fs/paths/path_map.h"
 
 namespace tolmira::fs {
 namespace {
