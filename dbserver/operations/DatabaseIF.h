@@ -35,7 +35,7 @@
 #include "dbserver/recordset/DbConnection.h"
 #include "dbserver/operations/Records.h"
 #include "platform/base/win_types.h"
-#include "platform/odbc/value.h"
+#include "platform/odbc/statement/value.h"
 #include "platform/time/datetime.h"
 
 class CDatabaseIF {

@@ -4,9 +4,9 @@
 
 #include "dbserver/operations/ConnectString.h"
 #include "platform/fs/paths/path_map.h"
-#include "platform/odbc/connection_string.h"
-#include "platform/odbc/drivers.h"
-#include "platform/odbc/server_address.h"
+#include "platform/odbc/connect/connection_string.h"
+#include "platform/odbc/connect/drivers.h"
+#include "platform/odbc/connect/server_address.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 

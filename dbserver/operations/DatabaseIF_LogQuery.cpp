@@ -10,7 +10,7 @@
 #include "dbserver/operations/StringTable.h"
 #include "dbserver/recordset/TableRecordsets.h"
 #include "platform/odbc/error.h"
-#include "platform/odbc/value_text.h"
+#include "platform/odbc/statement/value_text.h"
 #include "platform/text/text.h"
 
 namespace odbc = tolmira::odbc;

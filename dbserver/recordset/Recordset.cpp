@@ -6,8 +6,8 @@
 
 #include "dbserver/recordset/DbConnection.h"
 #include "platform/odbc/error.h"
-#include "platform/odbc/statement.h"
-#include "platform/odbc/value_text.h"
+#include "platform/odbc/statement/statement.h"
+#include "platform/odbc/statement/value_text.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 

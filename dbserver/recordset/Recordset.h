@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "platform/base/win_types.h"
-#include "platform/odbc/value.h"
+#include "platform/odbc/statement/value.h"
 #include "platform/time/datetime.h"
 
 class DbConnection;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/odbc/value.h"
+#include "platform/odbc/statement/value.h"
 
 class SqlTerms {
  public:

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dbserver/operations/ConnectString.h"
-#include "platform/odbc/connection_string.h"
-#include "platform/odbc/drivers.h"
+#include "platform/odbc/connect/connection_string.h"
+#include "platform/odbc/connect/drivers.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "testing/temp_root.h"

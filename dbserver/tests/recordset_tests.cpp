@@ -9,7 +9,7 @@
 #include "dbserver/recordset/TableRecordsets.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 #include "platform/odbc/error.h"
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/text.h"
 
 namespace gorvantrel::testing {

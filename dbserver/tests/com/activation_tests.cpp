@@ -16,7 +16,7 @@
 #include "platform/com/class_lookup.h"
 #include "platform/com/server_exports.h"
 #include "platform/com/server_library.h"
-#include "platform/odbc/connection_string.h"
+#include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
 #include "testing/db_fixture.h"
 #include "testing/temp_root.h"

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <optional>
 
-#include "platform/odbc/connection_string.h"
+#include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/comms/ComServiceState.h"

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "platform/fs/paths/path_map.h"
-#include "platform/odbc/connection_string.h"
-#include "platform/odbc/drivers.h"
-#include "platform/odbc/server_address.h"
+#include "platform/odbc/connect/connection_string.h"
+#include "platform/odbc/connect/drivers.h"
+#include "platform/odbc/connect/server_address.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 

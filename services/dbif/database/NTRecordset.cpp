@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "services/dbif/operations/VoskErrorText.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/odbc/value.h"
+#include "platform/odbc/statement/value.h"
 #include "services/dbif/VoskRecords.h"
 
 using SqlValue = tolmira::odbc::Value;

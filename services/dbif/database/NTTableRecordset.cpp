@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/odbc/value_text.h"
+#include "platform/odbc/statement/value_text.h"
 #include "platform/text/format.h"
 
 using table_binding::DateField;

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/fs/files/file_content.h"
-#include "platform/odbc/value_text.h"
+#include "platform/odbc/statement/value_text.h"
 #include "platform/text/format.h"
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/operations/ImportFileText.h"

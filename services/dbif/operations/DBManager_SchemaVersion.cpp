@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/odbc/connection.h"
-#include "platform/odbc/value_text.h"
+#include "platform/odbc/statement/value_text.h"
 #include "platform/text/format.h"
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/database/NTRecordset.h"

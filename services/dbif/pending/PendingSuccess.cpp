@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/odbc/value_text.h"
+#include "platform/odbc/statement/value_text.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
 #include "services/common/registry_access.h"

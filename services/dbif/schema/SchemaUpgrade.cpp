@@ -19,7 +19,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/odbc/value_text.h"
+#include "platform/odbc/statement/value_text.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 #include "services/common/service_log.h"

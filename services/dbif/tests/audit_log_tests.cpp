@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/database/SqlText.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/tests/vosk_db_test.h"

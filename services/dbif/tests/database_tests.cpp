@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/text.h"
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/tests/vosk_db_test.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/odbc/connection_string.h"
+#include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/database/ConnectionString.h"
 #include "services/dbif/operations/DBManager.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "platform/time/datetime.h"

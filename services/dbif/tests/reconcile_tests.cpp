@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/odbc/value_text.h"
+#include "platform/odbc/statement/value_text.h"
 #include "services/dbif/operations/ReconcileTime.h"
 #include "services/dbif/tests/table_text.h"
 #include "services/dbif/tests/vosk_db_test.h"

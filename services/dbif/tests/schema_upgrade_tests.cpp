@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/odbc/error.h"
-#include "platform/odbc/value_text.h"
+#include "platform/odbc/statement/value_text.h"
 #include "services/dbif/schema/SchemaVersion.h"
 #include "services/dbif/tests/table_text.h"
 #include "services/dbif/tests/vosk_db_test.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/odbc/connection_string.h"
+#include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/operations/DBManager.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/com/server_exports.h"
 #include "platform/com/server_library.h"
-#include "platform/odbc/connection_string.h"
+#include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
 
 namespace quillane_testing {

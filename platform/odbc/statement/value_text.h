@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/odbc/value.h"
+#include "platform/odbc/statement/value.h"
 
 namespace tolmira::odbc {
 

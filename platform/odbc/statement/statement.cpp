@@ -1,10 +1,10 @@
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "platform/odbc/connection_state.h"
-#include "platform/odbc/value_text.h"
+#include "platform/odbc/statement/value_text.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 

@@ -1,6 +1,6 @@
-#include "platform/odbc/server_address.h"
+#include "platform/odbc/connect/server_address.h"
 
-#include "platform/odbc/drivers.h"
+#include "platform/odbc/connect/drivers.h"
 #include "platform/text/text.h"
 
 namespace tolmira::odbc {

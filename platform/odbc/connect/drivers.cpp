@@ -1,4 +1,4 @@
-#include "platform/odbc/drivers.h"
+#include "platform/odbc/connect/drivers.h"
 
 #include "platform/odbc/odbc_api.h"
 #include "platform/text/text.h"

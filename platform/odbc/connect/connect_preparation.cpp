@@ -1,9 +1,9 @@
-#include "platform/odbc/connect_preparation.h"
+#include "platform/odbc/connect/connect_preparation.h"
 
 #include <filesystem>
 #include <optional>
 
-#include "platform/odbc/connection_string.h"
+#include "platform/odbc/connect/connection_string.h"
 #include "platform/odbc/error.h"
 #include "platform/odbc/odbc_api.h"
 #include "platform/text/format.h"

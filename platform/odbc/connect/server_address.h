@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/odbc/connection_string.h"
+#include "platform/odbc/connect/connection_string.h"
 
 namespace tolmira::odbc {
 
