@@ -13,7 +13,7 @@
 #include "platform/fs/files/file_ops.h"
 #include "platform/fs/files/find_files.h"
 #include "platform/fs/paths/path_map.h"
-#include "platform/net/share_connection.h"
+#include "platform/net/share/share_connection.h"
 #include "services/common/password_scrambler.h"
 
 namespace {

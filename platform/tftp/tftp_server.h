@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 #include "platform/tftp/read_transfer.h"
 #include "platform/tftp/tftp_packet.h"
 

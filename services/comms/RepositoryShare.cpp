@@ -6,7 +6,7 @@
 
 #include "platform/fs/files/file_ops.h"
 #include "platform/fs/paths/path_text.h"
-#include "platform/net/share_connection.h"
+#include "platform/net/share/share_connection.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"
 #include "services/comms/ComServiceState.h"

@@ -6,7 +6,7 @@
 
 #include "platform/fs/files/file_ops.h"
 #include "platform/net/address.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/tcp.h"
 #include "platform/text/format.h"
 #include "services/ipclient/holdvane_packet.h"
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/net/share_connection.h"
+#include "platform/net/share/share_connection.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/net/socket.h"
+#include "platform/net/socket/socket.h"
 #include "terminal/agent/handlers/agent_handlers.h"
 
 void ServeAgentConnection(tolmira::net::Socket socket, std::uint32_t peer, const AgentContext& context,

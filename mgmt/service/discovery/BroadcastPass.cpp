@@ -19,7 +19,7 @@
 #include "mgmt/snmp/terminal/MacIpText.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/net/address.h"
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 #include "platform/net/winsock_errors.h"
 #include "platform/text/format.h"
 

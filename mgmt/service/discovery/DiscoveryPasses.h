@@ -5,7 +5,7 @@
 
 #include "mgmt/commands/rpc/InitCopy.h"
 #include "mgmt/snmp/log/ErrorStruct.h"
-#include "platform/net/socket.h"
+#include "platform/net/socket/socket.h"
 
 // One discovery: a copy of the stored parameters, taken when it began, the
 // discovery's error record, and the signal that ends it early.

@@ -16,7 +16,7 @@
 #include "mgmt/service/tests/hovlet_fixture.h"
 #include "platform/base/win_types.h"
 #include "platform/net/address.h"
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "mgmt/service/tests/hovlet_fixture.h"
 #include "mgmt/service/tests/support/TestService.h"
 #include "platform/net/address.h"
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 
 namespace {
 

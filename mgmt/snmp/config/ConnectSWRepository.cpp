@@ -5,7 +5,7 @@
 
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/snmp/config/ShareConnection.h"
-#include "platform/net/share_connection.h"
+#include "platform/net/share/share_connection.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"

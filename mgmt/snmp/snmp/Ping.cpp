@@ -9,7 +9,7 @@
 #include "mgmt/snmp/config/ConfigFile.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/snmp/log/MgtErrorTexts.h"
-#include "platform/net/icmp_echo.h"
+#include "platform/net/icmp/icmp_echo.h"
 #include "platform/net/resolve.h"
 #include "platform/text/format.h"
 

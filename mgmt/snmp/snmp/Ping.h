@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "mgmt/snmp/log/ErrorStruct.h"
-#include "platform/net/icmp_packet.h"
+#include "platform/net/icmp/icmp_packet.h"
 
 extern "C" {
 

@@ -7,8 +7,8 @@
 #include "mgmt/snmp/config/ShareConnection.h"
 #include "mgmt/snmp/tests/cobbrel_fixture.h"
 #include "platform/fs/paths/roots.h"
-#include "platform/net/share_account.h"
-#include "platform/net/share_connection.h"
+#include "platform/net/share/share_account.h"
+#include "platform/net/share/share_connection.h"
 #include "platform/text/bounded_copy.h"
 
 namespace cobbrel_testing {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "mgmt/termcfg/wake/MagicPacket.h"
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 
 // A step that failed: the error record's text and Windows Sockets code.
 struct WakeFailure {

@@ -1,4 +1,4 @@
-#include "platform/net/share_connection.h"
+#include "platform/net/share/share_connection.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/fs/paths/roots.h"
-#include "platform/net/share_account.h"
+#include "platform/net/share/share_account.h"
 #include "platform/text/text.h"
 #include "testing/temp_root.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/fs/files/file_content.h"
 #include "platform/fs/files/find_files.h"
-#include "platform/net/share_connection.h"
+#include "platform/net/share/share_connection.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/comms/pending/PendingPackageFile.h"

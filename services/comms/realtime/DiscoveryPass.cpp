@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/tcp.h"
+#include "platform/net/socket/tcp.h"
 #include "platform/net/winsock_errors.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/socket.h"
-#include "platform/net/udp.h"
+#include "platform/net/socket/socket.h"
+#include "platform/net/socket/udp.h"
 
 class DiscoveryObject {
  public:

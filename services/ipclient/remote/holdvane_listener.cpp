@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/net/address.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/tcp.h"
 #include "services/common/service_log.h"
 #include "services/ipclient/holdvane_packet.h"
 #include "services/ipclient/remote/live_objects.h"

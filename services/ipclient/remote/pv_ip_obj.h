@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/net/socket.h"
+#include "platform/net/socket/socket.h"
 #include "services/ipclient/agent_codes.h"
 #include "services/ipclient/agent_packet.h"
 

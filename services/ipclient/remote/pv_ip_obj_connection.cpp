@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/net/address.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/tcp.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/common/service_log.h"

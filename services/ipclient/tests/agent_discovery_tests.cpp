@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/net/address.h"
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 #include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/discovery_datagram.h"

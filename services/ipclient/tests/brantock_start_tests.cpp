@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/net/address.h"
-#include "platform/net/tcp.h"
-#include "platform/net/udp.h"
+#include "platform/net/socket/tcp.h"
+#include "platform/net/socket/udp.h"
 #include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock.h"
 #include "services/ipclient/brantock_globals.h"

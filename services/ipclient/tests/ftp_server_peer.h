@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/socket.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/socket.h"
+#include "platform/net/socket/tcp.h"
 
 class FtpServerPeer {
  public:

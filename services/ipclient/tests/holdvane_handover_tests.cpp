@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "platform/net/address.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/tcp.h"
 #include "platform/profile/profile.h"
 #include "services/dbif/VoskRecords.h"
 #include "services/ipclient/brantock_globals.h"

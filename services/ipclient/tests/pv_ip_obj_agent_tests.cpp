@@ -8,7 +8,7 @@
 
 #include "platform/base/win_types.h"
 #include "platform/net/address.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/tcp.h"
 #include "platform/text/text.h"
 #include "services/ipclient/agent_codes.h"
 #include "services/ipclient/brantock_globals.h"

@@ -6,7 +6,7 @@
 #include <future>
 
 #include "platform/net/address.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/tcp.h"
 #include "platform/window/window.h"
 #include "services/common/service_log_target.h"
 #include "services/ipclient/agent_codes.h"

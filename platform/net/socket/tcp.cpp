@@ -1,4 +1,4 @@
-#include "platform/net/tcp.h"
+#include "platform/net/socket/tcp.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "platform/net/share_connection.h"
+#include "platform/net/share/share_connection.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 
 #include "platform/fs/paths/path_map.h"
 #include "platform/fs/paths/roots.h"
-#include "platform/net/share_account.h"
+#include "platform/net/share/share_account.h"
 #include "platform/text/text.h"
 
 namespace tolmira::net {

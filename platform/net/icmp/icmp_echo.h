@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
-#include "platform/net/icmp_packet.h"
-#include "platform/net/socket.h"
+#include "platform/net/icmp/icmp_packet.h"
+#include "platform/net/socket/socket.h"
 
 namespace tolmira::net {
 

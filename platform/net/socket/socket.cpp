@@ -1,4 +1,4 @@
-#include "platform/net/socket.h"
+#include "platform/net/socket/socket.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

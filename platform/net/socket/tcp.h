@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/net/socket.h"
+#include "platform/net/socket/socket.h"
 
 namespace tolmira::net {
 

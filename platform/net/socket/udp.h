@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/net/socket.h"
+#include "platform/net/socket/socket.h"
 
 namespace tolmira::net {
 

@@ -1,4 +1,4 @@
-#include "platform/net/share_account.h"
+#include "platform/net/share/share_account.h"
 
 #include <crypt.h>
 

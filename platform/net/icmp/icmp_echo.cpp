@@ -1,4 +1,4 @@
-#include "platform/net/icmp_echo.h"
+#include "platform/net/icmp/icmp_echo.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
