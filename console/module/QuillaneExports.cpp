@@ -14,7 +14,7 @@
 #include "console/module/SnapinIds.h"
 #include "console/module/SnapinRegistration.h"
 #include "console/util/FileVersionText.h"
-#include "platform/com/server_exports.h"
+#include "platform/com/servers/server_exports.h"
 #include "platform/text/text.h"
 
 namespace {

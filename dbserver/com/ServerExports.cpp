@@ -6,7 +6,7 @@
 #include "dbserver/com/ComponentFactory.h"
 #include "dbserver/operations/DebugTrace.h"
 #include "dbserver/com/ModuleCounters.h"
-#include "platform/com/server_exports.h"
+#include "platform/com/servers/server_exports.h"
 
 std::atomic<LONG> g_cComponents{0};
 std::atomic<LONG> g_cServerLocks{0};

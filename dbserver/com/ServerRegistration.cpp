@@ -16,8 +16,8 @@
 // that the installer sees that the server is not (or still) registered.
 #include "dbserver/operations/DebugTrace.h"
 #include "dbserver/com/IDatabaseComponent.h"
-#include "platform/com/class_registration.h"
-#include "platform/com/server_exports.h"
+#include "platform/com/servers/class_registration.h"
+#include "platform/com/servers/server_exports.h"
 #include "platform/registry/registry.h"
 #include "platform/text/format.h"
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "dbserver/com/IDatabaseComponent.h"
-#include "platform/com/activation.h"
-#include "platform/com/class_lookup.h"
-#include "platform/com/server_exports.h"
-#include "platform/com/server_library.h"
+#include "platform/com/activation/activation.h"
+#include "platform/com/activation/class_lookup.h"
+#include "platform/com/servers/server_exports.h"
+#include "platform/com/servers/server_library.h"
 #include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
 #include "testing/db_fixture.h"

@@ -14,7 +14,7 @@
 
 #include "dbserver/com/Component.h"
 #include "dbserver/com/IDatabaseComponent.h"
-#include "platform/com/server_exports.h"
+#include "platform/com/servers/server_exports.h"
 #include "testing/registry_dump.h"
 #include "testing/temp_root.h"
 

@@ -14,7 +14,7 @@
 #include "mgmt/snmp/config/ExclusionList.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/snmp/log/MgtErrorTexts.h"
-#include "platform/com/server_library.h"
+#include "platform/com/servers/server_library.h"
 #include "platform/version/module_file.h"
 
 namespace {

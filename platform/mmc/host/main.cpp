@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/com/apartment.h"
+#include "platform/com/activation/apartment.h"
 #include "platform/com/guid.h"
 #include "platform/mmc/host/console_window.h"
 #include "platform/mmc/testing/snapin_driver.h"

@@ -1,6 +1,6 @@
 #include "platform/mmc/testing/snapin_driver.h"
 
-#include "platform/com/activation.h"
+#include "platform/com/activation/activation.h"
 #include "platform/com/task_memory.h"
 
 namespace tolmira::mmc::testing {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/com/server_exports.h"
-#include "platform/com/server_library.h"
+#include "platform/com/servers/server_exports.h"
+#include "platform/com/servers/server_library.h"
 #include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
 

@@ -1,8 +1,8 @@
-#include "platform/com/class_lookup.h"
+#include "platform/com/activation/class_lookup.h"
 
 #include <string>
 
-#include "platform/com/class_registration.h"
+#include "platform/com/servers/class_registration.h"
 #include "platform/fs/paths/path_map.h"
 #include "platform/fs/paths/roots.h"
 #include "platform/registry/registry.h"

@@ -1,4 +1,4 @@
-#include "platform/com/class_registration.h"
+#include "platform/com/servers/class_registration.h"
 
 #include <initializer_list>
 

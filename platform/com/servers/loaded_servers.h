@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/com/hresult.h"
-#include "platform/com/server_exports.h"
+#include "platform/com/servers/server_exports.h"
 
 namespace tolmira::com {
 

@@ -1,9 +1,9 @@
-#include "platform/com/activation.h"
+#include "platform/com/activation/activation.h"
 
 #include <filesystem>
 
-#include "platform/com/class_lookup.h"
-#include "platform/com/loaded_servers.h"
+#include "platform/com/activation/class_lookup.h"
+#include "platform/com/servers/loaded_servers.h"
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** ppv) {
   if (ppv == nullptr) return E_POINTER;

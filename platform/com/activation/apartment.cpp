@@ -1,4 +1,4 @@
-#include "platform/com/apartment.h"
+#include "platform/com/activation/apartment.h"
 
 namespace {
 

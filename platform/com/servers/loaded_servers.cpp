@@ -1,4 +1,4 @@
-#include "platform/com/loaded_servers.h"
+#include "platform/com/servers/loaded_servers.h"
 
 #include <map>
 #include <memory>
@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/com/server_library.h"
+#include "platform/com/servers/server_library.h"
 
 namespace tolmira::com {
 

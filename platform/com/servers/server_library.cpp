@@ -1,4 +1,4 @@
-#include "platform/com/server_library.h"
+#include "platform/com/servers/server_library.h"
 
 #include <dlfcn.h>
 
