@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 
 class CSectionReader {
  public:

@@ -1,8 +1,8 @@
 #include "console/module/QuillaneApp.h"
 
 #include "console/module/InterfaceHelpers.h"
-#include "platform/com/activation.h"
-#include "platform/com/apartment.h"
+#include "platform/com/activation/activation.h"
+#include "platform/com/activation/apartment.h"
 #include "platform/ui/message_box.h"
 
 namespace {

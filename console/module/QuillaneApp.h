@@ -12,7 +12,7 @@
 //     left is the creation reference alone) releases both and clears them.
 // Everything here runs on the console's user-interface thread.
 
-#include "dbserver/IDatabaseComponent.h"
+#include "dbserver/com/IDatabaseComponent.h"
 #include "platform/com/hresult.h"
 
 class CQuillaneApp {

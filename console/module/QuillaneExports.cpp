@@ -15,7 +15,7 @@
 #include "console/scope/ComponentData.h"
 #include "console/tree/DataObject.h"
 #include "console/util/FileVersionText.h"
-#include "platform/com/server_exports.h"
+#include "platform/com/servers/server_exports.h"
 #include "platform/text/text.h"
 
 namespace {

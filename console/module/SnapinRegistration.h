@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/class_registration.h"
+#include "platform/com/servers/class_registration.h"
 #include "platform/com/hresult.h"
 
 // The four classes as they are registered.

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console/tree/Node.h"
-#include "dbserver/IDatabaseComponent.h"
+#include "dbserver/com/IDatabaseComponent.h"
 #include "platform/mmc/com_object.h"
 #include "platform/mmc/mmc.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "dbserver/IDatabaseComponent.h"
+#include "dbserver/com/IDatabaseComponent.h"
 #include "platform/base/win_types.h"
 
 // Shows the console's warning box with a text.

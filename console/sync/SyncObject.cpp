@@ -12,10 +12,10 @@
 #include "console/sync/CRC32.h"
 #include "console/sync/SyncPaths.h"
 #include "platform/fs/errors.h"
-#include "platform/fs/file_ops.h"
-#include "platform/fs/find_files.h"
-#include "platform/fs/path_map.h"
-#include "platform/net/share_connection.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/fs/files/find_files.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/net/share/share_connection.h"
 
 namespace {
 

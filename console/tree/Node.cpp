@@ -5,7 +5,7 @@
 
 #include "console/module/QuillaneApp.h"
 #include "console/tree/NodeTypes.h"
-#include "platform/net/share_connection.h"
+#include "platform/net/share/share_connection.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 

@@ -17,7 +17,7 @@
 
 #include "console/tree/IPRangeInfo.h"
 #include "console/tree/NodeInfo.h"
-#include "dbserver/IDatabaseComponent.h"
+#include "dbserver/com/IDatabaseComponent.h"
 #include "platform/com/hresult.h"
 #include "platform/mmc/mmc_types.h"
 

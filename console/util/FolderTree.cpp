@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "platform/fs/file_ops.h"
-#include "platform/fs/tree_ops.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/fs/files/tree_ops.h"
 
 namespace quillane {
 

@@ -1,7 +1,7 @@
 #pragma once
 // File and folder-tree operations of the console, without questions or
 // progress windows.
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 
 class QWidget;
 

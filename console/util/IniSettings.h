@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 
 namespace quillane {
 

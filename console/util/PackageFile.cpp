@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/fs/file_content.h"
+#include "platform/fs/files/file_content.h"
 #include "platform/profile/profile.h"
 #include "platform/text/text.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/base/win_types.h"
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 #include "platform/fs/result.h"
 
 namespace quillane {

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "platform/fs/path_map.h"
+#include "platform/fs/paths/path_map.h"
 #include "platform/text/text.h"
 
 extern char** environ;

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "console/util/NameChecks.h"
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/text/format.h"
 
 namespace quillane {

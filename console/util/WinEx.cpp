@@ -10,9 +10,9 @@
 #include "console/util/ShareMessages.h"
 #include "console/util/UniqueFileName.h"
 #include "platform/fs/errors.h"
-#include "platform/fs/file_ops.h"
-#include "platform/fs/find_files.h"
-#include "platform/net/share_connection.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/fs/files/find_files.h"
+#include "platform/net/share/share_connection.h"
 #include "platform/text/format.h"
 #include "platform/ui/message_box.h"
 

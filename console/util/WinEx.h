@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/base/win_types.h"
-#include "platform/fs/path_text.h"
-#include "platform/fs/tree_ops.h"
+#include "platform/fs/paths/path_text.h"
+#include "platform/fs/files/tree_ops.h"
 #include "platform/registry/registry.h"
 
 class QWidget;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "db/tests/expected_schema.h"
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/text.h"
 #include "testing/db/db_fixture.h"
 

@@ -12,7 +12,7 @@
 
 #include "db/tests/expected_schema.h"
 #include "platform/odbc/error.h"
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/text.h"
 #include "testing/db/db_fixture.h"
 

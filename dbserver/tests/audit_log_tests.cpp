@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/AuditRow.h"
+#include "dbserver/operations/AuditRow.h"
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 

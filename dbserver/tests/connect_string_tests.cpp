@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/ConnectString.h"
-#include "platform/odbc/connection_string.h"
-#include "platform/odbc/drivers.h"
+#include "dbserver/operations/ConnectString.h"
+#include "platform/odbc/connect/connection_string.h"
+#include "platform/odbc/connect/drivers.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "testing/temp_root.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/DebugTrace.h"
-#include "dbserver/ResultLists.h"
-#include "dbserver/StringTable.h"
+#include "dbserver/operations/DebugTrace.h"
+#include "dbserver/operations/ResultLists.h"
+#include "dbserver/operations/StringTable.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 
 namespace gorvantrel::testing {

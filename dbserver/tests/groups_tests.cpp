@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/AuditRow.h"
-#include "dbserver/ResultLists.h"
+#include "dbserver/operations/AuditRow.h"
+#include "dbserver/operations/ResultLists.h"
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/clients_fixture.h"
 #include "dbserver/tests/support/gorvantrel_test.h"

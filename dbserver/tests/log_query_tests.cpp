@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/AuditRow.h"
+#include "dbserver/operations/AuditRow.h"
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 
 namespace gorvantrel::testing {
 namespace {

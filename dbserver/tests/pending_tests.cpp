@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/AuditRow.h"
+#include "dbserver/operations/AuditRow.h"
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
-#include "platform/odbc/statement.h"
-#include "platform/odbc/value_text.h"
+#include "platform/odbc/statement/statement.h"
+#include "platform/odbc/statement/value_text.h"
 
 namespace gorvantrel::testing {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/PlainRecordset.h"
-#include "dbserver/TableRecordsets.h"
+#include "dbserver/recordset/PlainRecordset.h"
+#include "dbserver/recordset/TableRecordsets.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 #include "platform/odbc/error.h"
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/text.h"
 
 namespace gorvantrel::testing {

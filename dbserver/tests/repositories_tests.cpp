@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/RefusalTexts.h"
-#include "dbserver/ResultLists.h"
+#include "dbserver/operations/RefusalTexts.h"
+#include "dbserver/operations/ResultLists.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 #include "testing/db/permissions.h"
 #include "dbserver/tests/support/query_text.h"

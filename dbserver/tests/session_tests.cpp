@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/DebugTrace.h"
+#include "dbserver/operations/DebugTrace.h"
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
-#include "platform/odbc/connection_string.h"
+#include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/ResultLists.h"
+#include "dbserver/operations/ResultLists.h"
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 #include "testing/db/permissions.h"

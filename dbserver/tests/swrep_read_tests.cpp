@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dbserver/ResultLists.h"
+#include "dbserver/operations/ResultLists.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 
 namespace gorvantrel::testing {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/ResultLists.h"
+#include "dbserver/operations/ResultLists.h"
 #include "dbserver/tests/support/clients_fixture.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 

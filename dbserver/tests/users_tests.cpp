@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "dbserver/ResultLists.h"
+#include "dbserver/operations/ResultLists.h"
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 #include "platform/odbc/connection.h"
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 
 namespace gorvantrel::testing {
 namespace {

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "dbserver/ResultLists.h"
+#include "dbserver/operations/ResultLists.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 #include "platform/odbc/error.h"
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 
 namespace gorvantrel::testing {
 namespace {

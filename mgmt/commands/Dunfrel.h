@@ -2,7 +2,7 @@
 // The exports of the management library Dunfrel, in the character width of
 // the build (see MGTRecords.h). All use C linkage and return int.
 #include "mgmt/commands/ClientInfoW.h"
-#include "mgmt/commands/DiscoveryChecks.h"
+#include "mgmt/commands/discovery/DiscoveryChecks.h"
 #include "mgmt/commands/MGTRecords.h"
 
 #ifdef DUNFREL_WIDE

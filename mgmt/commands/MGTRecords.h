@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mgmt/snmp/ErrorStruct.h"
-#include "mgmt/snmp/InitStruct.h"
+#include "mgmt/snmp/log/ErrorStruct.h"
+#include "mgmt/snmp/config/InitStruct.h"
 
 // One command for ProcCommand: the two-letter code, the one-character
 // delimiter of the parameters, and the parameters joined by it (may be null).

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "mgmt/commands/rpc/MGTRpcLists.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/format.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "mgmt/snmp/ConfigFile.h"
+#include "mgmt/snmp/config/ConfigFile.h"
 
 std::optional<std::string> ReadMgtSetting(const char* section, const char* key, InitStruct* init) {
   std::vector<char> value(kGetINIValueStrBufferSize);

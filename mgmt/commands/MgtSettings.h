@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "mgmt/snmp/ErrorStruct.h"
-#include "mgmt/snmp/InitStruct.h"
+#include "mgmt/snmp/log/ErrorStruct.h"
+#include "mgmt/snmp/config/InitStruct.h"
 
 // [section] key, or none when it is missing. A missing key is no failure of
 // the command that reads it: the caller's error record is left alone.

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "mgmt/snmp/ManagementLog.h"
-#include "mgmt/snmp/VisualDebugWindow.h"
+#include "mgmt/snmp/log/ManagementLog.h"
+#include "mgmt/snmp/log/VisualDebugWindow.h"
 
 namespace {
 

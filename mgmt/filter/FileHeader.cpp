@@ -1,7 +1,7 @@
 #include "mgmt/filter/FileHeader.h"
 
 #include "mgmt/filter/FilterIniFileTypes.h"
-#include "platform/fs/file_content.h"
+#include "platform/fs/files/file_content.h"
 
 namespace fs = tolmira::fs;
 

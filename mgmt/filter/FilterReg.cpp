@@ -7,8 +7,8 @@
 #include "mgmt/filter/FilterIniFileTypes.h"
 #include "mgmt/filter/IniReaders.h"
 #include "mgmt/filter/RegistryFileWriter.h"
-#include "platform/fs/file_content.h"
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_content.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/profile/profile_file.h"
 #include "platform/text/text.h"
 

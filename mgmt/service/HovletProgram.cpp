@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "mgmt/service/ConsoleMessage.h"
-#include "mgmt/service/Discovery.h"
+#include "mgmt/service/discovery/Discovery.h"
 #include "mgmt/service/HovletServices.h"
-#include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/RpcServing.h"
-#include "mgmt/service/TrapListener.h"
-#include "mgmt/service/TrapStore.h"
+#include "mgmt/service/discovery/MacIpTable.h"
+#include "mgmt/service/rpc/RpcServing.h"
+#include "mgmt/service/trap/TrapListener.h"
+#include "mgmt/service/trap/TrapStore.h"
 #include "platform/service/dispatcher.h"
 #include "platform/text/text.h"
 

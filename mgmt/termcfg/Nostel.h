@@ -10,10 +10,10 @@
 // run on different threads.
 #include <cstddef>
 
-#include "mgmt/snmp/ErrorStruct.h"
-#include "mgmt/snmp/InitStruct.h"
-#include "mgmt/snmp/MacIpEntry.h"
-#include "mgmt/snmp/TerminalOperations.h"
+#include "mgmt/snmp/log/ErrorStruct.h"
+#include "mgmt/snmp/config/InitStruct.h"
+#include "mgmt/snmp/terminal/MacIpEntry.h"
+#include "mgmt/snmp/terminal/TerminalOperations.h"
 #include "mgmt/termcfg/ClientInfoA.h"
 #include "mgmt/termcfg/TerminalRecords.h"
 

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "mgmt/termcfg/Nostel.h"
-#include "platform/fs/find_files.h"
+#include "platform/fs/files/find_files.h"
 #include "platform/text/bounded_copy.h"
 
 extern "C" int PathStatus(const char* path) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/odbc/connect_preparation.h"
+#include "platform/odbc/connect/connect_preparation.h"
 #include "platform/odbc/connection_state.h"
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 

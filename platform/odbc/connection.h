@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/odbc/dialect.h"
-#include "platform/odbc/value.h"
+#include "platform/odbc/statement/value.h"
 
 namespace tolmira::odbc {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/base/win_types.h"
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 #include "platform/profile/ini_encoding.h"
 
 namespace tolmira::profile {

@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "platform/fs/file_content.h"
-#include "platform/fs/file_ops.h"
-#include "platform/fs/path_map.h"
-#include "platform/fs/roots.h"
+#include "platform/fs/files/file_content.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/fs/paths/roots.h"
 #include "platform/profile/write_lock.h"
 
 namespace tolmira::profile {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/base/win_types.h"
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 #include "platform/fs/result.h"
 #include "platform/profile/ini_document.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/fs/fd_io.h"
+#include "platform/fs/files/fd_io.h"
 
 namespace tolmira::profile {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/net/socket.h"
+#include "platform/net/socket/socket.h"
 #include "platform/rpc/frame.h"
 #include "platform/rpc/marshal.h"
 #include "platform/rpc/rpc_status.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/fs/roots.h"
+#include "platform/fs/paths/roots.h"
 
 namespace tolmira::rpc {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/net/socket.h"
+#include "platform/net/socket/socket.h"
 #include "platform/rpc/rpc_status.h"
 
 namespace tolmira::rpc {

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/net/socket.h"
+#include "platform/net/socket/socket.h"
 #include "platform/rpc/frame.h"
 #include "platform/rpc/marshal.h"
 #include "platform/rpc/peer_access.h"

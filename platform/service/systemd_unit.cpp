@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/fs/errors.h"
-#include "platform/fs/file_content.h"
-#include "platform/fs/path_map.h"
-#include "platform/fs/roots.h"
+#include "platform/fs/files/file_content.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/fs/paths/roots.h"
 #include "platform/text/text.h"
 
 namespace tolmira::service::systemd {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 #include "platform/tftp/tftp_options.h"
 #include "platform/tftp/transfer_content.h"
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/fs/path_map.h"
+#include "platform/fs/paths/path_map.h"
 #include "platform/text/text.h"
 #include "platform/tftp/tftp_packet.h"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 #include "platform/text/format.h"
 #include "platform/tftp/read_transfer.h"
 #include "platform/tftp/tftp_packet.h"

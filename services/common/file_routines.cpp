@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/fs/fd_io.h"
-#include "platform/fs/path_map.h"
+#include "platform/fs/files/fd_io.h"
+#include "platform/fs/paths/path_map.h"
 #include "platform/text/format.h"
 #include "platform/version/version_info.h"
 

@@ -3,7 +3,7 @@
 // (C:\dir\f, \\server\share\f) or native, and are mapped when opened.
 #include <string>
 
-#include "platform/fs/path_text.h"
+#include "platform/fs/paths/path_text.h"
 
 // True when the file can be opened for reading (a folder cannot).
 bool IsFileReadable(const tolmira::fs::PathText& path);

@@ -1,6 +1,6 @@
 #include "services/common/host_address.h"
 
-#include "platform/fs/this_host.h"
+#include "platform/fs/paths/this_host.h"
 #include "platform/net/address.h"
 #include "platform/net/resolve.h"
 #include "platform/text/text.h"

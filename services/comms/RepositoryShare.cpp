@@ -6,9 +6,9 @@
 
 #include "common/password_scrambler.h"
 #include "common/service_config_names.h"
-#include "platform/fs/file_ops.h"
-#include "platform/fs/path_text.h"
-#include "platform/net/share_connection.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/fs/paths/path_text.h"
+#include "platform/net/share/share_connection.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"
 #include "services/common/file_routines.h"

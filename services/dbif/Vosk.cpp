@@ -2,7 +2,7 @@
 #include "services/dbif/Vosk.h"
 
 #include "services/common/service_log.h"
-#include "services/dbif/DBManager.h"
+#include "services/dbif/operations/DBManager.h"
 
 int SetVoskHwnd(tolmira::window::HWND hwnd) {
   SetLogHwnd(hwnd);

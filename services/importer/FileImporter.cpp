@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/fs/file_content.h"
+#include "platform/fs/files/file_content.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"

@@ -1,9 +1,9 @@
 #include <atomic>
 
 #include "services/ipclient/brantock.h"
-#include "services/ipclient/agent_discovery.h"
+#include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/holdvane_listener.h"
+#include "services/ipclient/remote/holdvane_listener.h"
 #include "services/common/service_log.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/net/address.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/tcp.h"
 #include "platform/text/format.h"
 #include "protocol/agent/holdvane_packet.h"
 

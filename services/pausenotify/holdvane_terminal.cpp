@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/net/socket.h"
+#include "platform/net/socket/socket.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
 

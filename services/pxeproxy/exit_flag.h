@@ -1,7 +1,7 @@
 #pragma once
 // The proxy's exit flag. Setting it also wakes every running proxy loop, so
 // that a stop does not wait for the end of a select round.
-#include "platform/net/socket.h"
+#include "platform/net/socket/socket.h"
 
 bool GetDHCPExitFlag();
 

@@ -5,7 +5,7 @@
 
 #include "common/password_scrambler.h"
 #include "common/service_config_names.h"
-#include "platform/net/share_connection.h"
+#include "platform/net/share/share_connection.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"

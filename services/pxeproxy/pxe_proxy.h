@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 #include "services/pxeproxy/boot_menu_item.h"
 #include "services/pxeproxy/dhcp_packet.h"
 #include "services/pxeproxy/proxy_database.h"

@@ -1,7 +1,7 @@
 #include "services/pxeproxy/pxe_status_files.h"
 
-#include "platform/fs/file_content.h"
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_content.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/profile/profile.h"
 #include "platform/text/format.h"
 #include "services/common/file_routines.h"

@@ -8,7 +8,7 @@
 
 #include "common/registry_access.h"
 #include "common/service_config_names.h"
-#include "platform/fs/path_map.h"
+#include "platform/fs/paths/path_map.h"
 #include "platform/tftp/tftp_server.h"
 #include "services/common/service_log.h"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/net/socket.h"
-#include "platform/net/tcp.h"
-#include "terminal/agent/agent_handlers.h"
+#include "platform/net/socket/socket.h"
+#include "platform/net/socket/tcp.h"
+#include "terminal/agent/handlers/agent_handlers.h"
 
 class AgentServer {
  public:

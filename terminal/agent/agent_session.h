@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/net/socket.h"
-#include "terminal/agent/agent_handlers.h"
+#include "platform/net/socket/socket.h"
+#include "terminal/agent/handlers/agent_handlers.h"
 
 void ServeAgentConnection(tolmira::net::Socket socket, std::uint32_t peer, const AgentContext& context,
                           const tolmira::net::Interrupter& stop);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "terminal/agent/agent_server.h"
-#include "terminal/agent/terminal_files.h"
-#include "terminal/agent/terminal_registry.h"
+#include "terminal/agent/terminal/terminal_files.h"
+#include "terminal/agent/terminal/terminal_registry.h"
 
 int main(int argc, char** argv) {
   const auto parsed = ParseAgentOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "platform/net/address.h"
-#include "services/ipclient/agent_discovery.h"
+#include "services/ipclient/discovery/agent_discovery.h"
 
 namespace net = tolmira::net;
 

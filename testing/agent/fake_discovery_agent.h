@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/socket.h"
-#include "platform/net/udp.h"
+#include "platform/net/socket/socket.h"
+#include "platform/net/socket/udp.h"
 #include "protocol/agent/discovery_datagram.h"
 
 class FakeDiscoveryAgent {

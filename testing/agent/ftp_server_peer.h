@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/socket.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/socket.h"
+#include "platform/net/socket/tcp.h"
 #include "testing/process/child_process.h"
 
 class FtpServerPeer {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <new>
 
-#include "platform/com/server_exports.h"
+#include "platform/com/servers/server_exports.h"
 #include "testing/com/counter_server.h"
 #include "platform/version/module_file.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/com/class_registration.h"
+#include "platform/com/servers/class_registration.h"
 #include "platform/com/unknown.h"
 
 constexpr CLSID CLSID_Counter = tolmira::com::make_guid("{6A0E4F11-92B7-4C3D-8E5A-1B2C3D4E5F60}");

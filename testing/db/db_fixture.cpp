@@ -9,8 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/odbc/connection_string.h"
-#include "platform/odbc/drivers.h"
+#include "platform/odbc/connect/connection_string.h"
+#include "platform/odbc/connect/drivers.h"
 #include "platform/odbc/error.h"
 #include "platform/text/text.h"
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "platform/time/datetime.h"
-#include "services/dbif/NTTableRecordsets.h"
+#include "services/dbif/database/NTTableRecordsets.h"
 #include "testing/db/vosk_db_test.h"
 #include "testing/temp_root.h"
 

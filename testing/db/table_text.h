@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 
 // The rows of a query, each as its columns' texts joined by '|', with NULL
 // written as "<NULL>".

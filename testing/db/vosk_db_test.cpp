@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "platform/odbc/connection_string.h"
+#include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
-#include "services/dbif/DBManager.h"
+#include "services/dbif/operations/DBManager.h"
 
 namespace {
 

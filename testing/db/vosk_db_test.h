@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "services/dbif/NTDatabase.h"
-#include "services/dbif/NTStatement.h"
+#include "services/dbif/database/NTDatabase.h"
+#include "services/dbif/database/NTStatement.h"
 #include "services/dbif/Vosk.h"
 #include "testing/db/db_fixture.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "mgmt/service/MGTRpcServer.h"
-#include "mgmt/service/StoredParameters.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/service/rpc/MGTRpcServer.h"
+#include "mgmt/service/rpc/StoredParameters.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/bounded_copy.h"
 
 namespace hovlet_testing {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "mgmt/service/MGTRpcManagers.h"
+#include "mgmt/service/rpc/MGTRpcManagers.h"
 #include "platform/rpc/server.h"
 #include "testing/temp_root.h"
 

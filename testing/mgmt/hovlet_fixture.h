@@ -13,7 +13,7 @@
 #include "mgmt/commands/rpc/MGTRpcInterface.h"
 #include "testing/snmp/cobbrel_fixture.h"
 #include "testing/netns/network_namespace.h"
-#include "testing/termsim/termsim_process.h"
+#include "testing/termsim/process/termsim_process.h"
 
 namespace hovlet_testing {
 

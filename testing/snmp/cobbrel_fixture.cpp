@@ -6,8 +6,8 @@
 #include <mutex>
 #include <sstream>
 
-#include "mgmt/snmp/ManagementLog.h"
-#include "platform/fs/roots.h"
+#include "mgmt/snmp/log/ManagementLog.h"
+#include "platform/fs/paths/roots.h"
 #include "platform/text/bounded_copy.h"
 
 namespace cobbrel_testing {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mgmt/snmp/InitStruct.h"
+#include "mgmt/snmp/config/InitStruct.h"
 #include "testing/temp_root.h"
 
 namespace cobbrel_testing {

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "mgmt/snmp/MacIpText.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/bounded_copy.h"
 
 namespace cobbrel_testing {

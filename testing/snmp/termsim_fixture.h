@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "mgmt/snmp/SnmpAccess.h"
+#include "mgmt/snmp/snmp/SnmpAccess.h"
 #include "testing/snmp/cobbrel_fixture.h"
-#include "testing/termsim/termsim_process.h"
+#include "testing/termsim/process/termsim_process.h"
 
 namespace cobbrel_testing {
 

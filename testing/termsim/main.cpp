@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/termsim/control.h"
+#include "testing/termsim/wire/control.h"
 #include "testing/termsim/options.h"
 #include "testing/termsim/simulator.h"
 

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "platform/snmp/trap.h"
-#include "testing/termsim/datagrams.h"
+#include "testing/termsim/wire/datagrams.h"
 
 namespace tolmira::termsim {
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/snmp/server_session.h"
-#include "testing/termsim/mgt_config.h"
-#include "testing/termsim/udp_socket.h"
-#include "testing/termsim/unit.h"
+#include "testing/termsim/unit/mgt_config.h"
+#include "testing/termsim/wire/udp_socket.h"
+#include "testing/termsim/unit/unit.h"
 
 namespace tolmira::termsim {
 

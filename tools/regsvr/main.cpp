@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/com/server_exports.h"
-#include "platform/com/server_library.h"
+#include "platform/com/servers/server_exports.h"
+#include "platform/com/servers/server_library.h"
 
 namespace {
 

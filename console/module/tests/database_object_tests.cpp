@@ -9,7 +9,7 @@
 
 #include "console/module/QuillaneApp.h"
 #include "console/module/tests/support/installed_database_server.h"
-#include "platform/com/activation.h"
+#include "platform/com/activation/activation.h"
 #include "platform/ui/message_box.h"
 #include "testing/db/db_fixture.h"
 #include "testing/temp_root.h"

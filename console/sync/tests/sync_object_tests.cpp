@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/sync/tests/repository_fixture.h"
-#include "platform/net/share_connection.h"
+#include "platform/net/share/share_connection.h"
 
 namespace {
 

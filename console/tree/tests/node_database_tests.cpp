@@ -11,7 +11,7 @@
 #include "console/module/tests/support/installed_database_server.h"
 #include "console/tree/Node.h"
 #include "console/tree/NodeTypes.h"
-#include "platform/com/activation.h"
+#include "platform/com/activation/activation.h"
 #include "platform/odbc/connection.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/tree/NodeTypes.h"
-#include "platform/fs/roots.h"
-#include "platform/net/share_connection.h"
+#include "platform/fs/paths/roots.h"
+#include "platform/net/share/share_connection.h"
 #include "platform/text/bounded_copy.h"
 #include "testing/temp_root.h"
 

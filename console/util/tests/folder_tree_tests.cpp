@@ -5,7 +5,7 @@
 
 #include "console/util/FolderTree.h"
 #include "console/util/WinEx.h"
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_ops.h"
 #include "util_test_support.h"
 
 namespace quillane {

@@ -2,9 +2,9 @@
 
 #include "console/util/ShareMessages.h"
 #include "console/util/WinEx.h"
-#include "platform/fs/roots.h"
-#include "platform/net/share_account.h"
-#include "platform/net/share_connection.h"
+#include "platform/fs/paths/roots.h"
+#include "platform/net/share/share_account.h"
+#include "platform/net/share/share_connection.h"
 #include "util_test_support.h"
 
 namespace quillane {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/IDatabaseComponent.h"
-#include "platform/com/activation.h"
-#include "platform/com/class_lookup.h"
-#include "platform/com/server_exports.h"
-#include "platform/com/server_library.h"
-#include "platform/odbc/connection_string.h"
+#include "dbserver/com/IDatabaseComponent.h"
+#include "platform/com/activation/activation.h"
+#include "platform/com/activation/class_lookup.h"
+#include "platform/com/servers/server_exports.h"
+#include "platform/com/servers/server_library.h"
+#include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
 #include "testing/db/db_fixture.h"
 #include "testing/temp_root.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "dbserver/Component.h"
-#include "dbserver/IDatabaseComponent.h"
-#include "platform/com/server_exports.h"
+#include "dbserver/com/Component.h"
+#include "dbserver/com/IDatabaseComponent.h"
+#include "platform/com/servers/server_exports.h"
 #include "testing/registry_dump.h"
 #include "testing/temp_root.h"
 

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 
 namespace gorvantrel::testing {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 
 namespace gorvantrel::testing {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/odbc/connection.h"
-#include "platform/odbc/value.h"
+#include "platform/odbc/statement/value.h"
 
 namespace gorvantrel::testing {
 

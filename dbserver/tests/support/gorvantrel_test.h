@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "dbserver/DatabaseIF.h"
+#include "dbserver/operations/DatabaseIF.h"
 #include "testing/db/db_fixture.h"
 
 namespace gorvantrel::testing {

@@ -1,6 +1,6 @@
 #include "dbserver/tests/support/query_text.h"
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 
 namespace gorvantrel::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/snmp/InitStruct.h"
+#include "mgmt/snmp/config/InitStruct.h"
 
 class InitCopy {
  public:

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "mgmt/snmp/ErrorStruct.h"
-#include "mgmt/snmp/InitStruct.h"
+#include "mgmt/snmp/log/ErrorStruct.h"
+#include "mgmt/snmp/config/InitStruct.h"
 #include "platform/rpc/frame.h"
 
 inline constexpr tolmira::rpc::InterfaceId kMGTRpcInterface{

@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "mgmt/commands/Dunfrel.h"
-#include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/RpcServing.h"
+#include "mgmt/service/discovery/MacIpTable.h"
+#include "mgmt/service/rpc/RpcServing.h"
 #include "platform/text/bounded_copy.h"
 
 namespace dunfrel_testing {

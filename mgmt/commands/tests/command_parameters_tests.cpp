@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/commands/CommandParameters.h"
+#include "mgmt/commands/handlers/CommandParameters.h"
 #include "mgmt/commands/MgtSettings.h"
-#include "mgmt/commands/TrapWait.h"
-#include "mgmt/commands/UnitAddress.h"
+#include "mgmt/commands/handlers/TrapWait.h"
+#include "mgmt/commands/handlers/UnitAddress.h"
 #include "platform/text/bounded_copy.h"
 
 namespace {

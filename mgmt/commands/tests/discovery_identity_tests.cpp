@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "mgmt/commands/DiscoveryExclusions.h"
-#include "mgmt/commands/DiscoveryIdentity.h"
+#include "mgmt/commands/discovery/DiscoveryExclusions.h"
+#include "mgmt/commands/discovery/DiscoveryIdentity.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/commands/DiscoveryInfo.h"
+#include "mgmt/commands/discovery/DiscoveryInfo.h"
 #include "mgmt/commands/Dunfrel.h"
 #include "mgmt/commands/tests/command_fixture.h"
-#include "mgmt/service/MacIpTable.h"
-#include "mgmt/snmp/MacIpText.h"
-#include "mgmt/termcfg/TerminalRequest.h"
+#include "mgmt/service/discovery/MacIpTable.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
+#include "mgmt/termcfg/terminal/TerminalRequest.h"
 #include "platform/profile/profile.h"
 
 namespace {

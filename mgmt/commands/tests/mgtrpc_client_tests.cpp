@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mgmt/commands/MGTRpcClient.h"
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 #include "testing/mgmt/TestService.h"
 #include "platform/rpc/endpoint.h"
 #include "platform/text/bounded_copy.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "mgmt/commands/Dunfrel.h"
-#include "mgmt/commands/KnownNetworks.h"
+#include "mgmt/commands/discovery/KnownNetworks.h"
 #include "mgmt/commands/MGTRpcClient.h"
 #include "testing/mgmt/TestService.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/text/bounded_copy.h"
 
 namespace {

@@ -10,11 +10,11 @@
 
 #include "mgmt/commands/Dunfrel.h"
 #include "mgmt/commands/MGTRpcClient.h"
-#include "mgmt/commands/TrapWait.h"
-#include "mgmt/commands/UnitAddress.h"
+#include "mgmt/commands/handlers/TrapWait.h"
+#include "mgmt/commands/handlers/UnitAddress.h"
 #include "mgmt/commands/tests/command_fixture.h"
 #include "mgmt/commands/tests/server_interface.h"
-#include "mgmt/service/TrapStore.h"
+#include "mgmt/service/trap/TrapStore.h"
 
 namespace {
 

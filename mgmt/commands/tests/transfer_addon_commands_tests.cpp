@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/password_scrambler.h"
-#include "mgmt/commands/CommandTrace.h"
+#include "mgmt/commands/handlers/CommandTrace.h"
 #include "mgmt/commands/tests/command_fixture.h"
 #include "mgmt/commands/tests/server_interface.h"
 #include "platform/profile/profile.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "testing/mgmt/filter_library.h"
-#include "platform/fs/roots.h"
+#include "platform/fs/paths/roots.h"
 
 namespace tarnwicke_testing {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "mgmt/snmp/ErrorStruct.h"
-#include "mgmt/snmp/FilterRegistryFile.h"
-#include "mgmt/snmp/MgtErrorTexts.h"
+#include "mgmt/snmp/log/ErrorStruct.h"
+#include "mgmt/snmp/config/FilterRegistryFile.h"
+#include "mgmt/snmp/log/MgtErrorTexts.h"
 #include "platform/text/bounded_copy.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "mgmt/commands/rpc/InitCopy.h"
-#include "mgmt/service/Discovery.h"
-#include "mgmt/service/DiscoveryPasses.h"
-#include "mgmt/service/MGTRpcManagers.h"
+#include "mgmt/service/discovery/Discovery.h"
+#include "mgmt/service/discovery/DiscoveryPasses.h"
+#include "mgmt/service/rpc/MGTRpcManagers.h"
 #include "testing/mgmt/hovlet_fixture.h"
 #include "platform/base/win_types.h"
 #include "platform/net/address.h"
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 
 namespace {
 

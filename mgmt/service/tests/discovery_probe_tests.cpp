@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/service/DiscoveryProbe.h"
+#include "mgmt/service/discovery/DiscoveryProbe.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "mgmt/service/Discovery.h"
-#include "mgmt/service/MGTRpcManagers.h"
-#include "mgmt/service/MacIpTable.h"
+#include "mgmt/service/discovery/Discovery.h"
+#include "mgmt/service/rpc/MGTRpcManagers.h"
+#include "mgmt/service/discovery/MacIpTable.h"
 #include "testing/mgmt/hovlet_fixture.h"
 
 namespace {

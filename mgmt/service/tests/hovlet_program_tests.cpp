@@ -13,8 +13,8 @@
 
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/service/HovletServices.h"
-#include "mgmt/service/MGTRpcManagers.h"
-#include "mgmt/service/TrapListener.h"
+#include "mgmt/service/rpc/MGTRpcManagers.h"
+#include "mgmt/service/trap/TrapListener.h"
 #include "testing/mgmt/hovlet_fixture.h"
 #include "testing/mgmt/HovletProcess.h"
 #include "testing/process/eventually.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "mgmt/service/MacIpTable.h"
+#include "mgmt/service/discovery/MacIpTable.h"
 #include "testing/mgmt/hovlet_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "mgmt/commands/rpc/MGTRpcLists.h"
-#include "mgmt/service/MGTRpcManagers.h"
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/rpc/MGTRpcManagers.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 #include "testing/mgmt/TestService.h"
 #include "platform/text/bounded_copy.h"
 

@@ -2,8 +2,8 @@
 // and operations without a manager are refused before any manager runs.
 #include <gtest/gtest.h>
 
-#include "mgmt/service/MGTRpcServer.h"
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/rpc/MGTRpcServer.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 #include "testing/mgmt/TestService.h"
 #include "platform/rpc/binding.h"
 

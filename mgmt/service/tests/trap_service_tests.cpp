@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "mgmt/commands/MGTRpcClient.h"
-#include "mgmt/service/RpcServing.h"
-#include "mgmt/service/TrapListener.h"
-#include "mgmt/service/TrapStore.h"
+#include "mgmt/service/rpc/RpcServing.h"
+#include "mgmt/service/trap/TrapListener.h"
+#include "mgmt/service/trap/TrapStore.h"
 #include "testing/mgmt/hovlet_fixture.h"
 #include "testing/mgmt/TestService.h"
 #include "platform/net/address.h"
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 
 namespace {
 

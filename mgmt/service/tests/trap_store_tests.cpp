@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/service/ProcessTrap.h"
-#include "mgmt/service/TrapQueue.h"
-#include "mgmt/service/TrapStore.h"
+#include "mgmt/service/trap/ProcessTrap.h"
+#include "mgmt/service/trap/TrapQueue.h"
+#include "mgmt/service/trap/TrapStore.h"
 
 namespace {
 

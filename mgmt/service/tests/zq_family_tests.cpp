@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/commands/ZQFamily.h"
+#include "mgmt/commands/discovery/ZQFamily.h"
 #include "testing/mgmt/hovlet_fixture.h"
 #include "platform/profile/profile.h"
 #include "testing/snmp/snmpd_peer.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "mgmt/filter/FilterIniFileTypes.h"
-#include "mgmt/snmp/ConfigFile.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/config/ConfigFile.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "testing/snmp/cobbrel_fixture.h"
-#include "platform/fs/roots.h"
+#include "platform/fs/paths/roots.h"
 #include "platform/text/bounded_copy.h"
 
 namespace cobbrel_testing {

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "mgmt/snmp/ShareConnection.h"
+#include "mgmt/snmp/config/ShareConnection.h"
 #include "testing/snmp/cobbrel_fixture.h"
-#include "platform/fs/roots.h"
-#include "platform/net/share_account.h"
-#include "platform/net/share_connection.h"
+#include "platform/fs/paths/roots.h"
+#include "platform/net/share/share_account.h"
+#include "platform/net/share/share_connection.h"
 #include "platform/text/bounded_copy.h"
 
 namespace cobbrel_testing {

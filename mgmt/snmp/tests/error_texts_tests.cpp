@@ -1,7 +1,7 @@
 // The messages of the management codes and the labels of the error types.
 #include <gtest/gtest.h>
 
-#include "mgmt/snmp/MgtErrorTexts.h"
+#include "mgmt/snmp/log/MgtErrorTexts.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "mgmt/filter/FileHeader.h"
 #include "testing/mgmt/filter_library.h"
-#include "mgmt/snmp/ConfigFile.h"
-#include "mgmt/snmp/ExclusionList.h"
-#include "mgmt/snmp/FilterRegistryFile.h"
+#include "mgmt/snmp/config/ConfigFile.h"
+#include "mgmt/snmp/config/ExclusionList.h"
+#include "mgmt/snmp/config/FilterRegistryFile.h"
 #include "testing/snmp/cobbrel_fixture.h"
 
 namespace {

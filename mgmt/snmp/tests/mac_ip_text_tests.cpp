@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "mgmt/snmp/MacIpText.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
 
 namespace {
 

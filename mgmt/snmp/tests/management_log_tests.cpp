@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "mgmt/snmp/LogFile.h"
-#include "mgmt/snmp/LogText.h"
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/LogFile.h"
+#include "mgmt/snmp/log/LogText.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "testing/snmp/cobbrel_fixture.h"
 
 namespace cobbrel_testing {

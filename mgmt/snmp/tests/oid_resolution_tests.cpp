@@ -1,9 +1,9 @@
 // OID names to numeric OIDs through MGT.INI.
 #include <gtest/gtest.h>
 
-#include "mgmt/snmp/ConfigFile.h"
-#include "mgmt/snmp/OidResolution.h"
-#include "mgmt/snmp/SnmpAccess.h"
+#include "mgmt/snmp/config/ConfigFile.h"
+#include "mgmt/snmp/snmp/OidResolution.h"
+#include "mgmt/snmp/snmp/SnmpAccess.h"
 #include "testing/snmp/cobbrel_fixture.h"
 
 namespace cobbrel_testing {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "mgmt/snmp/Ping.h"
+#include "mgmt/snmp/snmp/Ping.h"
 #include "testing/snmp/cobbrel_fixture.h"
 #include "testing/netns/network_namespace.h"
 

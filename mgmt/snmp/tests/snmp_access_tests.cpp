@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/snmp/ConfigFile.h"
-#include "mgmt/snmp/SnmpAccess.h"
+#include "mgmt/snmp/config/ConfigFile.h"
+#include "mgmt/snmp/snmp/SnmpAccess.h"
 #include "testing/snmp/termsim_fixture.h"
 #include "platform/text/bounded_copy.h"
 

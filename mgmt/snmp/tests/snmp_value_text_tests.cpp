@@ -1,7 +1,7 @@
 // Values of terminal variables as text, and text as the value to set.
 #include <gtest/gtest.h>
 
-#include "mgmt/snmp/SnmpValueText.h"
+#include "mgmt/snmp/snmp/SnmpValueText.h"
 
 namespace {
 

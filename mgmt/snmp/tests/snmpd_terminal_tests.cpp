@@ -6,7 +6,7 @@
 #include <chrono>
 #include <memory>
 
-#include "mgmt/snmp/TerminalOperations.h"
+#include "mgmt/snmp/terminal/TerminalOperations.h"
 #include "testing/snmp/termsim_fixture.h"
 #include "testing/netns/network_namespace.h"
 #include "platform/text/bounded_copy.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "mgmt/snmp/ManagementLog.h"
-#include "mgmt/snmp/OwnAddress.h"
-#include "mgmt/snmp/TerminalOperations.h"
+#include "mgmt/snmp/log/ManagementLog.h"
+#include "mgmt/snmp/terminal/OwnAddress.h"
+#include "mgmt/snmp/terminal/TerminalOperations.h"
 #include "testing/snmp/termsim_fixture.h"
 #include "platform/net/local_address.h"
 #include "testing/netns/network_namespace.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/snmp/ManagementLog.h"
-#include "mgmt/snmp/VisualDebugWindow.h"
+#include "mgmt/snmp/log/ManagementLog.h"
+#include "mgmt/snmp/log/VisualDebugWindow.h"
 #include "testing/snmp/cobbrel_fixture.h"
 #include "platform/text/text.h"
 #include "platform/window/atoms.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "mgmt/snmp/SnmpAccess.h"
+#include "mgmt/snmp/snmp/SnmpAccess.h"
 #include "mgmt/termcfg/tests/nostel_fixture.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"

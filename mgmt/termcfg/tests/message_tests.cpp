@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "mgmt/termcfg/TerminalMessage.h"
+#include "mgmt/termcfg/terminal/TerminalMessage.h"
 #include "mgmt/termcfg/tests/nostel_fixture.h"
 #include "platform/net/local_address.h"
 

@@ -2,8 +2,8 @@
 
 #include <arpa/inet.h>
 
-#include "mgmt/snmp/MacIpText.h"
-#include "mgmt/snmp/OwnAddress.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
+#include "mgmt/snmp/terminal/OwnAddress.h"
 #include "platform/registry/registry.h"
 
 namespace nostel_testing {

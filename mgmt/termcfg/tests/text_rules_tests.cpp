@@ -6,12 +6,12 @@
 #include <climits>
 #include <string>
 
-#include "mgmt/termcfg/AddOnNames.h"
-#include "mgmt/termcfg/BuildNumber.h"
-#include "mgmt/termcfg/NetworkSpeed.h"
+#include "mgmt/termcfg/terminal/AddOnNames.h"
+#include "mgmt/termcfg/terminal/BuildNumber.h"
+#include "mgmt/termcfg/terminal/NetworkSpeed.h"
 #include "mgmt/termcfg/NostelErrors.h"
-#include "mgmt/termcfg/SerialNumber.h"
-#include "mgmt/termcfg/TerminalName.h"
+#include "mgmt/termcfg/terminal/SerialNumber.h"
+#include "mgmt/termcfg/terminal/TerminalName.h"
 #include "mgmt/termcfg/TextRules.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "testing/snmp/cobbrel_fixture.h"
-#include "mgmt/termcfg/MagicPacket.h"
+#include "mgmt/termcfg/wake/MagicPacket.h"
 #include "mgmt/termcfg/Nostel.h"
 #include "mgmt/termcfg/tests/nostel_fixture.h"
 #include "mgmt/termcfg/tests/wake_listener.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "mgmt/termcfg/MagicPacket.h"
-#include "mgmt/termcfg/RangeWalk.h"
-#include "mgmt/termcfg/WakeTargets.h"
+#include "mgmt/termcfg/wake/MagicPacket.h"
+#include "mgmt/termcfg/wake/RangeWalk.h"
+#include "mgmt/termcfg/wake/WakeTargets.h"
 #include "platform/base/win_types.h"
 #include "platform/net/address.h"
 

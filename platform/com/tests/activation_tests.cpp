@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/com/activation.h"
-#include "platform/com/apartment.h"
-#include "platform/com/class_lookup.h"
-#include "platform/com/class_registration.h"
+#include "platform/com/activation/activation.h"
+#include "platform/com/activation/apartment.h"
+#include "platform/com/activation/class_lookup.h"
+#include "platform/com/servers/class_registration.h"
 #include "testing/com/counter_server.h"
 #include "platform/registry/registry.h"
 #include "testing/temp_root.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fs/file_copy.h"
+#include "platform/fs/files/file_copy.h"
 #include "platform/fs/tests/test_files.h"
 #include "testing/temp_root.h"
 

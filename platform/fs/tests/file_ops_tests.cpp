@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "platform/fs/errors.h"
-#include "platform/fs/file_content.h"
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_content.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/fs/tests/test_files.h"
-#include "platform/fs/tree_ops.h"
+#include "platform/fs/files/tree_ops.h"
 #include "testing/temp_root.h"
 
 namespace tolmira::fs {

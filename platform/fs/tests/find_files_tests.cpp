@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fs/find_files.h"
+#include "platform/fs/files/find_files.h"
 #include "platform/fs/tests/test_files.h"
 #include "platform/text/text.h"
 #include "testing/temp_root.h"

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/fs/path_map.h"
-#include "platform/fs/roots.h"
-#include "platform/fs/this_host.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/fs/paths/roots.h"
+#include "platform/fs/paths/this_host.h"
 #include "platform/text/text.h"
 #include "testing/temp_root.h"
 #include "platform/fs/tests/test_files.h"

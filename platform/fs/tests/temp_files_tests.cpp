@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "platform/fs/path_map.h"
-#include "platform/fs/temp_files.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/fs/files/temp_files.h"
 #include "platform/text/text.h"
 #include "testing/temp_root.h"
 

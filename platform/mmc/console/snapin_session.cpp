@@ -1,6 +1,6 @@
 #include "platform/mmc/console/snapin_session.h"
 
-#include "platform/com/activation.h"
+#include "platform/com/activation/activation.h"
 #include "platform/com/task_memory.h"
 #include "platform/mmc/console/notification_names.h"
 

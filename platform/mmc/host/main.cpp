@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/com/apartment.h"
+#include "platform/com/activation/apartment.h"
 #include "platform/com/guid.h"
 #include "platform/mmc/console/registered_snapins.h"
 #include "platform/mmc/console/snapin_session.h"

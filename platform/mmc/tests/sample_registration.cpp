@@ -1,6 +1,6 @@
 #include "platform/mmc/tests/sample_registration.h"
 
-#include "platform/com/class_registration.h"
+#include "platform/com/servers/class_registration.h"
 #include "platform/mmc/tests/sample_snapin.h"
 
 HRESULT register_sample_snapin() {

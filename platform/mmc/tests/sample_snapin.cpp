@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/server_exports.h"
+#include "platform/com/servers/server_exports.h"
 #include "platform/com/task_memory.h"
 #include "platform/mmc/com_object.h"
 #include "platform/mmc/com_ref.h"

@@ -2,7 +2,7 @@
 // by class id through the COM registration.
 #include <gtest/gtest.h>
 
-#include "platform/com/activation.h"
+#include "platform/com/activation/activation.h"
 #include "platform/mmc/testing/snapin_driver.h"
 #include "platform/mmc/tests/sample_registration.h"
 #include "platform/mmc/tests/sample_snapin.h"

@@ -1,6 +1,6 @@
 // Echo exchanges on loopback addresses and inside a private network
 // namespace; they need the right to open ICMP sockets.
-#include "platform/net/icmp_echo.h"
+#include "platform/net/icmp/icmp_echo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/net/icmp_packet.h"
+#include "platform/net/icmp/icmp_packet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "platform/net/share_connection.h"
+#include "platform/net/share/share_connection.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/fs/roots.h"
-#include "platform/net/share_account.h"
+#include "platform/fs/paths/roots.h"
+#include "platform/net/share/share_account.h"
 #include "platform/text/text.h"
 #include "testing/temp_root.h"
 

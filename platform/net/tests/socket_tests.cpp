@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/net/address.h"
-#include "platform/net/socket.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/socket.h"
+#include "platform/net/socket/tcp.h"
 
 namespace tolmira::net {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/odbc/connection_string.h"
-#include "platform/odbc/drivers.h"
+#include "platform/odbc/connect/connection_string.h"
+#include "platform/odbc/connect/drivers.h"
 #include "platform/odbc/error.h"
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/odbc/tests/sample_table.h"
 #include "platform/text/text.h"
 #include "testing/db/db_fixture.h"

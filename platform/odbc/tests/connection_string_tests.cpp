@@ -1,4 +1,4 @@
-#include "platform/odbc/connection_string.h"
+#include "platform/odbc/connect/connection_string.h"
 
 #include <gtest/gtest.h>
 

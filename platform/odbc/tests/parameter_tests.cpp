@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/odbc/tests/sample_table.h"
 #include "platform/text/text.h"
 #include "testing/db/db_fixture.h"

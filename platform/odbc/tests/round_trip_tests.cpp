@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "platform/odbc/error.h"
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/odbc/tests/sample_table.h"
 #include "testing/db/db_fixture.h"
 

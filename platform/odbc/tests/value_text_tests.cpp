@@ -1,4 +1,4 @@
-#include "platform/odbc/value_text.h"
+#include "platform/odbc/statement/value_text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <random>
 #include <string>
 
-#include "platform/fs/file_content.h"
-#include "platform/fs/file_ops.h"
+#include "platform/fs/files/file_content.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/profile/profile.h"
 #include "platform/text/text.h"
 #include "testing/temp_root.h"

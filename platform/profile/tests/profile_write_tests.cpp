@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fs/file_content.h"
-#include "platform/fs/file_ops.h"
-#include "platform/fs/roots.h"
+#include "platform/fs/files/file_content.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/fs/paths/roots.h"
 #include "platform/profile/profile.h"
 #include "platform/text/text.h"
 #include "testing/temp_root.h"

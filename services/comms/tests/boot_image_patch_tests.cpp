@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "services/comms/BootImage.h"
+#include "services/comms/boot/BootImage.h"
 #include "services/comms/tests/comms_test_support.h"
 #include "testing/temp_root.h"
 

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "common/password_scrambler.h"
-#include "services/comms/BootImage.h"
+#include "services/comms/boot/BootImage.h"
 #include "services/comms/tests/comms_test_support.h"
 
 namespace {

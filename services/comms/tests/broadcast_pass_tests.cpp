@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/net/address.h"
-#include "services/comms/DiscoveryPass.h"
+#include "services/comms/realtime/DiscoveryPass.h"
 #include "services/comms/tests/comms_test_support.h"
-#include "services/ipclient/agent_discovery.h"
+#include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
 #include "testing/agent/agent_process.h"
 #include "testing/agent/fake_discovery_agent.h"

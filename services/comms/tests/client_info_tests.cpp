@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "platform/registry/registry.h"
-#include "services/comms/ClientInfo.h"
+#include "services/comms/realtime/ClientInfo.h"
 #include "services/comms/tests/comms_test_support.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/target_list.h"
+#include "services/ipclient/discovery/target_list.h"
 #include "testing/agent/agent_process.h"
 
 namespace {

@@ -11,14 +11,14 @@
 #include <optional>
 
 #include "common/password_scrambler.h"
-#include "platform/odbc/connection_string.h"
+#include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/Tremick.h"
 #include "services/comms/tests/comms_test_support.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/target_list.h"
+#include "services/ipclient/discovery/target_list.h"
 #include "testing/agent/agent_process.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "services/common/service_log_target.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/Tremick.h"
-#include "services/ipclient/agent_discovery.h"
-#include "services/ipclient/holdvane_listener.h"
+#include "services/ipclient/discovery/agent_discovery.h"
+#include "services/ipclient/remote/holdvane_listener.h"
 
 namespace {
 

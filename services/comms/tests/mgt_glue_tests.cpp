@@ -12,13 +12,13 @@
 
 #include "common/registry_access.h"
 #include "mgmt/commands/MGTRpcClient.h"
-#include "mgmt/service/StoredParameters.h"
+#include "mgmt/service/rpc/StoredParameters.h"
 #include "testing/mgmt/TestService.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
 #include "services/comms/ComServiceState.h"
-#include "services/comms/DiscoveryPass.h"
-#include "services/comms/MgtGlue.h"
+#include "services/comms/realtime/DiscoveryPass.h"
+#include "services/comms/mgt/MgtGlue.h"
 #include "services/comms/tests/comms_test_support.h"
 #include "services/ipclient/brantock_globals.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "services/comms/PackageFile.h"
+#include "services/comms/pending/PendingPackageFile.h"
 
 namespace {
 

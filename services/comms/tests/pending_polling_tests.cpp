@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "services/comms/ComServiceState.h"
-#include "services/comms/PendingDispatch.h"
-#include "services/comms/PendingPolling.h"
+#include "services/comms/pending/PendingDispatch.h"
+#include "services/comms/pending/PendingPolling.h"
 #include "testing/db/pending_test.h"
 #include "services/ipclient/brantock_globals.h"
 #include "testing/agent/agent_process.h"

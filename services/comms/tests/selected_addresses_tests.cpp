@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/text/bounded_copy.h"
-#include "services/comms/DiscoveryPass.h"
+#include "services/comms/realtime/DiscoveryPass.h"
 #include "services/comms/MasterShareFiles.h"
 
 namespace {

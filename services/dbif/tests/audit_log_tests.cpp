@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/bounded_copy.h"
-#include "services/dbif/DBManager.h"
-#include "services/dbif/SqlText.h"
+#include "services/dbif/operations/DBManager.h"
+#include "services/dbif/database/SqlText.h"
 #include "testing/db/vosk_db_test.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/dbif/DBManager.h"
+#include "services/dbif/operations/DBManager.h"
 #include "testing/db/vosk_db_test.h"
 
 class ClientListTest : public VoskDbTest {

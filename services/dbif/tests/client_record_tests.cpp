@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/bounded_copy.h"
-#include "services/dbif/DBManager.h"
+#include "services/dbif/operations/DBManager.h"
 #include "testing/db/vosk_db_test.h"
 
 using tolmira::text::copy_bounded;

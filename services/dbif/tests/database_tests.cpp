@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/text.h"
-#include "services/dbif/DBManager.h"
+#include "services/dbif/operations/DBManager.h"
 #include "testing/db/vosk_db_test.h"
 
 class DatabaseTest : public VoskDbTest {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/odbc/connection_string.h"
+#include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
-#include "services/dbif/ConnectionString.h"
-#include "services/dbif/DBManager.h"
+#include "services/dbif/database/ConnectionString.h"
+#include "services/dbif/operations/DBManager.h"
 #include "services/dbif/Vosk.h"
 #include "testing/temp_root.h"
 

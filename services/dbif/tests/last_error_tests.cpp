@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/odbc/error.h"
-#include "services/dbif/DBManager.h"
-#include "services/dbif/ErrorText.h"
+#include "services/dbif/operations/DBManager.h"
+#include "services/dbif/operations/VoskErrorText.h"
 #include "services/dbif/Vosk.h"
 
 TEST(LastErrorTest, KeepsAtMost1200CharactersInOneBuffer) {

@@ -10,7 +10,7 @@
 #include "platform/text/bounded_copy.h"
 #include "platform/window/window.h"
 #include "services/common/service_log_target.h"
-#include "services/dbif/DBManager.h"
+#include "services/dbif/operations/DBManager.h"
 #include "testing/db/vosk_db_test.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
-#include "services/dbif/PendingScript.h"
+#include "services/dbif/pending/PendingScript.h"
 #include "services/dbif/Vosk.h"
 #include "testing/db/pending_test.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/dbif/PendingSelection.h"
+#include "services/dbif/pending/PendingSelection.h"
 #include "services/dbif/Vosk.h"
 #include "testing/db/pending_test.h"
 

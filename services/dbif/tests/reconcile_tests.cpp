@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/odbc/value_text.h"
-#include "services/dbif/ReconcileTime.h"
+#include "platform/odbc/statement/value_text.h"
+#include "services/dbif/operations/ReconcileTime.h"
 #include "testing/db/table_text.h"
 #include "testing/db/vosk_db_test.h"
 

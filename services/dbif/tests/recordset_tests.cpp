@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/text/text.h"
-#include "services/dbif/NTRecordset.h"
+#include "services/dbif/database/NTRecordset.h"
 #include "testing/db/vosk_db_test.h"
 
 class RecordsetTest : public VoskDbTest {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/text/bounded_copy.h"
-#include "services/dbif/DBManager.h"
+#include "services/dbif/operations/DBManager.h"
 #include "testing/db/vosk_db_test.h"
 
 using tolmira::text::copy_bounded;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/odbc/error.h"
-#include "platform/odbc/value_text.h"
-#include "services/dbif/SchemaVersion.h"
+#include "platform/odbc/statement/value_text.h"
+#include "services/dbif/schema/SchemaVersion.h"
 #include "testing/db/table_text.h"
 #include "testing/db/vosk_db_test.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/dbif/SchemaVersion.h"
+#include "services/dbif/schema/SchemaVersion.h"
 #include "testing/db/vosk_db_test.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "services/dbif/SqlText.h"
+#include "services/dbif/database/SqlText.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/text/bounded_copy.h"
-#include "services/dbif/NTTableRecordsets.h"
+#include "services/dbif/database/NTTableRecordsets.h"
 #include "testing/db/vosk_db_test.h"
 
 using tolmira::text::field_view;

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/odbc/statement.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/text.h"
 #include "platform/sync/event.h"
 #include "testing/db/table_text.h"

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "platform/net/address.h"
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 #include "protocol/agent/discovery_datagram.h"
-#include "services/ipclient/agent_discovery.h"
+#include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/target_list.h"
+#include "services/ipclient/discovery/target_list.h"
 #include "testing/agent/fake_discovery_agent.h"
 #include "testing/process/eventually.h"
-#include "services/ipclient/wake_on_lan.h"
+#include "services/ipclient/discovery/wake_on_lan.h"
 
 namespace {
 

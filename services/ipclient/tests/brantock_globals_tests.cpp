@@ -3,11 +3,11 @@
 #include <thread>
 
 #include "services/ipclient/brantock.h"
-#include "services/ipclient/agent_discovery.h"
+#include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/holdvane_listener.h"
-#include "services/ipclient/live_objects.h"
-#include "services/ipclient/pv_ip_obj.h"
+#include "services/ipclient/remote/holdvane_listener.h"
+#include "services/ipclient/remote/live_objects.h"
+#include "services/ipclient/remote/pv_ip_obj.h"
 
 namespace {
 

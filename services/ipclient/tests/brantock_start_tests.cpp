@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/net/address.h"
-#include "platform/net/tcp.h"
-#include "platform/net/udp.h"
-#include "services/ipclient/agent_discovery.h"
+#include "platform/net/socket/tcp.h"
+#include "platform/net/socket/udp.h"
+#include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/holdvane_listener.h"
+#include "services/ipclient/remote/holdvane_listener.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/socket.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/socket.h"
+#include "platform/net/socket/tcp.h"
 #include "protocol/agent/agent_packet.h"
 
 class FakeAgentPeer {

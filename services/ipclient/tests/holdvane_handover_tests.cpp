@@ -11,14 +11,14 @@
 #include <memory>
 
 #include "platform/net/address.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/tcp.h"
 #include "platform/profile/profile.h"
 #include "protocol/agent/holdvane_packet.h"
 #include "services/dbif/VoskRecords.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/holdvane_listener.h"
-#include "services/ipclient/pv_ip_obj.h"
-#include "services/ipclient/script_pause.h"
+#include "services/ipclient/remote/holdvane_listener.h"
+#include "services/ipclient/remote/pv_ip_obj.h"
+#include "services/ipclient/script/script_pause.h"
 #include "testing/agent/agent_process.h"
 #include "testing/agent/fake_discovery_agent.h"
 #include "testing/process/eventually.h"

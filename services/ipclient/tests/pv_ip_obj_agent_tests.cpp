@@ -8,11 +8,11 @@
 
 #include "platform/base/win_types.h"
 #include "platform/net/address.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/tcp.h"
 #include "platform/text/text.h"
 #include "protocol/agent/agent_codes.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/pv_ip_obj.h"
+#include "services/ipclient/remote/pv_ip_obj.h"
 #include "testing/agent/agent_process.h"
 #include "testing/temp_root.h"
 

@@ -8,7 +8,7 @@
 #include "platform/base/win_types.h"
 #include "platform/net/address.h"
 #include "protocol/agent/agent_codes.h"
-#include "services/ipclient/pv_ip_obj.h"
+#include "services/ipclient/remote/pv_ip_obj.h"
 #include "services/ipclient/tests/fake_agent_peer.h"
 
 namespace {

@@ -6,15 +6,15 @@
 #include <future>
 
 #include "platform/net/address.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/tcp.h"
 #include "platform/window/window.h"
 #include "protocol/agent/agent_codes.h"
 #include "services/common/service_log_target.h"
-#include "services/ipclient/agent_discovery.h"
+#include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/holdvane_listener.h"
-#include "services/ipclient/pv_ip_obj.h"
+#include "services/ipclient/remote/holdvane_listener.h"
+#include "services/ipclient/remote/pv_ip_obj.h"
 #include "services/ipclient/tests/fake_agent_peer.h"
 
 namespace {

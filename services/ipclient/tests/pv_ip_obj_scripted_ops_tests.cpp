@@ -14,7 +14,7 @@
 #include "platform/net/address.h"
 #include "protocol/agent/agent_codes.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/pv_ip_obj.h"
+#include "services/ipclient/remote/pv_ip_obj.h"
 #include "services/ipclient/tests/fake_agent_peer.h"
 #include "testing/temp_root.h"
 

@@ -8,14 +8,14 @@
 #include <memory>
 
 #include "mgmt/commands/Dunfrel.h"
-#include "mgmt/service/MacIpTable.h"
-#include "mgmt/service/RpcServing.h"
+#include "mgmt/service/discovery/MacIpTable.h"
+#include "mgmt/service/rpc/RpcServing.h"
 #include "testing/mgmt/hovlet_fixture.h"
 #include "testing/mgmt/TestService.h"
 #include "platform/text/text.h"
 #include "services/dbif/VoskRecords.h"
 #include "services/ipclient/brantock_globals.h"
-#include "services/ipclient/pv_mgt_obj.h"
+#include "services/ipclient/script/pv_mgt_obj.h"
 #include "services/ipclient/tests/script_test_support.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/text/text.h"
-#include "services/ipclient/file_version_compare.h"
-#include "services/ipclient/script_line_parser.h"
+#include "services/ipclient/script/file_version_compare.h"
+#include "services/ipclient/script/script_line_parser.h"
 #include "testing/fuzz_corpus.h"
 
 namespace {

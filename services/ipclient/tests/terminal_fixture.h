@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "services/ipclient/pv_ip_obj.h"
+#include "services/ipclient/remote/pv_ip_obj.h"
 #include "testing/agent/agent_process.h"
 #include "testing/temp_root.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/net/address.h"
-#include "platform/net/tcp.h"
+#include "platform/net/socket/tcp.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
 #include "protocol/agent/holdvane_packet.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 #include "services/pxeproxy/dhcp_packet.h"
 
 namespace dhcp_test {

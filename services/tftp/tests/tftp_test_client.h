@@ -3,7 +3,7 @@
 // real clients cannot be made to do (window sizes, a lost acknowledgement).
 #include <optional>
 
-#include "platform/net/udp.h"
+#include "platform/net/socket/udp.h"
 #include "platform/tftp/tftp_packet.h"
 
 namespace tftp_test {

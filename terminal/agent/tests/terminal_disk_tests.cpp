@@ -1,4 +1,4 @@
-#include "terminal/agent/terminal_disk.h"
+#include "terminal/agent/terminal/terminal_disk.h"
 
 #include <gtest/gtest.h>
 

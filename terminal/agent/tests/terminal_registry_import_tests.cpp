@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
-#include "terminal/agent/terminal_registry.h"
-#include "terminal/agent/terminal_registry_import.h"
+#include "terminal/agent/terminal/terminal_registry.h"
+#include "terminal/agent/terminal/terminal_registry_import.h"
 #include "testing/temp_root.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "terminal/agent/terminal_registry.h"
+#include "terminal/agent/terminal/terminal_registry.h"
 
 #include <gtest/gtest.h>
 

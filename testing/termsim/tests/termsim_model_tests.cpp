@@ -7,12 +7,12 @@
 #include <fstream>
 
 #include "testing/temp_root.h"
-#include "testing/termsim/datagrams.h"
-#include "testing/termsim/mgt_config.h"
+#include "testing/termsim/wire/datagrams.h"
+#include "testing/termsim/unit/mgt_config.h"
 #include "testing/termsim/options.h"
-#include "testing/termsim/terminal_registry.h"
-#include "testing/termsim/termsim_process.h"
-#include "testing/termsim/unit.h"
+#include "testing/termsim/unit/simulated_registry.h"
+#include "testing/termsim/process/termsim_process.h"
+#include "testing/termsim/unit/unit.h"
 
 namespace tolmira::termsim {
 namespace {

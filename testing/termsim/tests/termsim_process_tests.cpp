@@ -11,9 +11,9 @@
 
 #include "platform/snmp/mgmt_api.h"
 #include "platform/snmp/trap_listener.h"
-#include "testing/termsim/datagrams.h"
-#include "testing/termsim/termsim_process.h"
-#include "testing/termsim/udp_socket.h"
+#include "testing/termsim/wire/datagrams.h"
+#include "testing/termsim/process/termsim_process.h"
+#include "testing/termsim/wire/udp_socket.h"
 
 namespace tolmira::termsim {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/class_lookup.h"
-#include "platform/com/class_registration.h"
+#include "platform/com/activation/class_lookup.h"
+#include "platform/com/servers/class_registration.h"
 #include "testing/com/counter_server.h"
 #include "platform/registry/registry.h"
 #include "testing/process/command_run.h"

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/com/server_exports.h"
-#include "platform/com/server_library.h"
-#include "platform/odbc/connection_string.h"
+#include "platform/com/servers/server_exports.h"
+#include "platform/com/servers/server_library.h"
+#include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
 
 namespace quillane_testing {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dbserver/Records.h"
+#include "dbserver/operations/Records.h"
 
 namespace quillane_testing {
 

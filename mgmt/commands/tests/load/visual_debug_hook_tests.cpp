@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "mgmt/snmp/ManagementLog.h"
+#include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/window/window.h"
 
 namespace {

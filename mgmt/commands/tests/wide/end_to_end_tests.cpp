@@ -20,7 +20,7 @@
 #include "testing/snmp/cobbrel_fixture.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
-#include "testing/termsim/termsim_process.h"
+#include "testing/termsim/process/termsim_process.h"
 
 namespace {
 

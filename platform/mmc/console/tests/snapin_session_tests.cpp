@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/activation.h"
+#include "platform/com/activation/activation.h"
 #include "platform/mmc/console/snapin_session.h"
 #include "platform/mmc/tests/sample_registration.h"
 #include "platform/mmc/tests/sample_snapin.h"

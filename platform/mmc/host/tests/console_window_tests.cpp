@@ -17,7 +17,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "platform/com/activation.h"
+#include "platform/com/activation/activation.h"
 #include "platform/mmc/host/console_window.h"
 #include "platform/mmc/host/snapin_message.h"
 #include "platform/mmc/tests/sample_registration.h"

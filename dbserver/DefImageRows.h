@@ -1,8 +1,0 @@
-#pragma once
-// A DEFIMAGE row as a DEFIMAGEINFO record.
-#include "dbserver/Records.h"
-#include "dbserver/SoftwareRecordsets.h"
-
-inline DEFIMAGEINFO ReadDefImageRow(const CDefImageRecordset& row) {
-  return {row.m_DEFIMGNUM, row.m_MEDIASIZE, row.m_IMAGENAME, row.m_GROUP1, row.m_GROUP2, row.m_GROUP3, row.m_OS};
-}

@@ -1,8 +1,0 @@
-#pragma once
-// Repository rows as the operations hand them out.
-#include "dbserver/Records.h"
-#include "dbserver/SoftwareRecordsets.h"
-
-// The current row of `repositories` as a record, its share path with a
-// trailing backslash.
-SWREPINFO ReadSWRepRow(const CSWRepRecordset& repositories);

@@ -1,0 +1,163 @@
+#include "dbserver/recordset/ServiceRecordsets.h"
+
+namespace {
+
+constexpr std::wstring_view kErrCodeKey[] = {L"ERRCODE"};
+constexpr std::wstring_view kTransactionKey[] = {L"TRANSID"};
+constexpr std::wstring_view kDatabaseKey[] = {L"DBNAME"};
+constexpr std::wstring_view kNameKey[] = {L"NAME"};
+constexpr std::wstring_view kPendingKey[] = {L"CLMACADD", L"SWPKGNAM"};
+constexpr std::wstring_view kCommandKey[] = {L"RTPENDID"};
+constexpr std::wstring_view kVersionKey[] = {L"VERSIONID"};
+
+constexpr TableInfo kErrCodes{L"ERRCODE", L"ODBC;DSN=Tolmira2.0Access", kErrCodeKey, 3};
+constexpr TableInfo kLog{L"LOG", L"ODBC;DSN=Tolmira2.0Access", kTransactionKey, 8};
+constexpr TableInfo kLogOptions{L"LOGOPTIONS", L"ODBC;DSN=Tolmira-Access", kDatabaseKey, 16};
+constexpr TableInfo kLogReports{L"LOGREPORT", L"ODBC;DSN=Tolmira2.0Access", kNameKey, 5};
+constexpr TableInfo kLogWithErrDesc{L"qryLogWithErrDesc", L"ODBC;DSN=Tolmira2.0Access", {}, 10, true};
+constexpr TableInfo kParameters{L"PARAMTR", L"ODBC;DSN=Tolmira-SQLServer", kDatabaseKey, 23};
+constexpr TableInfo kPending{L"PENDING", L"ODBC;DSN=Tolmira2.0Access", kPendingKey, 14};
+constexpr TableInfo kCommands{L"RTPEND", L"ODBC;DSN=Tolmira-Access", kCommandKey, 6};
+constexpr TableInfo kVersions{L"VERSION", L"ODBC;DSN=Tolmira-Access", kVersionKey, 5};
+
+}  // namespace
+
+CErrCodeRecordset::CErrCodeRecordset(DbConnection* database) : TableRecordset(database, kErrCodes) {}
+
+void CErrCodeRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Long(L"ERRCODE", m_ERRCODE);
+  fx.Text(L"ERRSDESC", m_ERRSDESC);
+  fx.Text(L"ERRLDESC", m_ERRLDESC);
+}
+
+CLogRecordset::CLogRecordset(DbConnection* database) : TableRecordset(database, kLog) {}
+
+void CLogRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Long(L"TRANSID", m_TRANSID);
+  fx.Date(L"CREATETIME", m_CREATETIME);
+  fx.Text(L"CLMACADD", m_CLMACADD);
+  fx.Text(L"SWPKGNAM", m_SWPKGNAM);
+  fx.Text(L"ACTION", m_ACTION);
+  fx.Text(L"USERID", m_USERID);
+  fx.Long(L"ERRCODE", m_ERRCODE);
+  fx.Text(L"ERRDESC", m_ERRDESC);
+}
+
+CLogOptionsRecordset::CLogOptionsRecordset(DbConnection* database) : TableRecordset(database, kLogOptions) {}
+
+void CLogOptionsRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Text(L"DBNAME", m_DBNAME);
+  fx.Bool(L"USERPERMISS", m_USERPERMISS);
+  fx.Bool(L"SUBNET", m_SUBNET);
+  fx.Bool(L"CLNTMGRGRPS", m_CLNTMGRGRPS);
+  fx.Bool(L"LOGCONFIG", m_LOGCONFIG);
+  fx.Bool(L"PARAMETERS", m_PARAMETERS);
+  fx.Bool(L"CLNTDISC", m_CLNTDISC);
+  fx.Bool(L"CLNTMANADD", m_CLNTMANADD);
+  fx.Bool(L"CLNTDEL", m_CLNTDEL);
+  fx.Bool(L"SWPKGREG", m_SWPKGREG);
+  fx.Bool(L"SWPKGSTAT", m_SWPKGSTAT);
+  fx.Bool(L"SWCATSTAT", m_SWCATSTAT);
+  fx.Bool(L"LOGARCH", m_LOGARCH);
+  fx.Bool(L"SCHEDUPD", m_SCHEDUPD);
+  fx.Bool(L"MODUPD", m_MODUPD);
+  fx.Bool(L"UPDSTATUS", m_UPDSTATUS);
+}
+
+CLogReportRecordset::CLogReportRecordset(DbConnection* database) : TableRecordset(database, kLogReports) {}
+
+void CLogReportRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Text(L"NAME", m_NAME);
+  fx.Text(L"DESCRIPTION", m_DESCRIPTION);
+  fx.Text(L"USERID", m_USERID);
+  fx.Date(L"STARTTIME", m_STARTTIME);
+  fx.Date(L"ENDTIME", m_ENDTIME);
+}
+
+CqryLogWithErrDescRecordset::CqryLogWithErrDescRecordset(DbConnection* database)
+    : TableRecordset(database, kLogWithErrDesc) {}
+
+void CqryLogWithErrDescRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Long(L"TRANSID", m_TRANSID);
+  fx.Date(L"CREATETIME", m_CREATETIME);
+  fx.Text(L"CLMACADD", m_CLMACADD);
+  fx.Text(L"SWPKGNAM", m_SWPKGNAM);
+  fx.Text(L"ACTION", m_ACTION);
+  fx.Text(L"USERID", m_USERID);
+  fx.Text(L"ERRSDESC", m_ERRSDESC);
+  fx.Text(L"ERRLDESC", m_ERRLDESC);
+  fx.Long(L"ERRCODE", m_ERRCODE);
+  fx.Text(L"ERRDESC", m_ERRDESC);
+}
+
+CParamtrRecordset::CParamtrRecordset(DbConnection* database) : TableRecordset(database, kParameters) {}
+
+void CParamtrRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Text(L"DBNAME", m_DBNAME);
+  fx.Long(L"POLLINTR", m_POLLINTR);
+  fx.Long(L"POLLINTP", m_POLLINTP);
+  fx.Long(L"UPDTHRD", m_UPDTHRD);
+  fx.Bool(L"RUNONCE", m_RUNONCE);
+  fx.Text(L"UPDSID", m_UPDSID);
+  fx.Long(L"AUTOREFRESH", m_AUTOREFRESH);
+  fx.Bool(L"NEXTBOOT", m_NEXTBOOT);
+  fx.Bool(L"DEFIMAGE", m_DEFIMAGE);
+  fx.Long(L"WOLDELAY", m_WOLDELAY);
+  fx.Long(L"WOLMAXRTRY", m_WOLMAXRTRY);
+  fx.Bool(L"CLIENTSEC", m_CLIENTSEC);
+  fx.Bool(L"SWCOMPRESS", m_SWCOMPRESS);
+  fx.Long(L"IMPORTFLAG", m_IMPORTFLAG);
+  fx.Long(L"IMPTPOLL", m_IMPTPOLL);
+  fx.Long(L"SNMPQRYRTRY", m_SNMPQRYRTRY);
+  fx.Long(L"SNMPQRYTIMEOUT", m_SNMPQRYTIMEOUT);
+  fx.Text(L"SNMPSETCMNT", m_SNMPSETCMNT);
+  fx.Text(L"SNMPGETCMNT", m_SNMPGETCMNT);
+  fx.Bool(L"IMMDRECONCILE", m_IMMDRECONCILE);
+  fx.Long(L"CLINFOTIMEOUT", m_CLINFOTIMEOUT);
+  fx.Date(L"RECONCILETIME", m_RECONCILETIME);
+  fx.Long(L"IPWALKTIMEOUT", m_IPWALKTIMEOUT);
+}
+
+CPendingRecordset::CPendingRecordset(DbConnection* database) : TableRecordset(database, kPending) {}
+
+void CPendingRecordset::DoFieldExchange(FieldExchange& fx) {
+  if (m_nFields == 1) {
+    fx.Long(m_strSingleColumn, m_lSingleValue);
+    return;
+  }
+  fx.Text(L"CLMACADD", m_CLMACADD);
+  fx.Text(L"SWPKGNAM", m_SWPKGNAM);
+  fx.Long(L"ORDER", m_ORDER);
+  fx.Text(L"UPDTYPE", m_UPDTYPE);
+  fx.Date(L"SCHDATETIME", m_SCHDATETIME);
+  fx.Date(L"CRTDATETIME", m_CRTDATETIME);
+  fx.Text(L"CRTUSER", m_CRTUSER);
+  fx.Date(L"LCDATETIME", m_LCDATETIME);
+  fx.Text(L"LCUSER", m_LCUSER);
+  fx.Text(L"STATUS", m_STATUS);
+  fx.Text(L"ERRDESC", m_ERRDESC);
+  fx.Long(L"MAXPOST", m_MAXPOST);
+  fx.Long(L"TIMESTRIED", m_TIMESTRIED);
+  fx.Date(L"SUSPENDTILL", m_SUSPENDTILL);
+}
+
+CRTPendRecordset::CRTPendRecordset(DbConnection* database) : TableRecordset(database, kCommands) {}
+
+void CRTPendRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Long(L"RTPENDID", m_RTPENDID);
+  fx.Text(L"CLMACADD", m_CLMACADD);
+  fx.Text(L"ACTION", m_ACTION);
+  fx.Text(L"ARG1", m_ARG1);
+  fx.Text(L"ARG2", m_ARG2);
+  fx.Text(L"ARG3", m_ARG3);
+}
+
+CVersionRecordset::CVersionRecordset(DbConnection* database) : TableRecordset(database, kVersions) {}
+
+void CVersionRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Long(L"VERSIONID", m_VERSIONID);
+  fx.Text(L"VERSION", m_VERSION);
+  fx.Bool(L"COMPATIBLE", m_COMPATIBLE);
+  fx.Date(L"CONVERTIME", m_CONVERTIME);
+  fx.Text(L"SWVERSION", m_SWVERSION);
+}

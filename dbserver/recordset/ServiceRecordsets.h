@@ -1,0 +1,188 @@
+#pragma once
+// Recordsets of the audit log, the run-time settings and the work queues:
+// ERRCODE, LOG, LOGOPTIONS, LOGREPORT, qryLogWithErrDesc, PARAMTR, PENDING,
+// RTPEND and VERSION. One public member per bound column, in binding order.
+#include <cstdint>
+#include <string>
+
+#include "dbserver/recordset/TableRecordset.h"
+
+// ERRCODE, keyed by ERRCODE.
+class CErrCodeRecordset : public TableRecordset {
+ public:
+  explicit CErrCodeRecordset(DbConnection* database = nullptr);
+
+  std::int32_t m_ERRCODE = 0;
+  std::wstring m_ERRSDESC;
+  std::wstring m_ERRLDESC;
+
+  void DoFieldExchange(FieldExchange& fx) override;
+};
+
+// LOG, keyed by TRANSID (numbered by the database).
+class CLogRecordset : public TableRecordset {
+ public:
+  explicit CLogRecordset(DbConnection* database = nullptr);
+
+  std::int32_t m_TRANSID = 0;
+  tolmira::time::DateTime m_CREATETIME;
+  std::wstring m_CLMACADD;
+  std::wstring m_SWPKGNAM;
+  std::wstring m_ACTION;
+  std::wstring m_USERID;
+  std::int32_t m_ERRCODE = 0;
+  std::wstring m_ERRDESC;
+
+  void DoFieldExchange(FieldExchange& fx) override;
+};
+
+// LOGOPTIONS, keyed by DBNAME: one flag per audit-log category.
+class CLogOptionsRecordset : public TableRecordset {
+ public:
+  explicit CLogOptionsRecordset(DbConnection* database = nullptr);
+
+  std::wstring m_DBNAME;
+  BOOL m_USERPERMISS = FALSE;
+  BOOL m_SUBNET = FALSE;
+  BOOL m_CLNTMGRGRPS = FALSE;
+  BOOL m_LOGCONFIG = FALSE;
+  BOOL m_PARAMETERS = FALSE;
+  BOOL m_CLNTDISC = FALSE;
+  BOOL m_CLNTMANADD = FALSE;
+  BOOL m_CLNTDEL = FALSE;
+  BOOL m_SWPKGREG = FALSE;
+  BOOL m_SWPKGSTAT = FALSE;
+  BOOL m_SWCATSTAT = FALSE;
+  BOOL m_LOGARCH = FALSE;
+  BOOL m_SCHEDUPD = FALSE;
+  BOOL m_MODUPD = FALSE;
+  BOOL m_UPDSTATUS = FALSE;
+
+  void DoFieldExchange(FieldExchange& fx) override;
+};
+
+// LOGREPORT, keyed by NAME.
+class CLogReportRecordset : public TableRecordset {
+ public:
+  explicit CLogReportRecordset(DbConnection* database = nullptr);
+
+  std::wstring m_NAME;
+  std::wstring m_DESCRIPTION;
+  std::wstring m_USERID;
+  tolmira::time::DateTime m_STARTTIME;
+  tolmira::time::DateTime m_ENDTIME;
+
+  void DoFieldExchange(FieldExchange& fx) override;
+};
+
+// The stored query qryLogWithErrDesc: every LOG row with the texts of its
+// error code. Read only.
+class CqryLogWithErrDescRecordset : public TableRecordset {
+ public:
+  explicit CqryLogWithErrDescRecordset(DbConnection* database = nullptr);
+
+  std::int32_t m_TRANSID = 0;
+  tolmira::time::DateTime m_CREATETIME;
+  std::wstring m_CLMACADD;
+  std::wstring m_SWPKGNAM;
+  std::wstring m_ACTION;
+  std::wstring m_USERID;
+  std::wstring m_ERRSDESC;
+  std::wstring m_ERRLDESC;
+  std::int32_t m_ERRCODE = 0;
+  std::wstring m_ERRDESC;
+
+  void DoFieldExchange(FieldExchange& fx) override;
+};
+
+// PARAMTR, keyed by DBNAME: the run-time parameters.
+class CParamtrRecordset : public TableRecordset {
+ public:
+  explicit CParamtrRecordset(DbConnection* database = nullptr);
+
+  std::wstring m_DBNAME;
+  std::int32_t m_POLLINTR = 0;
+  std::int32_t m_POLLINTP = 0;
+  std::int32_t m_UPDTHRD = 0;
+  BOOL m_RUNONCE = FALSE;
+  std::wstring m_UPDSID;
+  std::int32_t m_AUTOREFRESH = 0;
+  BOOL m_NEXTBOOT = FALSE;
+  BOOL m_DEFIMAGE = FALSE;
+  std::int32_t m_WOLDELAY = 0;
+  std::int32_t m_WOLMAXRTRY = 0;
+  BOOL m_CLIENTSEC = FALSE;
+  BOOL m_SWCOMPRESS = FALSE;
+  std::int32_t m_IMPORTFLAG = 0;
+  std::int32_t m_IMPTPOLL = 0;
+  std::int32_t m_SNMPQRYRTRY = 0;
+  std::int32_t m_SNMPQRYTIMEOUT = 0;
+  std::wstring m_SNMPSETCMNT;
+  std::wstring m_SNMPGETCMNT;
+  BOOL m_IMMDRECONCILE = FALSE;
+  std::int32_t m_CLINFOTIMEOUT = 0;
+  tolmira::time::DateTime m_RECONCILETIME;
+  std::int32_t m_IPWALKTIMEOUT = 0;
+
+  void DoFieldExchange(FieldExchange& fx) override;
+};
+
+// PENDING, keyed by (CLMACADD, SWPKGNAM). Single-column mode (m_nFields 1,
+// opened with a SELECT of its own): one number, by position, into
+// m_lSingleValue; m_strSingleColumn starts empty.
+class CPendingRecordset : public TableRecordset {
+ public:
+  explicit CPendingRecordset(DbConnection* database = nullptr);
+
+  std::wstring m_CLMACADD;
+  std::wstring m_SWPKGNAM;
+  std::int32_t m_ORDER = 0;
+  std::wstring m_UPDTYPE;
+  tolmira::time::DateTime m_SCHDATETIME;
+  tolmira::time::DateTime m_CRTDATETIME;
+  std::wstring m_CRTUSER;
+  tolmira::time::DateTime m_LCDATETIME;
+  std::wstring m_LCUSER;
+  std::wstring m_STATUS;
+  std::wstring m_ERRDESC;
+  std::int32_t m_MAXPOST = 0;
+  std::int32_t m_TIMESTRIED = 0;
+  tolmira::time::DateTime m_SUSPENDTILL;
+
+  std::wstring m_strSingleColumn;
+  std::int32_t m_lSingleValue = 0;
+
+  void DoFieldExchange(FieldExchange& fx) override;
+
+ protected:
+  bool IsUpdatable() const override { return m_nFields != 1; }
+};
+
+// RTPEND, keyed by RTPENDID (numbered by the database).
+class CRTPendRecordset : public TableRecordset {
+ public:
+  explicit CRTPendRecordset(DbConnection* database = nullptr);
+
+  std::int32_t m_RTPENDID = 0;
+  std::wstring m_CLMACADD;
+  std::wstring m_ACTION;
+  std::wstring m_ARG1;
+  std::wstring m_ARG2;
+  std::wstring m_ARG3;
+
+  void DoFieldExchange(FieldExchange& fx) override;
+};
+
+// VERSION, keyed by VERSIONID (numbered by the database).
+class CVersionRecordset : public TableRecordset {
+ public:
+  explicit CVersionRecordset(DbConnection* database = nullptr);
+
+  std::int32_t m_VERSIONID = 0;
+  std::wstring m_VERSION;
+  BOOL m_COMPATIBLE = FALSE;
+  tolmira::time::DateTime m_CONVERTIME;
+  std::wstring m_SWVERSION;
+
+  void DoFieldExchange(FieldExchange& fx) override;
+};

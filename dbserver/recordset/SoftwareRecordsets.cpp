@@ -1,0 +1,85 @@
+#include "dbserver/recordset/SoftwareRecordsets.h"
+
+namespace {
+
+constexpr std::wstring_view kDefImageKey[] = {L"DEFIMGNUM"};
+constexpr std::wstring_view kCategoryKey[] = {L"SWPKGCAT"};
+constexpr std::wstring_view kPackageKey[] = {L"SWPKGNAM"};
+constexpr std::wstring_view kRepositoryKey[] = {L"SWREPID"};
+constexpr std::wstring_view kSubnetKey[] = {L"SUBNET"};
+
+constexpr TableInfo kDefImages{L"DEFIMAGE", L"ODBC;DSN=Tolmira2.0Access", kDefImageKey, 7};
+constexpr TableInfo kDefPackages{L"DEFSWPKG", L"ODBC;DSN=Tolmira2.0Access", {}, 3};
+constexpr TableInfo kCategories{L"SWPKGCAT", L"ODBC;DSN=Tolmira2.0Access", kCategoryKey, 4};
+constexpr TableInfo kPackages{L"SWPKGS", L"ODBC;DSN=Tolmira2.0Access", kPackageKey, 10};
+constexpr TableInfo kRepositories{L"SWREPS", L"ODBC;DSN=Tolmira-SQLServer", kRepositoryKey, 8};
+constexpr TableInfo kSubnets{L"SUBNET", L"ODBC;DSN=Tolmira-SQLServer", kSubnetKey, 5};
+
+}  // namespace
+
+CDefImageRecordset::CDefImageRecordset(DbConnection* database) : TableRecordset(database, kDefImages) {}
+
+void CDefImageRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Long(L"DEFIMGNUM", m_DEFIMGNUM);
+  fx.Long(L"MEDIASIZE", m_MEDIASIZE);
+  fx.Text(L"IMAGENAME", m_IMAGENAME);
+  fx.Text(L"GROUP1", m_GROUP1);
+  fx.Text(L"GROUP2", m_GROUP2);
+  fx.Text(L"GROUP3", m_GROUP3);
+  fx.Text(L"OS", m_OS);
+}
+
+CDefSWPkgRecordset::CDefSWPkgRecordset(DbConnection* database) : TableRecordset(database, kDefPackages) {}
+
+void CDefSWPkgRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Long(L"SEQUENCE", m_SEQUENCE);
+  fx.Text(L"SWPKGNAME", m_SWPKGNAME);
+  fx.Long(L"DEFIMGNUM", m_DEFIMGNUM);
+}
+
+CSWPkgCatRecordset::CSWPkgCatRecordset(DbConnection* database) : TableRecordset(database, kCategories) {}
+
+void CSWPkgCatRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Text(L"SWPKGCAT", m_SWPKGCAT);
+  fx.Text(L"CATDESC", m_CATDESC);
+  fx.Bool(L"KAVRINCT", m_KAVRINCT);
+  fx.Bool(L"ACTIVE", m_ACTIVE);
+}
+
+CSWPkgRecordset::CSWPkgRecordset(DbConnection* database) : TableRecordset(database, kPackages) {}
+
+void CSWPkgRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Text(L"SWPKGNAM", m_SWPKGNAM);
+  fx.Text(L"SWPKGCAT", m_SWPKGCAT);
+  fx.Bool(L"KAVRINPK", m_KAVRINPK);
+  fx.Text(L"SWPKGDSC", m_SWPKGDSC);
+  fx.Text(L"SCRIPTFILE", m_SCRIPTFILE);
+  fx.Text(L"OS", m_OS);
+  fx.Bool(L"ACTIVE", m_ACTIVE);
+  fx.Text(L"INSTYPE", m_INSTYPE);
+  fx.Text(L"CLMACADD", m_CLMACADD);
+  fx.Date(L"CREATETIME", m_CREATETIME);
+}
+
+CSWRepRecordset::CSWRepRecordset(DbConnection* database) : TableRecordset(database, kRepositories) {}
+
+void CSWRepRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Long(L"SWREPID", m_SWREPID);
+  fx.Text(L"SWREPNAME", m_SWREPNAME);
+  fx.Text(L"SWREPPATH", m_SWREPPATH);
+  fx.Text(L"SWREPUSR", m_SWREPUSR);
+  fx.Text(L"SWREPPWD", m_SWREPPWD);
+  fx.Text(L"FTPPATH", m_FTPPATH);
+  fx.Text(L"FTPUSR", m_FTPUSR);
+  fx.Text(L"FTPPWD", m_FTPPWD);
+}
+
+CSubnetRecordset::CSubnetRecordset(DbConnection* database) : TableRecordset(database, kSubnets) {}
+
+void CSubnetRecordset::DoFieldExchange(FieldExchange& fx) {
+  fx.Text(L"SUBNET", m_SUBNET);
+  fx.Text(L"SUBNETDS", m_SUBNETDS);
+  fx.Text(L"SUBNETMASK", m_SUBNETMASK);
+  fx.Text(L"IP", m_IP);
+  fx.Long(L"SWREPID", m_SWREPID);
+}

@@ -1,0 +1,121 @@
+#include "platform/fs/paths/path_map.h"
+
+#include <optional>
+
+#include "platform/fs/paths/roots.h"
+#include "platform/fs/paths/this_host.h"
+#include "platform/text/text.h"
+
+namespace tolmira::fs {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+std::vector<std::wstring> split(std::wstring_view text) {
+  std::vector<std::wstring> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || is_separator(text[i])) {
+      if (i > start) parts.emplace_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+// "." dropped, ".." removes the component before it; no value when a ".."
+// would climb above the first component.
+std::optional<std::vector<std::wstring>> normalise(const std::vector<std::wstring>& parts) {
+  std::vector<std::wstring> out;
+  for (const auto& part : parts) {
+    if (part == L".") continue;
+    if (part == L"..") {
+      if (out.empty()) return std::nullopt;
+      out.pop_back();
+    } else {
+      out.push_back(part);
+    }
+  }
+  return out;
+}
+
+bool is_dot_name(const std::wstring& name) { return name == L"." || name == L".."; }
+
+bool entry_exists(const stdfs::path& p) {
+  std::error_code ec;
+  const auto status = stdfs::symlink_status(p, ec);
+  if (ec) return ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory;
+  return status.type() != stdfs::file_type::not_found;
+}
+
+// The entry of folder whose name equals name without regard to case; the
+// first in byte order when several do.
+std::optional<stdfs::path> find_any_case(const stdfs::path& folder, const std::wstring& name) {
+  std::error_code ec;
+  stdfs::directory_iterator it(folder.empty() ? stdfs::path(".") : folder, ec);
+  std::optional<stdfs::path> best;
+  for (; !ec && it != stdfs::directory_iterator(); it.increment(ec)) {
+    const stdfs::path candidate = it->path().filename();
+    if (!text::iequals(text::widen(candidate.native()), name)) continue;
+    if (!best || candidate.native() < best->native()) best = candidate;
+  }
+  return best;
+}
+
+Result<stdfs::path> map_below(const stdfs::path& base, std::vector<std::wstring> fixed,
+                              const std::vector<std::wstring>& rest) {
+  const auto normalised = normalise(rest);
+  if (!normalised) return Failure{ERROR_BAD_PATHNAME};
+  fixed.insert(fixed.end(), normalised->begin(), normalised->end());
+  return resolve_components(base, fixed);
+}
+
+Result<stdfs::path> map_unc(std::wstring_view text) {
+  std::vector<std::wstring> parts = split(text);
+  if (parts.empty() || is_dot_name(parts[0])) return Failure{ERROR_BAD_NETPATH};
+  if (parts.size() < 2 || is_dot_name(parts[1])) return Failure{ERROR_BAD_NET_NAME};
+  const std::wstring host = parts[0];
+  const std::wstring share = parts[1];
+  const std::vector<std::wstring> rest(parts.begin() + 2, parts.end());
+  if (is_this_host(host)) return map_below(shares_dir(), {share}, rest);
+  return map_below(net_dir(), {host, share}, rest);
+}
+
+Result<stdfs::path> map_windows_form(std::wstring_view text) {
+  if (text.size() >= 2 && is_separator(text[0]) && is_separator(text[1])) return map_unc(text);
+  if (has_drive(text)) {
+    const wchar_t letter = static_cast<wchar_t>(text::to_lower(text.substr(0, 1))[0]);
+    return map_below(drives_dir(), {std::wstring(1, letter)}, split(text.substr(2)));
+  }
+  if (is_separator(text[0])) return map_below(drives_dir(), {L"c"}, split(text));
+  return map_below(stdfs::path(), {}, split(text));
+}
+
+}  // namespace
+
+stdfs::path resolve_components(const stdfs::path& base, const std::vector<std::wstring>& components) {
+  stdfs::path current = base;
+  bool parent_exists = true;
+  for (const auto& component : components) {
+    const stdfs::path exact = current / text::narrow(component);
+    if (parent_exists && !entry_exists(exact)) {
+      if (const auto match = find_any_case(current, component)) {
+        current /= *match;
+        continue;
+      }
+      parent_exists = false;
+    }
+    current = exact;
+  }
+  return current;
+}
+
+Result<stdfs::path> map_path(const PathText& path) {
+  if (path.is_native()) return path.native();
+  const std::wstring& text = path.text();
+  if (text.empty() || text.find(L'\0') != std::wstring::npos) return Failure{ERROR_INVALID_NAME};
+  if (!is_windows_form(text)) return stdfs::path(text::narrow(text));
+  return map_windows_form(text);
+}
+
+}  // namespace tolmira::fs

@@ -1,0 +1,45 @@
+#pragma once
+// UDP datagram sockets over IPv4.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/net/socket/socket.h"
+
+namespace tolmira::net {
+
+struct Datagram {
+  IoResult result;             // bytes = the datagram's length (cut to the buffer)
+  std::uint32_t source = 0;    // host order
+  std::uint16_t source_port = 0;
+};
+
+class UdpSocket {
+ public:
+  // An unbound socket; `valid()` is false (and `error()` holds errno) when
+  // the system has none to give.
+  UdpSocket();
+
+  bool valid() const { return socket_.valid(); }
+  int error() const { return error_; }
+  const Socket& socket() const { return socket_; }
+
+  // Binds to `address` (host order) and `port` (0: any free port). Returns
+  // 0 or errno.
+  int bind(std::uint32_t address, std::uint16_t port);
+  // The bound port (after bind or the first send), 0 when unknown.
+  std::uint16_t port() const;
+  // Allows sending to broadcast addresses. Returns 0 or errno.
+  int set_broadcast(bool on);
+
+  // Sends one datagram; 0 or errno.
+  int send_to(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data) const;
+  // Waits for and receives one datagram.
+  Datagram receive_from(std::span<std::uint8_t> buffer, Milliseconds timeout, const Interrupter* stop) const;
+
+ private:
+  Socket socket_;
+  int error_ = 0;
+};
+
+}  // namespace tolmira::net

@@ -1,0 +1,57 @@
+#include "platform/odbc/connect/connect_preparation.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/odbc/connect/connection_string.h"
+#include "platform/odbc/error.h"
+#include "platform/odbc/odbc_api.h"
+#include "platform/text/format.h"
+#include "platform/text/text.h"
+
+namespace tolmira::odbc::detail {
+namespace {
+
+bool names_sqlite(std::wstring_view driver) {
+  return text::to_lower(driver).find(L"sqlite") != std::wstring::npos;
+}
+
+bool is_sqlite_driver(std::wstring_view driver) {
+  if (names_sqlite(driver)) return true;
+  const std::optional<std::wstring> library = profile_entry(driver, "Driver", "odbcinst.ini");
+  return library && names_sqlite(*library);
+}
+
+[[noreturn]] void refuse(const std::wstring& message) { throw Error(sqlstate::kUnableToConnect, message); }
+
+std::wstring prepare_sqlite(std::vector<Attribute> attributes, const std::optional<std::wstring>& dsn,
+                            const ConnectOptions& options) {
+  std::optional<std::wstring> database = find_attribute(attributes, L"Database");
+  if (!database && dsn) database = profile_entry(*dsn, "Database", "odbc.ini");
+  if (!database || database->empty()) refuse(L"The SQLite connection names no database file");
+  if (needs_quoting(*database)) {
+    refuse(text::format(L"The SQLite database path '%s' holds ';', '{', '}' or surrounding blanks", *database));
+  }
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(text::narrow(*database), error)) {
+    refuse(text::format(L"The SQLite database file '%s' does not exist", *database));
+  }
+  set_attribute(attributes, L"Database", *database);
+  set_attribute(attributes, L"NoCreat", L"1");
+  set_attribute(attributes, L"JournalMode", L"WAL");
+  set_attribute(attributes, L"Timeout", std::to_wstring(options.busy_timeout.count()));
+  return compose_connection_string(attributes);
+}
+
+}  // namespace
+
+PreparedConnection prepare_connection(std::wstring_view connection_string, const ConnectOptions& options) {
+  std::vector<Attribute> attributes = parse_connection_string(connection_string);
+  const std::optional<std::wstring> dsn = find_attribute(attributes, L"DSN");
+  std::optional<std::wstring> driver = find_attribute(attributes, L"Driver");
+  if (!driver && dsn) driver = profile_entry(*dsn, "Driver", "odbc.ini");
+  if (!driver || !is_sqlite_driver(*driver)) return {std::wstring(connection_string), false};
+  return {prepare_sqlite(std::move(attributes), dsn, options), true};
+}
+
+}  // namespace tolmira::odbc::detail

@@ -1,0 +1,72 @@
+#pragma once
+// CNTTableRecordset: the common part of the recordsets that are bound to one
+// table or one fixed join. A derived class names its default SELECT and
+// binds the SELECT's columns, in order, to the fields of its row record
+// (m_rec); every fetch then converts the current row into the record:
+//
+// - a text column is cut to its field's width (terminator included);
+// - an integer column becomes the 32-bit number, 0 for NULL;
+// - a date column becomes a DBTIME in local time, kNoDate for NULL;
+// - with no current row every field is empty, 0 or kNoDate.
+//
+// A value that is no number (or no date) for its integer (or date) field
+// makes the fetch fail with a text that names the column.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "services/dbif/database/NTRecordset.h"
+#include "services/dbif/VoskRecords.h"
+
+// The fields of a row record that the columns are bound to.
+namespace table_binding {
+struct TextField {
+  wchar_t* chars;
+  std::size_t width;  // characters, terminator included
+};
+struct NumberField {
+  std::int32_t* value;
+};
+struct DateField {
+  DBTIME* value;
+};
+}  // namespace table_binding
+
+class CNTTableRecordset : public CNTRecordset {
+ public:
+  using CNTRecordset::CNTRecordset;
+
+ protected:
+  // The SELECT of the table's columns, without filter or sort.
+  virtual std::wstring_view DefaultSelect() const = 0;
+  // The word that joins m_strFilter to the default SELECT: "Where", or
+  // "and" for a SELECT that has a WHERE clause of its own.
+  virtual std::wstring_view FilterJoin() const { return L"Where"; }
+  // Binds the columns of the default SELECT, in order, with BindText,
+  // BindLong and BindDate.
+  virtual void BindFields() = 0;
+
+  template <std::size_t N>
+  void BindText(wchar_t (&field)[N]) {
+    BindText(field, N);
+  }
+  void BindText(wchar_t* field, std::size_t width);
+  void BindLong(std::int32_t& field);
+  void BindDate(DBTIME& field);
+
+  // The statement given to Open unchanged (filter and sort unused), or the
+  // default SELECT followed by " Where " (or " and ") and the filter, and by
+  // " Order by " and the sort.
+  void GetDefaultSQL(const CNTStatement* statement) override;
+  int BindColumns() override;
+  void ConvertRow() override;
+
+ private:
+  using Binding = std::variant<table_binding::TextField, table_binding::NumberField, table_binding::DateField>;
+
+  void ClearFields();
+
+  std::vector<Binding> m_bindings;
+};

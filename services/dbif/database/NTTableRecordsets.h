@@ -1,0 +1,231 @@
+#pragma once
+// The recordsets of the services' tables. Each is bound to one table (or one
+// fixed join) and converts every fetched row into its row record m_rec,
+// whose fields the operations read directly (see NTTableRecordset.h for the
+// conversion). A statement given to Open must return the default SELECT's
+// columns in the same order.
+//
+//   CNTClientRecordset clients(database);
+//   clients.m_strFilter = CNTStatement(L"CLMACADD = ?", {mac});
+//   if (clients.Open(CNTRecordset::staticCursor) && !clients.IsEOF()) use(clients.m_rec);
+//   if (clients.IsOpen()) clients.Close();
+#include <cstdint>
+#include <string_view>
+
+#include "services/dbif/database/NTTableRecordset.h"
+#include "services/dbif/VoskRecords.h"
+
+// CLIENTS; the row is a client record.
+class CNTClientRecordset : public CNTTableRecordset {
+ public:
+  using Row = tag_CLIENTINFO;
+  explicit CNTClientRecordset(CNTDatabase* database);
+  Row m_rec;
+
+ protected:
+  std::wstring_view DefaultSelect() const override;
+  void BindFields() override;
+};
+
+// CLSWPKGS: a client's package history.
+class CNTClSwPkgsRecordset : public CNTTableRecordset {
+ public:
+  struct Row {
+    wchar_t CLMACADD[13] = {};
+    wchar_t SWPKGNAM[129] = {};
+    std::int32_t TRANSID = 0;
+    DBTIME SENDTIME = kNoDate;
+  };
+  explicit CNTClSwPkgsRecordset(CNTDatabase* database);
+  Row m_rec;
+
+ protected:
+  std::wstring_view DefaultSelect() const override;
+  void BindFields() override;
+};
+
+// DEFIMAGE: the default images.
+class CNTDefImageRecordset : public CNTTableRecordset {
+ public:
+  using Row = tag_DEFIMAGEINFO;
+  explicit CNTDefImageRecordset(CNTDatabase* database);
+  Row m_rec;
+
+ protected:
+  std::wstring_view DefaultSelect() const override;
+  void BindFields() override;
+};
+
+// DEFSWPKG: the default packages of the default images.
+class CNTDefSwPkgRecordset : public CNTTableRecordset {
+ public:
+  struct Row {
+    std::int32_t DEFIMGNUM = 0;
+    wchar_t SWPKGNAME[129] = {};
+    std::int32_t SEQUENCE = 0;
+  };
+  explicit CNTDefSwPkgRecordset(CNTDatabase* database);
+  Row m_rec;
+
+ protected:
+  std::wstring_view DefaultSelect() const override;
+  void BindFields() override;
+};
+
+// PARAMTR: the run-time parameters (24 columns).
+class CNTParamtrRecordset : public CNTTableRecordset {
+ public:
+  struct Row {
+    wchar_t DBNAME[11] = {};
+    std::int32_t POLLINTR = 0;
+    std::int32_t POLLINTP = 0;
+    std::int32_t UPDTHRD = 0;
+    std::int32_t RUNONCE = 0;
+    wchar_t UPDSID[129] = {};
+    std::int32_t AUTOREFRESH = 0;
+    std::int32_t NEXTBOOT = 0;
+    std::int32_t DEFIMAGE = 0;
+    std::int32_t WOLDELAY = 0;
+    std::int32_t WOLMAXRTRY = 0;
+    std::int32_t CLIENTSEC = 0;
+    std::int32_t SWCOMPRESS = 0;
+    std::int32_t IMPORTFLAG = 0;
+    std::int32_t IMPTPOLL = 0;
+    std::int32_t SNMPQRYRTRY = 0;
+    std::int32_t SNMPQRYTIMEOUT = 0;
+    wchar_t SNMPSETCMNT[17] = {};
+    wchar_t SNMPGETCMNT[17] = {};
+    DBTIME RECONCILETIME = kNoDate;
+    std::int32_t IMMDRECONCILE = 0;
+    std::int32_t IPWALKTIMEOUT = 0;
+    std::int32_t QUBUTTON = 0;
+    std::int32_t QUTIMEOUT = 0;
+  };
+  explicit CNTParamtrRecordset(CNTDatabase* database);
+  Row m_rec;
+
+ protected:
+  std::wstring_view DefaultSelect() const override;
+  void BindFields() override;
+};
+
+// PENDING: the pending updates (20 columns). The keyword column is written
+// "ORDER", double-quoted, in filters and sorts.
+class CNTPendingRecordset : public CNTTableRecordset {
+ public:
+  struct Row {
+    wchar_t CLMACADD[13] = {};
+    wchar_t SWPKGNAM[129] = {};
+    std::int32_t ORDER = 0;
+    wchar_t UPDTYPE[13] = {};
+    DBTIME SCHDATETIME = kNoDate;
+    DBTIME CRTDATETIME = kNoDate;
+    wchar_t CRTUSER[129] = {};
+    DBTIME LCDATETIME = kNoDate;
+    wchar_t LCUSER[129] = {};
+    DBTIME SUSPENDTILL = kNoDate;
+    std::int32_t TIMESTRIED = 0;
+    wchar_t STATUS[51] = {};
+    std::int32_t ERRCODE = 0;
+    wchar_t ERRDESC[256] = {};
+    std::int32_t MAXPOST = 0;
+    wchar_t PARAM1[129] = {};
+    wchar_t PARAM2[129] = {};
+    wchar_t PARAM3[129] = {};
+    wchar_t PARAM4[129] = {};
+    wchar_t PARAM5[129] = {};
+  };
+  explicit CNTPendingRecordset(CNTDatabase* database);
+  Row m_rec;
+
+ protected:
+  std::wstring_view DefaultSelect() const override;
+  void BindFields() override;
+};
+
+// PENDING joined with CLIENTS, SWPKGS and the SWREPS row named MASTER (21
+// columns): a pending row whose client or package is missing, or any row
+// while there is no MASTER repository, is not returned. The SELECT has a
+// WHERE clause of its own, so the filter is joined with "and".
+class CNTPendingScriptRecordset : public CNTTableRecordset {
+ public:
+  struct Row {
+    wchar_t CLMACADD[13] = {};
+    wchar_t SWPKGNAM[129] = {};
+    wchar_t SWPKGCAT[129] = {};
+    std::int32_t ORDER = 0;
+    wchar_t UPDTYPE[13] = {};
+    DBTIME SCHDATETIME = kNoDate;
+    DBTIME CRTDATETIME = kNoDate;
+    wchar_t CRTUSER[129] = {};
+    DBTIME LCDATETIME = kNoDate;
+    wchar_t LCUSER[129] = {};
+    DBTIME SUSPENDTILL = kNoDate;
+    std::int32_t TIMESTRIED = 0;
+    wchar_t STATUS[51] = {};
+    std::int32_t MAXPOST = 0;
+    wchar_t SWREPPATH[384] = {};  // as wide as the repository's own field, so no path is cut
+    wchar_t SCRIPTFILE[129] = {};
+    wchar_t PARAM1[129] = {};
+    wchar_t PARAM2[129] = {};
+    wchar_t PARAM3[129] = {};
+    wchar_t PARAM4[129] = {};
+    wchar_t PARAM5[129] = {};
+  };
+  explicit CNTPendingScriptRecordset(CNTDatabase* database);
+  Row m_rec;
+
+ protected:
+  std::wstring_view DefaultSelect() const override;
+  std::wstring_view FilterJoin() const override { return L"and"; }
+  void BindFields() override;
+};
+
+// RTPEND: the real-time commands, RTPENDID first.
+class CNTRtPendRecordset : public CNTTableRecordset {
+ public:
+  struct Row {
+    std::int32_t RTPENDID = 0;
+    wchar_t CLMACADD[13] = {};
+    wchar_t ACTION[256] = {};
+    wchar_t ARG1[256] = {};
+    wchar_t ARG2[256] = {};
+    wchar_t ARG3[256] = {};
+  };
+  explicit CNTRtPendRecordset(CNTDatabase* database);
+  Row m_rec;
+
+ protected:
+  std::wstring_view DefaultSelect() const override;
+  void BindFields() override;
+};
+
+// SUBNET: the subnets with their repository.
+class CNTSubnetRecordset : public CNTTableRecordset {
+ public:
+  struct Row {
+    wchar_t SUBNET[16] = {};
+    wchar_t SUBNETDS[256] = {};
+    wchar_t SUBNETMASK[16] = {};
+    wchar_t IP[16] = {};
+    std::int32_t SWREPID = 0;
+  };
+  explicit CNTSubnetRecordset(CNTDatabase* database);
+  Row m_rec;
+
+ protected:
+  std::wstring_view DefaultSelect() const override;
+  void BindFields() override;
+};
+
+// SWREPS; the row is a repository record.
+class CNTSwRepsRecordset : public CNTTableRecordset {
+ public:
+  using Row = tag_SWREPINFO;
+  explicit CNTSwRepsRecordset(CNTDatabase* database);
+  Row m_rec;
+
+ protected:
+  std::wstring_view DefaultSelect() const override;
+  void BindFields() override;
+};

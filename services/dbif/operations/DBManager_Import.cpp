@@ -1,0 +1,193 @@
+// Import of the default configurations: the package, default image and
+// default package files (the console's exports of SWPKGS, DEFIMAGE and
+// DEFSWPKG) replace the default images and default packages completely and
+// replace or add the packages they name, all in one transaction.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/fs/files/file_content.h"
+#include "platform/odbc/statement/value_text.h"
+#include "platform/text/format.h"
+#include "services/dbif/operations/DBManager.h"
+#include "services/dbif/operations/ImportFileText.h"
+#include "services/dbif/database/SqlText.h"
+#include "services/dbif/Vosk.h"
+
+namespace {
+
+using tolmira::text::format;
+
+// How a field of an import line is written.
+enum class FieldKind {
+  Key,     // bound exactly as it stands (the package name, also the key of its delete)
+  Text,    // through the value appender: NULL when empty, quotes removed
+  Number,  // a 32-bit number; anything else, an empty field too, refuses the file
+};
+
+struct ImportColumn {
+  const wchar_t* name;
+  FieldKind kind;
+};
+
+struct ImportKind {
+  const wchar_t* insert;  // the INSERT up to the opening parenthesis of its values
+  std::span<const ImportColumn> columns;
+  const wchar_t* deleteByKey;  // runs with the first field before each insert; null for none
+};
+
+constexpr ImportColumn kPackageColumns[] = {
+    {L"SWPKGNAM", FieldKind::Key},   {L"SWPKGCAT", FieldKind::Text}, {L"KAVRINPK", FieldKind::Number},
+    {L"SWPKGDSC", FieldKind::Text},  {L"SCRIPTFILE", FieldKind::Text}, {L"OS", FieldKind::Text},
+    {L"ACTIVE", FieldKind::Number},  {L"INSTYPE", FieldKind::Text},  {L"CLMACADD", FieldKind::Text},
+};
+constexpr ImportColumn kDefaultImageColumns[] = {
+    {L"DEFIMGNUM", FieldKind::Number}, {L"MEDIASIZE", FieldKind::Number}, {L"IMAGENAME", FieldKind::Text},
+    {L"GROUP1", FieldKind::Text},      {L"GROUP2", FieldKind::Text},      {L"GROUP3", FieldKind::Text},
+    {L"OS", FieldKind::Text},
+};
+constexpr ImportColumn kDefaultPackageColumns[] = {
+    {L"DEFIMGNUM", FieldKind::Number},
+    {L"SWPKGNAME", FieldKind::Text},
+    {L"SEQUENCE", FieldKind::Number},
+};
+
+const ImportKind kPackages{
+    L"Insert into SWPKGS (SWPKGNAM,SWPKGCAT,KAVRINPK,SWPKGDSC,SCRIPTFILE,OS,ACTIVE,INSTYPE,CLMACADD) Values(",
+    kPackageColumns, L"delete from SWPKGS where SWPKGNAM = ?"};
+const ImportKind kDefaultImages{
+    L"Insert into DEFIMAGE (DEFIMGNUM,MEDIASIZE,IMAGENAME,GROUP1,GROUP2,GROUP3,OS) Values (", kDefaultImageColumns,
+    nullptr};
+const ImportKind kDefaultPackages{L"Insert into DEFSWPKG (DEFIMGNUM,SWPKGNAME,SEQUENCE) Values(",
+                                  kDefaultPackageColumns, nullptr};
+
+std::optional<std::int32_t> NumberOf(std::wstring_view field) {
+  const std::optional<std::int64_t> number = tolmira::odbc::parse_int64(field);
+  if (!number || *number < std::numeric_limits<std::int32_t>::min() ||
+      *number > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(*number);
+}
+
+// The insert of one line; nothing, with the last error set, when a number
+// field holds no number.
+std::optional<CNTStatement> BuildImportInsert(const ImportRecord& record, std::wstring_view path,
+                                              const ImportKind& kind) {
+  CNTStatement statement(kind.insert);
+  for (std::size_t i = 0; i < kind.columns.size(); ++i) {
+    const ImportColumn& column = kind.columns[i];
+    const std::wstring& field = record.fields[i];
+    if (column.kind == FieldKind::Text) {
+      AppendSqlValue(statement, L"", field);
+      continue;
+    }
+    if (i > 0) statement.Append(L", ");
+    if (column.kind == FieldKind::Key) {
+      statement.AppendValue(SqlValue(field));
+      continue;
+    }
+    const std::optional<std::int32_t> number = NumberOf(field);
+    if (!number) {
+      DBManager().SetLastError(format(L"Line %d of %s: %s holds '%s', which is not a number", record.line, path,
+                                      column.name, field));
+      return std::nullopt;
+    }
+    statement.AppendValue(SqlValue(*number));
+  }
+  statement.Append(L")");
+  return statement;
+}
+
+// Reads one file and runs its statements in the open transaction; 1 or 0
+// with the last error set.
+int ImportFile(CNTDatabase& database, std::wstring_view path, const ImportKind& kind) {
+  CDBManager& manager = DBManager();
+  const tolmira::fs::Result<std::string> bytes = tolmira::fs::read_file(tolmira::fs::PathText(path));
+  if (!bytes) {
+    manager.SetLastError(format(L"Fail to open %s to read", path));
+    return 0;
+  }
+  const ImportText text = ParseImportText(*bytes, path);
+  if (!text.refusal.empty()) {
+    manager.SetLastError(text.refusal);
+    return 0;
+  }
+  if (text.records.empty()) {
+    manager.SetLastError(format(L"The import file %s holds no data", path));
+    return 0;
+  }
+  for (const ImportRecord& record : text.records) {
+    const std::optional<CNTStatement> insert = BuildImportInsert(record, path, kind);
+    if (!insert) return 0;
+    if (kind.deleteByKey != nullptr &&
+        !manager.ExecSQL(database, CNTStatement(kind.deleteByKey, {SqlValue(record.fields[0])}))) {
+      return 0;
+    }
+    if (!manager.ExecSQL(database, *insert)) return 0;
+  }
+  return 1;
+}
+
+// The import's transaction: rolled back unless committed.
+class ImportTransaction {
+ public:
+  explicit ImportTransaction(CNTDatabase& database) : m_database(database), m_open(database.BeginTrans() == 1) {}
+  ~ImportTransaction() {
+    if (m_open) m_database.Rollback();
+  }
+  ImportTransaction(const ImportTransaction&) = delete;
+  ImportTransaction& operator=(const ImportTransaction&) = delete;
+
+  bool IsOpen() const { return m_open; }
+  int Commit() {
+    m_open = false;
+    return m_database.CommitTrans();
+  }
+
+ private:
+  CNTDatabase& m_database;
+  bool m_open;
+};
+
+}  // namespace
+
+int DB_ImportFiles(long handle, const wchar_t* packageFile, const wchar_t* defaultImageFile,
+                   const wchar_t* defaultPackageFile) {
+  CDBManager& manager = DBManager();
+  const std::wstring_view paths[] = {packageFile != nullptr ? packageFile : L"",
+                                     defaultImageFile != nullptr ? defaultImageFile : L"",
+                                     defaultPackageFile != nullptr ? defaultPackageFile : L""};
+  for (const std::wstring_view path : paths) {
+    if (path.empty()) {
+      manager.SetLastError(L"Please provide import files name");
+      return 0;
+    }
+  }
+  const std::shared_ptr<CNTDatabase> database = manager.GetDatabase(handle);
+  if (!database) return 0;
+
+  ImportTransaction transaction(*database);
+  if (!transaction.IsOpen()) {
+    manager.SetLastError(database->GetErrorText());
+    return 0;
+  }
+  // A failed statement ends a PostgreSQL transaction, so the first delete
+  // cannot be let fail quietly either.
+  if (!manager.ExecSQL(*database, L"Delete from DEFSWPKG") || !manager.ExecSQL(*database, L"Delete from DEFIMAGE")) {
+    return 0;
+  }
+  if (!ImportFile(*database, paths[0], kPackages) || !ImportFile(*database, paths[1], kDefaultImages) ||
+      !ImportFile(*database, paths[2], kDefaultPackages)) {
+    return 0;
+  }
+  if (!transaction.Commit()) {
+    manager.SetLastError(database->GetErrorText());
+    return 0;
+  }
+  return 1;
+}

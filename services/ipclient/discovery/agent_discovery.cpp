@@ -1,0 +1,101 @@
+#include "services/ipclient/discovery/agent_discovery.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+#include "platform/text/text.h"
+#include "protocol/agent/discovery_datagram.h"
+#include "services/ipclient/brantock_helpers.h"
+#include "services/ipclient/discovery/discovery_object.h"
+#include "services/ipclient/discovery/target_list.h"
+
+namespace text = tolmira::text;
+using std::chrono::milliseconds;
+
+namespace {
+
+constexpr int kGeneralRounds = 3;
+constexpr milliseconds kGeneralRoundWait{1000};
+constexpr int kSearchRounds = 4;
+constexpr milliseconds kSearchRoundWait{20000};
+
+std::atomic<std::uint16_t> g_requestPort{kDiscoveryRequestPort};
+std::atomic<std::uint16_t> g_replyPort{kDiscoveryReplyPort};
+std::atomic<std::uint32_t> g_localOverride{0};
+
+std::uint32_t ServerAddress() {
+  const std::uint32_t forced = g_localOverride;
+  return forced != 0 ? forced : LocalDiscoveryAddress();
+}
+
+void SendRequests(DiscoverySearch search, std::uint32_t server, const std::string& searchText,
+                  const std::vector<std::uint32_t>& addresses) {
+  for (const DISCOVERY_REQUEST& request : DiscoveryRequests(search, server, searchText)) {
+    Discovery().SendToAll(EncodeDiscoveryRequest(request), addresses, g_requestPort);
+  }
+}
+
+// The search by MAC or name: the target list first, then up to four
+// broadcast rounds, each ending when an agent recognised the text.
+std::uint32_t Search(DiscoverySearch search, const wchar_t* wanted, const wchar_t* const* broadcasts,
+                     std::uint32_t noLocalAddress) {
+  const std::uint32_t server = ServerAddress();
+  if (server == 0) return noLocalAddress;
+  DiscoveryObject& discovery = Discovery();
+  std::lock_guard<std::mutex> hold(discovery.RequestLock());
+  discovery.ResetFound();
+  if (wanted == nullptr) return 0;
+
+  const std::uint32_t known =
+      search == DiscoverySearch::byMac ? FindTargetAddressByMac(wanted) : FindTargetAddressByName(wanted);
+  if (known != 0) return known;
+
+  const std::vector<std::uint32_t> addresses = BroadcastAddresses(broadcasts);
+  if (addresses.empty() || !discovery.Running()) return 0;
+  const std::string searchText = text::narrow(wanted);
+  for (int round = 0; round < kSearchRounds; ++round) {
+    SendRequests(search, server, searchText, addresses);
+    if (const std::uint32_t found = discovery.WaitFound(kSearchRoundWait); found != 0) return found;
+    if (!discovery.Pause(milliseconds(0))) return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int PivoDiscover(const wchar_t* const* broadcasts) {
+  const std::uint32_t server = ServerAddress();
+  if (server == 0) return static_cast<int>(PIVO_DISCOVER_NO_LOCAL_ADDRESS);
+  ClearTargetList();
+  const std::vector<std::uint32_t> addresses = BroadcastAddresses(broadcasts);
+  if (addresses.empty() || !Discovery().Running()) return 0;
+  for (int round = 0; round < kGeneralRounds; ++round) {
+    SendRequests(DiscoverySearch::all, server, std::string(), addresses);
+    if (!Discovery().Pause(kGeneralRoundWait)) break;
+  }
+  return 0;
+}
+
+std::uint32_t PivoDiscoverByMac(const wchar_t* mac, const wchar_t* const* broadcasts) {
+  return Search(DiscoverySearch::byMac, mac, broadcasts, PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS);
+}
+
+std::uint32_t PivoDiscoverByName(const wchar_t* name, const wchar_t* const* broadcasts) {
+  return Search(DiscoverySearch::byName, name, broadcasts, PIVO_DISCOVER_NO_LOCAL_ADDRESS);
+}
+
+bool StartAgentDiscovery() { return Discovery().Start(g_replyPort); }
+
+void StopAgentDiscovery() { Discovery().Stop(); }
+
+void SetDiscoveryPorts(std::uint16_t requestPort, std::uint16_t replyPort) {
+  g_requestPort = requestPort;
+  g_replyPort = replyPort;
+}
+
+std::uint16_t DiscoveryReplyPort() { return Discovery().ReplyPort(); }
+
+std::uint64_t DiscoveryMalformedReplies() { return Discovery().MalformedReplies(); }
+
+void SetDiscoveryLocalAddressOverride(std::uint32_t address) { g_localOverride = address; }
