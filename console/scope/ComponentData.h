@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "console/scope/Permissions.h"
 #include "console/tree/Node.h"
 #include "dbserver/com/IDatabaseComponent.h"
 #include "platform/mmc/com_object.h"
@@ -91,38 +92,61 @@ class CComponentData final : public tolmira::mmc::ComObject<IComponentData> {
   // The clients of the group `node` at view level `level` (1 to 3; any other
   // level: the whole current view). A refusal shows the last-error text.
   bool GetGroupClients(int level, const CNode* node, std::vector<CLIENTINFO>& clients);
+  // The values of level `level` (1 to 3) below the group `node`, or the
+  // first level's values for any other level. A refusal shows the
+  // last-error text.
+  bool GetGroupNodes(int level, const CNode* node, std::vector<GROUPNODEINFO>& values);
   // Creation time now, the console user, error code 0.
   void InitLogEntry(LOGENTRYINFO& entry) const;
+  // The share path of the repository named MASTER (in any case) of the
+  // node's database, as stored; empty without one or without a handle.
+  std::wstring GetMasterRepositoryPath(const CNode* node);
+  // The MASTER repository of the database opened most recently: the path
+  // (ending with a backslash), the user and the plain password.
+  const std::wstring& MasterRepositoryPath() const { return m_strMasterRepPath; }
+  const std::wstring& MasterRepositoryUser() const { return m_strMasterRepUser; }
+  const std::wstring& MasterRepositoryPassword() const { return m_strMasterRepPassword; }
   const std::wstring& ConsoleUserName() const { return m_strUserName; }
   CComponent* ResultPane() const { return m_pComponent; }
   // A window made active or a new one: the result pane that commands use.
   void SetResultPane(CComponent* component) { m_pComponent = component; }
   CNode& Root() { return m_root; }
 
-  // Entry points that later parts of the console fill (opening a database,
-  // the populate operations, the database wizard, the repair of a missing
-  // repository, and the result pane's rebuild). See ScopeEntryPoints.cpp.
+  // Opens a database node (OpenDatabase.cpp): true when it is open and its
+  // manager folders were added. A node that holds a handle gives false at
+  // once; every refusal shows its message and leaves the node closed.
   bool OpenDatabase(CNode* node);
-  void RunDatabaseWizard();
+
+  // The fixed folders (populate/Folders.cpp).
+  void AddManagerNodes(CNode* node);
+  void AddErrorNode(CNode* node, int stringId);
+  void AddReportFolders(CNode* node);
+  void AddConfigurationFolders(CNode* node);
+
+  // The populate operations, one per node type with children (populate/).
+  // Those answering bool leave their node unexpanded on false.
   bool PopulateClientTree(CNode* node, int viewLevel, bool insertScope);
   void PopulateSoftwareCategories(CNode* node, bool insertScope);
   void PopulateSoftwarePackages(CNode* node);
   void PopulateUpdates(CNode* node);
-  void AddReportFolders(CNode* node);
   bool PopulateClientListings(CNode* node);
   bool PopulateListingClients(CNode* node);
   bool PopulateLogReports(CNode* node);
   bool PopulateLogEntries(CNode* node);
-  void AddConfigurationFolders(CNode* node);
   bool PopulateUsers(CNode* node);
   bool PopulateSubnets(CNode* node);
   bool PopulateGroupTypes(CNode* node);
   bool PopulateViews(CNode* node);
   bool PopulatePreferences(CNode* node);
   bool PopulateRepositories(CNode* node);
-  bool OnRepairRepository(CNode* node);
   bool PopulateDefaultImages(CNode* node);
   bool PopulateIPRanges(CNode* node);
+
+  // Entry points that later parts of the console fill (the database wizard,
+  // the repair of a missing repository, and the result pane's rebuild). See
+  // ScopeEntryPoints.cpp.
+  void RunDatabaseWizard();
+  bool OnRepairRepository(CNode* node);
   void UpdateResultPane(CNode* node);
 
  private:
@@ -141,6 +165,22 @@ class CComponentData final : public tolmira::mmc::ComObject<IComponentData> {
   void ApplyRootHeader(HSCOPEITEM staticItem);
   void ShowNullPointer() const;
   void ShowLastError() const;
+  void ShowWarning(const std::wstring& text) const;
+  // The connection of the record, with one credential prompt when the
+  // server refused the login; the connect warning on failure.
+  DbConnection* ConnectDatabase(IDatabaseComponent& database, DBCONNECTINFO& info);
+  // Our credential prompt; the entered login goes into the record. False
+  // when it was cancelled.
+  bool PromptDatabaseLogin(DBCONNECTINFO& info) const;
+  // ADMIN or `right` in a fresh snapshot of the node's database; otherwise
+  // the refusal dialog with `refusal`.
+  bool HasRight(const CNode* node, BOOL CPermissions::*right, const wchar_t* refusal) const;
+  // The node's database handle; without one the null-pointer message.
+  DbConnection* RequireHandle(const CNode* node) const;
+  // A child of `parent` from the type's table entry, named `name` (with
+  // the description when given) and shown with `image`.
+  CNode* AddChildNode(CNode* parent, std::int32_t type, const std::wstring& name, const std::wstring& description,
+                      std::int32_t image, std::int32_t childItemType, bool insert, bool hasChildren);
 
   CQuillaneApp* m_pApp = nullptr;
   CComponent* m_pComponent = nullptr;

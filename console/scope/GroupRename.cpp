@@ -4,8 +4,6 @@
 // renamed.
 #include <list>
 
-#include "console/controls/ConsoleStrings.h"
-#include "console/controls/DlgInformation.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/PermissionRefusal.h"
@@ -17,7 +15,6 @@
 
 namespace {
 
-constexpr UINT IDS_NO_PERMISSIONS_CAPTION = 659;
 constexpr const wchar_t* kNoGroupRightText =
     L"You do not have permission to create or modify client groups.  Please contact your administrator to obtain "
     L"permission.";
@@ -32,13 +29,6 @@ constexpr const wchar_t* kUnknownLevelColumnText =
 
 bool IsGroupNode(const CNode& node) {
   return node.m_nNodeType >= NODETYPE_GROUP_LEVEL1 && node.m_nNodeType <= NODETYPE_GROUP_LEVEL3;
-}
-
-// The information dialog of a refused right.
-void ShowRefusal(const std::wstring&, const std::wstring& text, int bitmapId) {
-  quillane::AddConsoleStrings({{IDS_NO_PERMISSIONS_CAPTION, L"No %s Permissions"}});
-  quillane::CDlgInformation dialog(text, std::nullopt, IDS_NO_PERMISSIONS_CAPTION, static_cast<UINT>(bitmapId));
-  dialog.DoModal();
 }
 
 }  // namespace
@@ -67,8 +57,8 @@ HRESULT CComponentData::RenameGroup(CNode* node, const std::wstring& newName) {
   }
   const CPermissions rights(database, node->m_pDatabaseHandle,
                             [](const std::wstring& text) { quillane::MsgBoxCString(text, nullptr, quillane::kBoxWarning); });
-  if (!CheckPermission(rights, &CPermissions::CHGCLGRP, kNoGroupRightText, ShowRefusal) ||
-      !CheckPermission(rights, &CPermissions::CHGCLINFO, kNoClientInfoRightText, ShowRefusal)) {
+  if (!CheckPermission(rights, &CPermissions::CHGCLGRP, kNoGroupRightText, ShowPermissionRefusal) ||
+      !CheckPermission(rights, &CPermissions::CHGCLINFO, kNoClientInfoRightText, ShowPermissionRefusal)) {
     return S_FALSE;
   }
 

@@ -1,16 +1,25 @@
 #include "console/scope/PermissionRefusal.h"
 
+#include "console/controls/ConsoleStrings.h"
+#include "console/controls/DlgInformation.h"
 #include "console/module/SnapinIds.h"
 #include "platform/text/format.h"
 
 namespace {
 
 // String 659.
+constexpr UINT IDS_NO_PERMISSIONS_CAPTION = 659;
 constexpr const wchar_t* kNoPermissionsCaption = L"No %s Permissions";
 
 }  // namespace
 
 std::wstring NoPermissionsCaption() { return tolmira::text::format(kNoPermissionsCaption, kProductName); }
+
+void ShowPermissionRefusal(const std::wstring&, const std::wstring& text, int bitmapId) {
+  quillane::AddConsoleStrings({{IDS_NO_PERMISSIONS_CAPTION, kNoPermissionsCaption}});
+  quillane::CDlgInformation dialog(text, std::nullopt, IDS_NO_PERMISSIONS_CAPTION, static_cast<UINT>(bitmapId));
+  dialog.DoModal();
+}
 
 BOOL CheckPermission(const CPermissions& permissions, BOOL CPermissions::*right, const std::wstring& refusalText,
                      const InformationDisplay& show) {

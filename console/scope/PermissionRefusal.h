@@ -16,6 +16,10 @@ inline constexpr int kNoPermissionsBitmap = 252;
 // "No %s Permissions" with the product name.
 std::wstring NoPermissionsCaption();
 
+// The console's refusal: the information dialog with the caption, the text
+// and the bitmap.
+void ShowPermissionRefusal(const std::wstring& caption, const std::wstring& text, int bitmapId);
+
 // TRUE when the snapshot holds ADMIN or `right`; otherwise `show` gets the
 // refusal with `refusalText` and the result is FALSE.
 BOOL CheckPermission(const CPermissions& permissions, BOOL CPermissions::*right, const std::wstring& refusalText,

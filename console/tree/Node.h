@@ -17,6 +17,7 @@
 
 #include "console/tree/IPRangeInfo.h"
 #include "console/tree/NodeInfo.h"
+#include "console/tree/PreferenceInfo.h"
 #include "dbserver/com/IDatabaseComponent.h"
 #include "platform/com/hresult.h"
 #include "platform/mmc/mmc_types.h"
@@ -85,6 +86,7 @@ class CNode {
   void SetClientReportInfo(const CLIENTREPORTINFO& info);  // NAME
   void SetDefImageInfo(const DEFIMAGEINFO& info);        // name unchanged
   void SetRepositoryInfo(const SWREPINFO& info);         // name unchanged
+  void SetPreferenceInfo(const PREFERENCEINFO& info);    // name unchanged
 
   // Among the children of this node's database node, the first of `type`;
   // when `childType` is not 0, then that node's first child of `childType`.
@@ -128,6 +130,7 @@ class CNode {
   std::unique_ptr<DEFIMAGEINFO> m_pDefImageInfo;
   std::unique_ptr<SWREPINFO> m_pRepositoryInfo;
   std::unique_ptr<tag_IPRANGEINFO> m_pIPRangeInfo;
+  std::unique_ptr<PREFERENCEINFO> m_pPreferenceInfo;
 
  private:
   void SetName(const std::wstring& name);

@@ -73,3 +73,5 @@ void CNode::SetClientReportInfo(const CLIENTREPORTINFO& info) {
 void CNode::SetDefImageInfo(const DEFIMAGEINFO& info) { Keep(m_pDefImageInfo, info); }
 
 void CNode::SetRepositoryInfo(const SWREPINFO& info) { Keep(m_pRepositoryInfo, info); }
+
+void CNode::SetPreferenceInfo(const PREFERENCEINFO& info) { Keep(m_pPreferenceInfo, info); }

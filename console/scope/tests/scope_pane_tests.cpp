@@ -19,6 +19,7 @@
 
 #include "console/module/QuillaneApp.h"
 #include "console/module/tests/support/installed_database_server.h"
+#include "console/scope/tests/scope_test_support.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/com/activation/activation.h"
 #include "platform/mmc/testing/snapin_driver.h"
@@ -33,44 +34,12 @@ namespace {
 
 namespace odbc = tolmira::odbc;
 using tolmira::mmc::testing::SnapinDriver;
+using scope_testing::AnswerNextDialog;
+using scope_testing::ConnectionRecord;
+using scope_testing::DialogShown;
 
 const std::wstring kUser = L"anna";
 const wchar_t* const kRenamed = L"Changed group name from \"North\" to \"West\"";
-
-// A dialog the scope pane showed: its caption and text.
-struct DialogShown {
-  std::wstring caption;
-  std::wstring text;
-};
-
-// Presses `button` of the next modal dialog, once it is shown, and records it.
-void AnswerNextDialog(const char* button, std::vector<DialogShown>& shown) {
-  QTimer::singleShot(0, [button, &shown] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog == nullptr) return AnswerNextDialog(button, shown);
-    const auto* text = dialog->findChild<QLabel*>("text");
-    shown.push_back({dialog->windowTitle().toStdWString(), text ? text->text().toStdWString() : std::wstring()});
-    dialog->findChild<QPushButton*>(button)->click();
-  });
-}
-
-// The connection record of the test's database as the console fills it.
-DBCONNECTINFO ConnectionRecord(const tolmira::testing::TestDatabase& database) {
-  const auto attributes = odbc::parse_connection_string(database.connection_string());
-  const auto attribute = [&](const wchar_t* name) { return odbc::find_attribute(attributes, name).value_or(L""); };
-  DBCONNECTINFO info;
-  if (database.engine() == odbc::Engine::sqlite) {
-    info.nDatabaseType = DBCONNECT_SQLITE;
-    tolmira::text::copy_bounded(info.szServer, std::wstring_view(attribute(L"Database")));
-  } else {
-    info.nDatabaseType = DBCONNECT_POSTGRESQL;
-    const std::wstring server = attribute(L"Servername") + L":" + attribute(L"Port") + L"/" + attribute(L"Database");
-    tolmira::text::copy_bounded(info.szServer, std::wstring_view(server));
-    tolmira::text::copy_bounded(info.szUser, std::wstring_view(attribute(L"UID")));
-    tolmira::text::copy_bounded(info.szPassword, std::wstring_view(attribute(L"PWD")));
-  }
-  return info;
-}
 
 NODEINFO Header(const wchar_t* name, std::int32_t type, CNode* parent) {
   NODEINFO header{};
@@ -85,18 +54,11 @@ NODEINFO Header(const wchar_t* name, std::int32_t type, CNode* parent) {
 // with a database node "Lab" open on the test's database, its Client
 // Manager and the level-1 group "North" of the view "All Clients", which
 // groups by group1. North holds Alpha and Zulu; South holds Echo.
-class ScopePaneTest : public tolmira::testing::DbTest {
+class ScopePaneTest : public scope_testing::ScopePaneFixture {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
+    ScopePaneFixture::SetUp();
     if (HasFatalFailure()) return;
-    create_schema();
-    quillane_testing::InstallDatabaseServer(GORVANTREL_FILE, root_.path());
-    ASSERT_FALSE(HasFatalFailure());
-    tolmira::ui::SetMessageBoxAnswerer([this](const tolmira::ui::MessageBoxRequest& request) {
-      boxes_.push_back(request);
-      return tolmira::ui::IDOK;
-    });
     for (const auto& [mac, name, group] : {std::tuple{L"0A0000000001", L"Alpha", L"North"},
                                            std::tuple{L"0A0000000026", L"Zulu", L"North"},
                                            std::tuple{L"0A0000000005", L"Echo", L"South"}}) {
@@ -104,11 +66,8 @@ class ScopePaneTest : public tolmira::testing::DbTest {
     }
     db().execute(L"UPDATE CLNTVIEW SET GROUP1 = 'group1' WHERE VIEWNAME = 'All Clients'");
 
-    scope_ = new CComponentData();
-    driver_ = std::make_unique<SnapinDriver>(scope_);
-    scope_->Release();  // the driver holds the object from here on
-    ASSERT_EQ(driver_->initialize(), S_OK);
-    EXPECT_EQ(driver_->expand(driver_->root()), S_OK);
+    StartScopePane();
+    ASSERT_FALSE(HasFatalFailure());
 
     IDatabaseComponent* database = scope_->Database();
     ASSERT_NE(database, nullptr);
@@ -134,14 +93,6 @@ class ScopePaneTest : public tolmira::testing::DbTest {
       scope_->CreateNode(north_, &header, false, false)->SetClientInfo(client);
     }
     ASSERT_EQ(north_->Children().size(), 2u);
-  }
-
-  void TearDown() override {
-    driver_.reset();
-    scope_ = nullptr;
-    CoFreeUnusedLibraries();
-    tolmira::ui::SetMessageBoxAnswerer(nullptr);
-    DbTest::TearDown();
   }
 
   HSCOPEITEM Item(const CNode* node) const { return node->m_hScopeItem; }
@@ -177,10 +128,6 @@ class ScopePaneTest : public tolmira::testing::DbTest {
     }
   }
 
-  tolmira::testing::TempRoot root_;
-  std::vector<tolmira::ui::MessageBoxRequest> boxes_;
-  CComponentData* scope_ = nullptr;
-  std::unique_ptr<SnapinDriver> driver_;
   CNode* databaseNode_ = nullptr;
   CNode* north_ = nullptr;
 };

@@ -1,0 +1,190 @@
+// Opening a database node: the connect window, the type check, the
+// connection with one credential prompt, the schema version check, the
+// user's session with the MASTER repository, the first use of a fresh
+// database, and the manager folders. Also the MASTER repository lookup.
+#include <memory>
+#include <string>
+
+#include "console/controls/MessageBoxes.h"
+#include "console/dialogs/DlgDBConnect.h"
+#include "console/dialogs/DlgNetworkPassword.h"
+#include "console/module/SnapinIds.h"
+#include "console/scope/ComponentData.h"
+#include "console/scope/DatabaseLogin.h"
+#include "console/tree/NodeTypes.h"
+#include "console/util/FileVersionText.h"
+#include "console/util/PasswordScrambling.h"
+#include "console/util/WinEx.h"
+#include "platform/text/bounded_copy.h"
+#include "platform/text/format.h"
+#include "platform/text/text.h"
+
+using tolmira::text::copy_bounded;
+using tolmira::text::field_view;
+using tolmira::text::format;
+
+namespace {
+
+constexpr const wchar_t* kInvalidTypeText =
+    L"The database type is invalid.  %s only supports SQLite and PostgreSQL databases.";
+constexpr std::wstring_view kRefusedConnection = L"Client unable to establish connection";
+constexpr const wchar_t* kNoConnectionText = L"%s could not connect to the database: %s";
+constexpr const wchar_t* kNoVersionText = L"Could not obtain the application version.";
+constexpr const wchar_t* kNoDatabaseVersionText = L"Could not obtain the database version: %s";
+constexpr const wchar_t* kOlderText =
+    L"The database you are trying to access is older than this version of %s.  Please run version %s of the %s "
+    L"Service to update the database.";
+constexpr const wchar_t* kNewerText =
+    L"The database you are trying to access is newer than this version of %s.  Please upgrade %s to the latest "
+    L"version before trying to access this database.";
+constexpr const wchar_t* kUnreconciledText = L"%s could not reconcile the program version with the database version.";
+constexpr const wchar_t* kNoRepositoryText =
+    L"This database contains no software repository information.  Please run the %s Service to correct this "
+    L"problem.  If that does not solve the problem then add the database to the console and double-click on the "
+    L"error node to manually add the information.";
+constexpr const wchar_t* kNotSetUpText =
+    L"This database has not been set up yet.  You must be an Administrator on the domain %s to configure a database "
+    L"for the first time.";
+constexpr const wchar_t* kFirstUseText =
+    L"Since this is the first time this database has been used you should add yourself as a %s administrator.  "
+    L"Otherwise you will need to log into your domain as \"Administrator\" next time to do this.  You can do this "
+    L"from the Configuration Manager's User Permissions node.  Click on the 'Create a new user' button.";
+// String 1227.
+constexpr int kMissingRepositoryString = 1227;
+
+bool IsConsoleType(int type) { return type == DBCONNECT_SQLITE || type == DBCONNECT_POSTGRESQL; }
+
+// The server text up to its first backslash: the machine a credential
+// prompt names.
+std::wstring ServerMachine(const DBCONNECTINFO& info) {
+  const std::wstring_view server = field_view(info.szServer);
+  return std::wstring(server.substr(0, server.find(L'\\')));
+}
+
+// The refusal of a schema version result; none for a version the console uses.
+std::optional<std::wstring> VersionRefusal(VERERR result, const std::wstring& version) {
+  switch (result) {
+    case VERERR_SAME:
+    case VERERR_NEWER_COMPATIBLE:
+      return std::nullopt;
+    case VERERR_OLDER:
+      return format(kOlderText, kProductName, version, kProductName);
+    case VERERR_NEWER_NOT_COMPATIBLE:
+      return format(kNewerText, kProductName, kProductName);
+    default:
+      return format(kUnreconciledText, kProductName);
+  }
+}
+
+}  // namespace
+
+void CComponentData::ShowWarning(const std::wstring& text) const {
+  quillane::MsgBoxText(text, nullptr, quillane::kBoxWarning);
+}
+
+bool CComponentData::PromptDatabaseLogin(DBCONNECTINFO& info) const {
+  quillane::CDlgNetworkPassword prompt(ServerMachine(info), std::wstring(field_view(info.szUser)));
+  if (prompt.exec() != QDialog::Accepted) return false;
+  copy_bounded(info.szUser, std::wstring_view(prompt.User()));
+  std::wstring password = prompt.Password();
+  copy_bounded(info.szPassword, std::wstring_view(password));
+  std::fill(password.begin(), password.end(), L'\0');
+  return true;
+}
+
+DbConnection* CComponentData::ConnectDatabase(IDatabaseComponent& database, DBCONNECTINFO& info) {
+  for (bool prompted = false;; prompted = true) {
+    if (DbConnection* db = database.OpenDatabase(&info)) return db;
+    const std::wstring error = *database.GetLastErrorText();
+    if (prompted || !error.starts_with(kRefusedConnection)) {
+      ShowWarning(format(kNoConnectionText, kProductName, error));
+      return nullptr;
+    }
+    // The server refused the login: the administrator may give another one,
+    // and the connection is tried once more in any case.
+    PromptDatabaseLogin(info);
+  }
+}
+
+bool CComponentData::OpenDatabase(CNode* node) {
+  IDatabaseComponent* database = Database();
+  if (node == nullptr || !node->m_pConnectInfo || database == nullptr) {
+    ShowNullPointer();
+    return false;
+  }
+  node->m_bExpanded = true;
+  if (node->m_pDatabaseHandle != nullptr) return false;
+
+  CNode* const remembered = m_pCurrentNode;
+  auto progress = std::make_unique<quillane::CDlgDBConnect>(std::wstring(node->m_szName));
+  progress->Play();
+
+  DBCONNECTINFO& info = *node->m_pConnectInfo;
+  if (!IsConsoleType(info.nDatabaseType)) {
+    ShowWarning(format(kInvalidTypeText, kProductName));
+    return false;
+  }
+  if (field_view(info.szUser).empty()) ApplySharedDatabaseLogin(info);
+  DbConnection* db = ConnectDatabase(*database, info);
+  if (db == nullptr) return false;
+
+  // Every refusal from here on leaves the node closed.
+  const auto refuse = [&](const std::wstring& text) {
+    ShowWarning(text);
+    database->CloseDatabase(db);
+    return false;
+  };
+  std::wstring version;
+  if (!quillane::GetFileVersionShort(version)) return refuse(kNoVersionText);
+  VERERR result = VERERR_SAME;
+  if (!database->CanUseDB(db, version.c_str(), nullptr, FALSE, &result)) {
+    return refuse(format(kNoDatabaseVersionText, *database->GetLastErrorText()));
+  }
+  if (const auto refusal = VersionRefusal(result, version)) return refuse(*refusal);
+
+  info.szMasterRepPath[0] = info.szMasterRepUser[0] = info.szMasterRepPassword[0] = L'\0';
+  if (!database->InitUserSession(db, &info, &m_strUserName)) return refuse(*database->GetLastErrorText());
+  m_strMasterRepUser = field_view(info.szMasterRepUser);
+  m_strMasterRepPassword = quillane::UnscrambleToCString(field_view(info.szMasterRepPassword));
+  m_strMasterRepPath = field_view(info.szMasterRepPath);
+  if (m_strMasterRepUser.empty() || m_strMasterRepPassword.empty() || m_strMasterRepPath.empty()) {
+    ShowWarning(format(kNoRepositoryText, kProductName));
+    AddErrorNode(node, kMissingRepositoryString);
+    database->CloseDatabase(db);
+    return false;
+  }
+  node->SetRepositoryPath(m_strMasterRepPath);
+
+  progress.reset();
+  m_pCurrentNode = remembered;
+  node->m_pDatabaseHandle = db;
+  copy_bounded(info.szMasterRepPassword, std::wstring_view(m_strMasterRepPassword));
+
+  if (info.nFirstRun != 0) {
+    quillane::CWinEx win(nullptr, kProductName);
+    std::wstring status;
+    std::wstring domain;
+    if (!win.IsDomainAdministrator(status, domain)) {
+      ShowWarning(format(kNotSetUpText, domain));
+      return false;
+    }
+    quillane::MsgBoxText(format(kFirstUseText, kProductName), nullptr, quillane::kBoxInformation);
+    database->SetRunOnce(db, FALSE);
+  }
+  AddManagerNodes(node);
+  return true;
+}
+
+std::wstring CComponentData::GetMasterRepositoryPath(const CNode* node) {
+  IDatabaseComponent* database = Database();
+  if (node == nullptr || node->m_pDatabaseHandle == nullptr || database == nullptr) return {};
+  std::list<SWREPINFO>* repositories = nullptr;
+  if (!database->GetSWRepList(node->m_pDatabaseHandle, &repositories) || repositories == nullptr) {
+    ShowLastError();
+    return {};
+  }
+  for (const SWREPINFO& repository : *repositories) {
+    if (tolmira::text::iequals(repository.SWREPNAME, L"MASTER")) return repository.SWREPPATH;
+  }
+  return {};
+}

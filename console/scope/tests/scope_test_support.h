@@ -1,0 +1,111 @@
+#pragma once
+// What the scope pane's suites share: answering the console's own modal
+// dialogs by their buttons, and the connection record of a test database
+// as the console fills it.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/module/tests/support/installed_database_server.h"
+#include "console/scope/ComponentData.h"
+#include "dbserver/operations/Records.h"
+#include "platform/com/activation/activation.h"
+#include "platform/mmc/testing/snapin_driver.h"
+#include "platform/ui/message_box.h"
+#include "testing/temp_root.h"
+#include "platform/odbc/connect/connection_string.h"
+#include "platform/text/bounded_copy.h"
+#include "testing/db/db_fixture.h"
+
+namespace scope_testing {
+
+// A dialog the scope pane showed: its caption and text.
+struct DialogShown {
+  std::wstring caption;
+  std::wstring text;
+};
+
+// Once the next modal dialog is shown: records it, lets `fill` set its
+// fields, and presses `button`.
+inline void AnswerNextDialog(const char* button, std::vector<DialogShown>& shown,
+                             std::function<void(QWidget&)> fill = {}) {
+  QTimer::singleShot(0, [button, &shown, fill] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return AnswerNextDialog(button, shown, fill);
+    const auto* text = dialog->findChild<QLabel*>("text");
+    if (text == nullptr) text = dialog->findChild<QLabel*>("prompt");
+    shown.push_back({dialog->windowTitle().toStdWString(), text ? text->text().toStdWString() : std::wstring()});
+    if (fill) fill(*dialog);
+    dialog->findChild<QPushButton*>(button)->click();
+  });
+}
+
+// Types `text` into the line edit named `name` of the dialog.
+inline void SetField(QWidget& dialog, const char* name, const std::wstring& text) {
+  dialog.findChild<QLineEdit*>(name)->setText(QString::fromStdWString(text));
+}
+
+inline DBCONNECTINFO ConnectionRecord(const tolmira::testing::TestDatabase& database) {
+  namespace odbc = tolmira::odbc;
+  const auto attributes = odbc::parse_connection_string(database.connection_string());
+  const auto attribute = [&](const wchar_t* name) { return odbc::find_attribute(attributes, name).value_or(L""); };
+  DBCONNECTINFO info;
+  if (database.engine() == odbc::Engine::sqlite) {
+    info.nDatabaseType = DBCONNECT_SQLITE;
+    tolmira::text::copy_bounded(info.szServer, std::wstring_view(attribute(L"Database")));
+  } else {
+    info.nDatabaseType = DBCONNECT_POSTGRESQL;
+    const std::wstring server = attribute(L"Servername") + L":" + attribute(L"Port") + L"/" + attribute(L"Database");
+    tolmira::text::copy_bounded(info.szServer, std::wstring_view(server));
+    tolmira::text::copy_bounded(info.szUser, std::wstring_view(attribute(L"UID")));
+    tolmira::text::copy_bounded(info.szPassword, std::wstring_view(attribute(L"PWD")));
+  }
+  return info;
+}
+
+// A test database with the system's schema, the database server installed
+// in a private root, and every message box recorded and answered OK.
+// StartScopePane makes the scope pane, initialised in the recording console
+// with its root expanded.
+class ScopePaneFixture : public tolmira::testing::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    if (HasFatalFailure()) return;
+    create_schema();
+    quillane_testing::InstallDatabaseServer(GORVANTREL_FILE, root_.path());
+    ASSERT_FALSE(HasFatalFailure());
+    tolmira::ui::SetMessageBoxAnswerer([this](const tolmira::ui::MessageBoxRequest& request) {
+      boxes_.push_back(request);
+      return tolmira::ui::IDOK;
+    });
+  }
+
+  void StartScopePane() {
+    scope_ = new CComponentData();
+    driver_ = std::make_unique<tolmira::mmc::testing::SnapinDriver>(scope_);
+    scope_->Release();  // the driver holds the object from here on
+    ASSERT_EQ(driver_->initialize(), S_OK);
+    EXPECT_EQ(driver_->expand(driver_->root()), S_OK);
+  }
+
+  void TearDown() override {
+    driver_.reset();
+    scope_ = nullptr;
+    CoFreeUnusedLibraries();
+    tolmira::ui::SetMessageBoxAnswerer(nullptr);
+    DbTest::TearDown();
+  }
+
+  tolmira::testing::TempRoot root_;
+  std::vector<tolmira::ui::MessageBoxRequest> boxes_;
+  CComponentData* scope_ = nullptr;
+  std::unique_ptr<tolmira::mmc::testing::SnapinDriver> driver_;
+};
+
+}  // namespace scope_testing
