@@ -64,12 +64,12 @@ std::wstring ServerMachine(const DBCONNECTINFO& info) {
 // The refusal of a schema version result; none for a version the console uses.
 std::optional<std::wstring> VersionRefusal(VERERR result, const std::wstring& version) {
   switch (result) {
-    case VERERR_SAME:
+    case VERERR_SAME_VERSION:
     case VERERR_NEWER_COMPATIBLE:
       return std::nullopt;
     case VERERR_OLDER:
       return format(kOlderText, kProductName, version, kProductName);
-    case VERERR_NEWER_NOT_COMPATIBLE:
+    case VERERR_NEWER_INCOMPATIBLE:
       return format(kNewerText, kProductName, kProductName);
     default:
       return format(kUnreconciledText, kProductName);
@@ -136,7 +136,7 @@ bool CComponentData::OpenDatabase(CNode* node) {
   };
   std::wstring version;
   if (!quillane::GetFileVersionShort(version)) return refuse(kNoVersionText);
-  VERERR result = VERERR_SAME;
+  VERERR result = VERERR_SAME_VERSION;
   if (!database->CanUseDB(db, version.c_str(), nullptr, FALSE, &result)) {
     return refuse(format(kNoDatabaseVersionText, *database->GetLastErrorText()));
   }
