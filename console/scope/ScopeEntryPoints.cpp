@@ -5,8 +5,7 @@
 //   - RunDatabaseWizard: the database set-up wizard;
 //   - the Populate... and Add...Folders operations: populating the tree;
 //   - OnRepairRepository: the scope-pane command that repairs a missing
-//     MASTER repository;
-//   - UpdateResultPane: the result pane's rebuild of its list for a node.
+//     MASTER repository.
 // Until those parts fill them, an operation that reports success answers
 // false, so that its node stays unexpanded and is read again at the next
 // expansion; the others do nothing.
@@ -33,4 +32,3 @@ bool CComponentData::PopulateRepositories(CNode*) { return false; }
 bool CComponentData::OnRepairRepository(CNode*) { return false; }
 bool CComponentData::PopulateDefaultImages(CNode*) { return false; }
 bool CComponentData::PopulateIPRanges(CNode*) { return false; }
-void CComponentData::UpdateResultPane(CNode*) {}

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "console/module/QuillaneApp.h"
-#include "console/module/tests/support/installed_database_server.h"
+#include "console/scope/tests/scope_fixture.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/com/activation.h"
 #include "platform/mmc/testing/snapin_driver.h"
@@ -32,9 +32,8 @@
 namespace {
 
 namespace odbc = tolmira::odbc;
-using tolmira::mmc::testing::SnapinDriver;
+using quillane_testing::Header;
 
-const std::wstring kUser = L"anna";
 const wchar_t* const kRenamed = L"Changed group name from \"North\" to \"West\"";
 
 // A dialog the scope pane showed: its caption and text.
@@ -54,49 +53,15 @@ void AnswerNextDialog(const char* button, std::vector<DialogShown>& shown) {
   });
 }
 
-// The connection record of the test's database as the console fills it.
-DBCONNECTINFO ConnectionRecord(const tolmira::testing::TestDatabase& database) {
-  const auto attributes = odbc::parse_connection_string(database.connection_string());
-  const auto attribute = [&](const wchar_t* name) { return odbc::find_attribute(attributes, name).value_or(L""); };
-  DBCONNECTINFO info;
-  if (database.engine() == odbc::Engine::sqlite) {
-    info.nDatabaseType = DBCONNECT_SQLITE;
-    tolmira::text::copy_bounded(info.szServer, std::wstring_view(attribute(L"Database")));
-  } else {
-    info.nDatabaseType = DBCONNECT_POSTGRESQL;
-    const std::wstring server = attribute(L"Servername") + L":" + attribute(L"Port") + L"/" + attribute(L"Database");
-    tolmira::text::copy_bounded(info.szServer, std::wstring_view(server));
-    tolmira::text::copy_bounded(info.szUser, std::wstring_view(attribute(L"UID")));
-    tolmira::text::copy_bounded(info.szPassword, std::wstring_view(attribute(L"PWD")));
-  }
-  return info;
-}
-
-NODEINFO Header(const wchar_t* name, std::int32_t type, CNode* parent) {
-  NODEINFO header{};
-  tolmira::text::copy_bounded(header.szName, std::wstring_view(name));
-  header.nNodeType = type;
-  header.pParent = parent;
-  header.nImage = 2;
-  return header;
-}
-
 // The scope pane made in this process and driven as the console drives it,
 // with a database node "Lab" open on the test's database, its Client
 // Manager and the level-1 group "North" of the view "All Clients", which
 // groups by group1. North holds Alpha and Zulu; South holds Echo.
-class ScopePaneTest : public tolmira::testing::DbTest {
+class ScopePaneTest : public quillane_testing::ScopeDatabaseTest {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
+    ScopeDatabaseTest::SetUp();
     if (HasFatalFailure()) return;
-    create_schema();
-    quillane_testing::InstallDatabaseServer(GORVANTREL_FILE, root_.path());
-    ASSERT_FALSE(HasFatalFailure());
-    tolmira::ui::SetMessageBoxAnswerer([this](const tolmira::ui::MessageBoxRequest& request) {
-      boxes_.push_back(request);
-      return tolmira::ui::IDOK;
-    });
     for (const auto& [mac, name, group] : {std::tuple{L"0A0000000001", L"Alpha", L"North"},
                                            std::tuple{L"0A0000000026", L"Zulu", L"North"},
                                            std::tuple{L"0A0000000005", L"Echo", L"South"}}) {
@@ -104,24 +69,7 @@ class ScopePaneTest : public tolmira::testing::DbTest {
     }
     db().execute(L"UPDATE CLNTVIEW SET GROUP1 = 'group1' WHERE VIEWNAME = 'All Clients'");
 
-    scope_ = new CComponentData();
-    driver_ = std::make_unique<SnapinDriver>(scope_);
-    scope_->Release();  // the driver holds the object from here on
-    ASSERT_EQ(driver_->initialize(), S_OK);
-    EXPECT_EQ(driver_->expand(driver_->root()), S_OK);
-
-    IDatabaseComponent* database = scope_->Database();
-    ASSERT_NE(database, nullptr);
-    DBCONNECTINFO info = ConnectionRecord(this->database());
-    NODEINFO header = Header(L"Lab", NODETYPE_DATABASE, &scope_->Root());
-    databaseNode_ = scope_->CreateNode(&scope_->Root(), &header, false, true);
-    databaseNode_->SetConnectInfo(info, true);
-    databaseNode_->m_pDatabaseHandle = database->OpenDatabase(&info);
-    ASSERT_NE(databaseNode_->m_pDatabaseHandle, nullptr) << *database->GetLastErrorText();
-    ASSERT_TRUE(database->InitUserSession(databaseNode_->m_pDatabaseHandle, &info, &kUser))
-        << *database->GetLastErrorText();
-    scope_->InsertScopeItem(&scope_->Root(), databaseNode_, true);
-
+    NODEINFO header;
     header = Header(L"Client Manager", NODETYPE_CLIENT_MANAGER, databaseNode_);
     CNode* manager = scope_->CreateNode(databaseNode_, &header, true, true);
     header = Header(L"North", NODETYPE_GROUP_LEVEL1, manager);
@@ -135,16 +83,6 @@ class ScopePaneTest : public tolmira::testing::DbTest {
     }
     ASSERT_EQ(north_->Children().size(), 2u);
   }
-
-  void TearDown() override {
-    driver_.reset();
-    scope_ = nullptr;
-    CoFreeUnusedLibraries();
-    tolmira::ui::SetMessageBoxAnswerer(nullptr);
-    DbTest::TearDown();
-  }
-
-  HSCOPEITEM Item(const CNode* node) const { return node->m_hScopeItem; }
 
   HRESULT Rename(const CNode* node, const wchar_t* name) {
     return driver_->notify_scope(Item(node), MMCN_RENAME, 1, reinterpret_cast<LPARAM>(name));
@@ -177,11 +115,6 @@ class ScopePaneTest : public tolmira::testing::DbTest {
     }
   }
 
-  tolmira::testing::TempRoot root_;
-  std::vector<tolmira::ui::MessageBoxRequest> boxes_;
-  CComponentData* scope_ = nullptr;
-  std::unique_ptr<SnapinDriver> driver_;
-  CNode* databaseNode_ = nullptr;
   CNode* north_ = nullptr;
 };
 
