@@ -309,6 +309,29 @@ TEST_P(ResultPaneTest, OpenSelectsADatabaseNeverExpanded) {
   EXPECT_EQ(driver_->console().scope_selections().back(), Item(databaseNode_));
 }
 
+TEST_P(ResultPaneTest, TheConsoleSavesAndReopensItsDatabaseNodes) {
+  NODEINFO header = Header(L"Branch", NODETYPE_DATABASE, &scope_->Root());
+  DBCONNECTINFO info = quillane_testing::ConnectionRecord(database());
+  scope_->CreateNode(&scope_->Root(), &header, false, true)->SetConnectInfo(info, true);
+  std::vector<std::uint8_t> saved;
+  ASSERT_EQ(driver_->save_state(saved), S_OK);
+  ASSERT_EQ(saved.size(), 2584u);
+
+  auto* reopened = new CComponentData();
+  tolmira::mmc::testing::SnapinDriver second(reopened);
+  reopened->Release();
+  ASSERT_EQ(second.initialize(), S_OK);
+  ASSERT_EQ(second.load_state(saved), S_OK);
+  // The root's expansion inserts them, closed.
+  ASSERT_EQ(second.expand(second.root()), S_OK);
+  ASSERT_EQ(second.children(second.root()).size(), 2u);
+  EXPECT_EQ(second.scope_text(second.children(second.root())[0]), L"Lab");
+  EXPECT_EQ(second.scope_text(second.children(second.root())[1]), L"Branch");
+  std::vector<std::uint8_t> again;
+  ASSERT_EQ(second.save_state(again), S_OK);
+  EXPECT_EQ(again, saved);
+}
+
 TOLMIRA_DB_TEST_SUITE(ResultPaneTest);
 
 }  // namespace
