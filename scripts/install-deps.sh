@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # libraries
   libfmt-dev unixodbc unixodbc-dev libsqliteodbc odbc-postgresql sqlite3
-  qt6-base-dev libsnmp-dev
+  qt6-base-dev qt6-webengine-dev libsnmp-dev
   # peers used by the tests
   postgresql snmpd snmp tftp-hpa curl vsftpd iproute2 procps
 )

@@ -39,6 +39,8 @@ CComponentData::~CComponentData() {
 
 void* CComponentData::find_interface(REFIID riid) {
   if (riid == IID_IUnknown || riid == IID_IComponentData) return static_cast<IComponentData*>(this);
+  if (riid == IID_IExtendContextMenu) return static_cast<IExtendContextMenu*>(this);
+  if (riid == IID_IPersist || riid == IID_IPersistStream) return static_cast<IPersistStream*>(this);
   return nullptr;
 }
 
@@ -149,4 +151,9 @@ void CComponentData::ShowLastError() const {
   IDatabaseComponent* database = Database();
   quillane::MsgBoxCString(database != nullptr ? *database->GetLastErrorText() : std::wstring(), nullptr,
                           quillane::kBoxWarning);
+}
+
+void CComponentData::UpdateResultPane(CNode* node) {
+  if (node == nullptr) node = m_pCurrentNode;
+  if (m_pComponent != nullptr && node != nullptr) m_pComponent->ShowNode(node);
 }

@@ -10,6 +10,9 @@
 // The root node is MMC's static node: its scope item is the static node's,
 // under which the database nodes are inserted.
 //
+// It offers the scope nodes' context menu (IExtendContextMenu) and keeps the
+// database nodes in the console file (IPersistStream).
+//
 // Everything runs on the console's user-interface thread.
 #include <array>
 #include <optional>
@@ -34,7 +37,8 @@ inline constexpr const wchar_t* kNullPointerText =
 // String 215: the group of the clients that have no value for a level.
 inline constexpr const wchar_t* kUnassignedGroup = L"Unassigned";
 
-class CComponentData final : public tolmira::mmc::ComObject<IComponentData> {
+class CComponentData final
+    : public tolmira::mmc::ComObject<IComponentData, IExtendContextMenu, IPersistStream> {
  public:
   // Every pointer null, the root node constructed, not initialised. Holds
   // the library's lock count while it lives.
@@ -48,6 +52,25 @@ class CComponentData final : public tolmira::mmc::ComObject<IComponentData> {
   HRESULT QueryDataObject(MMC_COOKIE cookie, DATA_OBJECT_TYPES type, IDataObject** dataObject) override;
   HRESULT GetDisplayInfo(SCOPEDATAITEM* item) override;
   HRESULT CompareObjects(IDataObject* first, IDataObject* second) override;
+
+  // IExtendContextMenu (ScopeMenu.cpp): the items of the node's type, and
+  // their commands (always S_FALSE).
+  HRESULT AddMenuItems(IDataObject* dataObject, IContextMenuCallback* callback, long* allowed) override;
+  HRESULT Command(long command, IDataObject* dataObject) override;
+  // The database set-up wizard.
+  void OnAddDatabase();
+  // Selects the Client Manager, lets the user choose a view and makes it the
+  // current one; the view wizard when the choice asks for it.
+  void OnChangeCurrentView();
+
+  // IPersistStream (ConsoleFile.cpp). GetClassID and GetSizeMax are not
+  // implemented; IsDirty is always S_OK. Load refuses a damaged stream with
+  // a warning and E_FAIL, and then makes no node.
+  HRESULT GetClassID(CLSID* clsid) override;
+  HRESULT IsDirty() override;
+  HRESULT Load(IStream* stream) override;
+  HRESULT Save(IStream* stream, BOOL clearDirty) override;
+  HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
 
   // Tree services.
   // A new child of `parent` from the header, inserted into the scope pane
@@ -141,13 +164,31 @@ class CComponentData final : public tolmira::mmc::ComObject<IComponentData> {
   bool PopulateRepositories(CNode* node);
   bool PopulateDefaultImages(CNode* node);
   bool PopulateIPRanges(CNode* node);
-
-  // Entry points that later parts of the console fill (the database wizard,
-  // the repair of a missing repository, and the result pane's rebuild). See
-  // ScopeEntryPoints.cpp.
-  void RunDatabaseWizard();
-  bool OnRepairRepository(CNode* node);
+  // The result pane shows the node again (the current node when none).
   void UpdateResultPane(CNode* node);
+
+  // Handlers whose dialogs come with later parts of the console; see
+  // ScopeCommandEntryPoints.cpp.
+  void RunWizardChooser();
+  void OnNewGroup();
+  void OnNewPackage();
+  void OnNewUser();
+  void OnNewUpdate();
+  void OnNewView();
+  void OnCategoryProperties();
+  void OnNewReport();
+  void OnNewSubnet();
+  void OnFindClients(bool allClients);
+  void OnProperties(CNode* node);
+  void OnNewClient();
+  void OnArchiveLog();
+  void OnNewDefaultConfiguration();
+  void OnExportTables();
+  void OnNewRepository();
+  void OnNewIPRange();
+  // IDOK with the chosen view's name, IDCANCEL, or the view-wizard button.
+  int RunSelectViewDialog(DbConnection* database, std::wstring& viewName);
+  void RunViewWizard();
 
  private:
   ~CComponentData() override;

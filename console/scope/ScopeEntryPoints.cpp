@@ -4,8 +4,7 @@
 //   - OnRepairRepository: the scope-pane command that repairs a missing
 //     MASTER repository;
 //   - PopulateIPRanges: reading IPRanges.txt of the MASTER share, which comes
-//     with the subnet and IP range dialogs;
-//   - UpdateResultPane: the result pane's rebuild of its list for a node.
+//     with the subnet and IP range dialogs.
 // Until those parts fill them, an operation that reports success answers
 // false, so that its node stays unexpanded and is read again at the next
 // expansion; the others do nothing.
@@ -13,5 +12,4 @@
 
 void CComponentData::RunDatabaseWizard() {}
 bool CComponentData::OnRepairRepository(CNode*) { return false; }
-void CComponentData::UpdateResultPane(CNode*) {}
 bool CComponentData::PopulateIPRanges(CNode*) { return false; }

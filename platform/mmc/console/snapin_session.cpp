@@ -14,7 +14,8 @@ HRESULT first_failure(HRESULT so_far, HRESULT next) { return FAILED(so_far) ? so
 
 }  // namespace
 
-SnapinSession::SnapinSession(ComRef<ConsoleState> console, REFCLSID clsid) : console_(std::move(console)) {
+SnapinSession::SnapinSession(ComRef<ConsoleState> console, REFCLSID clsid)
+    : console_(std::move(console)), clsid_(clsid) {
   creation_result_ = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IComponentData, snapin_.put_void());
 }
 

@@ -8,6 +8,7 @@
 // goes with a data object the snap-in made for it just before (for a scope
 // item, IComponentData::QueryDataObject, which is how a snap-in learns its
 // current node).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ class SnapinSession : private ConsoleState::Owner {
   SnapinSession& operator=(const SnapinSession&) = delete;
 
   bool created() const { return static_cast<bool>(snapin_); }
+  // The class the snap-in was created by (zero for an object at hand).
+  const CLSID& snapin_class() const { return clsid_; }
+
+  // The snap-in's state through its IPersistStream (snapin_persistence.cpp):
+  // Save into a new stream, whose bytes are returned, and Load from the
+  // bytes given. E_NOINTERFACE when the snap-in keeps no state; otherwise
+  // the snap-in's answer.
+  HRESULT save_state(std::vector<std::uint8_t>& stream);
+  HRESULT load_state(const std::vector<std::uint8_t>& stream);
   HRESULT creation_result() const { return creation_result_; }
 
   // IComponentData::Initialize with the console, CreateComponent,
@@ -140,6 +150,7 @@ class SnapinSession : private ConsoleState::Owner {
   HRESULT command(IUnknown* snapin_object, long command, IDataObject* data_object);
 
   ComRef<ConsoleState> console_;
+  CLSID clsid_{};
   ComRef<IComponentData> snapin_;
   ComRef<IComponent> component_;
   ComRef<IExtendControlbar> controlbar_extension_;

@@ -3,6 +3,9 @@
 #include "platform/mmc/host/snapin_message.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -11,16 +14,22 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
+
+#include "platform/mmc/console/console_file.h"
+#include "platform/text/text.h"
 
 namespace tolmira::mmc::host {
 namespace {
 
 constexpr int kHandleRole = Qt::UserRole;
+// The result item's position in the console's list, whatever the sorting.
+constexpr int kIndexRole = Qt::UserRole + 1;
+const QString kConsoleFiles = QStringLiteral("Console files (*.tmc);;All files (*)");
 constexpr int kListPage = 0;
 constexpr int kWebPage = 1;
 
@@ -32,13 +41,13 @@ HSCOPEITEM handle_of(const QTreeWidgetItem* item) {
 
 }  // namespace
 
-ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent)
+ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent, std::unique_ptr<WebPage> web_page)
     : QMainWindow(parent),
       session_(session),
       scope_tree_(new QTreeWidget),
       result_pane_(new QStackedWidget),
       result_list_(new QTreeWidget),
-      web_view_(new QTextBrowser),
+      web_page_(std::move(web_page)),
       description_bar_(new QLabel),
       toolbar_(addToolBar(QStringLiteral("Snap-in"))) {
   setObjectName(QStringLiteral("consoleWindow"));
@@ -49,13 +58,13 @@ ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent)
   result_list_->setObjectName(QStringLiteral("resultList"));
   result_list_->setRootIsDecorated(false);
   result_list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  result_list_->setSortingEnabled(true);
+  result_list_->sortByColumn(-1, Qt::AscendingOrder);
   result_list_->setContextMenuPolicy(Qt::CustomContextMenu);
-  web_view_->setObjectName(QStringLiteral("webView"));
-  web_view_->setOpenExternalLinks(true);
   description_bar_->setObjectName(QStringLiteral("descriptionBar"));
   toolbar_->setObjectName(QStringLiteral("toolbar"));
   result_pane_->insertWidget(kListPage, result_list_);
-  result_pane_->insertWidget(kWebPage, web_view_);
+  result_pane_->insertWidget(kWebPage, web_page_->widget());
 
   auto* right = new QWidget;
   auto* layout = new QVBoxLayout(right);
@@ -84,6 +93,7 @@ ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent)
   connect(result_list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (auto menu = result_menu()) menu->exec(result_list_->viewport()->mapToGlobal(at));
   });
+  add_file_menu();
   session_.console().set_message_box_answerer(
       [this](const console::MessageShown& message) { return show_snapin_message(this, message); });
   sync();
@@ -106,14 +116,66 @@ std::wstring ConsoleWindow::static_node_name() {
   medium.hGlobal = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, 0);
   std::wstring name;
   if (SUCCEEDED(data_object->GetDataHere(&format, &medium))) {
-    const std::size_t chars = GlobalSize(medium.hGlobal) / sizeof(wchar_t);
-    if (const auto* text = static_cast<const wchar_t*>(GlobalLock(medium.hGlobal))) {
-      name.assign(text, wcsnlen(text, chars));
+    // The display name is UTF-16, as on the clipboard.
+    const std::size_t chars = GlobalSize(medium.hGlobal) / sizeof(char16_t);
+    if (const auto* text = static_cast<const char16_t*>(GlobalLock(medium.hGlobal))) {
+      const std::u16string_view units(text, chars);
+      name = text::from_utf16(units.substr(0, units.find(u'\0')));
       GlobalUnlock(medium.hGlobal);
     }
   }
   ReleaseStgMedium(&medium);
   return name;
+}
+
+void ConsoleWindow::add_file_menu() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  file->setObjectName(QStringLiteral("fileMenu"));
+  file->addAction(QStringLiteral("&Open..."), QKeySequence::Open, this, [this] { open(); });
+  file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { save(); });
+  file->addAction(QStringLiteral("Save &As..."), QKeySequence::SaveAs, this, [this] { save_as(); });
+  file->addSeparator();
+  file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, [this] { close(); });
+}
+
+bool ConsoleWindow::save_console_file(const std::filesystem::path& path) {
+  console::ConsoleFile file;
+  file.snapin = session_.snapin_class();
+  std::wstring reason;
+  if (FAILED(session_.save_state(file.stream))) {
+    reason = L"The snap-in could not save its state.";
+  } else {
+    reason = console::write_console_file(path, file);
+  }
+  if (!reason.empty()) {
+    QMessageBox::warning(this, windowTitle(), q(reason));
+    return false;
+  }
+  console_file_ = path;
+  return true;
+}
+
+void ConsoleWindow::save() {
+  if (console_file_) {
+    save_console_file(*console_file_);
+  } else {
+    save_as();
+  }
+}
+
+void ConsoleWindow::save_as() {
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), QString(), kConsoleFiles);
+  if (!path.isEmpty()) save_console_file(path.toStdString());
+}
+
+void ConsoleWindow::open() {
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(), kConsoleFiles);
+  if (!path.isEmpty()) open_console_file(path.toStdString());
+}
+
+void ConsoleWindow::open_console_file(const std::filesystem::path& path) {
+  file_to_open_ = path;
+  close();
 }
 
 void ConsoleWindow::expand(QTreeWidgetItem* item) {
@@ -161,8 +223,10 @@ void ConsoleWindow::select_scope(QTreeWidgetItem* item) {
 void ConsoleWindow::select_results() {
   std::vector<int> indexes;
   for (int row = 0; row < result_list_->topLevelItemCount(); ++row) {
-    if (result_list_->topLevelItem(row)->isSelected()) indexes.push_back(row);
+    const QTreeWidgetItem* item = result_list_->topLevelItem(row);
+    if (item->isSelected()) indexes.push_back(item->data(0, kIndexRole).toInt());
   }
+  std::sort(indexes.begin(), indexes.end());
   session_.select_results(indexes);
   schedule_sync();
 }
@@ -202,8 +266,7 @@ void ConsoleWindow::sync_tree() {
 
 void ConsoleWindow::sync_results() {
   if (!session_.view_type().empty()) {
-    const QString address = q(session_.view_type()).toHtmlEscaped();
-    web_view_->setHtml(QStringLiteral("<a href=\"%1\">%1</a>").arg(address));
+    web_page_->show_address(q(session_.view_type()));
     result_pane_->setCurrentIndex(kWebPage);
   } else {
     result_pane_->setCurrentIndex(kListPage);
@@ -226,6 +289,7 @@ void ConsoleWindow::sync_results() {
     QStringList texts;
     for (int c = 0; c < result_list_->columnCount(); ++c) texts << q(session_.result_text(row, c));
     auto* item = new QTreeWidgetItem(result_list_, texts);
+    item->setData(0, kIndexRole, row);
     item->setSelected((items[static_cast<std::size_t>(row)].state & LVIS_SELECTED) != 0);
   }
   description_bar_->setText(q(console.description_bar()));
@@ -256,7 +320,10 @@ void ConsoleWindow::sync_toolbar() {
 
 void ConsoleWindow::sync_status() {
   const auto& console = session_.console();
-  statusBar()->showMessage(q(console.status_text()).split(QLatin1Char('|')).join(QStringLiteral("    ")));
+  // The parts joined by '|'; a part "%N" is a progress value, not shown.
+  QStringList parts = q(console.status_text()).split(QLatin1Char('|'));
+  parts.removeIf([](const QString& part) { return part.startsWith(QLatin1Char('%')) || part.isEmpty(); });
+  statusBar()->showMessage(parts.join(QStringLiteral("    ")));
 }
 
 void ConsoleWindow::schedule_sync() {

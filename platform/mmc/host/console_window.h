@@ -9,16 +9,18 @@
 // user's steps through a SnapinSession and draws the console's state after
 // every step.
 #include <QMainWindow>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/mmc/console/snapin_session.h"
+#include "platform/mmc/host/web_page.h"
 
 class QIcon;
 class QLabel;
 class QMenu;
 class QStackedWidget;
-class QTextBrowser;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -28,9 +30,22 @@ namespace tolmira::mmc::host {
 class ConsoleWindow : public QMainWindow {
  public:
   // `session` holds an initialised snap-in and outlives the window.
-  // The snap-in's message boxes are shown modally over the window.
-  explicit ConsoleWindow(console::SnapinSession& session, QWidget* parent = nullptr);
+  // The snap-in's message boxes are shown modally over the window; a web
+  // address is shown on `web_page`.
+  explicit ConsoleWindow(console::SnapinSession& session, QWidget* parent = nullptr,
+                         std::unique_ptr<WebPage> web_page = make_link_page());
   ~ConsoleWindow() override;
+
+  // The console file shown (File > Save writes it); none for a new console.
+  const std::optional<std::filesystem::path>& console_file() const { return console_file_; }
+  void set_console_file(std::filesystem::path path) { console_file_ = std::move(path); }
+  // File > Save As: the snap-in's state and class id into `path`, which
+  // becomes the console file. False, with the reason shown, when it fails.
+  bool save_console_file(const std::filesystem::path& path);
+  // File > Open: the console file to show next, once this window has
+  // closed; none when nothing was chosen.
+  const std::optional<std::filesystem::path>& file_to_open() const { return file_to_open_; }
+  void open_console_file(const std::filesystem::path& path);
 
   // The tree item of a scope item, or null.
   QTreeWidgetItem* tree_item(HSCOPEITEM item) const;
@@ -41,6 +56,10 @@ class ConsoleWindow : public QMainWindow {
   std::unique_ptr<QMenu> result_menu();
 
  private:
+  void add_file_menu();
+  void save();
+  void save_as();
+  void open();
   void expand(QTreeWidgetItem* item);
   void collapse(QTreeWidgetItem* item);
   void select_scope(QTreeWidgetItem* item);
@@ -69,11 +88,13 @@ class ConsoleWindow : public QMainWindow {
   QTreeWidget* scope_tree_;
   QStackedWidget* result_pane_;
   QTreeWidget* result_list_;
-  QTextBrowser* web_view_;
+  std::unique_ptr<WebPage> web_page_;
   QLabel* description_bar_;
   QToolBar* toolbar_;
   std::map<HSCOPEITEM, QTreeWidgetItem*> tree_items_;
   std::size_t selections_followed_ = 0;
+  std::optional<std::filesystem::path> console_file_;
+  std::optional<std::filesystem::path> file_to_open_;
 };
 
 }  // namespace tolmira::mmc::host

@@ -15,6 +15,8 @@
 #include "platform/mmc/mmc.h"
 #include "platform/mmc/tests/sample_snapin.h"
 
+#include "platform/text/text.h"
+
 namespace {
 
 using tolmira::mmc::ComObject;
@@ -65,7 +67,8 @@ class DataObject final : public ComObject<IDataObject>, Counted {
     const HRESULT hr = CreateStreamOnHGlobal(medium->hGlobal, FALSE, stream.put());
     if (FAILED(hr)) return hr;
     if (node_pointer) return stream->Write(&node_, sizeof node_, nullptr);
-    return stream->Write(node_->name.c_str(), static_cast<ULONG>((node_->name.size() + 1) * sizeof(wchar_t)), nullptr);
+    const std::u16string name = tolmira::text::to_utf16(node_->name);
+    return stream->Write(name.c_str(), static_cast<ULONG>((name.size() + 1) * sizeof(char16_t)), nullptr);
   }
   HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
   HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }

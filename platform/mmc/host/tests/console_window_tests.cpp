@@ -149,6 +149,24 @@ TEST(SnapinMessage, ButtonsIconAndAnswerFollowTheStyle) {
   }
 }
 
+TEST_F(ConsoleWindowTest, TheListSortsByAColumnAndSelectsTheItemsShown) {
+  tree_->setCurrentItem(folder(QStringLiteral("Machines")));
+  settle();
+  ASSERT_EQ(list_->topLevelItemCount(), 2);
+  list_->sortByColumn(0, Qt::DescendingOrder);
+  settle();
+  const QString top = list_->topLevelItem(0)->text(0);
+  EXPECT_GE(top, list_->topLevelItem(1)->text(0));
+  // Selecting the row shown on top selects its item of the console's list.
+  list_->topLevelItem(0)->setSelected(true);
+  settle();
+  const auto& items = session_->console().result_items();
+  const int selected = (items[0].state & LVIS_SELECTED) ? 0 : 1;
+  EXPECT_NE(items[static_cast<std::size_t>(selected)].state & LVIS_SELECTED, 0u);
+  EXPECT_EQ(session_->result_text(selected, 0), top.toStdWString());
+  EXPECT_EQ(list_->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
 TEST_F(ConsoleWindowTest, MenuCommandsReachTheSnapinAndTheListFollows) {
   tree_->setCurrentItem(folder(QStringLiteral("Machines")));
   settle();
