@@ -164,6 +164,11 @@ class CComponentData final
   bool PopulateRepositories(CNode* node);
   bool PopulateDefaultImages(CNode* node);
   bool PopulateIPRanges(CNode* node);
+  // Entry points that later parts of the console fill (the database wizard
+  // and the repair of a missing repository). See ScopeEntryPoints.cpp.
+  void RunDatabaseWizard();
+  bool OnRepairRepository(CNode* node);
+
   // The result pane shows the node again (the current node when none).
   void UpdateResultPane(CNode* node);
 

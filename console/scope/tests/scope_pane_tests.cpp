@@ -19,6 +19,7 @@
 
 #include "console/module/QuillaneApp.h"
 #include "console/module/tests/support/installed_database_server.h"
+#include "console/scope/tests/scope_fixture.h"
 #include "console/scope/tests/scope_test_support.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/com/activation/activation.h"
@@ -35,29 +36,19 @@ namespace {
 namespace odbc = tolmira::odbc;
 using tolmira::mmc::testing::SnapinDriver;
 using scope_testing::AnswerNextDialog;
-using scope_testing::ConnectionRecord;
+using quillane_testing::Header;
 using scope_testing::DialogShown;
 
-const std::wstring kUser = L"anna";
 const wchar_t* const kRenamed = L"Changed group name from \"North\" to \"West\"";
-
-NODEINFO Header(const wchar_t* name, std::int32_t type, CNode* parent) {
-  NODEINFO header{};
-  tolmira::text::copy_bounded(header.szName, std::wstring_view(name));
-  header.nNodeType = type;
-  header.pParent = parent;
-  header.nImage = 2;
-  return header;
-}
 
 // The scope pane made in this process and driven as the console drives it,
 // with a database node "Lab" open on the test's database, its Client
 // Manager and the level-1 group "North" of the view "All Clients", which
 // groups by group1. North holds Alpha and Zulu; South holds Echo.
-class ScopePaneTest : public scope_testing::ScopePaneFixture {
+class ScopePaneTest : public quillane_testing::ScopeDatabaseTest {
  protected:
   void SetUp() override {
-    ScopePaneFixture::SetUp();
+    ScopeDatabaseTest::SetUp();
     if (HasFatalFailure()) return;
     for (const auto& [mac, name, group] : {std::tuple{L"0A0000000001", L"Alpha", L"North"},
                                            std::tuple{L"0A0000000026", L"Zulu", L"North"},
@@ -66,21 +57,7 @@ class ScopePaneTest : public scope_testing::ScopePaneFixture {
     }
     db().execute(L"UPDATE CLNTVIEW SET GROUP1 = 'group1' WHERE VIEWNAME = 'All Clients'");
 
-    StartScopePane();
-    ASSERT_FALSE(HasFatalFailure());
-
-    IDatabaseComponent* database = scope_->Database();
-    ASSERT_NE(database, nullptr);
-    DBCONNECTINFO info = ConnectionRecord(this->database());
-    NODEINFO header = Header(L"Lab", NODETYPE_DATABASE, &scope_->Root());
-    databaseNode_ = scope_->CreateNode(&scope_->Root(), &header, false, true);
-    databaseNode_->SetConnectInfo(info, true);
-    databaseNode_->m_pDatabaseHandle = database->OpenDatabase(&info);
-    ASSERT_NE(databaseNode_->m_pDatabaseHandle, nullptr) << *database->GetLastErrorText();
-    ASSERT_TRUE(database->InitUserSession(databaseNode_->m_pDatabaseHandle, &info, &kUser))
-        << *database->GetLastErrorText();
-    scope_->InsertScopeItem(&scope_->Root(), databaseNode_, true);
-
+    NODEINFO header;
     header = Header(L"Client Manager", NODETYPE_CLIENT_MANAGER, databaseNode_);
     CNode* manager = scope_->CreateNode(databaseNode_, &header, true, true);
     header = Header(L"North", NODETYPE_GROUP_LEVEL1, manager);
@@ -94,8 +71,6 @@ class ScopePaneTest : public scope_testing::ScopePaneFixture {
     }
     ASSERT_EQ(north_->Children().size(), 2u);
   }
-
-  HSCOPEITEM Item(const CNode* node) const { return node->m_hScopeItem; }
 
   HRESULT Rename(const CNode* node, const wchar_t* name) {
     return driver_->notify_scope(Item(node), MMCN_RENAME, 1, reinterpret_cast<LPARAM>(name));
@@ -128,7 +103,6 @@ class ScopePaneTest : public scope_testing::ScopePaneFixture {
     }
   }
 
-  CNode* databaseNode_ = nullptr;
   CNode* north_ = nullptr;
 };
 
