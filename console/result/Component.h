@@ -42,6 +42,12 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent> {
   // The number shown as the client count, and whether it is counted again.
   int ClientCount() const { return m_nClientCount; }
   bool NeedsRecount() const { return m_bRecount; }
+  // The clients a populate operation has just read: they are the count
+  // shown, and nothing is counted again until a paste comes from outside.
+  void SetClientCount(int count) {
+    m_nClientCount = count;
+    m_bRecount = false;
+  }
 
  private:
   ~CComponent() override;

@@ -3,6 +3,7 @@
 // the view's last level, the clients themselves.
 #include <array>
 
+#include "console/result/Component.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/populate/ColumnTexts.h"
 #include "console/tree/NodeTypes.h"
@@ -61,6 +62,7 @@ bool CComponentData::PopulateClientTree(CNode* node, int viewLevel, bool insertS
     if (!node->m_bChildrenBuilt) {
       std::vector<CLIENTINFO> clients;
       if (!GetGroupClients(viewLevel, node, clients)) return false;
+      if (m_pComponent != nullptr) m_pComponent->SetClientCount(static_cast<int>(clients.size()));
       node->m_nChildItemType = NODETYPE_CLIENT;
       const NodeTypeDef def = *FindNodeType(NODETYPE_CLIENT);
       for (const CLIENTINFO& client : clients) {

@@ -62,9 +62,7 @@ class OpenDatabaseTest : public scope_testing::ScopePaneFixture {
   void SetUp() override {
     ScopePaneFixture::SetUp();
     if (HasFatalFailure()) return;
-    // "pw" scrambled: each byte inverted, two hexadecimal digits a byte.
-    db().execute(L"UPDATE SWREPS SET SWREPPATH = '\\\\depot\\master', SWREPUSR = 'share', SWREPPWD = '8F88'");
-    db().execute(L"UPDATE PARAMTR SET RUNONCE = 0");
+    MakeDatabaseOpenable();
 
     StartScopePane();
     ASSERT_FALSE(HasFatalFailure());
@@ -74,18 +72,7 @@ class OpenDatabaseTest : public scope_testing::ScopePaneFixture {
                  {scope_->ConsoleUserName()});
   }
 
-  // Adds the database node with the connection record and expands it.
-  CNode* AddAndOpen() {
-    NODEINFO header{};
-    tolmira::text::copy_bounded(header.szName, L"Lab");
-    header.nNodeType = NODETYPE_DATABASE;
-    header.pParent = &scope_->Root();
-    header.nImage = 2;
-    CNode* node = scope_->CreateNode(&scope_->Root(), &header, true, true);
-    node->SetConnectInfo(info_, true);
-    driver_->expand(node->m_hScopeItem);
-    return node;
-  }
+  CNode* AddAndOpen() { return AddAndOpenDatabaseNode(info_); }
 
   // Expands a node (making it current first, as the console does).
   void Expand(const CNode* node) { driver_->expand(node->m_hScopeItem); }

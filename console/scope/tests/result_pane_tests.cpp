@@ -18,14 +18,43 @@ namespace {
 
 using quillane_testing::Header;
 
-// A seeded database: the view "All Clients" groups by group1 and group2
-// (two levels); North/East holds Alpha and Zulu, South/West holds Echo.
-// Below "Lab" every folder of the tree is made by hand, each with one item.
-class ResultPaneTest : public quillane_testing::ScopeDatabaseTest {
+// The console opens "Lab" on a seeded database, and every node below it is
+// built by the scope pane's own populate operations, from these rows: the
+// view "All Clients" groups by group1 and group2 (two levels); North/East
+// holds Alpha and Zulu, South/West holds Echo. Each list of the tree has
+// one entry: a software category with a package, a pending update, a
+// subnet, a default configuration, a client listing of North/East and a log
+// report; the console user administers the database.
+class ResultPaneTest : public scope_testing::ScopePaneFixture {
  protected:
   void SetUp() override {
-    ScopeDatabaseTest::SetUp();
+    ScopePaneFixture::SetUp();
     if (HasFatalFailure()) return;
+    MakeDatabaseOpenable();
+    SeedRows();
+    StartScopePane();
+    ASSERT_FALSE(HasFatalFailure());
+    db().execute(L"INSERT INTO PERMISS (USERID, ADMIN, SWMGR, REPORT, VIEWNAME) VALUES (?, 1, 1, 1, 'All Clients')",
+                 {scope_->ConsoleUserName()});
+
+    databaseNode_ = AddAndOpenDatabaseNode(quillane_testing::ConnectionRecord(database()));
+    ASSERT_NE(databaseNode_->m_pDatabaseHandle, nullptr);
+    // The folders are opened as the administrator opens them in the tree.
+    for (const std::int32_t type : {NODETYPE_CLIENT_MANAGER, NODETYPE_SOFTWARE_MANAGER, NODETYPE_REPORT_MANAGER,
+                                    NODETYPE_CLIENT_LISTINGS, NODETYPE_LOG_REPORTS, NODETYPE_CONFIGURATION_MANAGER}) {
+      ASSERT_NE(Folder(type), nullptr) << type;
+      ASSERT_EQ(driver_->expand(Item(Folder(type))), S_OK) << type;
+    }
+    manager_ = Folder(NODETYPE_CLIENT_MANAGER);
+    north_ = Child(manager_, L"North");
+    ASSERT_NE(north_, nullptr);
+    ASSERT_EQ(driver_->expand(Item(north_)), S_OK);
+    east_ = Child(north_, L"East");
+    ASSERT_NE(east_, nullptr);
+    ASSERT_TRUE(boxes_.empty()) << std::string(boxes_[0].text.begin(), boxes_[0].text.end());
+  }
+
+  void SeedRows() {
     for (const auto& [mac, name, group1, group2] :
          {std::tuple{L"0A0000000001", L"Alpha", L"North", L"East"}, std::tuple{L"0A0000000026", L"Zulu", L"North", L"East"},
           std::tuple{L"0A0000000005", L"Echo", L"South", L"West"}}) {
@@ -35,39 +64,36 @@ class ResultPaneTest : public quillane_testing::ScopeDatabaseTest {
     db().execute(L"UPDATE CLNTVIEW SET GROUP1 = 'group1', GROUP2 = 'group2' WHERE VIEWNAME = 'All Clients'");
     db().execute(L"UPDATE GROUPTYPE SET GROUPDSC = 'Building' WHERE GROUPNM = 'group1'");
     db().execute(L"UPDATE GROUPTYPE SET GROUPDSC = 'Floor' WHERE GROUPNM = 'group2'");
-
-    manager_ = Scope(L"Client Manager", NODETYPE_CLIENT_MANAGER, databaseNode_);
-    manager_->m_nChildItemType = NODETYPE_GROUP_LEVEL1;
-    north_ = Scope(L"North", NODETYPE_GROUP_LEVEL1, manager_);
-    north_->m_nChildItemType = NODETYPE_GROUP_LEVEL2;
-    east_ = Scope(L"East", NODETYPE_GROUP_LEVEL2, north_);
-    east_->m_nChildItemType = NODETYPE_CLIENT;
-    driver_->scope_data_object(Item(east_));
-    std::vector<CLIENTINFO> clients;
-    ASSERT_TRUE(scope_->GetGroupClients(2, east_, clients));
-    for (const CLIENTINFO& client : clients) {
-      NODEINFO header = Header(client.CLNAME.c_str(), NODETYPE_CLIENT, east_);
-      CNode* node = scope_->CreateNode(east_, &header, false, false);
-      node->SetClientInfo(client);
-      node->SetColumnText(0, client.CLNAME);
-      node->SetColumnText(4, client.OS);
-    }
-    ASSERT_EQ(east_->Children().size(), 2u);
+    db().execute(L"INSERT INTO SWPKGCAT (SWPKGCAT, CATDESC, KAVRINCT, ACTIVE) VALUES ('Office', 'Office tools', 0, 1)");
+    db().execute(L"INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SWPKGDSC, ACTIVE) VALUES ('Writer', 'Office', 'Words', 1)");
+    db().execute(L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, \"ORDER\", UPDTYPE, CRTUSER, STATUS) VALUES "
+                 L"('0A0000000001', 'Writer', 1, 'LOGIN', 'anna', 'PENDING')");
+    db().execute(L"INSERT INTO SUBNET (SUBNET, SUBNETDS, SUBNETMASK, IP, SWREPID) VALUES "
+                 L"('10.0.0.0', 'Lab net', '255.0.0.0', '10.0.0.1', (SELECT SWREPID FROM SWREPS))");
+    db().execute(L"INSERT INTO DEFIMAGE (DEFIMGNUM, MEDIASIZE, IMAGENAME, GROUP1, GROUP2, OS) VALUES "
+                 L"(1, 32, 'Base', 'North', '*', 'CE')");
+    db().execute(L"INSERT INTO CLIENTSREPORT (NAME, DESCRIPTION, VIEWNAME, GROUP1, GROUP2) VALUES "
+                 L"('Eastern', 'The East floor', 'All Clients', 'North', 'East')");
+    db().execute(L"INSERT INTO LOGREPORT (NAME, DESCRIPTION) VALUES ('Everything', 'The whole log')");
+    db().execute(L"INSERT INTO LOG (CREATETIME, CLMACADD, ACTION, USERID, ERRCODE) VALUES (?, '0A0000000001', "
+                 L"'Rebooted', 'anna', 0)",
+                 {tolmira::time::DateTime(2022, 1, 2, 9, 30, 0).to_sql()});
   }
 
-  CNode* Scope(const wchar_t* name, std::int32_t type, CNode* parent) {
-    NODEINFO header = Header(name, type, parent);
-    return scope_->CreateNode(parent, &header, true, true);
-  }
-  // A folder of `type` below the database with one item of its child-item type.
-  CNode* Folder(std::int32_t type) {
-    CNode* folder = Scope(FindNodeType(type)->name.empty() ? L"Folder" : std::wstring(FindNodeType(type)->name).c_str(),
-                          type, databaseNode_);
-    if (folder->m_nChildItemType != 0) {
-      NODEINFO header = Header(L"Item", folder->m_nChildItemType, folder);
-      scope_->CreateNode(folder, &header, false, false)->SetColumnText(0, L"Item");
+  // The first node of `type` in the database's tree, depth first.
+  CNode* Folder(std::int32_t type) const { return Find(databaseNode_, type); }
+  static CNode* Find(CNode* node, std::int32_t type) {
+    for (const auto& child : node->Children()) {
+      if (child->m_nNodeType == type) return child.get();
+      if (CNode* found = Find(child.get(), type)) return found;
     }
-    return folder;
+    return nullptr;
+  }
+  static CNode* Child(const CNode* node, std::wstring_view name) {
+    for (const auto& child : node->Children()) {
+      if (name == child->m_szName) return child.get();
+    }
+    return nullptr;
   }
 
   std::vector<std::wstring> Titles() const {
@@ -87,6 +113,7 @@ class ResultPaneTest : public quillane_testing::ScopeDatabaseTest {
     return version;
   }
 
+  CNode* databaseNode_ = nullptr;
   CNode* manager_ = nullptr;
   CNode* north_ = nullptr;
   CNode* east_ = nullptr;
@@ -96,7 +123,7 @@ TEST_P(ResultPaneTest, ColumnsAndStatusTextsOfEveryNodeType) {
   const std::wstring version = L"|Version " + Version();
   const std::wstring server = databaseNode_->m_pConnectInfo->szServer;
   const struct Case {
-    std::int32_t type;            // a folder of this type below "Lab" (0: the node named)
+    std::int32_t type;            // the first node of this type below "Lab" (0: the node named)
     CNode* node;
     std::size_t columns;
     std::wstring first;
@@ -124,8 +151,12 @@ TEST_P(ResultPaneTest, ColumnsAndStatusTextsOfEveryNodeType) {
   };
   for (const Case& c : cases) {
     CNode* node = c.node != nullptr ? c.node : Folder(c.type);
+    ASSERT_NE(node, nullptr) << c.type;
     SCOPED_TRACE(testing::Message() << "node type " << node->m_nNodeType);
     ASSERT_EQ(driver_->select(Item(node)), S_OK);
+    // Every list has its entry but the IP ranges, which are read from a file
+    // on the MASTER repository's share.
+    EXPECT_EQ(node->Children().empty(), c.type == NODETYPE_IP_RANGES);
     const std::vector<std::wstring> titles = Titles();
     ASSERT_EQ(titles.size(), c.columns);
     EXPECT_EQ(titles.front(), c.first);
@@ -219,14 +250,27 @@ TEST_P(ResultPaneTest, DoubleClickOpensFoldersAndRefreshRebuildsThroughTheParent
   ASSERT_EQ(driver_->console().scope_selections().size(), before + 1);
   EXPECT_EQ(driver_->console().scope_selections().back(), Item(north_));
 
+  // The IP ranges are read from a file on the MASTER repository's share;
+  // the range stands in the folder as that reading puts it there.
   CNode* ranges = Folder(NODETYPE_IP_RANGES);
+  NODEINFO header = Header(L"10.0.0.10 - 10.0.0.20", NODETYPE_IP_RANGE, ranges);
+  scope_->CreateNode(ranges, &header, false, false)->SetColumnText(0, L"10.0.0.10");
   ASSERT_EQ(driver_->select(Item(ranges)), S_OK);
+  ASSERT_EQ(driver_->console().result_items().size(), 1u);
   ASSERT_EQ(driver_->select_results({0}), S_OK);
   EXPECT_EQ(driver_->notify_results(MMCN_DBLCLICK), S_FALSE);
   // Refreshing an IP range rebuilds its folder (its populate operation reads
   // the list again) and selects the folder.
   EXPECT_EQ(driver_->notify_results(MMCN_REFRESH), S_OK);
   EXPECT_EQ(driver_->console().scope_selections().back(), Item(ranges));
+  // A client is refreshed through its group, whose populate operation
+  // rebuilds the list: each client is listed once.
+  ASSERT_EQ(driver_->select(Item(east_)), S_OK);
+  ASSERT_EQ(driver_->select_results({0}), S_OK);
+  EXPECT_EQ(driver_->notify_results(MMCN_REFRESH), S_OK);
+  EXPECT_EQ(driver_->console().scope_selections().back(), Item(east_));
+  EXPECT_EQ(east_->Children().size(), 2u);
+  EXPECT_EQ(driver_->console().result_items().size(), 2u);
   // The Client Group Types folder is not refreshed.
   ASSERT_EQ(driver_->select(Item(Folder(NODETYPE_GROUP_TYPES))), S_OK);
   EXPECT_EQ(driver_->notify_results(MMCN_REFRESH), S_FALSE);
@@ -303,10 +347,13 @@ TEST_P(ResultPaneTest, CommandsNeedAnOpenDatabaseBehindTheCurrentNode) {
 }
 
 TEST_P(ResultPaneTest, OpenSelectsADatabaseNeverExpanded) {
+  NODEINFO header = Header(L"Branch", NODETYPE_DATABASE, &scope_->Root());
+  CNode* branch = scope_->CreateNode(&scope_->Root(), &header, true, true);
+  branch->SetConnectInfo(quillane_testing::ConnectionRecord(database()), true);
   const std::size_t before = driver_->console().scope_selections().size();
-  EXPECT_EQ(driver_->scope_command(32793, Item(databaseNode_)), S_FALSE);
+  EXPECT_EQ(driver_->scope_command(32793, Item(branch)), S_FALSE);
   ASSERT_EQ(driver_->console().scope_selections().size(), before + 1);
-  EXPECT_EQ(driver_->console().scope_selections().back(), Item(databaseNode_));
+  EXPECT_EQ(driver_->console().scope_selections().back(), Item(branch));
 }
 
 TEST_P(ResultPaneTest, TheConsoleSavesAndReopensItsDatabaseNodes) {

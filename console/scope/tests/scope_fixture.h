@@ -46,8 +46,6 @@ class ScopeDatabaseTest : public scope_testing::ScopePaneFixture {
     scope_->InsertScopeItem(&scope_->Root(), databaseNode_, true);
   }
 
-  HSCOPEITEM Item(const CNode* node) const { return node->m_hScopeItem; }
-
   CNode* databaseNode_ = nullptr;
 };
 

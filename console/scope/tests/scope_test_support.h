@@ -13,6 +13,7 @@
 
 #include "console/module/tests/support/installed_database_server.h"
 #include "console/scope/ComponentData.h"
+#include "console/tree/NodeTypes.h"
 #include "dbserver/operations/Records.h"
 #include "platform/com/activation/activation.h"
 #include "platform/mmc/testing/snapin_driver.h"
@@ -93,6 +94,30 @@ class ScopePaneFixture : public tolmira::testing::DbTest {
     ASSERT_EQ(driver_->initialize(), S_OK);
     EXPECT_EQ(driver_->expand(driver_->root()), S_OK);
   }
+
+  // Lets the database open as the console opens it: the MASTER repository
+  // has a share with a login ("pw" scrambled: each byte inverted, two
+  // hexadecimal digits a byte), and the database has been set up before.
+  void MakeDatabaseOpenable() {
+    db().execute(L"UPDATE SWREPS SET SWREPPATH = '\\\\depot\\master', SWREPUSR = 'share', SWREPPWD = '8F88'");
+    db().execute(L"UPDATE PARAMTR SET RUNONCE = 0");
+  }
+
+  // Adds a database node "Lab" with the connection record and expands it,
+  // which opens the database and adds its manager folders.
+  CNode* AddAndOpenDatabaseNode(const DBCONNECTINFO& info) {
+    NODEINFO header{};
+    tolmira::text::copy_bounded(header.szName, L"Lab");
+    header.nNodeType = NODETYPE_DATABASE;
+    header.pParent = &scope_->Root();
+    header.nImage = 2;
+    CNode* node = scope_->CreateNode(&scope_->Root(), &header, true, true);
+    node->SetConnectInfo(info, true);
+    driver_->expand(node->m_hScopeItem);
+    return node;
+  }
+
+  HSCOPEITEM Item(const CNode* node) const { return node->m_hScopeItem; }
 
   void TearDown() override {
     driver_.reset();
