@@ -58,13 +58,13 @@ void TftpServer::handle(std::span<const std::uint8_t> packet, Peer peer) {
   const auto request = DecodeRequest(packet);
   if (!request) {
     ++dropped_;
-    LogMessage(4, L"Malformed TFTP packet of %u bytes from %s dropped", static_cast<unsigned>(packet.size()),
-               PeerText(peer));
+    LogMessage(LogLevel::notice, L"Malformed TFTP packet of %u bytes from %s dropped",
+               static_cast<unsigned>(packet.size()), PeerText(peer));
     return;
   }
   const std::wstring name = tolmira::text::widen(request->filename);
   if (request->opcode == Opcode::wrq) {
-    LogMessage(3, L"Write request for %s from %s refused", name, PeerText(peer));
+    LogMessage(LogLevel::warning, L"Write request for %s from %s refused", name, PeerText(peer));
     refuse(peer, kAccessViolation, "Write requests are refused");
     return;
   }
@@ -79,7 +79,7 @@ void TftpServer::start(const Request& request, Peer peer) {
   const std::wstring name = tolmira::text::widen(request.filename);
   auto opened = OpenUnderRoot(root_, request.filename);
   if (auto* refusal = std::get_if<Refusal>(&opened)) {
-    LogMessage(3, L"Read request for %s from %s refused: %s", name, PeerText(peer),
+    LogMessage(LogLevel::warning, L"Read request for %s from %s refused: %s", name, PeerText(peer),
                tolmira::text::widen(refusal->message));
     refuse(peer, refusal->code, refusal->message);
     return;
@@ -98,14 +98,14 @@ void TftpServer::start(const Request& request, Peer peer) {
   TransferContent content = request.mode == "netascii" ? TransferContent::Netascii(std::move(file))
                                                         : TransferContent::Octet(std::move(file));
   TransferSettings settings = NegotiateOptions(request.options, content.size());
-  LogMessage(6, L"Sending %s to %s", name, PeerText(peer));
+  LogMessage(LogLevel::status, L"Sending %s to %s", name, PeerText(peer));
   Running& running = transfers_.emplace_back();
   running.thread = std::thread([this, &running, name, peer, socket = std::move(socket),
                                 content = std::move(content), settings = std::move(settings)]() mutable {
     ReadTransfer transfer(std::move(socket), peer, std::move(content), std::move(settings), stop_);
     const TransferOutcome outcome = transfer.run();
-    LogMessage(outcome == TransferOutcome::completed ? 6 : 3, L"Transfer of %s to %s %s", name, PeerText(peer),
-               kOutcomeTexts[static_cast<int>(outcome)]);
+    LogMessage(outcome == TransferOutcome::completed ? LogLevel::status : LogLevel::warning, L"Transfer of %s to %s %s",
+               name, PeerText(peer), kOutcomeTexts[static_cast<int>(outcome)]);
     std::lock_guard done(mutex_);
     running.finished = true;
   });

@@ -40,7 +40,7 @@ unsigned int tftp_service(void* hostWindow) {
   SetLogComponentId(LOG_COMPONENT_TFTP);
   SetLogRegKey(ServiceConfigNames[0]);
   SetLogRegValue(ServiceConfigNames[17]);
-  LogMessage(6, L"Tolmira TFTP server starting up");
+  LogMessage(LogLevel::status, L"Tolmira TFTP server starting up");
 
   std::wstring rootPath;
   const std::wstring key = std::wstring(ServiceConfigNames[0]) + L"\\" + ServiceConfigNames[2];
@@ -60,8 +60,8 @@ unsigned int tftp_service(void* hostWindow) {
     LogError(L"Could not bind the TFTP port %u: error %d", ListeningPort(), error);
     return 2;
   }
-  LogMessage(6, L"TFTP server serving %s on port %u", rootPath, ListeningPort());
+  LogMessage(LogLevel::status, L"TFTP server serving %s on port %u", rootPath, ListeningPort());
   server.serve();
-  LogMessage(6, L"TFTP server shutting down");
+  LogMessage(LogLevel::status, L"TFTP server shutting down");
   return 0;
 }
