@@ -16,6 +16,9 @@ source scripts/lib/build_dir.sh
 preset=${1:-asan}
 build_dir=$(tolmira_build_dir "$preset")
 jobs=${TOLMIRA_JOBS:-$(nproc)}
+# The test programs share a precompiled header; ccache (when it is the
+# compiler launcher) caches their files only with this sloppiness.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros"
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake --preset "$preset" -B "$build_dir"
 fi
