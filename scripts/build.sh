@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Configures and builds Tolmira into build/ (the test build, with sanitizers).
+# Configures and builds Tolmira with a preset of CMakePresets.json:
+#
+#   scripts/build.sh [asan|dev|release]
+#
+#   asan     (the default) the test build, with AddressSanitizer and
+#            UndefinedBehaviorSanitizer, into build/
+#   dev      the edit-compile loop, no sanitizers, into build-dev/
+#   release  optimised, no sanitizers, into build-release/
+#
+# TOLMIRA_BUILD_DIR puts the build elsewhere; TOLMIRA_JOBS caps the jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${TOLMIRA_BUILD_DIR:-build}
+# shellcheck source=scripts/lib/build_dir.sh
+source scripts/lib/build_dir.sh
+preset=${1:-asan}
+build_dir=$(tolmira_build_dir "$preset")
 jobs=${TOLMIRA_JOBS:-$(nproc)}
+# The test programs share a precompiled header; ccache (when it is the
+# compiler launcher) caches their files only with this sloppiness.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros"
 if [ ! -f "$build_dir/build.ninja" ]; then
-  # The test build favours build time: the sanitizers do their work without
-  # optimisation, and -g1 keeps file and line in their reports.
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1"
+  cmake --preset "$preset" -B "$build_dir"
 fi
 cmake --build "$build_dir" -j "$jobs"

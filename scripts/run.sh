@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets Tolmira up to run from this checkout and runs its server side:
-# installs the Debian packages it needs, builds what changed, prepares the
-# platform root ($TOLMIRA_ROOT, by default var/ in the checkout) with a fresh
-# SQLite database when it has none, registers the database server, writes the
-# settings an installer would write (only those still missing), and then runs
-# the service host in the foreground until Ctrl-C or SIGTERM; or, with
-# --console, registers the console's snap-in and opens the console instead.
+# installs the Debian packages it needs, builds what changed (the release
+# preset, into build-release/), prepares the platform root ($TOLMIRA_ROOT, by
+# default var/ in the checkout) with a fresh SQLite database when it has none,
+# registers the database server, writes the settings an installer would write
+# (only those still missing), and then runs the service host in the
+# foreground until Ctrl-C or SIGTERM; or, with --console, registers the
+# console's snap-in and opens the console instead.
 #
 #   scripts/run.sh [--pxe] [--mgt] [--console] [--setup-only]
 #
@@ -50,8 +51,12 @@ if $pxe && ! $setup_only && [ "$(id -u)" -ne 0 ]; then
 fi
 
 bash scripts/install-deps.sh
-bash scripts/build.sh
-build_dir=$(cd "${TOLMIRA_BUILD_DIR:-build}" && pwd)
+# The release preset (optimised, no sanitizers) has a build folder of its
+# own, so that running and testing do not rebuild each other.
+bash scripts/build.sh release
+# shellcheck source=scripts/lib/build_dir.sh
+source scripts/lib/build_dir.sh
+build_dir=$(cd "$(tolmira_build_dir release)" && pwd)
 bin="$build_dir/bin"
 
 root=${TOLMIRA_ROOT:-$repo/var}

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds, starts the peers the tests need and runs
-# every test. Exits non-zero when anything fails.
+# Installs the dependencies, builds the asan preset (with the sanitizers,
+# into build/), starts the peers the tests need and runs every test; extra
+# arguments go to ctest (scripts/test.sh -R Format). Exits non-zero when
+# anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
-build_dir=${TOLMIRA_BUILD_DIR:-build}
+bash scripts/build.sh asan
+# shellcheck source=scripts/lib/build_dir.sh
+source scripts/lib/build_dir.sh
+build_dir=$(tolmira_build_dir asan)
 
 # Peers: each helper script starts its peer and exports how to reach it.
 for peer in testing/peers/*.sh; do

@@ -50,14 +50,20 @@ std::basic_string<Char> normalise(std::basic_string_view<Char> format) {
   return out;
 }
 
+template <typename Char>
+std::basic_string<Char> format_packed(std::basic_string_view<Char> format,
+                                      fmt::basic_format_args<fmt::basic_printf_context_t<Char>> args) {
+  try {
+    return fmt::vsprintf(normalise(format), args);
+  } catch (const std::exception&) {
+    return std::basic_string<Char>(format);
+  }
+}
+
 }  // namespace
-
-std::string normalise_format(std::string_view format) { return normalise(format); }
-std::wstring normalise_format(std::wstring_view format) { return normalise(format); }
-
 }  // namespace detail
 
-std::string format_error_fallback(std::string_view format) { return std::string(format); }
-std::wstring format_error_fallback(std::wstring_view format) { return std::wstring(format); }
+std::string vformat(std::string_view format, fmt::printf_args args) { return detail::format_packed(format, args); }
+std::wstring vformat(std::wstring_view format, fmt::wprintf_args args) { return detail::format_packed(format, args); }
 
 }  // namespace tolmira::text

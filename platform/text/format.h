@@ -15,9 +15,6 @@ namespace tolmira::text {
 
 namespace detail {
 
-std::string normalise_format(std::string_view format);
-std::wstring normalise_format(std::wstring_view format);
-
 template <typename Char>
 std::basic_string<Char> convert_string(std::string_view s) {
   if constexpr (std::is_same_v<Char, char>) {
@@ -55,27 +52,20 @@ decltype(auto) adapt_argument(const T& value) {
 
 }  // namespace detail
 
-std::string format_error_fallback(std::string_view format);
-std::wstring format_error_fallback(std::wstring_view format);
+// The formatting itself, out of line and once per character type: format()
+// only packs its arguments. A format that does not match its arguments
+// yields the format text itself.
+std::string vformat(std::string_view format, fmt::printf_args args);
+std::wstring vformat(std::wstring_view format, fmt::wprintf_args args);
 
 template <typename... Args>
 std::string format(std::string_view fmt_text, const Args&... args) {
-  try {
-    return fmt::sprintf(detail::normalise_format(fmt_text),
-                        detail::adapt_argument<char>(args)...);
-  } catch (const std::exception&) {
-    return format_error_fallback(fmt_text);
-  }
+  return vformat(fmt_text, fmt::make_printf_args(detail::adapt_argument<char>(args)...));
 }
 
 template <typename... Args>
 std::wstring format(std::wstring_view fmt_text, const Args&... args) {
-  try {
-    return fmt::sprintf(detail::normalise_format(fmt_text),
-                        detail::adapt_argument<wchar_t>(args)...);
-  } catch (const std::exception&) {
-    return format_error_fallback(fmt_text);
-  }
+  return vformat(fmt_text, fmt::make_wprintf_args(detail::adapt_argument<wchar_t>(args)...));
 }
 
 }  // namespace tolmira::text

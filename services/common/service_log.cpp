@@ -20,7 +20,7 @@ void SetLogComponentId(int id) { ThisDeliverableLog().set_component_id(id); }
 int GetLogComponentId() { return ThisDeliverableLog().component_id(); }
 int GetReportLevel() { return ThisDeliverableLog().report_level(); }
 
-LRESULT SendLogText(int /*level*/, UINT message, std::wstring_view text) {
+LRESULT SendLogText(LogLevel /*level*/, UINT message, std::wstring_view text) {
   return ThisDeliverableLog().send(message, text);
 }
 

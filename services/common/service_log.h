@@ -17,6 +17,23 @@
 #include "platform/text/format.h"
 #include "services/common/service_log_target.h"
 
+// The level of a line: a line is sent when its level is at most the
+// deliverable's report level (kDefaultReportLevel unless the registry says
+// otherwise). Lower is more important; the numbers are the ones the report
+// levels in the registry are written in.
+enum class LogLevel : int {
+  always = 0,    // a failure the administrator must see, at any report level
+  failure = 1,   // an operation on one terminal failed
+  activity = 2,  // what the service does: actions, discoveries, their results
+  warning = 3,   // a request refused, a setting missing; the service goes on
+  notice = 4,    // unusual but handled; the last level shown by default
+  detail = 5,    // the steps of an action
+  status = 6,    // start-up, shut-down and the settings read
+  debug = 7,     // values and handles for debugging
+  trace = 8,     // each step of the polling and dispatch loops
+  verbose = 11,  // the worker counts of every pass
+};
+
 // This deliverable's log target.
 [[gnu::visibility("hidden")]] ServiceLogTarget& ThisDeliverableLog();
 
@@ -30,7 +47,7 @@
 [[gnu::visibility("hidden")]] int GetLogComponentId();
 [[gnu::visibility("hidden")]] int GetReportLevel();
 // The level is not used.
-[[gnu::visibility("hidden")]] LRESULT SendLogText(int level, UINT message, std::wstring_view text);
+[[gnu::visibility("hidden")]] LRESULT SendLogText(LogLevel level, UINT message, std::wstring_view text);
 // Writes the text and a line break to the debugging output (standard error),
 // never to the log window.
 [[gnu::visibility("hidden")]] void SendDebugText(std::wstring_view text);
@@ -38,16 +55,16 @@
 // printf-style: a line above the report level is dropped unformatted (the
 // result is the report level); otherwise the result is SendLogText's.
 template <typename... Args>
-[[gnu::visibility("hidden")]] int LogMessage(int level, std::wstring_view format, const Args&... args) {
+[[gnu::visibility("hidden")]] int LogMessage(LogLevel level, std::wstring_view format, const Args&... args) {
   const int report_level = GetReportLevel();
-  if (level > report_level) return report_level;
+  if (static_cast<int>(level) > report_level) return report_level;
   return static_cast<int>(SendLogText(level, WM_SERVICE_LOG, tolmira::text::format(format, args...)));
 }
 
-// printf-style, sent at any report level (as level 0).
+// printf-style, sent at any report level (as LogLevel::always).
 template <typename... Args>
 [[gnu::visibility("hidden")]] int LogError(std::wstring_view format, const Args&... args) {
-  return static_cast<int>(SendLogText(0, WM_SERVICE_LOG, tolmira::text::format(format, args...)));
+  return static_cast<int>(SendLogText(LogLevel::always, WM_SERVICE_LOG, tolmira::text::format(format, args...)));
 }
 
 // printf-style, to the debugging output only.

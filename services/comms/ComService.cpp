@@ -55,7 +55,7 @@ bool JoinPollingThread(bool logWait) {
     thread = std::move(g_pollingThread);
   }
   if (!thread.joinable()) return false;
-  if (logWait) LogMessage(2, L"Waiting for Polling thread to exit...");
+  if (logWait) LogMessage(LogLevel::activity, L"Waiting for Polling thread to exit...");
   thread.join();
   return true;
 }
@@ -63,7 +63,7 @@ bool JoinPollingThread(bool logWait) {
 void LogVersion() {
   const auto library = tolmira::version::module_file(reinterpret_cast<const void*>(&com_service));
   const std::wstring version = library ? GetFileVersionString(*library) : std::wstring(L"Not Available");
-  LogMessage(0, L"Tolmira Client Communications (%s) starting up", version);
+  LogMessage(LogLevel::always, L"Tolmira Client Communications (%s) starting up", version);
 }
 
 std::optional<std::wstring> ReadBaseDirectory() {
@@ -82,9 +82,9 @@ void CreateTemporaryFolder(const std::wstring& baseDirectory) {
 
 void InitialiseRemoteOperations(const std::wstring& baseDirectory, tolmira::window::HWND host) {
   if (Brantock(baseDirectory.c_str(), host) != 0) {
-    LogMessage(2, L"Client Communications dll did not initialize properly.");
+    LogMessage(LogLevel::activity, L"Client Communications dll did not initialize properly.");
   } else {
-    LogMessage(2, L"Client Communications dll initialized.");
+    LogMessage(LogLevel::activity, L"Client Communications dll initialized.");
   }
 }
 
@@ -145,11 +145,11 @@ const wchar_t* VersionFailureText(VERERR code) {
 // True when the schema is usable; a newer, incompatible one is refused by
 // its code although DB_CanUseDB lets the caller go on.
 bool CheckSchemaVersion(long db) {
-  LogMessage(2, L"Verifying Database Version, expecting %s", kSchemaVersion);
+  LogMessage(LogLevel::activity, L"Verifying Database Version, expecting %s", kSchemaVersion);
   VERERR code = VERERR_SAME_VERSION;
   const int usable = DB_CanUseDB(db, kSchemaVersion, kSchemaVersion, TRUE, &code);
   if (usable && code != VERERR_NEWER_INCOMPATIBLE) {
-    LogMessage(2, L"Database is the required version.");
+    LogMessage(LogLevel::activity, L"Database is the required version.");
     return true;
   }
   LogError(L"Database version is not usable, cannot continue");
@@ -179,11 +179,11 @@ std::optional<unsigned> StartUp(tolmira::window::HWND host, std::optional<Servic
     LogError(L"Unable to open %s: %s", connection->description, DB_GetLastError());
     return kExitCannotOpen;
   }
-  LogMessage(2, L"Opened %s", connection->description);
+  LogMessage(LogLevel::activity, L"Opened %s", connection->description);
   if (!CheckSchemaVersion(db)) return kExitNormal;
 
-  if (RebuildSubnetList(db)) LogMessage(2, L"Subnet list built");
-  LogMessage(4, L"Changing 'INPROGRESS' updated to 'ERROR'");
+  if (RebuildSubnetList(db)) LogMessage(LogLevel::activity, L"Subnet list built");
+  LogMessage(LogLevel::notice, L"Changing 'INPROGRESS' updated to 'ERROR'");
   DB_ErrOffInProgress(db);
   ImportSWRep(db);
   if (ConnectRepositoryShare(db)) RebuildBootFloppies(db);
@@ -207,9 +207,9 @@ void EndService(long db) {
   JoinPollingThread(false);
   if (db != 0) {
     if (DB_CloseDatabase(db)) {
-      LogMessage(2, L"Database closed for rtp");
+      LogMessage(LogLevel::activity, L"Database closed for rtp");
     } else {
-      LogMessage(0, L"Failed to close database for rtp");
+      LogMessage(LogLevel::always, L"Failed to close database for rtp");
     }
   }
 }
@@ -235,7 +235,7 @@ int SignalExit() {
   SignalPivoExit();
   SetPollingStopFlag(true);
   JoinPollingThread(true);
-  LogMessage(2, L"RTPolling thread has stopped");
+  LogMessage(LogLevel::activity, L"RTPolling thread has stopped");
   if (GetRealTimeStopFlag() != kRealTimeEnded) SetRealTimeStopFlag(kRealTimeStopRequested);
   return 0;
 }

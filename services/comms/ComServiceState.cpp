@@ -80,8 +80,8 @@ std::int32_t GetDistributionPeriod() { return Parameters().distributionPeriod; }
 
 void GetParameter(long db, std::int32_t realTimeMs, std::int32_t distributionMs) {
   if (db == 0) {
-    LogMessage(3, L"Unable to set polling periods from database. Using defaults.");
-    LogMessage(7, L"Invalid database handle passed to SetPollingPeriods()");
+    LogMessage(LogLevel::warning, L"Unable to set polling periods from database. Using defaults.");
+    LogMessage(LogLevel::debug, L"Invalid database handle passed to SetPollingPeriods()");
     SetPollingPeriods(kDefaultRealTimePeriodMs, kDefaultDistributionPeriodMs);
   } else if (realTimeMs != 0 && distributionMs != 0) {
     SetPollingPeriods(OrDefault(realTimeMs, kDefaultRealTimePeriodMs),
@@ -89,15 +89,16 @@ void GetParameter(long db, std::int32_t realTimeMs, std::int32_t distributionMs)
   } else {
     tag_PARAMETERINFO info;
     if (!DB_GetParameter(db, &info)) {
-      LogMessage(0, L"GetParameter() error, setting default polling periods");
+      LogMessage(LogLevel::always, L"GetParameter() error, setting default polling periods");
       SetPollingPeriods(kDefaultRealTimePeriodMs, kDefaultDistributionPeriodMs);
       return;
     }
     SetPollingPeriods(OrDefault(info.POLLINTR, kDefaultRealTimePeriodMs),
                       OrDefault(info.POLLINTP, kDefaultDistributionPeriodMs));
   }
-  LogMessage(2, L"Distribution Polling interval: %u ms", static_cast<unsigned>(GetDistributionPeriod()));
-  LogMessage(2, L"Real Time Polling interval: %u ms", static_cast<unsigned>(GetRealTimePeriod()));
+  LogMessage(LogLevel::activity, L"Distribution Polling interval: %u ms",
+             static_cast<unsigned>(GetDistributionPeriod()));
+  LogMessage(LogLevel::activity, L"Real Time Polling interval: %u ms", static_cast<unsigned>(GetRealTimePeriod()));
 }
 
 void RefreshRunParameters(long db) {
@@ -107,7 +108,8 @@ void RefreshRunParameters(long db) {
     return;
   }
   if (Parameters().readOnce && info.UPDTHRD != GetUpdateThreadCount()) {
-    LogMessage(6, L"Update Thread Count changed. This will not take effect until the service is restarted.");
+    LogMessage(LogLevel::status,
+               L"Update Thread Count changed. This will not take effect until the service is restarted.");
   }
   SetUpdateThreadCount(info.UPDTHRD);
   GetParameter(db, info.POLLINTR, info.POLLINTP);
@@ -151,26 +153,26 @@ void PauseScripts(long db, bool allIdle) {
   const std::int32_t state = g_pauseState;
   if (state == 3 || state == 4) return;
   if (db == 0) {
-    LogMessage(2, L"PauseScripts did not receive valid db handle");
+    LogMessage(LogLevel::activity, L"PauseScripts did not receive valid db handle");
     return;
   }
   tag_PARAMETERINFO info;
   if (!DB_GetParameter(db, &info)) {
-    LogMessage(2, L"Unable to read param info from db in PauseScripts");
+    LogMessage(LogLevel::activity, L"Unable to read param info from db in PauseScripts");
     return;
   }
   if (!allIdle && state == SCRIPTS_RUNNING) {
     g_pauseState = SCRIPTS_PAUSE_REQUESTED;
-    LogMessage(2, L"Waiting for all processing scripts to complete.");
+    LogMessage(LogLevel::activity, L"Waiting for all processing scripts to complete.");
   } else if (allIdle && state == SCRIPTS_PAUSE_REQUESTED) {
     g_pauseState = SCRIPTS_PAUSED;
-    LogMessage(2, L"All scripts paused; no scripts are will be processed until a restart is received");
+    LogMessage(LogLevel::activity, L"All scripts paused; no scripts are will be processed until a restart is received");
     if (info.IMPORTFLAG & 1) {
       info.IMPORTFLAG |= 2;
-      LogMessage(2, DB_SetParameter(db, &info) ? L"Import flag set." : L"Unable to set importer flag");
+      LogMessage(LogLevel::activity, DB_SetParameter(db, &info) ? L"Import flag set." : L"Unable to set importer flag");
     }
   } else {
-    LogMessage(2, L"Unknown state in PauseScripts; current: %d", state);
+    LogMessage(LogLevel::activity, L"Unknown state in PauseScripts; current: %d", state);
   }
 }
 

@@ -35,7 +35,7 @@ std::wstring ReadSwrepKey(const std::wstring& file, const wchar_t* key, std::siz
 tag_SWREPINFO MasterRecord(long db) {
   tag_SWREPINFO record;
   if (DB_GetSWRepInfo(db, L"MASTER", &record)) return record;
-  LogMessage(2, L"ImportSW Found No Master Repository");
+  LogMessage(LogLevel::activity, L"ImportSW Found No Master Repository");
   record = tag_SWREPINFO();
   copy_bounded(record.SWREPNAME, L"MASTER");
   int count = 0;
@@ -64,7 +64,7 @@ std::optional<std::wstring> ShareNameOfPath(std::wstring_view path) {
 void ImportSWRep(long db) {
   const std::wstring file = tolmira::fs::join_path_text(GetBaseDir(), L"swrep.ini");
   if (!IsFileReadable(file)) {
-    LogMessage(6, L"No %s to import", file);
+    LogMessage(LogLevel::status, L"No %s to import", file);
     return;
   }
   DebugMessage(L"File to import: %s", file);
@@ -73,11 +73,11 @@ void ImportSWRep(long db) {
 
   std::wstring path = ReadSwrepKey(file, L"path", kIniTextChars);
   if (path.empty()) {
-    LogMessage(2, L"Can't read path from swrep.ini");
+    LogMessage(LogLevel::activity, L"Can't read path from swrep.ini");
     return;
   }
   if (path.size() < 2 || path[0] != L'\\' || path[1] != L'\\') {
-    LogMessage(2, L"swrep path not in \\\\.\\. form");
+    LogMessage(LogLevel::activity, L"swrep path not in \\\\.\\. form");
     return;
   }
   if (path.back() != L'\\') path += L'\\';
@@ -87,18 +87,18 @@ void ImportSWRep(long db) {
   const std::wstring server(afterSlashes.substr(0, std::min(afterSlashes.find(L'\\'), kServerNameChars)));
   DWORD address = 0;
   if (HostNameToIP(server, address) != 0) {
-    LogMessage(2, L"Could not determine the IP of \\\\%s", server);
+    LogMessage(LogLevel::activity, L"Could not determine the IP of \\\\%s", server);
     return;
   }
 
   const std::wstring domain = ReadSwrepKey(file, L"DOMAIN", kIniTextChars);
   if (domain.empty()) {
-    LogMessage(2, L"Can't read domain from swrep.ini");
+    LogMessage(LogLevel::activity, L"Can't read domain from swrep.ini");
     return;
   }
   const std::wstring user = ReadSwrepKey(file, L"USERNAME", kIniTextChars);
   if (user.empty()) {
-    LogMessage(1, L"Can't read username from swrep.ini");
+    LogMessage(LogLevel::failure, L"Can't read username from swrep.ini");
     return;
   }
   copy_bounded(record.SWREPUSR, std::wstring_view(domain + L"\\" + user));
@@ -112,10 +112,10 @@ void ImportSWRep(long db) {
   DebugMessage(L"FTPPassword: %s", field_view(record.FTPPWD).empty() ? L"(none)" : L"(set)");
 
   if (!DB_UpdateSWRep(db, &record)) {
-    LogMessage(2, L"ImportSWRep: Can't write master sw rep info to db: %s", DB_GetLastError());
+    LogMessage(LogLevel::activity, L"ImportSWRep: Can't write master sw rep info to db: %s", DB_GetLastError());
     return;
   }
-  LogMessage(2, L"Deleting SWREP.INI");
+  LogMessage(LogLevel::activity, L"Deleting SWREP.INI");
   tolmira::fs::delete_file(file);
 }
 
@@ -130,13 +130,13 @@ bool ConnectRepositoryShare(long db) {
   if (!share) {
     // No share to connect to: the same outcome as a share that is not found.
     LogError(L"%s is an invalid share path", info.SWREPPATH);
-    LogMessage(2, L"Pausing While Waiting For Proper Repository Share Information");
+    LogMessage(LogLevel::activity, L"Pausing While Waiting For Proper Repository Share Information");
     return false;
   }
   const std::wstring password = UnscramblePasswordText(info.SWREPPWD).value_or(std::wstring());
   const LONG result = tolmira::net::add_share_connection(*share, info.SWREPUSR, password, 0);
   if (result == ERROR_SUCCESS) {
-    LogMessage(2, L"Opened network share %s", *share);
+    LogMessage(LogLevel::activity, L"Opened network share %s", *share);
     SetShareConnected(true);
     return true;
   }
@@ -157,6 +157,6 @@ bool ConnectRepositoryShare(long db) {
       LogError(L"Error %u connecting to %s", static_cast<unsigned>(result), *share);
       break;
   }
-  LogMessage(2, L"Pausing While Waiting For Proper Repository Share Information");
+  LogMessage(LogLevel::activity, L"Pausing While Waiting For Proper Repository Share Information");
   return false;
 }

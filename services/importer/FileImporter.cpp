@@ -183,16 +183,16 @@ void FileImporter::Refresh() {
 bool FileImporter::FilesPresent() {
   for (const auto& [kind, entry] : m_entries) {
     if (!CanRead(m_importDirectory + entry.fileName)) {
-      LogMessage(7, L"error opening %s", entry.fileName);
+      LogMessage(LogLevel::debug, L"error opening %s", entry.fileName);
       return false;
     }
-    LogMessage(7, L"%s opened for use", entry.fileName);
+    LogMessage(LogLevel::debug, L"%s opened for use", entry.fileName);
   }
   return true;
 }
 
 bool FileImporter::ScriptsOfEntryFound(const ImportEntry& entry) {
-  LogMessage(7, L"verifying script file existance");
+  LogMessage(LogLevel::debug, L"verifying script file existance");
   const tolmira::fs::Result<std::string> content = tolmira::fs::read_file(m_importDirectory + entry.fileName);
   bool allFound = true;
   for (const std::wstring& line : ReadLines(content.value())) {
@@ -203,9 +203,9 @@ bool FileImporter::ScriptsOfEntryFound(const ImportEntry& entry) {
     const std::wstring& script = fields.Fields()[kVerifyScriptField];
     const std::wstring path = m_basePath + folder + L"\\" + script;
     if (IsSafeName(folder) && IsSafeName(script) && CanRead(path)) {
-      LogMessage(7, L"%s found", path);
+      LogMessage(LogLevel::debug, L"%s found", path);
     } else {
-      LogMessage(3, L"%s not found", path);
+      LogMessage(LogLevel::warning, L"%s not found", path);
       allFound = false;
     }
   }
@@ -224,7 +224,7 @@ int FileImporter::RunPass(const EventHandle& shutdown) {
   const bool present = FilesPresent();
   if (IsSignalled(shutdown)) return -1;
   if (!present) return 0;
-  LogMessage(7, L"initiating import procedure");
+  LogMessage(LogLevel::debug, L"initiating import procedure");
   const bool found = ScriptsFound();
   if (IsSignalled(shutdown)) return -1;
   if (!found) return 0;
@@ -235,13 +235,13 @@ int FileImporter::RunPass(const EventHandle& shutdown) {
 
 bool FileImporter::RequestScriptPause(const EventHandle& shutdown) {
   if (!OpenDatabase()) {
-    LogMessage(2, L"error opening database");
+    LogMessage(LogLevel::activity, L"error opening database");
     return false;
   }
   tag_RTPENDINFO command{};
   tolmira::text::copy_bounded(command.ACTION, std::wstring_view(L"PauseScripts"));
   const bool queued = DB_SetCommand(m_database, &command) != 0;
-  if (!queued) LogMessage(2, L"error updating realtime command 'PauseScripts'");
+  if (!queued) LogMessage(LogLevel::activity, L"error updating realtime command 'PauseScripts'");
   CloseDatabase();
   if (!queued) return false;
 
@@ -249,7 +249,7 @@ bool FileImporter::RequestScriptPause(const EventHandle& shutdown) {
     if (OpenDatabase()) {
       tag_PARAMETERINFO parameters{};
       if (DB_GetParameter(m_database, &parameters) == 0) {
-        LogMessage(2, L"could not read import record from database");
+        LogMessage(LogLevel::activity, L"could not read import record from database");
         CloseDatabase();
         return false;
       }
@@ -272,7 +272,7 @@ int FileImporter::ImportFiles() {
   const std::wstring defaults = importPath(INPUT_DEFSWPKG);
   if (!packages.empty() && !images.empty() && !defaults.empty() &&
       DB_ImportFiles(m_database, packages.c_str(), images.c_str(), defaults.c_str()) == 0) {
-    LogMessage(2, L"error importing SW packages");
+    LogMessage(LogLevel::activity, L"error importing SW packages");
   }
   CloseDatabase();
   return 0;
@@ -282,7 +282,7 @@ void FileImporter::RecordImport(bool succeeded) {
   if (!OpenDatabase()) return;
   tag_PARAMETERINFO parameters{};
   if (DB_GetParameter(m_database, &parameters) == 0) {
-    LogMessage(4, L"import record missing from database");
+    LogMessage(LogLevel::notice, L"import record missing from database");
   } else {
     parameters.IMPORTFLAG |= kImportRunFinished;
     if (succeeded) {
@@ -290,7 +290,8 @@ void FileImporter::RecordImport(bool succeeded) {
     } else {
       parameters.IMPORTFLAG &= ~kImportRunSucceeded;
     }
-    if (DB_SetParameter(m_database, &parameters) == 0) LogMessage(2, L"could not update the database import record");
+    if (DB_SetParameter(m_database, &parameters) == 0)
+      LogMessage(LogLevel::activity, L"could not update the database import record");
   }
   CloseDatabase();
 }

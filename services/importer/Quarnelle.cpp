@@ -59,17 +59,17 @@ void ImporterThread(tolmira::window::HWND hostWindow, std::promise<void> done) {
   ReadRegString(tolmira::registry::HKEY_LOCAL_MACHINE, kImporterKey, config_names::kImportConfigurationValue,
                 configPath, kRegStringChars);
 
-  LogMessage(7, L"starting Quarnelle...");
+  LogMessage(LogLevel::debug, L"starting Quarnelle...");
   {
     FileImporter importer;
     if (!importer.ReadConfiguration(configPath)) {
-      LogMessage(7, L"error parsing initialization file - thread will terminate");
+      LogMessage(LogLevel::debug, L"error parsing initialization file - thread will terminate");
       done.set_value();
       return;
     }
-    LogMessage(7, L"default polling interval %ld seconds", static_cast<long>(importer.PollInterval()));
-    LogMessage(7, L"import directory: %s", importer.ImportDirectory());
-    LogMessage(7, L"base repository path: %s", importer.BaseRepositoryPath());
+    LogMessage(LogLevel::debug, L"default polling interval %ld seconds", static_cast<long>(importer.PollInterval()));
+    LogMessage(LogLevel::debug, L"import directory: %s", importer.ImportDirectory());
+    LogMessage(LogLevel::debug, L"base repository path: %s", importer.BaseRepositoryPath());
 
     const EventHandle shutdown = tolmira::sync::OpenEvent(kQuarnelleShutdownEventName);
     while (shutdown &&
@@ -77,10 +77,10 @@ void ImporterThread(tolmira::window::HWND hostWindow, std::promise<void> done) {
                WAIT_TIMEOUT) {
       importer.Refresh();
       if (importer.PollingOn()) {
-        LogMessage(7, L"signaled to poll...");
+        LogMessage(LogLevel::debug, L"signaled to poll...");
         importer.RunPass(shutdown);
       } else {
-        LogMessage(7, L"polling is disabled...");
+        LogMessage(LogLevel::debug, L"polling is disabled...");
       }
     }
   }

@@ -29,9 +29,9 @@ class LookupHandle {
   ~LookupHandle() {
     if (handle_ == 0) return;
     if (DB_CloseDatabase(handle_)) {
-      LogMessage(5, L"Database closed for pxe lookups");
+      LogMessage(LogLevel::detail, L"Database closed for pxe lookups");
     } else {
-      LogMessage(0, L"Failed to close database for pxe lookups");
+      LogMessage(LogLevel::always, L"Failed to close database for pxe lookups");
     }
   }
   LookupHandle(const LookupHandle&) = delete;
@@ -51,7 +51,7 @@ std::wstring WithoutTrailingBackslashes(std::wstring path) {
 void EndPendingRow(long database, tag_PENDINGINFO& row, PENDING_STATUS status, const wchar_t* text) {
   row.STATUS = status;
   if (!DB_SetPendingUpdate(database, &row, text)) {
-    LogMessage(2, L"Error ending the pending update of %s: %s", row.CLMACADD, DB_GetLastError());
+    LogMessage(LogLevel::activity, L"Error ending the pending update of %s: %s", row.CLMACADD, DB_GetLastError());
   }
 }
 
@@ -102,7 +102,7 @@ bool ProxyDatabase::RefreshMasterRepositoryPath() {
   if (!ReadDbIni(info, true)) return false;
   const long database = DB_OpenDatabase(&info);
   if (database == 0) {
-    LogMessage(0, L"Unable to open DB to get MASTER repository: %s", DB_GetLastError());
+    LogMessage(LogLevel::always, L"Unable to open DB to get MASTER repository: %s", DB_GetLastError());
     return false;
   }
   GetMasterRepositoryPath(database, true);
@@ -124,15 +124,15 @@ std::wstring ProxyDatabase::GetMasterRepositoryPath(long database, bool reload) 
 }
 
 int ProxyDatabase::MACHasPendingPXE(std::wstring_view mac, std::wstring& bootName, std::size_t size) {
-  LogMessage(6, L"MACHasPendingPXE begin");
+  LogMessage(LogLevel::status, L"MACHasPendingPXE begin");
   tag_DBINFO info{};
   if (!ReadDbIni(info, false)) {
-    LogMessage(3, L"Error connecting to db for PXE lookup");
+    LogMessage(LogLevel::warning, L"Error connecting to db for PXE lookup");
     return kBootLocal;
   }
   LookupHandle database(DB_OpenDatabase(&info));
   if (database.get() == 0) {
-    LogMessage(0, L"Unable to open DB for PXE lookup: %s", DB_GetLastError());
+    LogMessage(LogLevel::always, L"Unable to open DB for PXE lookup: %s", DB_GetLastError());
     return kDatabaseError;
   }
   return DecideOnOpenDatabase(database.get(), mac, bootName, size);
@@ -152,7 +152,7 @@ int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, st
   const int bootFound = DB_GetPendingUpdate(database, BOOT, &boot);
   tag_PENDINGINFO row{};
   if (bootFound == -1) {
-    LogMessage(0, L"GetPendingUpdate(DEMAND) failed: %s", DB_GetLastError());
+    LogMessage(LogLevel::always, L"GetPendingUpdate(DEMAND) failed: %s", DB_GetLastError());
     return kDatabaseError;
   }
   if (bootFound == 1) {
@@ -161,7 +161,7 @@ int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, st
     // A LOGIN update boots the image now and is polled as a scheduled one.
     row = login;
     if (!DB_SetPendingUpdate(database, &login, L"")) {
-      LogMessage(2, L"Error Updating LOGIN Type to SCHEDULED: %s", DB_GetLastError());
+      LogMessage(LogLevel::activity, L"Error Updating LOGIN Type to SCHEDULED: %s", DB_GetLastError());
     }
   } else {
     return kBootLocal;
@@ -169,7 +169,7 @@ int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, st
 
   tag_SWREPINFO repository{};
   if (!DB_GetClientSWRepInfo(database, macText.c_str(), &repository)) {
-    LogMessage(0, L"Unable To Get Client Repository");
+    LogMessage(LogLevel::always, L"Unable To Get Client Repository");
     return kNoRepository;
   }
   const std::wstring repositoryPath = WithoutTrailingBackslashes(std::wstring(tolmira::text::field_view(repository.SWREPPATH)));
@@ -184,7 +184,7 @@ int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, st
     if (tolmira::text::iequals(*status, L"success")) {
       EndPendingRow(database, row, UPDATE_SUCCESS, L"PXE Image Success");
       if (!DB_ClearHistory(database, macText.c_str())) {
-        LogMessage(0, L"Error clearing package history for %s: %s", macText, DB_GetLastError());
+        LogMessage(LogLevel::always, L"Error clearing package history for %s: %s", macText, DB_GetLastError());
       }
     } else {
       EndPendingRow(database, row, UPDATE_ERROR, L" Client Re-Image Failed: Rebuild Boot Floppy ");
@@ -204,12 +204,12 @@ int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, st
     int failures = 0;
     while (!files.createPending()) {
       if (++failures == kPendingFileTries) {
-        LogMessage(3, L"Could Not Create Pnd File");
+        LogMessage(LogLevel::warning, L"Could Not Create Pnd File");
         return kNoPendingFile;
       }
       std::this_thread::sleep_for(kPendingFileRetryDelay);
     }
-    LogMessage(5, L"Tried To Create Pending File %d times", failures);
+    LogMessage(LogLevel::detail, L"Tried To Create Pending File %d times", failures);
   }
 
   // The name the dispatch of the image job gave the row, else the default.

@@ -108,8 +108,9 @@ bool IsRegistryBootMenu() {
   Key key;
   tolmira::registry::KeyInfo info;
   const bool menu = OpenBootMenuKey(key) == ERROR_SUCCESS && key.query_info(info) == ERROR_SUCCESS && info.subkeys > 0;
-  LogMessage(6, menu ? L"Registry key '..\\Boot Menu' exists and has a PXE boot menu(subkeys) items list."
-                     : L"No Registry key '..\\Boot Menu' or any PXE boot menu(subkeys) items list.");
+  LogMessage(LogLevel::status, menu
+                                   ? L"Registry key '..\\Boot Menu' exists and has a PXE boot menu(subkeys) items list."
+                                   : L"No Registry key '..\\Boot Menu' or any PXE boot menu(subkeys) items list.");
   return menu;
 }
 

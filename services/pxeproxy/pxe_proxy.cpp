@@ -64,40 +64,40 @@ int PxeProxy::PXEProxyMain() {
 }
 
 int PxeProxy::RunProxy() {
-  LogMessage(6, L"Tolmira DHCP PXE Proxy Server (%s) starting up", LibraryVersion());
-  LogMessage(6, L"Report level at: %d", GetReportLevel());
+  LogMessage(LogLevel::status, L"Tolmira DHCP PXE Proxy Server (%s) starting up", LibraryVersion());
+  LogMessage(LogLevel::status, L"Report level at: %d", GetReportLevel());
   if (database_.RefreshMasterRepositoryPath()) {
-    LogMessage(6, L"Read the database connection information.");
+    LogMessage(LogLevel::status, L"Read the database connection information.");
   } else {
-    LogMessage(3, L"Unable to read the database connection information.");
+    LogMessage(LogLevel::warning, L"Unable to read the database connection information.");
   }
-  LogMessage(7, L"OSInit entered");
-  LogMessage(7, L"OSInit successful");
+  LogMessage(LogLevel::debug, L"OSInit entered");
+  LogMessage(LogLevel::debug, L"OSInit successful");
 
   std::unique_ptr<UdpSocket> bootServerSocket;
   std::unique_ptr<UdpSocket> dhcpSocket;
   {
-    LogMessage(7, L"Creating dummy socket");
+    LogMessage(LogLevel::debug, L"Creating dummy socket");
     const UdpSocket dummy;  // held until both listeners exist
     bootServerSocket = MakeListener(L"Could not create socket_4011 listener: %s");
-    if (bootServerSocket) LogMessage(7, L"socket_4011: %u", bootServerSocket->socket().native());
+    if (bootServerSocket) LogMessage(LogLevel::debug, L"socket_4011: %u", bootServerSocket->socket().native());
     dhcpSocket = MakeListener(L"Could not create DHCP listener: %s");
-    if (dhcpSocket) LogMessage(7, L"dhcp_socket: %u", dhcpSocket->socket().native());
+    if (dhcpSocket) LogMessage(LogLevel::debug, L"dhcp_socket: %u", dhcpSocket->socket().native());
   }
   if (!bootServerSocket && !dhcpSocket) {
     LogError(L"Could not create either listener.");
     return kProxyNoSocket;
   }
-  LogMessage(6, L"At least one listening UDP port created.");
+  LogMessage(LogLevel::status, L"At least one listening UDP port created.");
   for (UdpSocket* socket : {dhcpSocket.get(), bootServerSocket.get()}) {
     if (socket) socket->set_broadcast(true);
   }
-  LogMessage(6, L"Broadcast options set.");
+  LogMessage(LogLevel::status, L"Broadcast options set.");
 
   if (dhcpSocket) {
     if (const int error = dhcpSocket->bind(kAnyAddress, kDhcpServerPort)) {
-      LogMessage(3, L"Could not bind listening DHCP port: assuming DHCP server; %s", ErrorText(error));
-      LogMessage(3, L"Socket: %d; addr size: %d; addr: %u; port: %u", dhcpSocket->socket().native(),
+      LogMessage(LogLevel::warning, L"Could not bind listening DHCP port: assuming DHCP server; %s", ErrorText(error));
+      LogMessage(LogLevel::warning, L"Socket: %d; addr size: %d; addr: %u; port: %u", dhcpSocket->socket().native(),
                  static_cast<int>(sizeof(std::uint32_t) + sizeof(std::uint16_t)), kAnyAddress, kDhcpServerPort);
       dhcpSocket.reset();
     }
@@ -112,16 +112,16 @@ int PxeProxy::RunProxy() {
     LogError(L"Neither socket bound. Exiting.");
     return kProxyNoPortBound;
   }
-  LogMessage(6, L"Listening UDP ports bound.");
+  LogMessage(LogLevel::status, L"Listening UDP ports bound.");
   SetState(State::listening);
 
   ProcessDHCP(dhcpSocket.get(), bootServerSocket.get());
 
-  LogMessage(6, L"PivoPXEProxy shutting down");
-  LogMessage(5, L"OSShutdown called");
+  LogMessage(LogLevel::status, L"PivoPXEProxy shutting down");
+  LogMessage(LogLevel::detail, L"OSShutdown called");
   dhcpSocket.reset();
   bootServerSocket.reset();
-  LogMessage(7, L"OSShutdown exiting");
+  LogMessage(LogLevel::debug, L"OSShutdown exiting");
   return kProxyEnded;
 }
 
@@ -132,12 +132,12 @@ void PxeProxy::ProcessDHCP(UdpSocket* dhcpSocket, UdpSocket* bootServerSocket) {
   pollfd fds[3] = {{stop.native(), POLLIN, 0},
                    {dhcpSocket ? dhcpSocket->socket().native() : -1, POLLIN, 0},
                    {bootServerSocket ? bootServerSocket->socket().native() : -1, POLLIN, 0}};
-  LogMessage(7, L"ProcessDHCP() maxfdp1: %d", std::max(fds[1].fd, fds[2].fd) + 1);
+  LogMessage(LogLevel::debug, L"ProcessDHCP() maxfdp1: %d", std::max(fds[1].fd, fds[2].fd) + 1);
   while (!GetDHCPExitFlag()) {
     for (pollfd& fd : fds) fd.revents = 0;
     const int ready = ::poll(fds, 3, timeoutMs);
     if (ready < 0) {
-      if (errno != EINTR) LogMessage(4, L"Socket error in select statement: %s", ErrorText(errno));
+      if (errno != EINTR) LogMessage(LogLevel::notice, L"Socket error in select statement: %s", ErrorText(errno));
       continue;
     }
     if (fds[1].revents != 0) {
@@ -151,7 +151,7 @@ void PxeProxy::ProcessDHCP(UdpSocket* dhcpSocket, UdpSocket* bootServerSocket) {
 std::optional<DhcpPacket> PxeProxy::AcceptRequest(std::span<const std::uint8_t> data) {
   const auto drop = [this](const wchar_t* line) -> std::optional<DhcpPacket> {
     ++dropped_;
-    if (line) LogMessage(6, line);
+    if (line) LogMessage(LogLevel::status, line);
     return std::nullopt;
   };
   auto packet = DecodeDhcpPacket(data);
@@ -164,13 +164,13 @@ std::optional<DhcpPacket> PxeProxy::AcceptRequest(std::span<const std::uint8_t> 
 }
 
 void PxeProxy::ProcessSocket(Port which, const UdpSocket& socket) {
-  LogMessage(6, which == Port::dhcp ? L"Received dhcp packet" : L"Received 4011 packet");
+  LogMessage(LogLevel::status, which == Port::dhcp ? L"Received dhcp packet" : L"Received 4011 packet");
   const std::uint32_t proxyAddress = GetThisIP();
   const std::uint32_t bootServerAddress = GetIpInEffect();
 
   std::vector<std::uint8_t> buffer(kDhcpBufferSize, 0);
   const tolmira::net::Datagram datagram = socket.receive_from(buffer, tolmira::net::Milliseconds(0), nullptr);
-  LogMessage(7, L"ProcessSocket bytes in recvfrom: [%d]",
+  LogMessage(LogLevel::debug, L"ProcessSocket bytes in recvfrom: [%d]",
              datagram.result.ok() ? static_cast<int>(datagram.result.bytes) : -1);
   if (!datagram.result.ok() || datagram.result.bytes == 0) return;
 
@@ -185,35 +185,35 @@ void PxeProxy::ProcessSocket(Port which, const UdpSocket& socket) {
 std::optional<BootMenu> PxeProxy::MenuFor(const std::wstring& mac) {
   std::wstring bootName;
   const int mode = IsRegistryBootMenu() ? 3 : database_.MACHasPendingPXE(mac, bootName);
-  LogMessage(7, L"Boot mode: %d", mode);
+  LogMessage(LogLevel::debug, L"Boot mode: %d", mode);
   std::optional<BootMenu> menu;
   switch (mode) {
     case kBootLocal:
-      LogMessage(6, L"MAC %s known, no pending update", mac);
+      LogMessage(LogLevel::status, L"MAC %s known, no pending update", mac);
       menu = BuildLocalBootMenu();
       break;
     case kBootImage:
-      LogMessage(6, L"MAC %s has pending BOOT update", mac);
+      LogMessage(LogLevel::status, L"MAC %s has pending BOOT update", mac);
       menu = BuildImageBootMenu(bootName);
       break;
     case kClientUnknown:
-      LogMessage(6, L"MAC %s is unknown in DB", mac);
+      LogMessage(LogLevel::status, L"MAC %s is unknown in DB", mac);
       return std::nullopt;
     case 3:
-      LogMessage(6, L"Using general PXE boot menu configuration");
+      LogMessage(LogLevel::status, L"Using general PXE boot menu configuration");
       menu = ReadRegistryBootMenu();
       break;
     case kNoRepository:
-      LogMessage(0, L"Error: database is not open");
+      LogMessage(LogLevel::always, L"Error: database is not open");
       return std::nullopt;
     case kDatabaseError:
-      LogMessage(0, L"database returned error");
+      LogMessage(LogLevel::always, L"database returned error");
       return std::nullopt;
     default:
       break;
   }
   if (!menu || menu->empty()) {
-    LogMessage(3, L"Menu not created");
+    LogMessage(LogLevel::warning, L"Menu not created");
     return std::nullopt;
   }
   return menu;
@@ -223,7 +223,7 @@ void PxeProxy::Answer(const DhcpPacket& request, const UdpSocket& socket, const 
                       const std::wstring& mac, std::uint32_t proxyAddress, std::uint32_t bootServerAddress) {
   switch (GetDhcpMessageType(request)) {
     case DHCPDISCOVER:
-      LogMessage(6, L"PXE DISCOVERY from %s, XID %X.", mac, request.xid);
+      LogMessage(LogLevel::status, L"PXE DISCOVERY from %s, XID %X.", mac, request.xid);
       SendProxyReply(request, proxyAddress, socket, DHCPOFFER, menu);
       SendProxyReply(request, proxyAddress, socket, DHCPACK, menu);
       return;
@@ -234,16 +234,16 @@ void PxeProxy::Answer(const DhcpPacket& request, const UdpSocket& socket, const 
   }
   const auto bootItem = GetBootItemRequest(request);
   if (!bootItem) {
-    LogMessage(6, L"DHCP REQUEST from %s", mac);
+    LogMessage(LogLevel::status, L"DHCP REQUEST from %s", mac);
     SendProxyReply(request, proxyAddress, socket, DHCPACK, menu);
     return;
   }
   if (!bootItem->hasBootItem) {
     // No boot item asked for: nothing to name a file for.
-    LogMessage(6, L"Bootserver request without a boot item from %s", mac);
+    LogMessage(LogLevel::status, L"Bootserver request without a boot item from %s", mac);
     return;
   }
-  LogMessage(6, L"Bootserver request for type %u, layer %u", bootItem->type, bootItem->layer);
+  LogMessage(LogLevel::status, L"Bootserver request for type %u, layer %u", bootItem->type, bootItem->layer);
   for (const BootMenuItem& item : menu) {
     // The local-boot item has no file to serve.
     if (item.serverType != bootItem->type || item.serverType == kLocalBootType) continue;
@@ -259,10 +259,10 @@ int PxeProxy::SendProxyReply(const DhcpPacket& request, std::uint32_t proxyAddre
                                       tolmira::text::narrow(GetBootPrompt()), GetBootPromptTimeout());
   const ReplyDestination destination = ReplyDestinationOf(request);
   if (const int error = socket.send_to(destination.address, destination.port, reply)) {
-    LogMessage(2, L"Socket error sending PXE config packet: %d", tolmira::net::winsock_error(error));
+    LogMessage(LogLevel::activity, L"Socket error sending PXE config packet: %d", tolmira::net::winsock_error(error));
     return kSendError;
   }
-  LogMessage(6, L"DHCP Proxy Offer sent.");
+  LogMessage(LogLevel::status, L"DHCP Proxy Offer sent.");
   return kSent;
 }
 
@@ -272,9 +272,9 @@ int PxeProxy::SendBootServerAck(const DhcpPacket& request, std::uint32_t bootSer
   const auto reply = EncodeBootServerAck(request, bootServerAddress, fileName, type);
   const ReplyDestination destination = ReplyDestinationOf(request);
   if (const int error = socket.send_to(destination.address, destination.port, reply)) {
-    LogMessage(2, L"Error sending bootserver ack packet: %s", ErrorText(error));
+    LogMessage(LogLevel::activity, L"Error sending bootserver ack packet: %s", ErrorText(error));
     return kSendError;
   }
-  LogMessage(6, L"Bootserver ACK Packet sent; file: [%s].", fileName);
+  LogMessage(LogLevel::status, L"Bootserver ACK Packet sent; file: [%s].", fileName);
   return kSent;
 }

@@ -40,7 +40,7 @@ unsigned int tftp_service(void* hostWindow) {
   SetLogComponentId(LOG_COMPONENT_TFTP);
   SetLogRegKey(config_names::kServiceRootKey);
   SetLogRegValue(config_names::kTftpReportLevelValue);
-  LogMessage(6, L"Tolmira TFTP server starting up");
+  LogMessage(LogLevel::status, L"Tolmira TFTP server starting up");
 
   std::wstring rootPath;
   const std::wstring key = std::wstring(config_names::kServiceRootKey) + L"\\" + config_names::kTftpSubkey;
@@ -56,13 +56,13 @@ unsigned int tftp_service(void* hostWindow) {
     return 1;
   }
   tolmira::tftp::TftpServer server(*root, ListeningPort(), exitFlag,
-                                   [](int level, std::wstring_view line) { LogMessage(level, L"%s", line); });
+                                   [](int level, std::wstring_view line) { LogMessage(static_cast<LogLevel>(level), L"%s", line); });
   if (const int error = server.bind()) {
     LogError(L"Could not bind the TFTP port %u: error %d", ListeningPort(), error);
     return 2;
   }
-  LogMessage(6, L"TFTP server serving %s on port %u", rootPath, ListeningPort());
+  LogMessage(LogLevel::status, L"TFTP server serving %s on port %u", rootPath, ListeningPort());
   server.serve();
-  LogMessage(6, L"TFTP server shutting down");
+  LogMessage(LogLevel::status, L"TFTP server shutting down");
   return 0;
 }

@@ -44,8 +44,8 @@ TEST_F(ServiceLogTest, TheTargetKeepsWhatItIsGiven) {
 
 TEST_F(ServiceLogTest, MessagesAreFormattedAndFilteredErrorsAlwaysSent) {
   EXPECT_EQ(GetReportLevel(), 4);
-  EXPECT_EQ(LogMessage(2, L"Action: %s for %s", L"GetClientInfo", L"00A0C9123456"), 1);
-  EXPECT_EQ(LogMessage(5, L"too detailed %d", 5), 4);
+  EXPECT_EQ(LogMessage(LogLevel::activity, L"Action: %s for %s", L"GetClientInfo", L"00A0C9123456"), 1);
+  EXPECT_EQ(LogMessage(LogLevel::detail, L"too detailed %d", 5), 4);
   EXPECT_EQ(LogError(L"Error reading registry: %s", "base dir"), 1);
   EXPECT_EQ(receiver.lines(), (std::vector<LogLine>{{1, "Action: GetClientInfo for 00A0C9123456"},
                                                      {1, "Error reading registry: base dir"}}));
@@ -70,7 +70,7 @@ TEST_F(ServiceLogTest, LinesFromManyThreadsArriveIntact) {
       for (int n = 0; n < kLines; ++n) {
         const std::string text = line_text(t, n);
         if (n % 2 == 0) {
-          LogMessage(0, L"%s", text);
+          LogMessage(LogLevel::always, L"%s", text);
         } else {
           LogError(L"%s", text);
         }

@@ -68,13 +68,13 @@ std::wstring WithoutBackslashes(std::wstring_view text) {
 bool ResolveRepository(const tag_SWREPINFO& repository, RepositoryTarget& target) {
   const auto share = ShareNameOfPath(repository.SWREPPATH);
   if (!share) {
-    LogMessage(2, L"Repository Path Invalid: Must Be \\\\Machine\\Share");
+    LogMessage(LogLevel::activity, L"Repository Path Invalid: Must Be \\\\Machine\\Share");
     return false;
   }
   target.serverName = WithoutBackslashes(share->substr(0, share->find(L'\\', 2)));
   DWORD address = 0;
   if (HostNameToIP(target.serverName, address) != 0) {
-    LogMessage(2, L"Repository Machine Not Responding: %s", target.serverName);
+    LogMessage(LogLevel::activity, L"Repository Machine Not Responding: %s", target.serverName);
     return false;
   }
   target.serverAddress = IPToText(address);
@@ -83,7 +83,7 @@ bool ResolveRepository(const tag_SWREPINFO& repository, RepositoryTarget& target
   const auto start = user.find_first_not_of(L'\\');
   const auto slash = start == std::wstring_view::npos ? start : user.find(L'\\', start);
   if (slash == std::wstring_view::npos || slash + 1 >= user.size()) {
-    LogMessage(2, L"Repository User Invalid: Must be \\\\Domain\\User");
+    LogMessage(LogLevel::activity, L"Repository User Invalid: Must be \\\\Domain\\User");
     return false;
   }
   target.domain = WithoutBackslashes(user.substr(0, slash));
@@ -102,7 +102,7 @@ void RebuildForRepository(const tag_SWREPINFO& repository, const std::wstring& f
       const std::wstring copy = folder + CopyName(base, repository.SWREPID);
       if (tolmira::fs::copy_with_progress(image, copy) != ERROR_SUCCESS ||
           tolmira::fs::copy_with_progress(folder + Companion(base), Companion(copy)) != ERROR_SUCCESS) {
-        LogMessage(2, L"Unable To Copy File: %s", image);
+        LogMessage(LogLevel::activity, L"Unable To Copy File: %s", image);
         continue;
       }
       image = copy;
@@ -111,9 +111,9 @@ void RebuildForRepository(const tag_SWREPINFO& repository, const std::wstring& f
                                       target.domain.c_str(), repository.SWREPPATH, kBootScriptPath,
                                       target.serverName.c_str(), target.serverAddress.c_str());
     if (result == PATCH_DONE) {
-      LogMessage(2, L"Customized boot floppy SWREP: %s FILE: %s", repository.SWREPNAME, image);
+      LogMessage(LogLevel::activity, L"Customized boot floppy SWREP: %s FILE: %s", repository.SWREPNAME, image);
     } else {
-      LogMessage(2, L"Unable To Customize Boot Floppy SWREP:%s FILE:%s", repository.SWREPNAME, image);
+      LogMessage(LogLevel::activity, L"Unable To Customize Boot Floppy SWREP:%s FILE:%s", repository.SWREPNAME, image);
     }
   }
 }
@@ -123,17 +123,17 @@ void RebuildForRepository(const tag_SWREPINFO& repository, const std::wstring& f
 void RebuildBootFloppies(long db) {
   const int count = DB_NumOfSWReps(db);
   if (count == 0) {
-    LogMessage(2, L"No Software Repositories");
+    LogMessage(LogLevel::activity, L"No Software Repositories");
     return;
   }
   if (count < 0) {
-    LogMessage(2, L"Unable To Allocate Repository Information");
+    LogMessage(LogLevel::activity, L"Unable To Allocate Repository Information");
     return;
   }
   std::vector<tag_SWREPINFO> repositories(static_cast<std::size_t>(count));
   tag_SWREPINFO* records = repositories.data();
   if (!DB_GetSWRepListEx(db, count, &records)) {
-    LogMessage(2, L"Unable To Obtain Software Repository List");
+    LogMessage(LogLevel::activity, L"Unable To Obtain Software Repository List");
     return;
   }
 
@@ -145,12 +145,12 @@ void RebuildBootFloppies(long db) {
     }
   }
   if (masterPath.empty() || masterPath.back() != L'\\') masterPath += L'\\';
-  LogMessage(6, L"Rebuilding boot floppies on MASTER repository: %s", masterPath);
+  LogMessage(LogLevel::status, L"Rebuilding boot floppies on MASTER repository: %s", masterPath);
 
   const std::wstring folder = masterPath + config_names::kTftpRootFolder + L"\\";
   const auto found = tolmira::fs::find_files(folder + L"*.1");
   if (!found || found->empty()) {
-    LogMessage(2, L"Unable To Find .1 files");
+    LogMessage(LogLevel::activity, L"Unable To Find .1 files");
     return;
   }
   std::vector<std::wstring> baseImages;

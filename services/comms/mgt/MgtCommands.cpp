@@ -28,11 +28,12 @@ int SendMgtCommand(const wchar_t* code, const tag_RTPENDINFO& row) {
   command.params = parameters.data();
 
   ErrorStructW err{};
-  LogMessage(7, L"Calling MGT::ProcCommand() for: %s", codeText);
+  LogMessage(LogLevel::debug, L"Calling MGT::ProcCommand() for: %s", codeText);
   const int result = ProcCommand(row.CLMACADD, &command, &err);
-  LogMessage(7, L"Returning from calling MGT::ProcCommand() for: %s", codeText);
+  LogMessage(LogLevel::debug, L"Returning from calling MGT::ProcCommand() for: %s", codeText);
   if (result != 1) {
-    LogMessage(2, L"MGT Error Type: %d, Error Number: %d, ErrorData: %s", err.type, err.code, field_view(err.text));
+    LogMessage(LogLevel::activity, L"MGT Error Type: %d, Error Number: %d, ErrorData: %s", err.type, err.code,
+               field_view(err.text));
   }
   return result;
 }

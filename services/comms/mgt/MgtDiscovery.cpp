@@ -72,7 +72,7 @@ void StartMgtDiscovery(long db, const wchar_t* arg2, bool newOnly) {
   if (newOnly) {
     bool written = false;
     if (!WriteMgtClientFile(db, exclusion, written)) {
-      LogMessage(2, L"Unable To Create Exclusion File %s", exclusion);
+      LogMessage(LogLevel::activity, L"Unable To Create Exclusion File %s", exclusion);
       return;
     }
   }
@@ -83,7 +83,7 @@ void StartMgtDiscovery(long db, const wchar_t* arg2, bool newOnly) {
     wchar_t on[] = L"ON";
     CommandStructW command = DiscoveryCommand(L"DX", on);
     ProcCommand(L"", &command, &err);
-    LogMessage(2, L"DX ON Sent To MGT - MGT Return: %d", err.code);
+    LogMessage(LogLevel::activity, L"DX ON Sent To MGT - MGT Return: %d", err.code);
     WriteRegDword(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, kMgtLogValue, 0);
   }
   const bool rangeWalk = arg2 != nullptr && arg2[0] == L'0';
@@ -93,9 +93,9 @@ void StartMgtDiscovery(long db, const wchar_t* arg2, bool newOnly) {
   CommandStructW command = DiscoveryCommand(L"DS", buffer.data());
   err = {};
   if (ProcCommand(L"", &command, &err) == 1) {
-    LogMessage(2, L"DS Command Sent Successfully To MGT");
+    LogMessage(LogLevel::activity, L"DS Command Sent Successfully To MGT");
   } else {
-    LogMessage(2, L"Failure To Send DS Command %s", parameters);
+    LogMessage(LogLevel::activity, L"Failure To Send DS Command %s", parameters);
   }
 }
 
@@ -109,28 +109,30 @@ void CollectMgtDiscovery(long db) {
     ErrorStructW err{};
     const int result = GetDiscoveryInfo(&record, &filter, systems.get(), &err);
     if (result == kFound || result == kPartlyFound) {
-      LogMessage(2, L"Found MGT Client MAC:%s IP:%s", field_view(record.CLMACADD), field_view(record.IPADDR));
+      LogMessage(LogLevel::activity, L"Found MGT Client MAC:%s IP:%s", field_view(record.CLMACADD),
+                 field_view(record.IPADDR));
       tag_CLIENTINFO client = FromLibraryClient(record);
       UpdateMgtClient(db, client);
       ++found;
     } else if (result == kBusy) {
       std::this_thread::sleep_for(std::chrono::milliseconds(125));
-      LogMessage(7, L"MGT Discovery Reporting Busy");
+      LogMessage(LogLevel::debug, L"MGT Discovery Reporting Busy");
     } else if (result == kDone) {
       if (HasMac(record)) {
-        LogMessage(2, L"DiscoveryDone - MGT Client MAC:%s IP:%s", field_view(record.CLMACADD),
+        LogMessage(LogLevel::activity, L"DiscoveryDone - MGT Client MAC:%s IP:%s", field_view(record.CLMACADD),
                    field_view(record.IPADDR));
         tag_CLIENTINFO client = FromLibraryClient(record);
         UpdateMgtClient(db, client);
       }
-      LogMessage(2, L"MGT Discovery complete");
+      LogMessage(LogLevel::activity, L"MGT Discovery complete");
       break;
     } else {
-      LogMessage(2, L"DiscoverClients_MGT error; type %d : code %d : %s", err.type, err.code, field_view(err.text));
+      LogMessage(LogLevel::activity, L"DiscoverClients_MGT error; type %d : code %d : %s", err.type, err.code,
+                 field_view(err.text));
       break;
     }
   }
-  LogMessage(2, L"%d MGT Clients Found", found);
+  LogMessage(LogLevel::activity, L"%d MGT Clients Found", found);
 }
 
 // The single-terminal search after a first failure: a discovery on the
@@ -180,13 +182,14 @@ bool UpdateMgtClient(long db, tag_CLIENTINFO& record) {
   }
   if (record.CLIENTID < 0) {
     record.CLIENTID = kDefaultVendorId;
-    LogMessage(2, L"Setting Unkown Vendor to Vendor:%d", kDefaultVendorId);
+    LogMessage(LogLevel::activity, L"Setting Unkown Vendor to Vendor:%d", kDefaultVendorId);
   }
   if (record.CLIENTID == kPlatformCodeVendor) {
     copy_bounded(record.PLATFORM, PlatformCodeOf(field_view(record.PLATFORM)));
   }
   if (!DB_SetClientInfo(db, &record, 0)) {
-    LogMessage(2, L"Failure Updating MGTClient: %s, DBError: %s", field_view(record.CLMACADD), DB_GetLastError());
+    LogMessage(LogLevel::activity, L"Failure Updating MGTClient: %s, DBError: %s", field_view(record.CLMACADD),
+               DB_GetLastError());
     return false;
   }
   return true;
@@ -206,15 +209,16 @@ bool GetMgtClientInfo(long db, const wchar_t* mac, const wchar_t* ip) {
   const int result = GetDiscoveryInfo(&record, &filter, list.get(), &err);
   if (result == kFound || result == kDone || result == kPartlyFound) {
     if (!HasMac(record)) {
-      LogMessage(2, L"Client Info Not Found - MGTRTN: %d;ErrString:%s", result, field_view(err.text));
+      LogMessage(LogLevel::activity, L"Client Info Not Found - MGTRTN: %d;ErrString:%s", result, field_view(err.text));
       return false;
     }
-    if (result == kPartlyFound) LogMessage(2, L"Incomplete Data Returned: Updating DB");
+    if (result == kPartlyFound) LogMessage(LogLevel::activity, L"Incomplete Data Returned: Updating DB");
     tag_CLIENTINFO client = FromLibraryClient(record);
-    if (UpdateMgtClient(db, client)) LogMessage(2, L"Client Info Succeeded For MAC %s", field_view(client.CLMACADD));
+    if (UpdateMgtClient(db, client))
+      LogMessage(LogLevel::activity, L"Client Info Succeeded For MAC %s", field_view(client.CLMACADD));
     return true;
   }
-  LogMessage(2, L"Client Info Failed MGT Err: %d %s", err.code, field_view(err.text));
+  LogMessage(LogLevel::activity, L"Client Info Failed MGT Err: %d %s", err.code, field_view(err.text));
   if (SearchOnClientSubnet(db, macText.c_str(), filter, list)) return true;
   if (g_clientInfoRetry) return false;
   g_clientInfoRetry = true;

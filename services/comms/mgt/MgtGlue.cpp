@@ -94,7 +94,7 @@ bool CheckUseMGT(bool enable, bool reread) {
   if (!enable) {
     g_useMgtCached = true;
     g_useMgtValue = false;
-    LogMessage(2, L"MGT Turned Off");
+    LogMessage(LogLevel::activity, L"MGT Turned Off");
     return false;
   }
   if (reread) {
@@ -116,7 +116,7 @@ bool CheckUseMGT(bool enable, bool reread) {
 bool WritePreInitFile(long db) {
   bool written = false;
   if (WriteMgtClientFile(db, MasterShareFile(kPreInitFile), written)) return true;
-  LogMessage(2, L"Unable To Open/Create MGT PreInit File - Check Master SWREP Share");
+  LogMessage(LogLevel::activity, L"Unable To Open/Create MGT PreInit File - Check Master SWREP Share");
   return false;
 }
 
@@ -134,18 +134,18 @@ bool RefreshParameters(long db) {
     const int read = ReadSelectedIPs(db, ranges, lines);
     std::vector<std::wstring> subnets;
     if (read > 0 && !ranges.empty()) {
-      LogMessage(2, L"Initializing MGT IP Range Count %d", static_cast<int>(ranges.size()));
+      LogMessage(LogLevel::activity, L"Initializing MGT IP Range Count %d", static_cast<int>(ranges.size()));
     } else if (read > 0 && !lines.empty()) {
-      LogMessage(2, L"Initializing MGT With Subnet List");
+      LogMessage(LogLevel::activity, L"Initializing MGT With Subnet List");
       subnets = AddressLineTexts(lines);
     } else {
       subnets = ServiceSubnetsForInit();
       if (subnets.empty()) {
-        LogMessage(2, L"No Subnets Defined");
+        LogMessage(LogLevel::activity, L"No Subnets Defined");
         CheckUseMGT(false, false);
         return false;
       }
-      LogMessage(2, L"Initializing MGT With Subnet List");
+      LogMessage(LogLevel::activity, L"Initializing MGT With Subnet List");
     }
     WideTextList subnetList(subnets);
     RangePointerList rangeList(ranges);
@@ -154,14 +154,15 @@ bool RefreshParameters(long db) {
     const int result = MGTInit(&init, subnetList.get(), rangeList.get(), &err);
     SetKnownNetworks(db);
     if (InitFailed(result)) {
-      LogMessage(2, L"Unable to initialize MGT in RefreshParameters(), error: %d; %s", err.code, field_view(err.text));
+      LogMessage(LogLevel::activity, L"Unable to initialize MGT in RefreshParameters(), error: %d; %s", err.code,
+                 field_view(err.text));
       CheckUseMGT(false, false);
       return false;
     }
-    LogMessage(2, L"Initialized MGT");
+    LogMessage(LogLevel::activity, L"Initialized MGT");
     return true;
   } catch (const std::exception&) {
-    LogMessage(0, L"MGT Not Initialized - Check MGT/SNMP Service State");
+    LogMessage(LogLevel::always, L"MGT Not Initialized - Check MGT/SNMP Service State");
     CheckUseMGT(false, false);
     return false;
   }
@@ -170,7 +171,7 @@ bool RefreshParameters(long db) {
 bool SetKnownNetworks(long db) {
   const std::wstring path = MasterShareFile(kIPRangesFile);
   if (path.empty()) {
-    LogMessage(2, L"Master Share Not Set");
+    LogMessage(LogLevel::activity, L"Master Share Not Set");
     return false;
   }
   RangePointerList ranges(KnownRanges(path));
@@ -192,11 +193,11 @@ int DiscoverOnClientSubnet(long db, const wchar_t* mac) {
     ErrorStructW err{};
     const int init_result = MGTInit(&init, subnets.get(), nullptr, &err);
     if (InitFailed(init_result)) {
-      LogMessage(2, L"Unable to initialize MGT in DiscoverOnClientSubnet(), error: %d; %s", err.code,
+      LogMessage(LogLevel::activity, L"Unable to initialize MGT in DiscoverOnClientSubnet(), error: %d; %s", err.code,
                  field_view(err.text));
       return init_result;
     }
-    LogMessage(2, L"DiscoverOnClientSubnet() - Initialized MGT");
+    LogMessage(LogLevel::activity, L"DiscoverOnClientSubnet() - Initialized MGT");
     wchar_t parameter[] = L"BROADCAST";
     CommandStructW command{};
     copy_bounded(command.code, L"DS");
@@ -205,13 +206,14 @@ int DiscoverOnClientSubnet(long db, const wchar_t* mac) {
     err = {};
     const int result = ProcCommand(L"", &command, &err);
     if (result == 1) {
-      LogMessage(2, L"DiscoverOnClientSubnet() - DiscoverStarted");
+      LogMessage(LogLevel::activity, L"DiscoverOnClientSubnet() - DiscoverStarted");
     } else {
-      LogMessage(2, L"DiscoverOnClientSubnet() - unable to discover, error: %d; %s", err.code, field_view(err.text));
+      LogMessage(LogLevel::activity, L"DiscoverOnClientSubnet() - unable to discover, error: %d; %s", err.code,
+                 field_view(err.text));
     }
     return result;
   } catch (const std::exception&) {
-    LogMessage(0, L"MGT Not Initialized - Check MGT/SNMP Service State");
+    LogMessage(LogLevel::always, L"MGT Not Initialized - Check MGT/SNMP Service State");
     return 0;
   }
 }

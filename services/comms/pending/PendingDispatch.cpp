@@ -37,11 +37,11 @@ CPendingWorker* TakeIdleWorker(PendingWorkerPool& workers) {
 bool ReadJobRepository(long db, const tag_PENDINGINFO& record, tag_SWREPINFO& repository) {
   if (IsScriptPath(field_view(record.SCRIPTPATH))) {
     if (DB_GetSWRepInfo(db, L"MASTER", &repository)) return true;
-    LogMessage(6, L"Unable to get the MASTER Repository information");
+    LogMessage(LogLevel::status, L"Unable to get the MASTER Repository information");
     return false;
   }
   if (DB_GetClientSWRepInfo(db, record.CLMACADD, &repository)) return true;
-  LogMessage(6, L"Unable to get the Repository information for mac: %s", field_view(record.CLMACADD));
+  LogMessage(LogLevel::status, L"Unable to get the Repository information for mac: %s", field_view(record.CLMACADD));
   return false;
 }
 
@@ -57,11 +57,11 @@ bool PrepareImage(long db, tag_PENDINGINFO& record, const tag_CLIENTINFO& client
   const std::wstring bootFloppy = ReadVersionKey(path, L"BootFloppy", 130, L"tolmira");
   copy_bounded(record.*kBootNameField,
                std::wstring_view(BootNameFor(bootFloppy, field_view(repository.SWREPNAME), repository.SWREPID)));
-  LogMessage(8, L"Checking for number of script commands in %s", path);
+  LogMessage(LogLevel::trace, L"Checking for number of script commands in %s", path);
   const int lines = CountScriptLines(path);
-  LogMessage(4, L"%d script commands in %s", lines, path);
+  LogMessage(LogLevel::notice, L"%d script commands in %s", lines, path);
   if (lines == 0) {
-    LogMessage(4, L"No script commands, changing to boot");
+    LogMessage(LogLevel::notice, L"No script commands, changing to boot");
     record.UPDTYPE = BOOT;
   }
   record.STATUS = INPROGRESS;
@@ -100,14 +100,14 @@ void WriteResult(long db, CPendingWorker& worker, PendingWorkerState state) {
     case PendingSuccess:
       if (image) {
         text = tolmira::text::format(L"Image: %s success for %s", path, mac);
-        LogMessage(2, L"%s", text);
+        LogMessage(LogLevel::activity, L"%s", text);
         record.UPDTYPE = BOOT;
         record.STATUS = INPROGRESS;
         DB_SetPendingStatus(db, &record);
         DB_SetUpdateType(db, &record);
       } else {
         text = tolmira::text::format(L"Package: %s success for %s", path, mac);
-        LogMessage(2, L"%s", text);
+        LogMessage(LogLevel::activity, L"%s", text);
         record.STATUS = UPDATE_SUCCESS;
         DB_SetPendingUpdate(db, &record, text.c_str());
       }
@@ -115,26 +115,26 @@ void WriteResult(long db, CPendingWorker& worker, PendingWorkerState state) {
       return;
     case PendingSnoozed:
       text = tolmira::text::format(L"User snoozed %s for %s", path, mac);
-      LogMessage(2, L"%s", text);
+      LogMessage(LogLevel::activity, L"%s", text);
       record.STATUS = SNOOZE;
       DB_SetPendingUpdate(db, &record, text.c_str());
       return;
     case PendingNextBoot:
       text = tolmira::text::format(L"User postponed %s for %s to next boot", path, mac);
-      LogMessage(2, L"%s", text);
+      LogMessage(LogLevel::activity, L"%s", text);
       record.STATUS = NEXT_LOGIN;
       DB_SetPendingUpdate(db, &record, text.c_str());
       return;
     default:
       if (image) {
-        LogMessage(0, L"IMAGE: %s failed for %s: %s", path, mac, error);
+        LogMessage(LogLevel::always, L"IMAGE: %s failed for %s: %s", path, mac, error);
         record.UPDTYPE = BOOT;
         record.STATUS = INPROGRESS;
         DB_SetUpdateType(db, &record);
         DB_SetPendingStatus(db, &record);
       } else {
         text = tolmira::text::format(L"PACKAGE: %s failed for %s: %s", path, mac, error);
-        LogMessage(2, L"%s", text);
+        LogMessage(LogLevel::activity, L"%s", text);
         record.STATUS = UPDATE_ERROR;
         DB_SetPendingUpdate(db, &record, text.c_str());
       }
@@ -148,17 +148,18 @@ void DispatchPendingUpdate(long db, tag_PENDINGINFO& record, PendingWorkerPool& 
   const std::wstring path(field_view(record.SCRIPTPATH));
   const std::wstring mac(field_view(record.CLMACADD));
   if (workers.empty()) {
-    LogMessage(3, L"No threads to process [%s] for mac [%s]", path, mac);
+    LogMessage(LogLevel::warning, L"No threads to process [%s] for mac [%s]", path, mac);
     return;
   }
   CPendingWorker* worker = TakeIdleWorker(workers);
   if (worker == nullptr) {
-    LogMessage(6, L"No threads are available to process this request.");
+    LogMessage(LogLevel::status, L"No threads are available to process this request.");
     return;
   }
   worker->Reset();
   tag_CLIENTINFO client{};
-  if (!DB_GetClientInfo(db, record.CLMACADD, &client)) LogMessage(6, L"Error getting the client info for pending thread");
+  if (!DB_GetClientInfo(db, record.CLMACADD, &client))
+    LogMessage(LogLevel::status, L"Error getting the client info for pending thread");
   worker->SetPendingInfo(record);
   worker->SetClientInfo(client);
   worker->SetSubnets(CopySubnetList());
@@ -166,22 +167,23 @@ void DispatchPendingUpdate(long db, tag_PENDINGINFO& record, PendingWorkerPool& 
   tag_SWREPINFO repository{};
   if (!ReadJobRepository(db, record, repository)) return;
   if (ReadVersionKey(path, config_names::kNumberKey, 261).empty()) {
-    LogMessage(0, L"Could not read 'Number' field from .tsp file: [%s]", path);
+    LogMessage(LogLevel::always, L"Could not read 'Number' field from .tsp file: [%s]", path);
     return;
   }
   worker->SetSWRepInfo(repository);
-  LogMessage(8, L"Setting record to INPROGRESS for [%s], [%s]", mac, path);
+  LogMessage(LogLevel::trace, L"Setting record to INPROGRESS for [%s], [%s]", mac, path);
   record.STATUS = INPROGRESS;
-  LogMessage(8, DB_SetPendingStatus(db, &record) ? L"DB_SetPendingStatus succeeded" : L"DB_SetPendingStatus failed");
+  LogMessage(LogLevel::trace,
+             DB_SetPendingStatus(db, &record) ? L"DB_SetPendingStatus succeeded" : L"DB_SetPendingStatus failed");
 
   if (!iequals(ReadVersionKey(path, config_names::kCategoryKey, 261), config_names::kImagesCategory)) {
-    LogMessage(7, L"Script is a Package");
+    LogMessage(LogLevel::debug, L"Script is a Package");
     HandOver(*worker, record, PendingWorkerPackageJob);
     return;
   }
-  LogMessage(7, L"Script is an Image");
+  LogMessage(LogLevel::debug, L"Script is an Image");
   if (iequals(ReadVersionKey(path, config_names::kUsePxeKey, 261, L"YES"), L"NO")) {
-    LogMessage(7, L"Not using standard PXE pre-processing.");
+    LogMessage(LogLevel::debug, L"Not using standard PXE pre-processing.");
     HandOver(*worker, record, PendingWorkerPackageJob);
     return;
   }
@@ -220,21 +222,22 @@ int CollectPendingResults(long db, PendingWorkerPool& workers) {
 
 bool cleanup(long db, const tag_PENDINGINFO& record) {
   const std::wstring path(field_view(record.SCRIPTPATH));
-  LogMessage(7, L"cleanup: %s, %s", field_view(record.CLMACADD), field_view(record.SWPKGNAM));
+  LogMessage(LogLevel::debug, L"cleanup: %s, %s", field_view(record.CLMACADD), field_view(record.SWPKGNAM));
   if (DB_PackageScheduled(db, record.CLMACADD, record.SWPKGNAM) == 1) return true;
-  if (DB_DeleteSWPkg(db, record.SWPKGNAM)) LogMessage(5, L"Removed temp package [%s]", field_view(record.SWPKGNAM));
+  if (DB_DeleteSWPkg(db, record.SWPKGNAM))
+    LogMessage(LogLevel::detail, L"Removed temp package [%s]", field_view(record.SWPKGNAM));
   if (tolmira::fs::delete_file(path) != ERROR_SUCCESS) {
-    LogMessage(5, L"Unable to remove temporary script [%s]", path);
+    LogMessage(LogLevel::detail, L"Unable to remove temporary script [%s]", path);
     return false;
   }
-  LogMessage(5, L"Removed script [%s]", path);
+  LogMessage(LogLevel::detail, L"Removed script [%s]", path);
   const std::wstring folder = PackageFolder(path);
-  LogMessage(5, L"Next will cleanup dir: [%s]", folder);
+  LogMessage(LogLevel::detail, L"Next will cleanup dir: [%s]", folder);
   const LONG removed = tolmira::fs::delete_tree(folder);
   if (removed == ERROR_SUCCESS || removed == ERROR_FILE_NOT_FOUND || removed == ERROR_PATH_NOT_FOUND) {
-    LogMessage(5, L"[%s] removed", folder);
+    LogMessage(LogLevel::detail, L"[%s] removed", folder);
     return true;
   }
-  LogMessage(5, L"[%d] files left in [%s]", EntriesLeft(folder), folder);
+  LogMessage(LogLevel::detail, L"[%d] files left in [%s]", EntriesLeft(folder), folder);
   return false;
 }

@@ -28,7 +28,7 @@ PendingWorkerPool MakePool() {
       return workers;
     } catch (const std::bad_alloc&) {
       workers.clear();
-      LogMessage(3, L"Unable to allocate memory for Pending Thread Handling, working with one thread.");
+      LogMessage(LogLevel::warning, L"Unable to allocate memory for Pending Thread Handling, working with one thread.");
     }
   }
   workers.push_back(std::make_shared<CPendingWorker>());
@@ -45,19 +45,20 @@ void PollPending(long db, PendingWorkerPool& workers, int idle) {
     if (idle == total) PauseScripts(db, true);
     return;
   }
-  LogMessage(11, L"%d threads of %d total are available to process scripts", idle, total);
+  LogMessage(LogLevel::verbose, L"%d threads of %d total are available to process scripts", idle, total);
   if (idle < 1) return;
   tag_PENDINGINFO record{};
   const int result = DB_PeekPendingUpdate(db, SCHEDULED, &record);
   if (result == -1) {
-    LogMessage(0, L"PeekPendingUpdate(SCHEDULED) failed: %s", DB_GetLastError());
+    LogMessage(LogLevel::always, L"PeekPendingUpdate(SCHEDULED) failed: %s", DB_GetLastError());
   } else if (result == 1 && record.CLMACADD[0] != L'\0') {
-    LogMessage(2, L"Scheduled Update: %s to %s", field_view(record.SCRIPTPATH), field_view(record.CLMACADD));
+    LogMessage(LogLevel::activity, L"Scheduled Update: %s to %s", field_view(record.SCRIPTPATH),
+               field_view(record.CLMACADD));
     DispatchPendingUpdate(db, record, workers);
   } else if (result == 1) {
-    LogMessage(4, L"DB_PeekPendingUpdate() returned pending record with no MAC address");
+    LogMessage(LogLevel::notice, L"DB_PeekPendingUpdate() returned pending record with no MAC address");
   } else if (result != 0) {
-    LogMessage(2, L"Unknown return from PeekPendingUpdate()");
+    LogMessage(LogLevel::activity, L"Unknown return from PeekPendingUpdate()");
   }
 }
 
@@ -80,11 +81,11 @@ unsigned int PendingPollingThread(const tag_DBINFO& connection) {
     if (db == 0) {
       db = DB_OpenDatabase(&record);
       if (db == 0) {
-        LogMessage(0, L"Unable to open DB for Pending  PXE lookup: %s", DB_GetLastError());
+        LogMessage(LogLevel::always, L"Unable to open DB for Pending  PXE lookup: %s", DB_GetLastError());
         AbortableSleep(kPollStepMs, &PollingStopFlag());
         continue;
       }
-      LogMessage(8, L"Opened/Re-opened DB for pending poll");
+      LogMessage(LogLevel::trace, L"Opened/Re-opened DB for pending poll");
       passes = 0;
     }
     AbortableSleep(kPollStepMs, &PollingStopFlag());
@@ -100,9 +101,9 @@ unsigned int PendingPollingThread(const tag_DBINFO& connection) {
   while (CollectPendingResults(db, workers) < static_cast<int>(workers.size())) AbortableSleep(kStopCollectMs);
 
   if (DB_CloseDatabase(db)) {
-    LogMessage(2, L"Database closed in polling thread");
+    LogMessage(LogLevel::activity, L"Database closed in polling thread");
   } else {
-    LogMessage(0, L"Failed to close database in polling thread");
+    LogMessage(LogLevel::always, L"Failed to close database in polling thread");
   }
   return 0;
 }

@@ -84,7 +84,7 @@ void CPendingWorker::Stop() {
   }
   // The thread cannot be ended from outside: it keeps this worker alive and
   // ends once its job returns, or with the process.
-  LogMessage(0, L"Pending worker did not stop within %u ms; no longer waiting for it",
+  LogMessage(LogLevel::always, L"Pending worker did not stop within %u ms; no longer waiting for it",
              static_cast<unsigned>(kWorkerStopWaitMs));
   m_thread.detach();
   m_abandoned = true;
@@ -180,13 +180,14 @@ bool CPendingWorker::WritePxeBatchFile() {
   const std::string content = PxeBatchContent(PackageNameOfPath(path), *imageFile, command,
                                               LastMacDigits(field_view(m_client.CLMACADD)));
   if (content.size() > kMaxPxeBatchBytes) {
-    LogMessage(2, L"Unable To Write File: %d", static_cast<int>(ERROR_INSUFFICIENT_BUFFER));
+    LogMessage(LogLevel::activity, L"Unable To Write File: %d", static_cast<int>(ERROR_INSUFFICIENT_BUFFER));
     Fail(L"The PXE batch file would be longer than 999 bytes");
     return false;
   }
   const LONG written = tolmira::fs::replace_file(PxeBatchPath(repositoryPath, field_view(m_client.CLMACADD)), content);
   if (written != ERROR_SUCCESS) {
-    LogMessage(2, L"Unable To Create PXE temp file: %s", tolmira::text::format(L"Win32 error %d", written));
+    LogMessage(LogLevel::activity, L"Unable To Create PXE temp file: %s",
+               tolmira::text::format(L"Win32 error %d", written));
     Fail(L"Unable To Create PXE temp file");
     return false;
   }

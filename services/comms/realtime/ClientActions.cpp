@@ -64,15 +64,15 @@ enum class ManagementKind { agent, mgt };
 ManagementKind ChooseObject(long db, tag_CLIENTINFO& client, std::unique_ptr<PV_IP_Obj>& object) {
   const std::wstring_view type = client.MGMTTYPE;
   if (iequals(type, L"MGT")) {
-    LogMessage(2, L"MgmtType = MGT for %s", client.CLMACADD);
+    LogMessage(LogLevel::activity, L"MgmtType = MGT for %s", client.CLMACADD);
     object = std::make_unique<PV_MGT_Obj>();
     return ManagementKind::mgt;
   }
   if (iequals(type, L"Agent")) {
-    LogMessage(2, L"MgmtType = Agent for %s", client.CLMACADD);
+    LogMessage(LogLevel::activity, L"MgmtType = Agent for %s", client.CLMACADD);
   } else {
-    LogMessage(2, L"Unknown MgmtType: %s for %s", client.MGMTTYPE, client.CLMACADD);
-    LogMessage(2, L"Treating as Agent Type");
+    LogMessage(LogLevel::activity, L"Unknown MgmtType: %s for %s", client.MGMTTYPE, client.CLMACADD);
+    LogMessage(LogLevel::activity, L"Treating as Agent Type");
     copy_bounded(client.MGMTTYPE, L"Agent");
     DB_SetClientInfo(db, &client, 0);
   }
@@ -95,7 +95,8 @@ void WriteScriptError(std::wstring_view path, std::wstring text) {
   std::replace_if(text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n' || c == L'\0'; }, L' ');
   const std::wstring replyFile = std::wstring(path.substr(0, path.size() - Extension(path).size())) + L".err";
   const LONG written = tolmira::profile::write_string(replyFile, L"SCRIPT_ERROR", L"ERROR", text);
-  if (written != ERROR_SUCCESS) LogMessage(0, L"Unable to write %s: error %d", replyFile, static_cast<int>(written));
+  if (written != ERROR_SUCCESS)
+    LogMessage(LogLevel::always, L"Unable to write %s: error %d", replyFile, static_cast<int>(written));
 }
 
 void RunScript(long db, const tag_RTPENDINFO& command, tag_CLIENTINFO& client, PV_IP_Obj& object) {
@@ -104,15 +105,15 @@ void RunScript(long db, const tag_RTPENDINFO& command, tag_CLIENTINFO& client, P
   const std::wstring_view extension = Extension(path);
   const bool temporary = iequals(extension, L".scr");
   if (!temporary && !iequals(extension, L".tsp")) return;
-  LogMessage(2, L"RealTime script %s for %s", command.ACTION, command.CLMACADD);
+  LogMessage(LogLevel::activity, L"RealTime script %s for %s", command.ACTION, command.CLMACADD);
 
   tag_SWREPINFO repository;
   if (temporary && !DB_GetSWRepInfo(db, L"MASTER", &repository)) {
-    LogMessage(6, L"Unable to get the MASTER Repository information");
+    LogMessage(LogLevel::status, L"Unable to get the MASTER Repository information");
     return;
   }
   if (!temporary && !DB_GetClientSWRepInfo(db, command.CLMACADD, &repository)) {
-    LogMessage(6, L"Unable to get the Repository information for mac: %s", command.CLMACADD);
+    LogMessage(LogLevel::status, L"Unable to get the Repository information for mac: %s", command.CLMACADD);
     return;
   }
   object.SetFileTransferInfo(repository.FTPPATH, repository.FTPUSR,
@@ -124,16 +125,16 @@ void RunScript(long db, const tag_RTPENDINFO& command, tag_CLIENTINFO& client, P
   errorText[kScriptErrorChars - 1] = L'\0';
   if (temporary) {
     if (tolmira::fs::delete_file(command.ACTION) == ERROR_SUCCESS) {
-      LogMessage(2, L"Removed script [%s]", command.ACTION);
+      LogMessage(LogLevel::activity, L"Removed script [%s]", command.ACTION);
     } else {
-      LogMessage(2, L"Unable to remove temporary script [%s]", command.ACTION);
+      LogMessage(LogLevel::activity, L"Unable to remove temporary script [%s]", command.ACTION);
     }
   }
   if (result != 0) {
-    LogMessage(0, L"%s", errorText);
+    LogMessage(LogLevel::always, L"%s", errorText);
     WriteScriptError(path, errorText);
   } else {
-    LogMessage(2, L"Script [%s] success for %s", command.ACTION, command.CLMACADD);
+    LogMessage(LogLevel::activity, L"Script [%s] success for %s", command.ACTION, command.CLMACADD);
   }
 }
 
@@ -146,35 +147,36 @@ void WakeClientThread(std::wstring mac, std::promise<void> done) {
 
 void CarryOutClientAction(long db, const tag_RTPENDINFO& command, std::unique_ptr<PV_IP_Obj>& object) {
   if (command.CLMACADD[0] == L'\0') {
-    LogMessage(1, L"Not able to allocate realtime processor object");
+    LogMessage(LogLevel::failure, L"Not able to allocate realtime processor object");
     return;
   }
   tag_CLIENTINFO client;
   if (!DB_GetClientInfo(db, command.CLMACADD, &client)) {
     // An unknown MAC gets no CLIENTS row of its own from an action.
-    LogMessage(2, L"com_service: Unable to find client with mac %s in the database.", command.CLMACADD);
+    LogMessage(LogLevel::activity, L"com_service: Unable to find client with mac %s in the database.",
+               command.CLMACADD);
     return;
   }
   const ManagementKind kind = ChooseObject(db, client, object);
   const std::wstring_view action = command.ACTION;
 
   if (iequals(action, L"Reboot")) {
-    LogMessage(2, L"Action: %s %s", command.ACTION, command.CLMACADD);
+    LogMessage(LogLevel::activity, L"Action: %s %s", command.ACTION, command.CLMACADD);
     if (kind == ManagementKind::agent) {
       RebootClient(*object, command.CLMACADD);
     } else {
       SendMgtCommand(L"RB", command);
     }
-    LogMessage(7, L"Action: %s complete", command.ACTION);
+    LogMessage(LogLevel::debug, L"Action: %s complete", command.ACTION);
     return;
   }
   if (iequals(action, L"WakeOnLAN")) {
-    LogMessage(2, L"Action: WakeOnLAN %s", command.CLMACADD);
+    LogMessage(LogLevel::activity, L"Action: WakeOnLAN %s", command.CLMACADD);
     if (kind == ManagementKind::agent) {
       StartWakeClientThread(command.CLMACADD);
     } else {
       WakeMgtClient(command);
-      LogMessage(7, L"Action: %s complete", command.ACTION);
+      LogMessage(LogLevel::debug, L"Action: %s complete", command.ACTION);
     }
     ReapWakeThreads(250);
     return;
@@ -183,30 +185,30 @@ void CarryOutClientAction(long db, const tag_RTPENDINFO& command, std::unique_pt
 }
 
 int WakeClient(const wchar_t* mac) {
-  LogMessage(2, L"Attemping to discover/wake %s...", mac);
+  LogMessage(LogLevel::activity, L"Attemping to discover/wake %s...", mac);
   BroadcastCopy broadcasts;
   const int result = PivoWakeClient(mac, broadcasts.Array(), true);
   if (result == PIVO_WAKE_FOUND) {
-    LogMessage(2, L"%s is awake", mac);
+    LogMessage(LogLevel::activity, L"%s is awake", mac);
   } else {
-    LogMessage(0, L"%s did not respond to WakeOnLan", mac);
+    LogMessage(LogLevel::always, L"%s did not respond to WakeOnLan", mac);
   }
   return result;
 }
 
 void RebootClient(PV_IP_Obj& object, const wchar_t* mac) {
-  if (WakeClient(mac) != PIVO_WAKE_FOUND) LogMessage(1, L"Could not discover/wake %s for reboot.", mac);
+  if (WakeClient(mac) != PIVO_WAKE_FOUND) LogMessage(LogLevel::failure, L"Could not discover/wake %s for reboot.", mac);
   BroadcastCopy broadcasts;
   const std::uint32_t address = PivoDiscoverByMac(mac, broadcasts.Array());
   if (address == 0 || address == PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS) {
-    LogMessage(0, L"Discovery failed for %s, can't reboot.", mac);
+    LogMessage(LogLevel::always, L"Discovery failed for %s, can't reboot.", mac);
     return;
   }
   if (object.PivoConnect(address, mac, nullptr) < 0) {
-    LogMessage(0, L"Could not connect to %s for reboot.", mac);
+    LogMessage(LogLevel::always, L"Could not connect to %s for reboot.", mac);
     return;
   }
-  if (object.PivoRebootTarget(false, false) != 0) LogMessage(0, L"Reboot failed for %s.", mac);
+  if (object.PivoRebootTarget(false, false) != 0) LogMessage(LogLevel::always, L"Reboot failed for %s.", mac);
 }
 
 void StartWakeClientThread(const wchar_t* mac) {
@@ -218,10 +220,10 @@ void StartWakeClientThread(const wchar_t* mac) {
     std::lock_guard guard(g_wakeLock);
     g_wakeThreads.push_back(std::move(wake));
   } catch (const std::system_error&) {
-    LogMessage(0, L"Could not create WakeClient thread.");
+    LogMessage(LogLevel::always, L"Could not create WakeClient thread.");
     return;
   }
-  LogMessage(6, L"WakeClient thread started for %s", copy);
+  LogMessage(LogLevel::status, L"WakeClient thread started for %s", copy);
 }
 
 void ReapWakeThreads(unsigned waitMs) {
@@ -244,7 +246,7 @@ void EndWakeThreads() {
     } else {
       // A thread cannot be ended from outside: it ends with the library's
       // exit flag, which SignalExit has set.
-      LogMessage(0, L"WakeClient thread did not end in time; leaving it");
+      LogMessage(LogLevel::always, L"WakeClient thread did not end in time; leaving it");
       wake.thread.detach();
     }
   }

@@ -124,13 +124,13 @@ void Collector::System() {
   if (m_object.PivoGetOS(buffer, kRegisterBufferChars) == 0) {
     copy_bounded(m_info.OS, std::wstring_view(buffer, ::wcsnlen(buffer, kRegisterBufferChars)));
   } else {
-    LogMessage(2, L"Unable to get the client's OS");
+    LogMessage(LogLevel::activity, L"Unable to get the client's OS");
   }
   buffer[0] = L'\0';
   if (m_object.PivoGetImage(buffer, kRegisterBufferChars) == 0) {
     copy_bounded(m_info.IMAGE, std::wstring_view(buffer, ::wcsnlen(buffer, kRegisterBufferChars)));
   } else {
-    LogMessage(2, L"Unable to get the client's Image");
+    LogMessage(LogLevel::activity, L"Unable to get the client's Image");
   }
 }
 
@@ -212,11 +212,11 @@ void Collector::VersionFiles() {
   EnvVar(m_info.CLNAME, L"COMPUTERNAME");
   m_info.AGENTVERSION[0] = L'\0';
   if (const int result = Profile(m_info.AGENTVERSION, L"c:\\pivoserv.ver"); result != 0) {
-    LogMessage(0, L"PivoServ version GetProfile error %d", result);
+    LogMessage(LogLevel::always, L"PivoServ version GetProfile error %d", result);
   }
   m_info.ICAVERSION[0] = L'\0';
   if (const int result = Profile(m_info.ICAVERSION, L"c:\\client.ver"); result != 0) {
-    LogMessage(0, L"ICA version GetProfile error %d", result);
+    LogMessage(LogLevel::always, L"ICA version GetProfile error %d", result);
   }
   m_info.TASKBARVERSION[0] = L'\0';
   Profile(m_info.TASKBARVERSION, L"c:\\taskbar.ver");
@@ -251,28 +251,28 @@ int Connect(PV_IP_Obj& object, const st_items& target, std::uint32_t& address, w
   if (discovered) {
     address = DiscoverAddress(target.MAC, broadcasts);
     if (address == 0) {
-      LogMessage(2, L"Could not get ip address for mac: %s", target.MAC);
+      LogMessage(LogLevel::activity, L"Could not get ip address for mac: %s", target.MAC);
       return kClientInfoNoAddress;
     }
   }
   const wchar_t* expectedMac = target.MAC[0] != L'\0' ? target.MAC : nullptr;
   if (object.PivoConnect(address, expectedMac, reportedMac) == 0) return kClientInfoCollected;
   if (discovered) {
-    LogMessage(2, L"Could not connect to client: %s", target.MAC);
+    LogMessage(LogLevel::activity, L"Could not connect to client: %s", target.MAC);
     return kClientInfoNoConnect;
   }
-  LogMessage(2, L"Connect Failed - Doing New Discovery For Client");
+  LogMessage(LogLevel::activity, L"Connect Failed - Doing New Discovery For Client");
   address = DiscoverAddress(target.MAC, broadcasts);
   if (address != 0) {
-    LogMessage(2, L"Discovered IP: %s", IPToText(address));
+    LogMessage(LogLevel::activity, L"Discovered IP: %s", IPToText(address));
   } else {
-    LogMessage(2, L"Sending WOL And Allowing Client To Boot");
+    LogMessage(LogLevel::activity, L"Sending WOL And Allowing Client To Boot");
     PivoWakeClient(target.MAC, broadcasts.Array(), false);
     AbortableSleep(kWakeWaitMs, &PollingStopFlag());
     address = DiscoverAddress(target.MAC, broadcasts);
   }
   if (address == 0 || object.PivoConnect(address, expectedMac, reportedMac) != 0) {
-    LogMessage(2, L"Could not connect to client: %s", target.MAC);
+    LogMessage(LogLevel::activity, L"Could not connect to client: %s", target.MAC);
     return kClientInfoNoConnect;
   }
   return kClientInfoCollected;
@@ -293,7 +293,7 @@ int MemorySizeFromBytes(unsigned long bytes) {
 int HandleGetClientInfo(long db, const wchar_t* mac) {
   tag_CLIENTINFO info;
   if (!DB_GetClientInfo(db, mac, &info)) {
-    LogMessage(1, L"GetClientInfo: Unable to find client with mac %s in the database.", mac);
+    LogMessage(LogLevel::failure, L"GetClientInfo: Unable to find client with mac %s in the database.", mac);
     return 0;
   }
   if (tolmira::text::iequals(info.MGMTTYPE, L"mgt")) {
@@ -325,7 +325,7 @@ int CollectClientInfo(long db, const st_items& target, bool fromStored) {
   if (!name.empty()) copy_bounded(info.CLNAME, 65, name);
   copy_bounded(info.CLMACADD, std::wstring_view(mac));
   copy_bounded(info.IPADDR, std::wstring_view(IPToText(address)));
-  LogMessage(2, L"Client %s is mac %s, ip %s", info.CLNAME, info.CLMACADD, info.IPADDR);
+  LogMessage(LogLevel::activity, L"Client %s is mac %s, ip %s", info.CLNAME, info.CLMACADD, info.IPADDR);
 
   Collector collector(*object, info);
   collector.System();
@@ -340,9 +340,9 @@ int CollectClientInfo(long db, const st_items& target, bool fromStored) {
 
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (DB_SetClientInfo(db, &info, 0)) break;
-    LogMessage(0, L"SetClientInfo() failed: %s", DB_GetLastError());
+    LogMessage(LogLevel::always, L"SetClientInfo() failed: %s", DB_GetLastError());
   }
-  LogMessage(2, L"Finished getting client info mac %s", info.CLMACADD);
+  LogMessage(LogLevel::activity, L"Finished getting client info mac %s", info.CLMACADD);
   object->PivoDisconnect();
   return kClientInfoCollected;
 }

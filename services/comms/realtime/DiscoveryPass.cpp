@@ -62,21 +62,21 @@ void EndConnection(tolmira::net::Socket& socket) {
 void WalkAddress(long db, std::uint32_t address, DWORD timeoutMs, tolmira::net::Socket& socket) {
   const std::wstring text = IPToText(address);
   if (IsLocalAddress(htonl(address))) {
-    LogMessage(2, L"Address is local to Tolmira Service: %s", text);
+    LogMessage(LogLevel::activity, L"Address is local to Tolmira Service: %s", text);
     return;
   }
   EndConnection(socket);
   socket = tolmira::net::make_tcp_socket();
   if (!socket.valid()) throw PassFailure{L"Unable To Create Socket - Resource Error"};
-  LogMessage(2, L"Attempting IP Connect On: %s", text);
+  LogMessage(LogLevel::activity, L"Attempting IP Connect On: %s", text);
   const tolmira::net::IoResult connected = tolmira::net::connect_tcp(
       socket, address, GetAgentPort(), tolmira::net::Milliseconds(timeoutMs), nullptr);
   if (connected.status == tolmira::net::IoStatus::error) {
-    LogMessage(2, L"No Connect - Sock: %d", tolmira::net::winsock_error(connected.error));
+    LogMessage(LogLevel::activity, L"No Connect - Sock: %d", tolmira::net::winsock_error(connected.error));
     return;
   }
   if (!connected.ok()) {
-    LogMessage(2, L"Client Not Found - Timeout Reached On IP: %s", text);
+    LogMessage(LogLevel::activity, L"Client Not Found - Timeout Reached On IP: %s", text);
     return;
   }
   EndConnection(socket);
@@ -111,7 +111,8 @@ void AddNewClients(long db, const std::vector<st_items>& items, const std::vecto
     tolmira::text::copy_bounded(client.CLMACADD, field_view(item.MAC));
     tolmira::text::copy_bounded(client.CLNAME, field_view(item.name));
     tolmira::text::copy_bounded(client.IPADDR, std::wstring_view(IPToText(item.address)));
-    if (!DB_SetClientInfo(db, &client, 1)) LogMessage(0, L"SetClientInfo() failed: %s", DB_GetLastError());
+    if (!DB_SetClientInfo(db, &client, 1))
+      LogMessage(LogLevel::always, L"SetClientInfo() failed: %s", DB_GetLastError());
   }
 }
 
@@ -133,7 +134,7 @@ void BroadcastPass(long db, bool newOnly, const SubnetList& lines) {
 
   int count = 0;
   PivoQueryTargets(&count);
-  LogMessage(2, L"%d NON-MGT Clients Discovered Using UDP Broadcast", count);
+  LogMessage(LogLevel::activity, L"%d NON-MGT Clients Discovered Using UDP Broadcast", count);
   if (count <= 0) throw PassFailure{L"No Clients Discovered"};
   std::vector<st_items> items(static_cast<std::size_t>(count));
   long copied = 0;
@@ -148,18 +149,18 @@ void BroadcastPass(long db, bool newOnly, const SubnetList& lines) {
     const bool pass = newOnly && knownCount > 0 && FindMacInList(MacBytes(item).c_str(), known.data(), knownCount) == 0;
     if (!pass) {
       ++fresh;
-      LogMessage(2, L"Agent Discovery: client %d of %d, Pulling client info. for mac %s", i, total,
+      LogMessage(LogLevel::activity, L"Agent Discovery: client %d of %d, Pulling client info. for mac %s", i, total,
                  field_view(item.MAC));
       if (CollectClientInfo(db, item, false) == kClientInfoCollected) {
-        LogMessage(2, L"Discovery for mac %s complete", field_view(item.MAC));
+        LogMessage(LogLevel::activity, L"Discovery for mac %s complete", field_view(item.MAC));
       }
     }
     if (IsRealTimeStopped()) {
-      LogMessage(2, L"Received shutdown message during Agent Discovery Stage 2. Stopping.");
+      LogMessage(LogLevel::activity, L"Received shutdown message during Agent Discovery Stage 2. Stopping.");
       break;
     }
   }
-  if (newOnly && knownCount > 0) LogMessage(2, L"%d New Clients Discovered", fresh);
+  if (newOnly && knownCount > 0) LogMessage(LogLevel::activity, L"%d New Clients Discovered", fresh);
 }
 
 }  // namespace
@@ -173,8 +174,8 @@ void IPRangeWalk(long db, const RangeList& ranges) {
     const DWORD timeoutMs =
         parameters.IPWALKTIMEOUT > 0 ? static_cast<DWORD>(parameters.IPWALKTIMEOUT) : kDefaultWalkTimeoutMs;
     for (const IPRangeW& range : ranges) {
-      LogMessage(2, L"Range Walking Starting IP: %s", field_view(range.begin));
-      LogMessage(2, L"Range Walking Ending IP: %s", field_view(range.end));
+      LogMessage(LogLevel::activity, L"Range Walking Starting IP: %s", field_view(range.begin));
+      LogMessage(LogLevel::activity, L"Range Walking Ending IP: %s", field_view(range.end));
       const std::uint32_t start = HostOrderAddress(field_view(range.begin));
       const std::uint32_t end = HostOrderAddress(field_view(range.end));
       const std::uint64_t first = std::min(start, end);
@@ -184,9 +185,9 @@ void IPRangeWalk(long db, const RangeList& ranges) {
       }
     }
   } catch (const PassFailure& failure) {
-    LogMessage(2, L"Exception In IPRangeWalk %s", failure.text);
+    LogMessage(LogLevel::activity, L"Exception In IPRangeWalk %s", failure.text);
   } catch (const std::exception&) {
-    LogMessage(2, L"Unhandled Exception In IPRangeWalk");
+    LogMessage(LogLevel::activity, L"Unhandled Exception In IPRangeWalk");
   }
   EndConnection(socket);
 }
@@ -195,9 +196,9 @@ void DiscoverAgentsByBroadcast(long db, bool newOnly, const SubnetList& lines) {
   try {
     BroadcastPass(db, newOnly, lines);
   } catch (const PassFailure& failure) {
-    LogMessage(2, L"%s", failure.text);
+    LogMessage(LogLevel::activity, L"%s", failure.text);
   } catch (const std::exception&) {
-    LogMessage(2, L"Unspecified Exception in DiscoverClients");
+    LogMessage(LogLevel::activity, L"Unspecified Exception in DiscoverClients");
   }
 }
 
@@ -238,9 +239,9 @@ void DiscoverClients(long db, const wchar_t* arg1, const wchar_t* arg2) {
     tag_PARAMETERINFO parameters{};
     if (DB_GetParameter(db, &parameters) && parameters.DEFIMAGE == 1) {
       if (DB_ReconcileClients(db)) {
-        LogMessage(2, L"Client/Package reconciliation succeeded.");
+        LogMessage(LogLevel::activity, L"Client/Package reconciliation succeeded.");
       } else {
-        LogMessage(2, L"Client/Package reconciliation failed: %s", DB_GetLastError());
+        LogMessage(LogLevel::activity, L"Client/Package reconciliation failed: %s", DB_GetLastError());
       }
     }
   } catch (const std::exception&) {

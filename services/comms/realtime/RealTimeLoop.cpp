@@ -15,15 +15,17 @@ namespace {
 
 constexpr int kPassesPerConnection = 100;
 
-void ActionStarted(const tag_RTPENDINFO& command) { LogMessage(2, L"Action: %s", command.ACTION); }
-void ActionComplete(const tag_RTPENDINFO& command) { LogMessage(7, L"Action: %s complete", command.ACTION); }
+void ActionStarted(const tag_RTPENDINFO& command) { LogMessage(LogLevel::activity, L"Action: %s", command.ACTION); }
+void ActionComplete(const tag_RTPENDINFO& command) {
+  LogMessage(LogLevel::debug, L"Action: %s complete", command.ACTION);
+}
 
 // A service-wide action; false when the command names none.
 bool CarryOutServiceAction(long db, const tag_RTPENDINFO& command) {
   using tolmira::text::iequals;
   const std::wstring_view action = command.ACTION;
   if (iequals(action, L"GetClientInfo")) {
-    LogMessage(2, L"Action: %s for %s", command.ACTION, command.CLMACADD);
+    LogMessage(LogLevel::activity, L"Action: %s for %s", command.ACTION, command.CLMACADD);
     HandleGetClientInfo(db, command.CLMACADD);
     ActionComplete(command);
     return true;
@@ -85,7 +87,7 @@ unsigned int RunRealTimeLoop(tolmira::window::HWND host, const ServiceConnection
         LogError(L"RT polling: unable to open %s: %s", connection.description, DB_GetLastError());
         return 20;
       }
-      LogMessage(8, L"Opened/Re-opened DB for real-time polling");
+      LogMessage(LogLevel::trace, L"Opened/Re-opened DB for real-time polling");
       passes = 0;
     }
 
@@ -94,7 +96,7 @@ unsigned int RunRealTimeLoop(tolmira::window::HWND host, const ServiceConnection
     const WPARAM trayState = IsShareConnected() ? 0 : kTrayShareNotConnected;
     tolmira::window::SendMessage(host, WM_TRAY_STATE, trayState, static_cast<LPARAM>(trayState));
     if (taken == -1) {
-      LogMessage(0, L"DB_GetCommand() error: %s", DB_GetLastError());
+      LogMessage(LogLevel::always, L"DB_GetCommand() error: %s", DB_GetLastError());
     } else if (taken == 1) {
       CarryOutCommand(db, command, object);
     }

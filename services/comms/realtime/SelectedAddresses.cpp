@@ -81,7 +81,7 @@ int ReadSelectedIPs(long db, RangeList& ranges, SubnetList& lines) {
   lines.clear();
   const std::wstring path = MasterShareFile(kSelectedIPsFile);
   if (path.empty()) {
-    LogMessage(2, L"Master Share Not Set");
+    LogMessage(LogLevel::activity, L"Master Share Not Set");
     return 0;
   }
   tolmira::fs::Result<std::string> content = tolmira::fs::read_file(path);
@@ -91,12 +91,12 @@ int ReadSelectedIPs(long db, RangeList& ranges, SubnetList& lines) {
   }
   if (content.error() == ERROR_FILE_NOT_FOUND || content.error() == ERROR_PATH_NOT_FOUND ||
       content.error() == ERROR_ACCESS_DENIED) {
-    LogMessage(2, L"Selectedips.txt not found - no disovery selection specified: %d",
+    LogMessage(LogLevel::activity, L"Selectedips.txt not found - no disovery selection specified: %d",
                static_cast<int>(content.error()));
     return 0;
   }
   if (!content) {
-    LogMessage(2, L"Unable to Read ipranges.txt");
+    LogMessage(LogLevel::activity, L"Unable to Read ipranges.txt");
     return -1;
   }
   if (content->find(',') != std::string::npos) {

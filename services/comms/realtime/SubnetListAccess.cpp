@@ -23,10 +23,10 @@ bool RebuildSubnetList(long db) {
   }
   const int count = DB_NumofSubnet(db);
   if (count == -1) {
-    LogMessage(3, L"Unable to get subnet count from DB: %s", DB_GetLastError());
+    LogMessage(LogLevel::warning, L"Unable to get subnet count from DB: %s", DB_GetLastError());
     return false;
   }
-  LogMessage(6, L"Count of subnets in database: %d", count);
+  LogMessage(LogLevel::status, L"Count of subnets in database: %d", count);
   std::vector<std::wstring> subnets;
   for (int index = 0; index < count; ++index) {
     wchar_t subnet[16] = {};

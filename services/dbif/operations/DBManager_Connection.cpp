@@ -56,7 +56,8 @@ long DB_OpenDatabase(tag_DBINFO* info) {
     return 0;
   }
   if (!database->Connect(target.connectionString)) {
-    LogMessage(2, L"Database connection failed: %s", WithoutPassword(database->GetErrorText(), password));
+    LogMessage(LogLevel::activity, L"Database connection failed: %s",
+               WithoutPassword(database->GetErrorText(), password));
     manager.SetLastError(kConnectFailed);
     return 0;
   }

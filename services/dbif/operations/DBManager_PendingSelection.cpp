@@ -107,8 +107,8 @@ int DB_PeekPendingUpdate(long handle, UPDATE_TYPE kind, tag_PENDINGINFO* info) {
       case CandidateVerdict::noScheduledTime:
         // One row that cannot be scheduled must not hold up every other
         // update: it waits until an administrator gives it a time.
-        LogMessage(4, L"Scheduled update %s of client %s has invalid time field.", field_view(row.SWPKGNAM),
-                   field_view(row.CLMACADD));
+        LogMessage(LogLevel::notice, L"Scheduled update %s of client %s has invalid time field.",
+                   field_view(row.SWPKGNAM), field_view(row.CLMACADD));
         continue;
       case CandidateVerdict::passOver:
         continue;

@@ -272,7 +272,7 @@ int CReconciliation::ScheduleDefaultPackages(const std::wstring& mac, std::int32
     result = InsertReconcileUpdate(mac, package.name, package.order, time);
     if (!result) {
       const std::wstring text = format(L"Fail to schedule %s for %s", package.name, mac);
-      LogMessage(2, L"%s", text);
+      LogMessage(LogLevel::activity, L"%s", text);
       m_manager.SetLastError(text);
     }
   }

@@ -84,16 +84,16 @@ bool MoveClientUpdatesLater(CDBManager& manager, CNTDatabase& database, std::wst
 // The client is about to reboot: its other updates wait for it. A failure
 // is logged and does not stop the report.
 void HoldBackForReboot(CDBManager& manager, CNTDatabase& database, const tag_PENDINGINFO& info) {
-  LogMessage(2, L"Re-Scheduling Any Additional Software Packages For Client Reboot");
+  LogMessage(LogLevel::activity, L"Re-Scheduling Any Additional Software Packages For Client Reboot");
   const std::int32_t wait = PostImageWaitMinutes();
-  LogMessage(2, L"Package Reschedule Interval: %d", wait);
+  LogMessage(LogLevel::activity, L"Package Reschedule Interval: %d", wait);
   // A record without its scheduled time reboots the client now.
   const DateTime reference = info.SCHDATETIME == kNoDate ? DateTime::now() : DateTime::from_time_t(info.SCHDATETIME);
   const std::wstring_view mac = field_view(info.CLMACADD);
   if (MoveClientUpdatesLater(manager, database, mac, reference, wait)) {
-    LogMessage(2, L"Rescheduled any additional updates to client: %s", mac);
+    LogMessage(LogLevel::activity, L"Rescheduled any additional updates to client: %s", mac);
   } else {
-    LogMessage(2, L"Unable To ReSchedule Post Image Scripts");
+    LogMessage(LogLevel::activity, L"Unable To ReSchedule Post Image Scripts");
   }
 }
 
@@ -142,7 +142,7 @@ int ApplyPendingSuccess(CDBManager& manager, long handle, CNTDatabase& database,
   if (image || ScriptEndsWithReboot(field_view(info.SCRIPTPATH))) {
     HoldBackForReboot(manager, database, info);
   } else {
-    LogMessage(8, L"Additional Software not rescheduled - client is not rebooting");
+    LogMessage(LogLevel::trace, L"Additional Software not rescheduled - client is not rebooting");
   }
   CNTStatement remove(L"Delete from PENDING where ");
   if (!manager.ExecSQL(database, remove.AppendStatement(PendingKeyFilter(mac, package)))) return 0;

@@ -161,7 +161,8 @@ int CSchemaUpgrade::Run(std::wstring current, const std::wstring& target) {
     }
     if (!RunStep(*next)) {
       // The reason goes to the log; the caller sees the step's failure.
-      LogMessage(2, L"Upgrade from version %s to version %s failed: %s", current, *next, m_manager.GetLastError());
+      LogMessage(LogLevel::activity, L"Upgrade from version %s to version %s failed: %s", current, *next,
+                 m_manager.GetLastError());
       m_manager.SetLastError(L"Fail to upgrade database");
       return 0;
     }

@@ -108,8 +108,8 @@ void DiscoveryObject::HandleDatagram(std::span<const std::uint8_t> bytes, std::u
   const auto reply = DecodeDiscoveryReply(bytes);
   if (!reply) {
     ++m_malformed;
-    LogMessage(3, L"Discovery: dropped an unreadable reply of %d bytes from %S", static_cast<int>(bytes.size()),
-               net::ipv4_text(source));
+    LogMessage(LogLevel::warning, L"Discovery: dropped an unreadable reply of %d bytes from %S",
+               static_cast<int>(bytes.size()), net::ipv4_text(source));
     return;
   }
   if (reply->kind == DISCOVERY_REPLY::Kind::target) {

@@ -41,7 +41,7 @@ std::int32_t HandOver(const AGENT_PACKET& packet, std::uint32_t peer) {
     taken = object.TakeHoldvanePacket(packet, peer);
   });
   if (!taken) {
-    LogMessage(2, L"Holdvane: refused the report for thread %d from %S (%s)", packet.argument,
+    LogMessage(LogLevel::activity, L"Holdvane: refused the report for thread %d from %S (%s)", packet.argument,
                net::ipv4_text(peer), listed ? L"not waiting for it" : L"no such thread");
   }
   return taken ? kHoldvaneTaken : kHoldvaneRefused;
@@ -56,7 +56,7 @@ void Answer(Client& client) {
   const bool report = packet->command == kHoldvaneCommand;
   const std::int32_t status = report ? HandOver(*packet, client.peer) : kHoldvaneNotAReport;
   if (!report) {
-    LogMessage(2, L"Holdvane: packet with command %d from %S is not a report", packet->command,
+    LogMessage(LogLevel::activity, L"Holdvane: packet with command %d from %S is not a report", packet->command,
                net::ipv4_text(client.peer));
   }
   net::send_all(client.socket, EncodeHoldvaneReply(*packet, status), kReplyTimeout, nullptr);
@@ -75,8 +75,8 @@ bool Serve(Client& client) {
   if (!read.ok()) {
     if (!client.received.empty()) {
       ++g_incomplete;
-      LogMessage(2, L"Holdvane: connection from %S ended within a packet (%d bytes)", net::ipv4_text(client.peer),
-                 static_cast<int>(client.received.size()));
+      LogMessage(LogLevel::activity, L"Holdvane: connection from %S ended within a packet (%d bytes)",
+                 net::ipv4_text(client.peer), static_cast<int>(client.received.size()));
     }
     return false;
   }

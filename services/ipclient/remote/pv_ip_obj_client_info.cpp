@@ -47,8 +47,8 @@ int PV_IP_Obj::PivoGetImage(wchar_t* out, int outSize) {
     if (PivoGetRegVal(kImageKey, L"Version", REG_SZ, value, kPivoTextChars) == 0) version = value;
     if (PivoGetRegVal(kImageKey, L"Build", REG_SZ, value, kPivoTextChars) == 0) build = value;
   }
-  if (!version.empty()) LogMessage(2, L"Found Version %s", version);
-  if (!build.empty()) LogMessage(2, L"Found Build %s", build);
+  if (!version.empty()) LogMessage(LogLevel::activity, L"Found Version %s", version);
+  if (!build.empty()) LogMessage(LogLevel::activity, L"Found Build %s", build);
   if (!version.empty() || !build.empty()) {
     tolmira::text::copy_bounded(out, static_cast<std::size_t>(outSize), std::wstring_view(version + build));
     return 0;

@@ -65,7 +65,7 @@ int PV_IP_Obj::PivoConnect(std::uint32_t address, const wchar_t* expectedMac, wc
   if (!net::connect_tcp(socket, address, GetAgentPort(), kConnectTimeout, &m_shutDownSignal).ok()) {
     return PIVO_CONNECT_FAILED;
   }
-  LogMessage(2, L"PivoConnect on IP: %S", net::ipv4_text(address));
+  LogMessage(LogLevel::activity, L"PivoConnect on IP: %S", net::ipv4_text(address));
   m_socket = std::move(socket);
   m_connected = true;
   m_address = address;

@@ -164,7 +164,7 @@ int PV_IP_Obj::WaitHoldvane(int seconds) {
 bool PV_IP_Obj::TakeHoldvanePacket(const AGENT_PACKET& packet, std::uint32_t peer) {
   if (!SetState(IP_OBJ_COPYING, IP_OBJ_WAITING)) return false;
   if (peer != m_pausedAddress) {
-    LogMessage(2, L"Holdvane: report for thread %d came from %S, not from the paused terminal %S",
+    LogMessage(LogLevel::activity, L"Holdvane: report for thread %d came from %S, not from the paused terminal %S",
                static_cast<int>(m_ownerThreadId), tolmira::net::ipv4_text(peer),
                tolmira::net::ipv4_text(m_pausedAddress));
     SetState(IP_OBJ_WAITING, IP_OBJ_COPYING);

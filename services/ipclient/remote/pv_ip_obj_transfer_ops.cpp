@@ -112,7 +112,7 @@ int PV_IP_Obj::PivoSendFile(const wchar_t* source, const wchar_t* destination, c
     const auto size = fs::get_file_size(localCopy);
     seconds = SendFileDelegationSeconds(seconds, size ? std::optional(*size) : std::nullopt);
   }
-  LogMessage(7, L"FTP Send File Timout: %d", seconds);
+  LogMessage(LogLevel::debug, L"FTP Send File Timout: %d", seconds);
   return DelegateTransfer(AGENT_SEND_FILE, EffectiveFileTransferInfo(), sourceText, destinationText, seconds);
 }
 
@@ -176,7 +176,7 @@ int PV_IP_Obj::PivoGetFile(const wchar_t* source, const wchar_t* destination) {
   // A fetch is always delegated with the library's own FTP settings.
   const GlobalTransferSettings global = GetGlobalTransferSettings();
   const int seconds = FileDelegationSeconds();
-  LogMessage(7, L"Get File Timeout: %d", seconds);
+  LogMessage(LogLevel::debug, L"Get File Timeout: %d", seconds);
   return DelegateTransfer(AGENT_GET_FILE, {global.deliveryType, global.ftpServer, global.ftpUser, global.ftpPassword},
                           sourceText, destinationText, seconds);
 }

@@ -25,7 +25,7 @@ int PV_IP_Obj::SendPacket() {
   // Whatever still waits in the socket is a reply that came too late for
   // its request; it must not be taken for the reply to this one.
   const std::size_t late = net::discard_pending(m_socket);
-  if (late > 0) LogMessage(6, L"Dropped %d bytes of a late reply", static_cast<int>(late));
+  if (late > 0) LogMessage(LogLevel::status, L"Dropped %d bytes of a late reply", static_cast<int>(late));
 
   const AgentLayout layout = Layout();
   if (layout == AgentLayout::version3) m_packet.version = kAgentProtocolVersion3;
@@ -43,7 +43,7 @@ PV_IP_Obj::ReplyOutcome PV_IP_Obj::ReadReply(net::Milliseconds timeout) {
 
   const AGENT_PACKET reply = OverlayAgentPacket(m_packet, bytes, layout);
   if (reply.command != m_packet.command) {
-    LogMessage(6, L"Reply %d does not answer request %d; ignored", reply.command, m_packet.command);
+    LogMessage(LogLevel::status, L"Reply %d does not answer request %d; ignored", reply.command, m_packet.command);
     return ReplyOutcome::ignored;
   }
   m_packet = reply;
@@ -53,8 +53,8 @@ PV_IP_Obj::ReplyOutcome PV_IP_Obj::ReadReply(net::Milliseconds timeout) {
   m_result = m_packet.status;
   if (m_result != 0) {
     const AgentMac& mac = m_packet.mac;
-    LogMessage(6, L"%d failed for %02x%02x%02x%02x%02x%02x", m_packet.command, unsigned{mac[0]}, unsigned{mac[1]},
-               unsigned{mac[2]}, unsigned{mac[3]}, unsigned{mac[4]}, unsigned{mac[5]});
+    LogMessage(LogLevel::status, L"%d failed for %02x%02x%02x%02x%02x%02x", m_packet.command, unsigned{mac[0]},
+               unsigned{mac[1]}, unsigned{mac[2]}, unsigned{mac[3]}, unsigned{mac[4]}, unsigned{mac[5]});
   }
   return ReplyOutcome::answered;
 }

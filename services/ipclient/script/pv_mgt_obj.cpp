@@ -84,14 +84,14 @@ int PV_MGT_Obj::pvparse(const wchar_t* scriptPath, int, wchar_t* message, int me
     command.params = parameters.data();
 
     int processed = 0;
-    LogMessage(7, L"MGT::ProcCommand in PV_MGT_Obj::pvparse cmd: %s", code);
+    LogMessage(LogLevel::debug, L"MGT::ProcCommand in PV_MGT_Obj::pvparse cmd: %s", code);
     try {
       processed = ProcCommand(m_mgtMac, &command, &error);
     } catch (...) {
       WriteScriptMessage(message, messageSize, text::format(L"Unhandled exception in MGT while processing %s", code));
       return kScriptFailed;
     }
-    LogMessage(7, L"Back from MGT::ProcCommand in PV_MGT_Obj::pvparse cmd: %s", code);
+    LogMessage(LogLevel::debug, L"Back from MGT::ProcCommand in PV_MGT_Obj::pvparse cmd: %s", code);
     if (processed != 1) {
       WriteScriptMessage(message, messageSize,
                          text::format(L"Error on Line: %d - MGT Error Type: %d, Error Number: %d, Error Data: %s",

@@ -54,7 +54,7 @@ int PV_IP_Obj::ConnectByDiscovery(const wchar_t* mac, const wchar_t* const* broa
   std::uint32_t address = PivoDiscoverByMac(mac, broadcastList);
   if (address > PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS && PivoConnect(address, mac, nullptr) == 0) return 0;
   if (address != PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS) {
-    LogMessage(2, L"Sending WOL And Allowing Client To Boot/Services To Start");
+    LogMessage(LogLevel::activity, L"Sending WOL And Allowing Client To Boot/Services To Start");
     PivoWakeClient(mac, broadcastList, false);
     // The wait ends early when the object is shut down, so that a stopping
     // service does not wait for a terminal to boot.
@@ -62,7 +62,7 @@ int PV_IP_Obj::ConnectByDiscovery(const wchar_t* mac, const wchar_t* const* broa
     address = PivoDiscoverByMac(mac, broadcastList);
     if (address == 0) return 1;
   }
-  LogMessage(2, L"Discovered IP: %S", tolmira::net::ipv4_text(address));
+  LogMessage(LogLevel::activity, L"Discovered IP: %S", tolmira::net::ipv4_text(address));
   return PivoConnect(address, mac, nullptr) == 0 ? 0 : 2;
 }
 
@@ -74,16 +74,16 @@ int PV_IP_Obj::PivoExecScript(const wchar_t* mac, const wchar_t* scriptPath, int
 
   const std::uint32_t address = ClientAddress(client);
   if (address == 0 || PivoConnect(address, m_macText, nullptr) != 0) {
-    LogMessage(2, L"Client IP changed or client is turned off - Sending Discovery & WOL");
+    LogMessage(LogLevel::activity, L"Client IP changed or client is turned off - Sending Discovery & WOL");
     if (m_macText[0] == L'\0' || ConnectByDiscovery(m_macText, m_broadcastList) != 0) {
-      LogMessage(2, L"%s", kScriptNotReachedMessage);
+      LogMessage(LogLevel::activity, L"%s", kScriptNotReachedMessage);
       WriteScriptMessage(message, messageSize, kScriptNotReachedMessage);
       m_broadcastList = nullptr;
       m_clientInfo = nullptr;
       return kScriptFailed;
     }
   }
-  LogMessage(2, L"Found Client For Script Processing IP: %s", tolmira::net::ipv4_text(m_address));
+  LogMessage(LogLevel::activity, L"Found Client For Script Processing IP: %s", tolmira::net::ipv4_text(m_address));
 
   WriteScriptMessage(message, messageSize, L"");
   const int result = ExecScriptLines(scriptPath, skipQueries, message, messageSize);
@@ -118,7 +118,7 @@ int PV_IP_Obj::ExecScriptLines(const wchar_t* scriptPath, int skipQueries, wchar
     if (IsBlankScriptLine(line.c_str())) continue;
 
     const ScriptLineHead head = SplitScriptLine(line.c_str());
-    LogMessage(7, L"Cmd:%s", line);
+    LogMessage(LogLevel::debug, L"Cmd:%s", line);
     if (!QuotesBalanced(head.afterCommand)) return finish(kScriptBadQuotes, kScriptBadQuotesMessage);
     if (!InterruptibleSleep(kLineDelayMs)) return finish(kScriptFailed, kScriptShutdownMessage);
     const bool pauseFollows = run.lookAhead == L"PS";
@@ -139,7 +139,7 @@ int PV_IP_Obj::ExecScriptLines(const wchar_t* scriptPath, int skipQueries, wchar
     run.firstLine = false;
     if (!outcome.Failed() || ignoreErrors) continue;
 
-    LogMessage(2, L"%s", outcome.failure);
+    LogMessage(LogLevel::activity, L"%s", outcome.failure);
     if (pauseFollows) DeletePauseIni();
     return finish(outcome.scriptResult, outcome.failure);
   }

@@ -47,7 +47,7 @@ int ParseArgument(const wchar_t*& cursor, std::wstring& out, std::wstring_view s
   while (*p != L'\0' && is_blank(*p)) ++p;
   if (*p == L'\0') return kArgumentAbsent;
   if (*p != L'"') {
-    LogMessage(2, L"Error In Script - Please Ensure Arguments Are Enclosed in \" (double quotes) ");
+    LogMessage(LogLevel::activity, L"Error In Script - Please Ensure Arguments Are Enclosed in \" (double quotes) ");
     return kArgumentNotQuoted;
   }
   ++p;
