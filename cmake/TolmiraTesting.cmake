@@ -1,5 +1,16 @@
-# tolmira_test(NAME SOURCES file... [LIBS lib...] [ENV VAR=value] [LABELS label])
-# Builds one GoogleTest program and registers each of its tests with CTest.
+# tolmira_test(NAME SOURCES file... [LIBS lib...] [ENV VAR=value] LABELS tier
+#              [UNIT|DB|PEER|SLOW gtest-pattern...])
+# Builds one GoogleTest program and registers each of its tests with CTest,
+# each in its own process. Every test carries one tier label, which also sets
+# its timeout (tolmira_test_timeout_<tier>):
+#   unit  no peer, no network namespace, no database engine; seconds
+#   db    needs the database engines (SQLite, the PostgreSQL peer)
+#   peer  needs snmpd, FTP, network namespaces or other processes
+#   slow  takes over 5 s
+# LABELS names the tier of the program's tests; the tests that match the
+# patterns given under another tier's name belong to that tier instead (a
+# test matching patterns of two tiers takes the later one of unit, db, peer,
+# slow).
 include(GoogleTest)
 
 # Sanitizer options, leak suppressions and the tests' environment are built
@@ -28,8 +39,14 @@ target_precompile_headers(tolmira_test_pch PRIVATE
   <gmock/gmock.h> <gtest/gtest.h>
   <chrono> <filesystem> <fstream> <functional> <memory> <optional> <string> <thread> <vector>)
 
+set(tolmira_test_tiers unit db peer slow)
+set(tolmira_test_timeout_unit 20)
+set(tolmira_test_timeout_db 60)
+set(tolmira_test_timeout_peer 60)
+set(tolmira_test_timeout_slow 180)
+
 function(tolmira_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS;UNIT;DB;PEER;SLOW" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_property(TARGET ${name} PROPERTY TOLMIRA_ROLE test)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
@@ -45,19 +62,57 @@ function(tolmira_test name)
   if(env_count GREATER 1)
     message(FATAL_ERROR "tolmira_test(${name}): ENV takes one VAR=value")
   endif()
-  set(properties TIMEOUT 300)
+  set(properties)
   if(T_ENV)
     list(APPEND properties ENVIRONMENT "${T_ENV}")
   endif()
-  if(T_LABELS)
-    list(LENGTH T_LABELS label_count)
-    if(label_count GREATER 1)
-      message(FATAL_ERROR "tolmira_test(${name}): LABELS takes one label")
+  list(LENGTH T_LABELS label_count)
+  if(NOT label_count EQUAL 1 OR NOT T_LABELS IN_LIST tolmira_test_tiers)
+    message(FATAL_ERROR "tolmira_test(${name}): LABELS takes one of ${tolmira_test_tiers}")
+  endif()
+
+  # Each tier with patterns is registered with a filter of its own; the
+  # program's tier takes what no pattern claims. A tier's filter leaves out
+  # the patterns of every later tier, so that no test is registered twice.
+  set(claimed)
+  set(later_patterns)
+  set(tiers ${tolmira_test_tiers})
+  list(REVERSE tiers)
+  foreach(tier ${tiers})
+    string(TOUPPER ${tier} key)
+    if(NOT T_${key})
+      continue()
     endif()
-    list(APPEND properties LABELS "${T_LABELS}")
+    if(tier STREQUAL T_LABELS)
+      message(FATAL_ERROR "tolmira_test(${name}): ${key} repeats the program's own tier")
+    endif()
+    list(JOIN T_${key} ":" positive)
+    set(filter "${positive}")
+    if(later_patterns)
+      list(JOIN later_patterns ":" negative)
+      string(APPEND filter "-${negative}")
+    endif()
+    _tolmira_test_register(${name} ${tier} "${filter}" ${properties})
+    list(APPEND later_patterns ${T_${key}})
+  endforeach()
+  set(filter "")
+  if(later_patterns)
+    list(JOIN later_patterns ":" negative)
+    set(filter "-${negative}")
+  endif()
+  _tolmira_test_register(${name} ${T_LABELS} "${filter}" ${properties})
+endfunction()
+
+# Registers the tests of program `name` that `filter` selects (all when
+# empty) with the label and timeout of `tier` and the further properties.
+function(_tolmira_test_register name tier filter)
+  set(filter_argument)
+  if(filter)
+    set(filter_argument TEST_FILTER "${filter}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ${properties})
+    ${filter_argument}
+    PROPERTIES ${ARGN} LABELS ${tier} TIMEOUT ${tolmira_test_timeout_${tier}})
 endfunction()

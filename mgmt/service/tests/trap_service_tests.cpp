@@ -109,6 +109,14 @@ class TrapServiceTest : public hovlet_testing::HovletTest {
     return entries;
   }
 
+  // How many traps may be on their way at once: what the listener's receive
+  // buffer holds, counting each queued datagram at kQueuedDatagramBytes (the
+  // kernel charges a small datagram its buffer's true size, well under that).
+  static std::uint64_t BurstWindow() {
+    constexpr std::size_t kQueuedDatagramBytes = 4096;
+    return TrapListenerReceiveBuffer() / kQueuedDatagramBytes;
+  }
+
   std::uint16_t port_ = 0;
   std::unique_ptr<hovlet_testing::RunningService> service_;
 };
@@ -163,14 +171,23 @@ TEST_F(TrapServiceTest, TrapsThatCannotBeTakenChangeNeitherTableNorStore) {
 }
 
 // The traps arrive far faster than the service asks their sender for its
-// MAC, so nearly all of them wait in the service's queue at once; the
-// listener's receive buffer holds them in the kernel until it reads them.
+// MAC, so nearly all of them wait in the listener's socket until it reads
+// them. The burst is sent in windows that the receive buffer the listener was
+// granted can hold: a process that may raise the buffer past
+// net.core.rmem_max sends nearly all at once, any other waits for the store
+// to catch up before each window. No trap may be lost either way.
 TEST_F(TrapServiceTest, ABurstOfTenThousandTrapsIsStoredWhole) {
   ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
   constexpr int kBurst = 10000;
+  const std::uint64_t window = BurstWindow();
+  ASSERT_GT(window, 0u);
   tolmira::net::UdpSocket sender;
   ASSERT_EQ(sender.bind(*tolmira::net::parse_ipv4(kUnitA), 0), 0);
   for (int n = 0; n < kBurst; ++n) {
+    const std::uint64_t sent = static_cast<std::uint64_t>(n);
+    if (sent >= window && ProgramTrapStore()->Sequence() <= sent - window) {
+      ASSERT_TRUE(AwaitStored(sent - window + 1)) << ProgramTrapStore()->Sequence() << " stored of " << sent;
+    }
     const std::string message = EnterpriseTrap({127, 0, 0, 2}, n);
     ASSERT_EQ(sender.send_to(tolmira::net::kLoopback, port_,
                              std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size())),

@@ -190,6 +190,12 @@ LONG TrapListenerError() {
   return state.error;
 }
 
+std::size_t TrapListenerReceiveBuffer() {
+  ListenerState& state = State();
+  const std::lock_guard guard(state.lock);
+  return state.listener != nullptr ? state.listener->receive_buffer() : 0;
+}
+
 void StopTrapListener() {
   ListenerState& state = State();
   std::thread ending;

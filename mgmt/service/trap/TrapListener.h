@@ -7,6 +7,7 @@
 // wait in the SNMP layer); it checks the pause only between two traps, when
 // it holds neither the queue lock nor the store lock.
 #include <chrono>
+#include <cstddef>
 
 #include "platform/base/win_types.h"
 
@@ -25,6 +26,11 @@ bool TrapListenerPaused();
 bool WaitTrapListenerReady(std::chrono::milliseconds timeout);
 // The SNMP layer's error number of a failed registration; 0 otherwise.
 LONG TrapListenerError();
+
+// The kernel's receive buffer of the listener's socket as it was granted
+// (bytes; 0 while the listener is not ready). Above net.core.rmem_max only
+// for a process that may raise it.
+std::size_t TrapListenerReceiveBuffer();
 
 // Ends the thread and waits for it; the program's end does this.
 void StopTrapListener();

@@ -1,7 +1,6 @@
 // The management library's discovery for the DiscoverClients action, and the
 // client information of one MGT terminal.
 #include <string>
-#include <thread>
 #include <chrono>
 #include <vector>
 
@@ -14,7 +13,9 @@
 #include "platform/text/text.h"
 #include "services/common/host_address.h"
 #include "services/common/service_log.h"
+#include "services/comms/ComServiceState.h"
 #include "services/comms/MasterShareFiles.h"
+#include "services/comms/mgt/DiscoveryPoll.h"
 #include "services/comms/mgt/MgtGlue.h"
 #include "services/comms/mgt/ServiceMgtRecords.h"
 #include "services/dbif/Vosk.h"
@@ -39,6 +40,11 @@ constexpr int kFound = 1;
 constexpr int kBusy = 2;
 constexpr int kDone = 3;
 constexpr int kPartlyFound = 5;
+
+// How long a collection of the library's discovery, and the search for one
+// terminal, may take before the service gives up waiting for the library.
+constexpr std::chrono::minutes kCollectLimit(10);
+constexpr std::chrono::minutes kSearchLimit(2);
 
 // Marks the retry of GetMgtClientInfo, so that it cannot retry again.
 bool g_clientInfoRetry = false;
@@ -99,39 +105,48 @@ void StartMgtDiscovery(long db, const wchar_t* arg2, bool newOnly) {
   }
 }
 
+// Logs why a poll of the library's discovery ended early.
+void LogPollEnd(PollEnd end, const wchar_t* what) {
+  if (end == PollEnd::Stopped) LogMessage(LogLevel::activity, L"%s ended: the service stops", what);
+  if (end == PollEnd::OutOfTime) LogMessage(LogLevel::activity, L"%s ended: the library was still busy", what);
+}
+
 void CollectMgtDiscovery(long db) {
   std::vector<std::int32_t> vendors(std::begin(kAdmittedVendors), std::end(kAdmittedVendors));
   DiscoveryFilter filter{vendors.data(), static_cast<std::int32_t>(vendors.size())};
   WideTextList systems(std::vector<std::wstring>{L"CE", L"NT", L"ZQ"});
   int found = 0;
-  for (;;) {
-    tag_CLIENTINFOW record{};
-    ErrorStructW err{};
-    const int result = GetDiscoveryInfo(&record, &filter, systems.get(), &err);
-    if (result == kFound || result == kPartlyFound) {
-      LogMessage(LogLevel::activity, L"Found MGT Client MAC:%s IP:%s", field_view(record.CLMACADD),
-                 field_view(record.IPADDR));
-      tag_CLIENTINFO client = FromLibraryClient(record);
-      UpdateMgtClient(db, client);
-      ++found;
-    } else if (result == kBusy) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(125));
-      LogMessage(LogLevel::debug, L"MGT Discovery Reporting Busy");
-    } else if (result == kDone) {
-      if (HasMac(record)) {
-        LogMessage(LogLevel::activity, L"DiscoveryDone - MGT Client MAC:%s IP:%s", field_view(record.CLMACADD),
-                   field_view(record.IPADDR));
-        tag_CLIENTINFO client = FromLibraryClient(record);
-        UpdateMgtClient(db, client);
-      }
-      LogMessage(LogLevel::activity, L"MGT Discovery complete");
-      break;
-    } else {
-      LogMessage(LogLevel::activity, L"DiscoverClients_MGT error; type %d : code %d : %s", err.type, err.code,
-                 field_view(err.text));
-      break;
-    }
-  }
+  const PollEnd end = PollDiscovery(
+      [&] {
+        tag_CLIENTINFOW record{};
+        ErrorStructW err{};
+        const int result = GetDiscoveryInfo(&record, &filter, systems.get(), &err);
+        if (result == kFound || result == kPartlyFound) {
+          LogMessage(LogLevel::activity, L"Found MGT Client MAC:%s IP:%s", field_view(record.CLMACADD), field_view(record.IPADDR));
+          tag_CLIENTINFO client = FromLibraryClient(record);
+          UpdateMgtClient(db, client);
+          ++found;
+          return PollStep::Next;
+        }
+        if (result == kBusy) {
+          LogMessage(LogLevel::debug, L"MGT Discovery Reporting Busy");
+          return PollStep::Wait;
+        }
+        if (result == kDone) {
+          if (HasMac(record)) {
+            LogMessage(LogLevel::activity, L"DiscoveryDone - MGT Client MAC:%s IP:%s", field_view(record.CLMACADD),
+                       field_view(record.IPADDR));
+            tag_CLIENTINFO client = FromLibraryClient(record);
+            UpdateMgtClient(db, client);
+          }
+          LogMessage(LogLevel::activity, L"MGT Discovery complete");
+        } else {
+          LogMessage(LogLevel::activity, L"DiscoverClients_MGT error; type %d : code %d : %s", err.type, err.code, field_view(err.text));
+        }
+        return PollStep::End;
+      },
+      {IsRealTimeStopped, kCollectLimit, std::chrono::milliseconds(125)});
+  LogPollEnd(end, L"MGT Discovery");
   LogMessage(LogLevel::activity, L"%d MGT Clients Found", found);
 }
 
@@ -140,28 +155,25 @@ void CollectMgtDiscovery(long db) {
 bool SearchOnClientSubnet(long db, const wchar_t* mac, DiscoveryFilter& filter, WideTextList& list) {
   DiscoverOnClientSubnet(db, mac);
   AbortableSleep(5000);
-  for (;;) {
-    tag_CLIENTINFOW record{};
-    ErrorStructW err{};
-    const int result = GetDiscoveryInfo(&record, &filter, list.get(), &err);
-    const bool thisClient = tolmira::text::iequals(field_view(record.CLMACADD), mac);
-    if (result == kFound) {
-      if (!thisClient) continue;
-      tag_CLIENTINFO client = FromLibraryClient(record);
-      UpdateMgtClient(db, client);
-      return true;
-    }
-    if (result == kBusy) {
-      AbortableSleep(500);
-      continue;
-    }
-    if (result == kDone && thisClient) {
-      tag_CLIENTINFO client = FromLibraryClient(record);
-      UpdateMgtClient(db, client);
-      return true;
-    }
-    return false;
-  }
+  bool stored = false;
+  const PollEnd end = PollDiscovery(
+      [&] {
+        tag_CLIENTINFOW record{};
+        ErrorStructW err{};
+        const int result = GetDiscoveryInfo(&record, &filter, list.get(), &err);
+        const bool thisClient = tolmira::text::iequals(field_view(record.CLMACADD), mac);
+        if (result == kFound && !thisClient) return PollStep::Next;
+        if (result == kBusy) return PollStep::Wait;
+        if ((result == kFound || result == kDone) && thisClient) {
+          tag_CLIENTINFO client = FromLibraryClient(record);
+          UpdateMgtClient(db, client);
+          stored = true;
+        }
+        return PollStep::End;
+      },
+      {IsRealTimeStopped, kSearchLimit, std::chrono::milliseconds(500)});
+  LogPollEnd(end, L"MGT Client Search");
+  return stored;
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/net/address.h"
 #include "platform/text/bounded_copy.h"
@@ -69,80 +73,164 @@ class ScriptAgentTest : public ::testing::Test {
   std::unique_ptr<AgentProcess> m_agent;
 };
 
+// Script lines with the result and message they end in.
 struct ScriptCase {
   std::vector<std::string> lines;
   int result;
   const char* message;
 };
 
-TEST_F(ScriptAgentTest, LinesAndTheirMessages) {
+// One row of the script table: the files the terminal's disk holds before
+// the run, the script's lines, the result and message, and what the disk
+// holds afterwards. Each row runs against an agent of its own.
+struct ScriptRow {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> lines;
+  int result;
+  const char* message;
+  void (*check)(const fs::path& disk);
+};
+
+void PrintTo(const ScriptRow& c, std::ostream* out) { *out << c.name; }
+
+class ScriptLineTest : public ScriptAgentTest, public ::testing::WithParamInterface<ScriptRow> {};
+
+TEST_P(ScriptLineTest, LinesAndTheirMessages) {
+  const ScriptRow& c = GetParam();
+  for (const auto& [name, content] : c.files) std::ofstream(m_disk / name) << content;
   StartAgent("3", "NT", {"--user", "alice"});
-  std::ofstream(m_disk / "Note.txt") << "note";
-  std::ofstream(m_disk / "part.txt") << "-part";
   PV_IP_Obj object;
   ASSERT_EQ(object.PivoConnect(kLoopback, widen(kMac).c_str(), nullptr), 0);
-
-  const std::string longPath = "DF \"" + std::string(1024, 'x') + "\"";
-  const ScriptCase cases[] = {
-      {{"WL"}, kScriptSucceeded, ""},
-      {{}, kScriptFailed, "No script commands to process"},
-      // A marked line that fails is passed over.
-      {{"DF*\"c:\\missing.txt\"", "WL"}, kScriptSucceeded, ""},
-      {{"df \"c:\\note.txt\""}, kScriptSucceeded, ""},
-      {{"DF \"c:\\note.txt\""},
-       kScriptFailed,
-       "On script Line  1 Delete File failed: File not found, or is a directory"},
-      {{"DF *\"c:\\note.txt\""}, kScriptFailed, "On script Line  1 Delete File failed: Error parsing first argument"},
-      {{longPath}, kScriptFailed, "On script Line  1 Delete File failed: Error parsing first argument"},
-      {{"DF c:\\note.txt"}, kScriptFailed, "On script Line  1 Delete File failed: Error parsing first argument"},
-      {{"DF \"a\" \"b"}, kScriptBadQuotes, "Invalid set of Arguments For Script - Check Script"},
-      {{"WL", "ZZ \"x\""}, kScriptFailed, "Unknown command at line 2"},
-      // Comments and blank lines are not counted.
-      {{"; note", "   ", "WL", "QQ"}, kScriptFailed, "Unknown command at line 2"},
-      {{"SF \"C:\\Pkg1\\a.exe\" \"c:\\a.exe\""},
-       kScriptFailed,
-       "On script Line  1 Send File failed: Path Not Relative To Repository"},
-      {{"GF \"c:\\a.txt\" \"..\\..\\a.txt\""},
-       kScriptFailed,
-       "On script Line  1 Get File failed: Path Not Relative To Repository"},
-      {{"GN \"..\\net.txt\""}, kScriptFailed, "On script Line  1 Get Network failed: Path may not contain .."},
-      {{"MR \"<regroot>\\..\\..\\x.reg\""},
-       kScriptFailed,
-       "On script Line  1 Merge Registry failed: Path may not contain .."},
-      {{"GR \"HKEY_LOCAL_MACHINE\\Software\" \"a\\..\\x.reg\""},
-       kScriptFailed,
-       "On script Line  1 Get Registry failed: Path may not contain .."},
-      {{"CO \"nt\"", "CU \"ALICE\""}, kScriptSucceeded, ""},
-      {{"CO \"XP\""},
-       kScriptFailed,
-       "On script Line  1 Confirm Operating System failed: Client has incompatible operating system"},
-      {{"CU \"bob\""}, kScriptFailed, "On script Line  1 Confirm User failed: Current user is alice"},
-      {{"CR \"1\""}, kScriptSucceeded, ""},
-      {{"CR \"100000000\""}, kScriptFailed, "On script Line  1 Confirm RAM size failed: Client has insufficient RAM"},
-      {{"LP"}, kScriptFailed, "On script Line  1 Local Pause command failed: Local Pause Needs 1 Argument"},
-      {{"LP \"0\"", "WL*"}, kScriptSucceeded, ""},
-      {{"SP \"c:\\app.ini\" \"Main\" \"Key\" \"Value\"", "AF \"c:\\part.txt\" \"c:\\app.ini\""}, kScriptSucceeded, ""},
-      {{"DS \"c:\\app.ini\" \"Main\"", "DS \"c:\\none.ini\" \"Main\""},
-       kScriptFailed,
-       "On script Line  2 Delete Section failed: Could not open file"},
-      {{"EX \"echo ran > ran.txt\""}, kScriptSucceeded, ""},
-      {{"EX \"exit 3\""}, kScriptFailed, "On script Line  1 Execute failed: Could not execute file"},
-      {{"EX* \"exit 3\"", "WL"}, kScriptSucceeded, ""},
-  };
-  for (const ScriptCase& c : cases) {
-    SCOPED_TRACE(c.lines.empty() ? std::string("(empty)") : c.lines.back().substr(0, 60));
-    const Outcome outcome = Run(object, c.lines);
-    EXPECT_EQ(outcome.result, c.result);
-    EXPECT_EQ(outcome.message, c.message);
-  }
-  EXPECT_FALSE(fs::exists(m_disk / "Note.txt"));
-  // AF appended the INI file that SP had written to the first file.
-  const std::string appended = ReadFile(m_disk / "part.txt");
-  EXPECT_EQ(appended.rfind("-part[Main]", 0), 0u) << appended;
-  EXPECT_NE(appended.find("Key=Value"), std::string::npos) << appended;
-  EXPECT_TRUE(fs::exists(m_disk / "ran.txt"));
-  EXPECT_EQ(ReadFile(m_disk / "app.ini").find("Main"), std::string::npos);
+  const Outcome outcome = Run(object, c.lines);
+  EXPECT_EQ(outcome.result, c.result);
+  EXPECT_EQ(outcome.message, c.message);
+  if (c.check != nullptr) c.check(m_disk);
 }
+
+constexpr const char* kBadFirstArgument = "On script Line  1 Delete File failed: Error parsing first argument";
+const std::pair<std::string, std::string> kNote{"Note.txt", "note"};
+
+const ScriptRow kScriptRows[] = {
+    {"Wait", {}, {"WL"}, kScriptSucceeded, "", nullptr},
+    {"NoLines", {}, {}, kScriptFailed, "No script commands to process", nullptr},
+    // A marked line that fails is passed over.
+    {"MarkedFailureIsPassedOver", {}, {"DF*\"c:\\missing.txt\"", "WL"}, kScriptSucceeded, "", nullptr},
+    {"DeleteFileInAnyCase",
+     {kNote},
+     {"df \"c:\\note.txt\""},
+     kScriptSucceeded,
+     "",
+     [](const fs::path& disk) { EXPECT_FALSE(fs::exists(disk / "Note.txt")); }},
+    {"DeleteMissingFile",
+     {},
+     {"DF \"c:\\note.txt\""},
+     kScriptFailed,
+     "On script Line  1 Delete File failed: File not found, or is a directory",
+     nullptr},
+    {"MarkInsideTheArgument", {kNote}, {"DF *\"c:\\note.txt\""}, kScriptFailed, kBadFirstArgument, nullptr},
+    {"OverlongPath", {}, {"DF \"" + std::string(1024, 'x') + "\""}, kScriptFailed, kBadFirstArgument, nullptr},
+    {"UnquotedPath", {kNote}, {"DF c:\\note.txt"}, kScriptFailed, kBadFirstArgument, nullptr},
+    {"UnclosedQuote",
+     {},
+     {"DF \"a\" \"b"},
+     kScriptBadQuotes,
+     "Invalid set of Arguments For Script - Check Script",
+     nullptr},
+    {"UnknownCommand", {}, {"WL", "ZZ \"x\""}, kScriptFailed, "Unknown command at line 2", nullptr},
+    // Comments and blank lines are not counted.
+    {"CommentsAndBlankLinesAreNotCounted",
+     {},
+     {"; note", "   ", "WL", "QQ"},
+     kScriptFailed,
+     "Unknown command at line 2",
+     nullptr},
+    {"SendFileOutsideTheRepository",
+     {},
+     {"SF \"C:\\Pkg1\\a.exe\" \"c:\\a.exe\""},
+     kScriptFailed,
+     "On script Line  1 Send File failed: Path Not Relative To Repository",
+     nullptr},
+    {"GetFileOutsideTheRepository",
+     {},
+     {"GF \"c:\\a.txt\" \"..\\..\\a.txt\""},
+     kScriptFailed,
+     "On script Line  1 Get File failed: Path Not Relative To Repository",
+     nullptr},
+    {"GetNetworkUpwards",
+     {},
+     {"GN \"..\\net.txt\""},
+     kScriptFailed,
+     "On script Line  1 Get Network failed: Path may not contain ..",
+     nullptr},
+    {"MergeRegistryUpwards",
+     {},
+     {"MR \"<regroot>\\..\\..\\x.reg\""},
+     kScriptFailed,
+     "On script Line  1 Merge Registry failed: Path may not contain ..",
+     nullptr},
+    {"GetRegistryUpwards",
+     {},
+     {"GR \"HKEY_LOCAL_MACHINE\\Software\" \"a\\..\\x.reg\""},
+     kScriptFailed,
+     "On script Line  1 Get Registry failed: Path may not contain ..",
+     nullptr},
+    {"ConfirmSystemAndUser", {}, {"CO \"nt\"", "CU \"ALICE\""}, kScriptSucceeded, "", nullptr},
+    {"ConfirmOtherSystem",
+     {},
+     {"CO \"XP\""},
+     kScriptFailed,
+     "On script Line  1 Confirm Operating System failed: Client has incompatible operating system",
+     nullptr},
+    {"ConfirmOtherUser",
+     {},
+     {"CU \"bob\""},
+     kScriptFailed,
+     "On script Line  1 Confirm User failed: Current user is alice",
+     nullptr},
+    {"ConfirmRam", {}, {"CR \"1\""}, kScriptSucceeded, "", nullptr},
+    {"ConfirmTooMuchRam",
+     {},
+     {"CR \"100000000\""},
+     kScriptFailed,
+     "On script Line  1 Confirm RAM size failed: Client has insufficient RAM",
+     nullptr},
+    {"LocalPauseWithoutArgument",
+     {},
+     {"LP"},
+     kScriptFailed,
+     "On script Line  1 Local Pause command failed: Local Pause Needs 1 Argument",
+     nullptr},
+    {"LocalPause", {}, {"LP \"0\"", "WL*"}, kScriptSucceeded, "", nullptr},
+    // AF appends the INI file that SP wrote to the first file.
+    {"SetProfileAndAppendFile",
+     {{"part.txt", "-part"}},
+     {"SP \"c:\\app.ini\" \"Main\" \"Key\" \"Value\"", "AF \"c:\\part.txt\" \"c:\\app.ini\""},
+     kScriptSucceeded,
+     "",
+     [](const fs::path& disk) {
+       const std::string appended = ReadFile(disk / "part.txt");
+       EXPECT_EQ(appended.rfind("-part[Main]", 0), 0u) << appended;
+       EXPECT_NE(appended.find("Key=Value"), std::string::npos) << appended;
+     }},
+    {"DeleteSection",
+     {{"app.ini", "[Main]\r\nKey=Value\r\n"}},
+     {"DS \"c:\\app.ini\" \"Main\"", "DS \"c:\\none.ini\" \"Main\""},
+     kScriptFailed,
+     "On script Line  2 Delete Section failed: Could not open file",
+     [](const fs::path& disk) { EXPECT_EQ(ReadFile(disk / "app.ini").find("Main"), std::string::npos); }},
+    {"Execute",
+     {},
+     {"EX \"echo ran > ran.txt\""},
+     kScriptSucceeded,
+     "",
+     [](const fs::path& disk) { EXPECT_TRUE(fs::exists(disk / "ran.txt")); }},
+    {"ExecuteFails", {}, {"EX \"exit 3\""}, kScriptFailed, "On script Line  1 Execute failed: Could not execute file", nullptr},
+    {"MarkedExecuteFailureIsPassedOver", {}, {"EX* \"exit 3\"", "WL"}, kScriptSucceeded, "", nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScriptLineTest, ::testing::ValuesIn(kScriptRows),
+                         [](const ::testing::TestParamInfo<ScriptRow>& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptAgentTest, SessionTreeAndRegistryLines) {
   StartAgent("3", "XP", {"--user", "alice"});
