@@ -13,6 +13,7 @@
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
 #include "platform/odbc/statement/statement.h"
+#include "testing/db/refused_writes.h"
 
 namespace gorvantrel::testing {
 namespace {
@@ -90,13 +91,7 @@ class LogTest : public GorvantrelTest {
 
   // Makes every deletion from LOG fail.
   void KeepLogRows() {
-    if (engine() == odbc::Engine::sqlite) {
-      sql().execute(L"CREATE TRIGGER KEEP_LOG BEFORE DELETE ON LOG BEGIN SELECT RAISE(ABORT, 'log is kept'); END");
-      return;
-    }
-    sql().execute(L"CREATE FUNCTION KEEP_LOG() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'log is kept'; END $$ "
-                  L"LANGUAGE plpgsql");
-    sql().execute(L"CREATE TRIGGER KEEP_LOG BEFORE DELETE ON LOG FOR EACH ROW EXECUTE FUNCTION KEEP_LOG()");
+    tolmira::testing::refuse_writes(sql(), engine(), L"KEEP_LOG", L"DELETE", L"LOG", L"log is kept");
   }
 };
 

@@ -35,9 +35,13 @@ bool ReadTransfer::sendBlock(std::uint64_t block) {
 }
 
 ReadTransfer::Wait ReadTransfer::awaitAck(std::uint64_t low, std::uint64_t high, std::uint64_t& acknowledged) {
-  const auto deadline = Clock::now() + settings_.timeout;
+  const auto deadline = std::min<Clock::time_point>(Clock::now() + settings_.timeout, end_);
   while (!stop_.load()) {
     const auto left = std::chrono::duration_cast<tolmira::net::Milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0 && deadline == end_) {
+      failure_ = TransferOutcome::timedOut;
+      return Wait::failed;
+    }
     if (left.count() <= 0) return Wait::again;
     const auto datagram = socket_.receive_from(buffer_, std::min(left, kStopStep), nullptr);
     if (datagram.result.status == tolmira::net::IoStatus::timeout) continue;
@@ -70,6 +74,7 @@ ReadTransfer::Wait ReadTransfer::awaitAck(std::uint64_t low, std::uint64_t high,
 }
 
 TransferOutcome ReadTransfer::run() {
+  end_ = Clock::now() + settings_.lifetime;
   const std::uint64_t lastBlock = content_.size() / settings_.blockSize + 1;
   std::uint64_t acknowledged = 0;
   if (!settings_.accepted.empty()) {

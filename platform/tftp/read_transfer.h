@@ -2,8 +2,10 @@
 // One read transfer from its own UDP port (the server's transfer id): the
 // option acknowledgement when options were accepted, then the data in
 // windows of blocks, each window sent again when its acknowledgement does
-// not come within the timeout.
+// not come within the timeout. The transfer ends, timed out, when the
+// settings' lifetime has passed, whatever the client does.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -46,6 +48,7 @@ class ReadTransfer {
   TransferSettings settings_;
   const std::atomic<bool>& stop_;
   std::vector<std::uint8_t> buffer_;
+  std::chrono::steady_clock::time_point end_;
   TransferOutcome failure_ = TransferOutcome::timedOut;
 };
 

@@ -35,7 +35,7 @@ TransferSettings NegotiateOptions(const Options& requested, std::uint64_t fileSi
       settings.accepted.emplace_back(name, std::to_string(settings.blockSize));
     } else if (Named(name, L"tsize")) {
       settings.accepted.emplace_back(name, std::to_string(fileSize));
-    } else if (Named(name, L"timeout") && *value >= 1 && *value <= 255) {
+    } else if (Named(name, L"timeout") && *value >= 1 && *value <= static_cast<std::uint64_t>(kMaxTimeout.count())) {
       settings.timeout = std::chrono::seconds(*value);
       settings.accepted.emplace_back(name, text);
     } else if (Named(name, L"windowsize") && *value >= 1 && *value <= 65535) {

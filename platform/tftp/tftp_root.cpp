@@ -53,6 +53,7 @@ RootFile::~RootFile() {
 }
 
 std::variant<RootFile, Refusal> OpenUnderRoot(const std::filesystem::path& root, std::string_view name) {
+  if (name.size() > kMaxNameLength) return Denied("File name too long");
   if (name.find('\0') != std::string_view::npos) return Denied("Invalid file name");
   auto components = Components(name);
   if (const auto* refusal = std::get_if<Refusal>(&components)) return *refusal;

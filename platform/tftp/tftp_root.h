@@ -2,6 +2,7 @@
 // The files a TFTP client may read: regular files under the root folder,
 // reached by a relative name. Absolute names, ".." components and anything
 // whose real path (symbolic links followed) leaves the root are refused.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -39,6 +40,12 @@ struct Refusal {
   std::uint16_t code = 0;
   std::string message;
 };
+
+// The longest name served, in bytes. A boot client learns its file name from
+// DHCP, whose options hold at most 255 bytes (the boot file name, and a path
+// prefix before it for the loaders that use one): twice that is far beyond
+// any boot file. A longer name is refused before it is looked at.
+inline constexpr std::size_t kMaxNameLength = 512;
 
 // Opens `name` (slashes or backslashes as separators, components matched
 // without regard to case when the exact spelling does not exist) below

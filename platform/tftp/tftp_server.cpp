@@ -1,9 +1,11 @@
 #include "platform/tftp/tftp_server.h"
 
+#include <algorithm>
 #include <variant>
 #include <vector>
 
 #include "platform/text/text.h"
+#include "platform/tftp/tftp_root.h"
 
 namespace tolmira::tftp {
 
@@ -17,6 +19,12 @@ constexpr const wchar_t* kOutcomeTexts[] = {L"completed", L"ended by the client"
 std::wstring PeerText(const Peer& peer) {
   return tolmira::text::format(L"%u.%u.%u.%u:%u", peer.address >> 24, (peer.address >> 16) & 0xFF,
                                (peer.address >> 8) & 0xFF, peer.address & 0xFF, peer.port);
+}
+
+// The requested name for the log, cut after the longest name served.
+std::wstring LoggedName(std::string_view name) {
+  if (name.size() <= kMaxNameLength) return tolmira::text::widen(name);
+  return tolmira::text::widen(name.substr(0, kMaxNameLength)) + L"...";
 }
 
 }  // namespace
@@ -61,7 +69,7 @@ void TftpServer::handle(std::span<const std::uint8_t> packet, Peer peer) {
                PeerText(peer));
     return;
   }
-  const std::wstring name = tolmira::text::widen(request->filename);
+  const std::wstring name = LoggedName(request->filename);
   if (request->opcode == Opcode::wrq) {
     log(3, L"Write request for %s from %s refused", name, PeerText(peer));
     refuse(peer, kAccessViolation, "Write requests are refused");
@@ -75,7 +83,7 @@ void TftpServer::handle(std::span<const std::uint8_t> packet, Peer peer) {
 }
 
 void TftpServer::start(const Request& request, Peer peer) {
-  const std::wstring name = tolmira::text::widen(request.filename);
+  const std::wstring name = LoggedName(request.filename);
   auto opened = OpenUnderRoot(root_, request.filename);
   if (auto* refusal = std::get_if<Refusal>(&opened)) {
     log(3, L"Read request for %s from %s refused: %s", name, PeerText(peer),
@@ -90,8 +98,9 @@ void TftpServer::start(const Request& request, Peer peer) {
     return;
   }
   std::lock_guard lock(mutex_);
-  if (transfers_.size() >= kMaxTransfers) {
-    refuse(peer, kNotDefined, "Server busy");
+  if (const std::string_view reason = busyReason(peer); !reason.empty()) {
+    log(3, L"Read request for %s from %s refused: %s", name, PeerText(peer), tolmira::text::widen(reason));
+    refuse(peer, kNotDefined, reason);
     return;
   }
   TransferContent content = request.mode == "netascii" ? TransferContent::Netascii(std::move(file))
@@ -99,6 +108,7 @@ void TftpServer::start(const Request& request, Peer peer) {
   TransferSettings settings = NegotiateOptions(request.options, content.size());
   log(6, L"Sending %s to %s", name, PeerText(peer));
   Running& running = transfers_.emplace_back();
+  running.client = peer.address;
   running.thread = std::thread([this, &running, name, peer, socket = std::move(socket),
                                 content = std::move(content), settings = std::move(settings)]() mutable {
     ReadTransfer transfer(std::move(socket), peer, std::move(content), std::move(settings), stop_);
@@ -108,6 +118,15 @@ void TftpServer::start(const Request& request, Peer peer) {
     std::lock_guard done(mutex_);
     running.finished = true;
   });
+}
+
+std::string_view TftpServer::busyReason(Peer peer) const {
+  if (transfers_.size() >= kMaxTransfers) return "Server busy";
+  const auto sameClient = std::count_if(transfers_.begin(), transfers_.end(), [&](const Running& running) {
+    return !running.finished && running.client == peer.address;
+  });
+  if (static_cast<std::size_t>(sameClient) >= kMaxTransfersPerClient) return "Too many transfers for this client";
+  return {};
 }
 
 void TftpServer::reapFinished() {

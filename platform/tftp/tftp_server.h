@@ -1,7 +1,8 @@
 #pragma once
 // The TFTP listener: read requests on its port start one transfer each, on a
 // thread of its own and from a port of its own; everything else is answered
-// with an error or dropped. Runs until the stop flag is set. Its log lines
+// with an error or dropped. A client address has at most a few transfers at a
+// time, and every transfer ends within its lifetime. Runs until the stop flag is set. Its log lines
 // (refusals, transfers) go to the owner's log callback.
 #include <atomic>
 #include <condition_variable>
@@ -24,6 +25,11 @@ namespace tolmira::tftp {
 inline constexpr std::uint16_t kTftpPort = 69;
 // Transfers served at the same time; a request beyond them is refused.
 inline constexpr std::size_t kMaxTransfers = 32;
+// Transfers served to one client address at the same time, so that one
+// client cannot take every transfer: a boot client reads one file after the
+// other, and the margin covers a request it sent again before the server
+// answered the first.
+inline constexpr std::size_t kMaxTransfersPerClient = 4;
 
 // Receives one log line and its level (3 refusals and failed transfers,
 // 4 dropped packets, 6 transfers); called from the server's threads.
@@ -48,6 +54,8 @@ class TftpServer {
   void handle(std::span<const std::uint8_t> packet, Peer peer);
   void refuse(Peer peer, std::uint16_t code, std::string_view message) const;
   void start(const Request& request, Peer peer);
+  // Why a new transfer to `peer` cannot start now; empty when it can.
+  std::string_view busyReason(Peer peer) const;
   void reapFinished();
   template <typename... Args>
   void log(int level, std::wstring_view format, const Args&... args) const {
@@ -55,6 +63,7 @@ class TftpServer {
   }
 
   struct Running {
+    std::uint32_t client = 0;
     std::thread thread;
     bool finished = false;
   };

@@ -1,6 +1,10 @@
 #include "platform/fs/paths/path_map.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <optional>
+#include <string_view>
 
 #include "platform/fs/paths/roots.h"
 #include "platform/fs/paths/this_host.h"
@@ -41,25 +45,34 @@ std::optional<std::vector<std::wstring>> normalise(const std::vector<std::wstrin
 
 bool is_dot_name(const std::wstring& name) { return name == L"." || name == L".."; }
 
-bool entry_exists(const stdfs::path& p) {
-  std::error_code ec;
-  const auto status = stdfs::symlink_status(p, ec);
-  if (ec) return ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory;
-  return status.type() != stdfs::file_type::not_found;
+// Whether an entry of this name exists (a dangling link counts). A path the
+// system cannot look at (too long, a loop of links) counts as existing, so
+// that it keeps the spelling it was given.
+bool entry_exists(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) return true;
+  return errno != ENOENT && errno != ENOTDIR;
 }
 
 // The entry of folder whose name equals name without regard to case; the
 // first in byte order when several do.
-std::optional<stdfs::path> find_any_case(const stdfs::path& folder, const std::wstring& name) {
+std::optional<std::string> find_any_case(const std::string& folder, const std::wstring& name) {
   std::error_code ec;
-  stdfs::directory_iterator it(folder.empty() ? stdfs::path(".") : folder, ec);
-  std::optional<stdfs::path> best;
+  stdfs::directory_iterator it(folder.empty() ? stdfs::path(".") : stdfs::path(folder), ec);
+  std::optional<std::string> best;
   for (; !ec && it != stdfs::directory_iterator(); it.increment(ec)) {
-    const stdfs::path candidate = it->path().filename();
-    if (!text::iequals(text::widen(candidate.native()), name)) continue;
-    if (!best || candidate.native() < best->native()) best = candidate;
+    std::string candidate = it->path().filename().native();
+    if (!text::iequals(text::widen(candidate), name)) continue;
+    if (!best || candidate < *best) best = std::move(candidate);
   }
   return best;
+}
+
+// Appends one component to a path, with a separator unless it already ends
+// in one (or is empty), as std::filesystem's "/" does for a relative name.
+void append_component(std::string& path, std::string_view component) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += component;
 }
 
 Result<stdfs::path> map_below(const stdfs::path& base, std::vector<std::wstring> fixed,
@@ -93,21 +106,26 @@ Result<stdfs::path> map_windows_form(std::wstring_view text) {
 
 }  // namespace
 
+// The path grows in one string, never copied per component: a name of many
+// thousand components maps in time linear in its length. Each look at the
+// disk passes that string as it is; the system reads at most PATH_MAX bytes
+// of it, and the looks stop at the first component that does not exist.
 stdfs::path resolve_components(const stdfs::path& base, const std::vector<std::wstring>& components) {
-  stdfs::path current = base;
+  std::string current = base.native();
   bool parent_exists = true;
   for (const auto& component : components) {
-    const stdfs::path exact = current / text::narrow(component);
-    if (parent_exists && !entry_exists(exact)) {
-      if (const auto match = find_any_case(current, component)) {
-        current /= *match;
-        continue;
-      }
+    const std::size_t parent_length = current.size();
+    append_component(current, text::narrow(component));
+    if (!parent_exists || entry_exists(current)) continue;
+    const std::string parent = current.substr(0, parent_length);
+    if (const auto match = find_any_case(parent, component)) {
+      current.resize(parent_length);
+      append_component(current, *match);
+    } else {
       parent_exists = false;
     }
-    current = exact;
   }
-  return current;
+  return stdfs::path(std::move(current));
 }
 
 Result<stdfs::path> map_path(const PathText& path) {

@@ -137,6 +137,22 @@ TEST(PathMap, ExactCaseWinsOverOtherSpellings) {
   EXPECT_EQ(*map_path(L"C:\\a.txt"), temp.path() / "drives/c/a.txt");
 }
 
+TEST(PathMap, MapsAVeryLongNameInLinearTime) {
+  // Two hundred thousand components: joined one copy at a time, as a map in
+  // quadratic time does, this takes hours and fails by the test's time
+  // limit; in linear time it is a matter of milliseconds.
+  testing::TempRoot temp;
+  fixture::write_bytes(temp.path() / "drives/c/Deep/x", "x");
+  constexpr std::size_t kComponents = 200000;
+  std::wstring name = L"C:\\deep";
+  std::string expected = "drives/c/Deep";
+  for (std::size_t i = 0; i < kComponents; ++i) {
+    name += L"\\a";
+    expected += "/a";
+  }
+  EXPECT_EQ(*map_path(name), temp.path() / expected);
+}
+
 TEST(PathMap, RecognisesThisMachine) {
   EXPECT_TRUE(is_this_host(this_host_name()));
   EXPECT_TRUE(is_this_host(text::to_upper(this_host_name())));

@@ -54,5 +54,25 @@ TEST(TftpRoot, ServesRegularFilesUnderTheRootOnly) {
   EXPECT_TRUE(std::holds_alternative<Refusal>(OpenUnderRoot(temp.path() / "missing root", "Boot/pxe.0")));
 }
 
+TEST(TftpRoot, NamesLongerThanTheLimitAreRefused) {
+  tolmira::testing::TempRoot temp;
+  std::filesystem::create_directories(temp.path() / "Boot");
+  std::ofstream(temp.path() / "Boot" / "pxe.0") << "12345";
+  const std::string file = "Boot/pxe.0";
+  // "./" repeated up to the limit, then the file: the longest name served.
+  std::string longest;
+  while (longest.size() + 2 + file.size() <= kMaxNameLength) longest += "./";
+  longest += file;
+  ASSERT_GE(longest.size(), kMaxNameLength - 1);
+  EXPECT_TRUE(std::holds_alternative<RootFile>(OpenUnderRoot(temp.path(), longest)));
+
+  const std::string tooLong = "./" + longest;
+  ASSERT_GT(tooLong.size(), kMaxNameLength);
+  auto refused = OpenUnderRoot(temp.path(), tooLong);
+  ASSERT_TRUE(std::holds_alternative<Refusal>(refused));
+  EXPECT_EQ(std::get<Refusal>(refused).code, kAccessViolation);
+  EXPECT_EQ(std::get<Refusal>(refused).message, "File name too long");
+}
+
 }  // namespace
 }  // namespace tolmira::tftp

@@ -15,6 +15,7 @@
 #include "platform/text/format.h"
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/operations/ImportFileText.h"
+#include "services/dbif/database/NTTransaction.h"
 #include "services/dbif/database/SqlText.h"
 #include "services/dbif/Vosk.h"
 
@@ -133,27 +134,6 @@ int ImportFile(CNTDatabase& database, std::wstring_view path, const ImportKind& 
   return 1;
 }
 
-// The import's transaction: rolled back unless committed.
-class ImportTransaction {
- public:
-  explicit ImportTransaction(CNTDatabase& database) : m_database(database), m_open(database.BeginTrans() == 1) {}
-  ~ImportTransaction() {
-    if (m_open) m_database.Rollback();
-  }
-  ImportTransaction(const ImportTransaction&) = delete;
-  ImportTransaction& operator=(const ImportTransaction&) = delete;
-
-  bool IsOpen() const { return m_open; }
-  int Commit() {
-    m_open = false;
-    return m_database.CommitTrans();
-  }
-
- private:
-  CNTDatabase& m_database;
-  bool m_open;
-};
-
 }  // namespace
 
 int DB_ImportFiles(long handle, const wchar_t* packageFile, const wchar_t* defaultImageFile,
@@ -171,7 +151,7 @@ int DB_ImportFiles(long handle, const wchar_t* packageFile, const wchar_t* defau
   const std::shared_ptr<CNTDatabase> database = manager.GetDatabase(handle);
   if (!database) return 0;
 
-  ImportTransaction transaction(*database);
+  CNTTransaction transaction(*database);
   if (!transaction.IsOpen()) {
     manager.SetLastError(database->GetErrorText());
     return 0;

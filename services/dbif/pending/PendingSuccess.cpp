@@ -14,6 +14,7 @@
 #include "services/common/service_log.h"
 #include "services/dbif/database/NTRecordset.h"
 #include "services/dbif/database/NTTableRecordsets.h"
+#include "services/dbif/database/NTTransaction.h"
 #include "services/dbif/pending/PendingResults.h"
 #include "services/dbif/pending/PendingRows.h"
 #include "services/dbif/pending/PendingScript.h"
@@ -144,9 +145,22 @@ int ApplyPendingSuccess(CDBManager& manager, long handle, CNTDatabase& database,
   } else {
     LogMessage(LogLevel::trace, L"Additional Software not rescheduled - client is not rebooting");
   }
+  // The row's removal and the history count together: a failure or a crash
+  // between them leaves the update pending. The audit row follows the
+  // commit, since a failed audit row must leave the booking standing and a
+  // failed statement ends a PostgreSQL transaction.
+  CNTTransaction transaction(database);
+  if (!transaction.IsOpen()) {
+    manager.SetLastError(database.GetErrorText());
+    return 0;
+  }
   CNTStatement remove(L"Delete from PENDING where ");
   if (!manager.ExecSQL(database, remove.AppendStatement(PendingKeyFilter(mac, package)))) return 0;
   if (!BookHistory(manager, database, info, image)) return 0;
+  if (!transaction.Commit()) {
+    manager.SetLastError(database.GetErrorText());
+    return 0;
+  }
   if (!WritePendingAudit(handle, mac, package, field_view(info.CRTUSER), L"Update succeeded", 0, L"")) {
     manager.SetLastError(kOutcomeAuditFailed);
   }

@@ -6,6 +6,7 @@
 
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/operations/DBManager.h"
+#include "testing/db/refused_writes.h"
 #include "testing/db/vosk_db_test.h"
 
 namespace {
@@ -24,13 +25,7 @@ class CommandQueueTest : public VoskDbTest {
  protected:
   // Makes every delete from RTPEND fail.
   void RefuseDeletes() {
-    if (engine() == tolmira::odbc::Engine::sqlite) {
-      db().execute(L"CREATE TRIGGER KEEPCOMMANDS BEFORE DELETE ON RTPEND BEGIN SELECT RAISE(ABORT, 'kept'); END");
-      return;
-    }
-    db().execute(L"CREATE FUNCTION KEEPCOMMANDS() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'kept'; END $$ "
-                 L"LANGUAGE plpgsql");
-    db().execute(L"CREATE TRIGGER KEEPCOMMANDS BEFORE DELETE ON RTPEND FOR EACH ROW EXECUTE FUNCTION KEEPCOMMANDS()");
+    tolmira::testing::refuse_writes(db(), engine(), L"KEEPCOMMANDS", L"DELETE", L"RTPEND", L"kept");
   }
 
   std::int64_t Count(const wchar_t* sql) { return db().query_int64(sql).value_or(-1); }

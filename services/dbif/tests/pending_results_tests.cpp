@@ -14,6 +14,7 @@
 #include "services/dbif/pending/PendingScript.h"
 #include "services/dbif/Vosk.h"
 #include "testing/db/pending_test.h"
+#include "testing/db/refused_writes.h"
 
 using namespace pending_test;
 using tolmira::text::copy_bounded;
@@ -353,6 +354,30 @@ TEST_P(PendingResultsTest, AFailedAuditRowLeavesTheOutcomeStanding) {
   EXPECT_EQ(std::wstring(DB_GetLastError()), kAuditFailed);
   EXPECT_FALSE(Stored(kMacA, L"Done"));
   EXPECT_EQ(History(kMacA), std::vector<std::int64_t>{1});
+}
+
+TEST_P(PendingResultsTest, AFailureAfterTheDeleteLeavesTheUpdatePending) {
+  // The history write fails where a crash after the delete would stop the
+  // booking: the update stays pending, never lost half booked.
+  AddPending({.mac = kMacA, .package = L"Tool"});
+  AddPending({.mac = kMacA, .package = L"Image", .category = L"Images"});
+  AddHistory(kMacA, 1);
+  tolmira::testing::refuse_writes(db(), engine(), L"NOHISTORY", L"INSERT", L"CLSWPKGS", L"history refused");
+  tolmira::testing::refuse_writes(db(), engine(), L"KEEPHISTORY", L"DELETE", L"CLSWPKGS", L"history kept");
+
+  tag_PENDINGINFO package = Report(kMacA, L"Tool", UPDATE_SUCCESS);
+  EXPECT_EQ(DB_SetPendingUpdate(Handle(), &package, L""), 0);
+  EXPECT_NE(std::wstring(DB_GetLastError()).find(L"history refused"), std::wstring::npos) << DB_GetLastError();
+  EXPECT_TRUE(Stored(kMacA, L"Tool"));
+
+  tag_PENDINGINFO image = Report(kMacA, L"Image", UPDATE_SUCCESS);
+  copy_bounded(image.SWPKGCAT, L"IMAGES");
+  EXPECT_EQ(DB_SetPendingUpdate(Handle(), &image, L""), 0);
+  EXPECT_NE(std::wstring(DB_GetLastError()).find(L"history kept"), std::wstring::npos) << DB_GetLastError();
+  EXPECT_TRUE(Stored(kMacA, L"Image"));
+
+  EXPECT_EQ(History(kMacA), std::vector<std::int64_t>{1});
+  EXPECT_EQ(LogRows(), std::vector<LogRow>{});
 }
 
 TOLMIRA_DB_TEST_SUITE(PendingResultsTest);

@@ -14,6 +14,7 @@
 
 #include "common/service_config_names.h"
 #include "platform/registry/registry.h"
+#include "platform/tftp/tftp_server.h"
 #include "services/tftp/tests/tftp_test_client.h"
 #include "testing/service_log_waiter.h"
 #include "testing/temp_root.h"
@@ -193,6 +194,55 @@ TEST_F(TftpService, WritesAndMalformedRequestsAreNotServed) {
   EXPECT_EQ(DecodeError(refused->packet)->code, kAccessViolation);
   EXPECT_FALSE(std::filesystem::exists(Root() / "boot" / "new.1"));
   EXPECT_TRUE(log_.Has("Malformed TFTP packet of 3 bytes"));
+}
+
+TEST_F(TftpService, ALongNameIsRefusedWhileAnotherClientIsServed) {
+  // The largest request a datagram holds: 32,000 components.
+  std::string name;
+  for (int i = 0; i < 32000; ++i) name += "a/";
+  const TftpTestClient attacker(port_);
+  const TftpTestClient other(port_);
+  attacker.Request({Opcode::rrq, name, "octet", {}});
+  other.Request({Opcode::rrq, "small.txt", "octet", {}});
+
+  const auto data = other.Receive();
+  ASSERT_TRUE(data.has_value());
+  ASSERT_TRUE(DecodeData(data->packet).has_value());
+  EXPECT_EQ(DecodeData(data->packet)->block, 1);
+  other.Send(data->port, EncodeAck(1));
+  const auto refused = attacker.Receive();
+  ASSERT_TRUE(refused.has_value());
+  ASSERT_TRUE(DecodeError(refused->packet).has_value());
+  EXPECT_EQ(DecodeError(refused->packet)->code, kAccessViolation);
+}
+
+TEST_F(TftpService, OneClientAddressCannotTakeEveryTransfer) {
+  // Requests that are never acknowledged, as many as the server has
+  // transfers: only a few start, and another client is still served.
+  const TftpTestClient greedy(port_, 0x7F000001);
+  const TftpTestClient other(port_, 0x7F000002);
+  for (std::size_t i = 0; i < kMaxTransfers; ++i) {
+    greedy.Request({Opcode::rrq, "boot/image.1", "octet", {{"tsize", "0"}, {"timeout", "10"}}});
+  }
+  std::size_t started = 0;
+  std::size_t refused = 0;
+  for (std::size_t i = 0; i < kMaxTransfers; ++i) {
+    const auto reply = greedy.Receive();
+    ASSERT_TRUE(reply.has_value());
+    if (DecodeOack(reply->packet)) ++started;
+    if (const auto error = DecodeError(reply->packet)) {
+      EXPECT_EQ(error->message, "Too many transfers for this client");
+      ++refused;
+    }
+  }
+  EXPECT_EQ(started, kMaxTransfersPerClient);
+  EXPECT_EQ(refused, kMaxTransfers - kMaxTransfersPerClient);
+
+  other.Request({Opcode::rrq, "small.txt", "octet", {}});
+  const auto data = other.Receive();
+  ASSERT_TRUE(data.has_value());
+  ASSERT_TRUE(DecodeData(data->packet).has_value()) << "not served";
+  other.Send(data->port, EncodeAck(1));
 }
 
 }  // namespace

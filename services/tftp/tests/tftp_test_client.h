@@ -15,7 +15,11 @@ struct Received {
 
 class TftpTestClient {
  public:
-  explicit TftpTestClient(std::uint16_t serverPort) : serverPort_(serverPort) { socket_.bind(0x7F000001, 0); }
+  // A client on a loopback address of its own (127.0.0.1 unless given),
+  // for a server on 127.0.0.1.
+  explicit TftpTestClient(std::uint16_t serverPort, std::uint32_t address = 0x7F000001) : serverPort_(serverPort) {
+    socket_.bind(address, 0);
+  }
 
   void Request(const tolmira::tftp::Request& request) const;
   void Send(std::uint16_t port, const tolmira::tftp::Bytes& packet) const;

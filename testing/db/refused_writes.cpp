@@ -1,0 +1,21 @@
+#include "testing/db/refused_writes.h"
+
+#include <string>
+
+namespace tolmira::testing {
+
+void refuse_writes(odbc::Connection& connection, odbc::Engine engine, std::wstring_view name, std::wstring_view event,
+                   std::wstring_view table, std::wstring_view message) {
+  const std::wstring trigger = std::wstring(L"CREATE TRIGGER ").append(name) + L" BEFORE " + std::wstring(event) +
+                               L" ON " + std::wstring(table);
+  const std::wstring quoted = L"'" + std::wstring(message) + L"'";
+  if (engine == odbc::Engine::sqlite) {
+    connection.execute(trigger + L" BEGIN SELECT RAISE(ABORT, " + quoted + L"); END");
+    return;
+  }
+  connection.execute(std::wstring(L"CREATE FUNCTION ").append(name) + L"() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION " +
+                     quoted + L"; END $$ LANGUAGE plpgsql");
+  connection.execute(trigger + L" FOR EACH ROW EXECUTE FUNCTION " + std::wstring(name) + L"()");
+}
+
+}  // namespace tolmira::testing

@@ -1,0 +1,15 @@
+#pragma once
+// Failures injected into a test database: a trigger that makes every write
+// of one kind on a table fail, on either engine.
+#include <string_view>
+
+#include "platform/odbc/connection.h"
+
+namespace tolmira::testing {
+
+// Makes every `event` ("INSERT", "UPDATE" or "DELETE") on `table` fail with
+// `message`, through a trigger (and on PostgreSQL its function) named `name`.
+void refuse_writes(odbc::Connection& connection, odbc::Engine engine, std::wstring_view name, std::wstring_view event,
+                   std::wstring_view table, std::wstring_view message);
+
+}  // namespace tolmira::testing
