@@ -131,28 +131,7 @@ BOOL CDatabaseIF::ReadParameters(DbConnection* db, PARAMTRINFO* out) {
     SetLastErrorText(kNoRow);
     return FALSE;
   }
-  out->DBNAME = row.m_DBNAME;
-  out->POLLINTR = row.m_POLLINTR;
-  out->POLLINTP = row.m_POLLINTP;
-  out->UPDTHRD = row.m_UPDTHRD;
-  out->RUNONCE = row.m_RUNONCE;
-  out->AUTOREFRESH = row.m_AUTOREFRESH;
-  out->NEXTBOOT = row.m_NEXTBOOT;
-  out->DEFIMAGE = row.m_DEFIMAGE;
-  out->WOLDELAY = row.m_WOLDELAY;
-  out->CLIENTSEC = row.m_CLIENTSEC;
-  out->SWCOMPRESS = row.m_SWCOMPRESS;
-  out->IMPORTFLAG = row.m_IMPORTFLAG;
-  out->IMPTPOLL = row.m_IMPTPOLL;
-  out->WOLMAXRTRY = row.m_WOLMAXRTRY;
-  out->SNMPQRYRTRY = row.m_SNMPQRYRTRY;
-  out->SNMPQRYTIMEOUT = row.m_SNMPQRYTIMEOUT;
-  out->SNMPSETCMNT = row.m_SNMPSETCMNT;
-  out->SNMPGETCMNT = row.m_SNMPGETCMNT;
-  out->RECONCILETIME = row.m_RECONCILETIME;
-  out->IMMDRECONCILE = row.m_IMMDRECONCILE;
-  out->CLINFOTIMEOUT = row.m_CLINFOTIMEOUT;
-  out->IPWALKTIMEOUT = row.m_IPWALKTIMEOUT;
+  tolmira::tables::copy_fields(kParamtrRecordsetFields, row, kParamtrInfoFields, *out);
   return TRUE;
 }
 

@@ -11,8 +11,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <tuple>
 
-#include "common/schema_version.h"  // VERERR
+#include "common/schema_version.h"
+#include "common/tables/paramtr_columns.h"  // VERERR
 #include "platform/base/win_types.h"
 #include "platform/time/datetime.h"
 
@@ -237,6 +239,25 @@ struct PARAMTRINFO {
   std::int32_t CLINFOTIMEOUT = 0;
   std::int32_t IPWALKTIMEOUT = 0;
 };
+
+// The fields of PARAMTRINFO with their columns.
+inline constexpr auto kParamtrInfoFields = [] {
+  using tolmira::tables::Field;
+  namespace paramtr = tolmira::tables::paramtr;
+  using Info = PARAMTRINFO;
+  return std::make_tuple(
+      Field{paramtr::DBNAME, &Info::DBNAME}, Field{paramtr::POLLINTR, &Info::POLLINTR},
+      Field{paramtr::POLLINTP, &Info::POLLINTP}, Field{paramtr::UPDTHRD, &Info::UPDTHRD},
+      Field{paramtr::RUNONCE, &Info::RUNONCE}, Field{paramtr::AUTOREFRESH, &Info::AUTOREFRESH},
+      Field{paramtr::NEXTBOOT, &Info::NEXTBOOT}, Field{paramtr::DEFIMAGE, &Info::DEFIMAGE},
+      Field{paramtr::WOLDELAY, &Info::WOLDELAY}, Field{paramtr::CLIENTSEC, &Info::CLIENTSEC},
+      Field{paramtr::SWCOMPRESS, &Info::SWCOMPRESS}, Field{paramtr::IMPORTFLAG, &Info::IMPORTFLAG},
+      Field{paramtr::IMPTPOLL, &Info::IMPTPOLL}, Field{paramtr::WOLMAXRTRY, &Info::WOLMAXRTRY},
+      Field{paramtr::SNMPQRYRTRY, &Info::SNMPQRYRTRY}, Field{paramtr::SNMPQRYTIMEOUT, &Info::SNMPQRYTIMEOUT},
+      Field{paramtr::SNMPSETCMNT, &Info::SNMPSETCMNT}, Field{paramtr::SNMPGETCMNT, &Info::SNMPGETCMNT},
+      Field{paramtr::RECONCILETIME, &Info::RECONCILETIME}, Field{paramtr::IMMDRECONCILE, &Info::IMMDRECONCILE},
+      Field{paramtr::CLINFOTIMEOUT, &Info::CLINFOTIMEOUT}, Field{paramtr::IPWALKTIMEOUT, &Info::IPWALKTIMEOUT});
+}();
 
 // Which audit-log categories are written (table LOGOPTIONS).
 struct LOGOPTIONSINFO {

@@ -34,8 +34,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "common/tables/table_column.h"
 #include "platform/base/win_types.h"
 #include "platform/odbc/statement/value.h"
 #include "platform/time/datetime.h"
@@ -59,6 +61,25 @@ class FieldExchange {
  protected:
   ~FieldExchange() = default;
 };
+
+// Binds each field of a column list (common/tables) of the record: a flag
+// column with Bool, any other number with Long.
+template <class Fields, class Record>
+void ExchangeFields(FieldExchange& fx, const Fields& fields, Record& record) {
+  tolmira::tables::for_each_field(fields, [&](const auto& field) {
+    auto& member = record.*field.member;
+    using Member = std::remove_reference_t<decltype(member)>;
+    if constexpr (std::is_same_v<Member, std::wstring>) {
+      fx.Text(field.column.name, member);
+    } else if constexpr (std::is_same_v<Member, tolmira::time::DateTime>) {
+      fx.Date(field.column.name, member);
+    } else if (field.column.kind == tolmira::tables::ColumnKind::flag) {
+      fx.Bool(field.column.name, member);
+    } else {
+      fx.Long(field.column.name, member);
+    }
+  });
+}
 
 class Recordset {
  public:

@@ -15,7 +15,7 @@ constexpr TableInfo kLog{L"LOG", L"ODBC;DSN=Tolmira2.0Access", kTransactionKey, 
 constexpr TableInfo kLogOptions{L"LOGOPTIONS", L"ODBC;DSN=Tolmira-Access", kDatabaseKey, 16};
 constexpr TableInfo kLogReports{L"LOGREPORT", L"ODBC;DSN=Tolmira2.0Access", kNameKey, 5};
 constexpr TableInfo kLogWithErrDesc{L"qryLogWithErrDesc", L"ODBC;DSN=Tolmira2.0Access", {}, 10, true};
-constexpr TableInfo kParameters{L"PARAMTR", L"ODBC;DSN=Tolmira-SQLServer", kDatabaseKey, 23};
+constexpr TableInfo kParameters{L"PARAMTR", L"ODBC;DSN=Tolmira-SQLServer", kDatabaseKey, std::tuple_size_v<decltype(kParamtrRecordsetFields)>};
 constexpr TableInfo kPending{L"PENDING", L"ODBC;DSN=Tolmira2.0Access", kPendingKey, 14};
 constexpr TableInfo kCommands{L"RTPEND", L"ODBC;DSN=Tolmira-Access", kCommandKey, 6};
 constexpr TableInfo kVersions{L"VERSION", L"ODBC;DSN=Tolmira-Access", kVersionKey, 5};
@@ -92,31 +92,7 @@ void CqryLogWithErrDescRecordset::DoFieldExchange(FieldExchange& fx) {
 
 CParamtrRecordset::CParamtrRecordset(DbConnection* database) : TableRecordset(database, kParameters) {}
 
-void CParamtrRecordset::DoFieldExchange(FieldExchange& fx) {
-  fx.Text(L"DBNAME", m_DBNAME);
-  fx.Long(L"POLLINTR", m_POLLINTR);
-  fx.Long(L"POLLINTP", m_POLLINTP);
-  fx.Long(L"UPDTHRD", m_UPDTHRD);
-  fx.Bool(L"RUNONCE", m_RUNONCE);
-  fx.Text(L"UPDSID", m_UPDSID);
-  fx.Long(L"AUTOREFRESH", m_AUTOREFRESH);
-  fx.Bool(L"NEXTBOOT", m_NEXTBOOT);
-  fx.Bool(L"DEFIMAGE", m_DEFIMAGE);
-  fx.Long(L"WOLDELAY", m_WOLDELAY);
-  fx.Long(L"WOLMAXRTRY", m_WOLMAXRTRY);
-  fx.Bool(L"CLIENTSEC", m_CLIENTSEC);
-  fx.Bool(L"SWCOMPRESS", m_SWCOMPRESS);
-  fx.Long(L"IMPORTFLAG", m_IMPORTFLAG);
-  fx.Long(L"IMPTPOLL", m_IMPTPOLL);
-  fx.Long(L"SNMPQRYRTRY", m_SNMPQRYRTRY);
-  fx.Long(L"SNMPQRYTIMEOUT", m_SNMPQRYTIMEOUT);
-  fx.Text(L"SNMPSETCMNT", m_SNMPSETCMNT);
-  fx.Text(L"SNMPGETCMNT", m_SNMPGETCMNT);
-  fx.Bool(L"IMMDRECONCILE", m_IMMDRECONCILE);
-  fx.Long(L"CLINFOTIMEOUT", m_CLINFOTIMEOUT);
-  fx.Date(L"RECONCILETIME", m_RECONCILETIME);
-  fx.Long(L"IPWALKTIMEOUT", m_IPWALKTIMEOUT);
-}
+void CParamtrRecordset::DoFieldExchange(FieldExchange& fx) { ExchangeFields(fx, kParamtrRecordsetFields, *this); }
 
 CPendingRecordset::CPendingRecordset(DbConnection* database) : TableRecordset(database, kPending) {}
 

@@ -4,7 +4,9 @@
 // RTPEND and VERSION. One public member per bound column, in binding order.
 #include <cstdint>
 #include <string>
+#include <tuple>
 
+#include "common/tables/paramtr_columns.h"
 #include "dbserver/recordset/TableRecordset.h"
 
 // ERRCODE, keyed by ERRCODE.
@@ -126,6 +128,26 @@ class CParamtrRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CParamtrRecordset, in binding order, with their columns.
+inline constexpr auto kParamtrRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace paramtr = tolmira::tables::paramtr;
+  using Row = CParamtrRecordset;
+  return std::make_tuple(
+      Field{paramtr::DBNAME, &Row::m_DBNAME}, Field{paramtr::POLLINTR, &Row::m_POLLINTR},
+      Field{paramtr::POLLINTP, &Row::m_POLLINTP}, Field{paramtr::UPDTHRD, &Row::m_UPDTHRD},
+      Field{paramtr::RUNONCE, &Row::m_RUNONCE}, Field{paramtr::UPDSID, &Row::m_UPDSID},
+      Field{paramtr::AUTOREFRESH, &Row::m_AUTOREFRESH}, Field{paramtr::NEXTBOOT, &Row::m_NEXTBOOT},
+      Field{paramtr::DEFIMAGE, &Row::m_DEFIMAGE}, Field{paramtr::WOLDELAY, &Row::m_WOLDELAY},
+      Field{paramtr::WOLMAXRTRY, &Row::m_WOLMAXRTRY}, Field{paramtr::CLIENTSEC, &Row::m_CLIENTSEC},
+      Field{paramtr::SWCOMPRESS, &Row::m_SWCOMPRESS}, Field{paramtr::IMPORTFLAG, &Row::m_IMPORTFLAG},
+      Field{paramtr::IMPTPOLL, &Row::m_IMPTPOLL}, Field{paramtr::SNMPQRYRTRY, &Row::m_SNMPQRYRTRY},
+      Field{paramtr::SNMPQRYTIMEOUT, &Row::m_SNMPQRYTIMEOUT}, Field{paramtr::SNMPSETCMNT, &Row::m_SNMPSETCMNT},
+      Field{paramtr::SNMPGETCMNT, &Row::m_SNMPGETCMNT}, Field{paramtr::IMMDRECONCILE, &Row::m_IMMDRECONCILE},
+      Field{paramtr::CLINFOTIMEOUT, &Row::m_CLINFOTIMEOUT}, Field{paramtr::RECONCILETIME, &Row::m_RECONCILETIME},
+      Field{paramtr::IPWALKTIMEOUT, &Row::m_IPWALKTIMEOUT});
+}();
 
 // PENDING, keyed by (CLMACADD, SWPKGNAM). Single-column mode (m_nFields 1,
 // opened with a SELECT of its own): one number, by position, into

@@ -1,8 +1,10 @@
 #include "mgmt/commands/WideConversion.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
+#include "mgmt/commands/InitFields.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 
@@ -36,33 +38,15 @@ void WidenField(wchar_t* field, std::size_t capacity, std::string_view text) {
 
 InitCopy NarrowInitCopy(const InitStructW& init, wchar_t* const* subnets, IPRangeW* const* ranges) {
   InitStruct narrow{};
-  NarrowField(narrow.DBNAME, field_view(init.DBNAME));
-  narrow.POLLINTR = init.POLLINTR;
-  narrow.POLLINTP = init.POLLINTP;
-  narrow.UPDTHRD = init.UPDTHRD;
-  narrow.RUNONCE = init.RUNONCE;
-  NarrowField(narrow.SWREPPATH, field_view(init.SWREPPATH));
-  NarrowField(narrow.SWREPUSR, field_view(init.SWREPUSR));
-  NarrowField(narrow.SWREPPWD, field_view(init.SWREPPWD));
-  NarrowField(narrow.UPDSID, field_view(init.UPDSID));
-  narrow.AUTOREFRESH = init.AUTOREFRESH;
-  narrow.NEXTBOOT = init.NEXTBOOT;
-  narrow.DEFIMAGE = init.DEFIMAGE;
-  narrow.WOLDELAY = init.WOLDELAY;
-  narrow.WOLMAXRTRY = init.WOLMAXRTRY;
-  narrow.CLIENTSEC = init.CLIENTSEC;
-  narrow.SWCOMPRESS = init.SWCOMPRESS;
-  narrow.IMPORTFLAG = init.IMPORTFLAG;
-  narrow.IMPTPOLL = init.IMPTPOLL;
-  narrow.SNMPQRYRTRY = init.SNMPQRYRTRY;
-  narrow.SNMPQRYTIMEOUT = init.SNMPQRYTIMEOUT;
-  NarrowField(narrow.SNMPSETCMNT, field_view(init.SNMPSETCMNT));
-  NarrowField(narrow.SNMPGETCMNT, field_view(init.SNMPGETCMNT));
-  NarrowField(narrow.FTPPATH, field_view(init.FTPPATH));
-  NarrowField(narrow.FTPUSR, field_view(init.FTPUSR));
-  NarrowField(narrow.FTPPWD, field_view(init.FTPPWD));
-  narrow.RECONCILETIME = init.RECONCILETIME;
-  narrow.IMMDRECONCILE = init.IMMDRECONCILE;
+  VisitInitFields(
+      [](auto& to, const auto& from) {
+        if constexpr (std::is_array_v<std::remove_reference_t<decltype(to)>>) {
+          NarrowField(to, field_view(from));
+        } else {
+          to = from;
+        }
+      },
+      narrow, init);
 
   std::vector<std::string> subnet_texts;
   for (std::size_t i = 0; subnets != nullptr && subnets[i] != nullptr; ++i) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
+#include "mgmt/commands/InitFields.h"
 #include "platform/rpc/marshal.h"
 
 namespace {
@@ -35,52 +37,36 @@ std::array<std::uint8_t, N> Finish(const Writer& writer) {
 
 }  // namespace
 
+// The block is the record's memory image: the fields in order, each number
+// at a multiple of 4 after zero padding.
 ParameterBlock EncodeParameterBlock(const InitStruct& init) {
   Writer writer;
-  PutText(writer, init.DBNAME);
-  for (std::int32_t value : {init.POLLINTR, init.POLLINTP, init.UPDTHRD, init.RUNONCE}) writer.put_i32(value);
-  PutText(writer, init.SWREPPATH);
-  PutText(writer, init.SWREPUSR);
-  PutText(writer, init.SWREPPWD);
-  PutText(writer, init.UPDSID);
-  for (std::int32_t value :
-       {init.AUTOREFRESH, init.NEXTBOOT, init.DEFIMAGE, init.WOLDELAY, init.WOLMAXRTRY, init.CLIENTSEC, init.SWCOMPRESS,
-        init.IMPORTFLAG, init.IMPTPOLL, init.SNMPQRYRTRY, init.SNMPQRYTIMEOUT}) {
-    writer.put_i32(value);
-  }
-  PutText(writer, init.SNMPSETCMNT);
-  PutText(writer, init.SNMPGETCMNT);
-  PutText(writer, init.FTPPATH);
-  PutText(writer, init.FTPUSR);
-  PutText(writer, init.FTPPWD);
-  writer.put_bytes(std::array<std::uint8_t, 3>{});
-  writer.put_i32(init.RECONCILETIME);
-  writer.put_i32(init.IMMDRECONCILE);
+  VisitInitFields(
+      [&](const auto& field) {
+        if constexpr (std::is_array_v<std::remove_reference_t<decltype(field)>>) {
+          PutText(writer, field);
+        } else {
+          while (writer.bytes().size() % 4 != 0) writer.put_u8(0);
+          writer.put_i32(field);
+        }
+      },
+      init);
   return Finish<kParameterBlockSize>(writer);
 }
 
 void DecodeParameterBlock(std::span<const std::uint8_t, kParameterBlockSize> block, InitStruct& init) {
   Reader reader(block);
-  GetText(reader, init.DBNAME);
-  for (std::int32_t* value : {&init.POLLINTR, &init.POLLINTP, &init.UPDTHRD, &init.RUNONCE}) reader.get_i32(*value);
-  GetText(reader, init.SWREPPATH);
-  GetText(reader, init.SWREPUSR);
-  GetText(reader, init.SWREPPWD);
-  GetText(reader, init.UPDSID);
-  for (std::int32_t* value :
-       {&init.AUTOREFRESH, &init.NEXTBOOT, &init.DEFIMAGE, &init.WOLDELAY, &init.WOLMAXRTRY, &init.CLIENTSEC,
-        &init.SWCOMPRESS, &init.IMPORTFLAG, &init.IMPTPOLL, &init.SNMPQRYRTRY, &init.SNMPQRYTIMEOUT}) {
-    reader.get_i32(*value);
-  }
-  GetText(reader, init.SNMPSETCMNT);
-  GetText(reader, init.SNMPGETCMNT);
-  GetText(reader, init.FTPPATH);
-  GetText(reader, init.FTPUSR);
-  GetText(reader, init.FTPPWD);
-  std::array<std::uint8_t, 3> padding{};
-  reader.get_bytes(padding);
-  reader.get_i32(init.RECONCILETIME);
-  reader.get_i32(init.IMMDRECONCILE);
+  VisitInitFields(
+      [&](auto& field) {
+        if constexpr (std::is_array_v<std::remove_reference_t<decltype(field)>>) {
+          GetText(reader, field);
+        } else {
+          // A failed read leaves nothing remaining, which ends the padding.
+          for (std::uint8_t padding = 0; (block.size() - reader.remaining()) % 4 != 0;) reader.get_u8(padding);
+          reader.get_i32(field);
+        }
+      },
+      init);
 }
 
 ErrorRecordBytes EncodeErrorRecord(const ErrorStruct& err) {

@@ -2,40 +2,16 @@
 // subnets and the repositories.
 #include "services/dbif/database/NTTableRecordsets.h"
 
-CNTParamtrRecordset::CNTParamtrRecordset(CNTDatabase* database) : CNTTableRecordset(database) { m_nFields = 24; }
+CNTParamtrRecordset::CNTParamtrRecordset(CNTDatabase* database) : CNTTableRecordset(database) {
+  m_nFields = std::tuple_size_v<decltype(kFields)>;
+}
 
 std::wstring_view CNTParamtrRecordset::DefaultSelect() const {
-  return L"Select DBNAME,POLLINTR,POLLINTP,UPDTHRD,RUNONCE,UPDSID,AUTOREFRESH,NEXTBOOT,DEFIMAGE,WOLDELAY,"
-         L"WOLMAXRTRY,CLIENTSEC,SWCOMPRESS,IMPORTFLAG,IMPTPOLL,SNMPQRYRTRY,SNMPQRYTIMEOUT,SNMPSETCMNT,SNMPGETCMNT,"
-         L"RECONCILETIME,IMMDRECONCILE,IPWALKTIMEOUT,QUBUTTON,QUTIMEOUT from PARAMTR";
+  static const std::wstring select = L"Select " + tolmira::tables::column_list(kFields, L",") + L" from PARAMTR";
+  return select;
 }
 
-void CNTParamtrRecordset::BindFields() {
-  BindText(m_rec.DBNAME);
-  BindLong(m_rec.POLLINTR);
-  BindLong(m_rec.POLLINTP);
-  BindLong(m_rec.UPDTHRD);
-  BindLong(m_rec.RUNONCE);
-  BindText(m_rec.UPDSID);
-  BindLong(m_rec.AUTOREFRESH);
-  BindLong(m_rec.NEXTBOOT);
-  BindLong(m_rec.DEFIMAGE);
-  BindLong(m_rec.WOLDELAY);
-  BindLong(m_rec.WOLMAXRTRY);
-  BindLong(m_rec.CLIENTSEC);
-  BindLong(m_rec.SWCOMPRESS);
-  BindLong(m_rec.IMPORTFLAG);
-  BindLong(m_rec.IMPTPOLL);
-  BindLong(m_rec.SNMPQRYRTRY);
-  BindLong(m_rec.SNMPQRYTIMEOUT);
-  BindText(m_rec.SNMPSETCMNT);
-  BindText(m_rec.SNMPGETCMNT);
-  BindDate(m_rec.RECONCILETIME);
-  BindLong(m_rec.IMMDRECONCILE);
-  BindLong(m_rec.IPWALKTIMEOUT);
-  BindLong(m_rec.QUBUTTON);
-  BindLong(m_rec.QUTIMEOUT);
-}
+void CNTParamtrRecordset::BindFields() { BindRecord(kFields, m_rec); }
 
 CNTRtPendRecordset::CNTRtPendRecordset(CNTDatabase* database) : CNTTableRecordset(database) { m_nFields = 6; }
 

@@ -63,6 +63,14 @@ void CNTTableRecordset::BindLong(std::int32_t& field) { m_bindings.push_back(Num
 
 void CNTTableRecordset::BindDate(DBTIME& field) { m_bindings.push_back(DateField{&field}); }
 
+void CNTTableRecordset::Bind(const tolmira::tables::Column& column, std::int32_t& field) {
+  if (column.kind == tolmira::tables::ColumnKind::date) {
+    BindDate(field);
+  } else {
+    BindLong(field);
+  }
+}
+
 void CNTTableRecordset::GetDefaultSQL(const CNTStatement* statement) {
   if (statement != nullptr) {
     m_strSQL = *statement;

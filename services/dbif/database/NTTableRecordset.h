@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/tables/table_column.h"
 #include "services/dbif/database/NTRecordset.h"
 #include "services/dbif/VoskRecords.h"
 
@@ -55,6 +56,13 @@ class CNTTableRecordset : public CNTRecordset {
   void BindText(wchar_t* field, std::size_t width);
   void BindLong(std::int32_t& field);
   void BindDate(DBTIME& field);
+  // Binds each field of a column list (common/tables) of the record: a text
+  // to its column's width and terminator, a date as a date, any other
+  // column as a number.
+  template <class Fields, class Record>
+  void BindRecord(const Fields& fields, Record& record) {
+    tolmira::tables::for_each_field(fields, [&](const auto& field) { Bind(field.column, record.*field.member); });
+  }
 
   // The statement given to Open unchanged (filter and sort unused), or the
   // default SELECT followed by " Where " (or " and ") and the filter, and by
@@ -64,6 +72,12 @@ class CNTTableRecordset : public CNTRecordset {
   void ConvertRow() override;
 
  private:
+  template <std::size_t N>
+  void Bind(const tolmira::tables::Column& column, wchar_t (&field)[N]) {
+    BindText(field, column.width + 1);
+  }
+  void Bind(const tolmira::tables::Column& column, std::int32_t& field);
+
   using Binding = std::variant<table_binding::TextField, table_binding::NumberField, table_binding::DateField>;
 
   void ClearFields();

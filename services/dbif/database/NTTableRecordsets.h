@@ -11,7 +11,9 @@
 //   if (clients.IsOpen()) clients.Close();
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 
+#include "common/tables/paramtr_columns.h"
 #include "services/dbif/database/NTTableRecordset.h"
 #include "services/dbif/VoskRecords.h"
 
@@ -72,35 +74,30 @@ class CNTDefSwPkgRecordset : public CNTTableRecordset {
   void BindFields() override;
 };
 
-// PARAMTR: the run-time parameters (24 columns).
+// PARAMTR: the run-time parameters (24 columns), read straight into the
+// parameter record; the MASTER repository's fields are left alone.
 class CNTParamtrRecordset : public CNTTableRecordset {
  public:
-  struct Row {
-    wchar_t DBNAME[11] = {};
-    std::int32_t POLLINTR = 0;
-    std::int32_t POLLINTP = 0;
-    std::int32_t UPDTHRD = 0;
-    std::int32_t RUNONCE = 0;
-    wchar_t UPDSID[129] = {};
-    std::int32_t AUTOREFRESH = 0;
-    std::int32_t NEXTBOOT = 0;
-    std::int32_t DEFIMAGE = 0;
-    std::int32_t WOLDELAY = 0;
-    std::int32_t WOLMAXRTRY = 0;
-    std::int32_t CLIENTSEC = 0;
-    std::int32_t SWCOMPRESS = 0;
-    std::int32_t IMPORTFLAG = 0;
-    std::int32_t IMPTPOLL = 0;
-    std::int32_t SNMPQRYRTRY = 0;
-    std::int32_t SNMPQRYTIMEOUT = 0;
-    wchar_t SNMPSETCMNT[17] = {};
-    wchar_t SNMPGETCMNT[17] = {};
-    DBTIME RECONCILETIME = kNoDate;
-    std::int32_t IMMDRECONCILE = 0;
-    std::int32_t IPWALKTIMEOUT = 0;
-    std::int32_t QUBUTTON = 0;
-    std::int32_t QUTIMEOUT = 0;
-  };
+  using Row = tag_PARAMETERINFO;
+  // The columns of the default SELECT, in order, with their fields.
+  static constexpr auto kFields = [] {
+    using tolmira::tables::Field;
+    namespace paramtr = tolmira::tables::paramtr;
+    return std::make_tuple(
+        Field{paramtr::DBNAME, &Row::DBNAME}, Field{paramtr::POLLINTR, &Row::POLLINTR},
+        Field{paramtr::POLLINTP, &Row::POLLINTP}, Field{paramtr::UPDTHRD, &Row::UPDTHRD},
+        Field{paramtr::RUNONCE, &Row::RUNONCE}, Field{paramtr::UPDSID, &Row::UPDSID},
+        Field{paramtr::AUTOREFRESH, &Row::AUTOREFRESH}, Field{paramtr::NEXTBOOT, &Row::NEXTBOOT},
+        Field{paramtr::DEFIMAGE, &Row::DEFIMAGE}, Field{paramtr::WOLDELAY, &Row::WOLDELAY},
+        Field{paramtr::WOLMAXRTRY, &Row::WOLMAXRTRY}, Field{paramtr::CLIENTSEC, &Row::CLIENTSEC},
+        Field{paramtr::SWCOMPRESS, &Row::SWCOMPRESS}, Field{paramtr::IMPORTFLAG, &Row::IMPORTFLAG},
+        Field{paramtr::IMPTPOLL, &Row::IMPTPOLL}, Field{paramtr::SNMPQRYRTRY, &Row::SNMPQRYRTRY},
+        Field{paramtr::SNMPQRYTIMEOUT, &Row::SNMPQRYTIMEOUT}, Field{paramtr::SNMPSETCMNT, &Row::SNMPSETCMNT},
+        Field{paramtr::SNMPGETCMNT, &Row::SNMPGETCMNT}, Field{paramtr::RECONCILETIME, &Row::RECONCILETIME},
+        Field{paramtr::IMMDRECONCILE, &Row::IMMDRECONCILE}, Field{paramtr::IPWALKTIMEOUT, &Row::IPWALKTIMEOUT},
+        Field{paramtr::QUBUTTON, &Row::QUBUTTON}, Field{paramtr::QUTIMEOUT, &Row::QUTIMEOUT});
+  }();
+
   explicit CNTParamtrRecordset(CNTDatabase* database);
   Row m_rec;
 

@@ -18,33 +18,6 @@ using tolmira::text::field_view;
 // it. The other bits are the services' hand-shake of an import.
 constexpr std::int32_t kImportPollingBit = 1;
 
-void CopyParameters(const CNTParamtrRecordset::Row& row, tag_PARAMETERINFO& info) {
-  copy_bounded(info.DBNAME, field_view(row.DBNAME));
-  info.POLLINTR = row.POLLINTR;
-  info.POLLINTP = row.POLLINTP;
-  info.UPDTHRD = row.UPDTHRD;
-  info.RUNONCE = row.RUNONCE;
-  copy_bounded(info.UPDSID, field_view(row.UPDSID));
-  info.AUTOREFRESH = row.AUTOREFRESH;
-  info.NEXTBOOT = row.NEXTBOOT;
-  info.DEFIMAGE = row.DEFIMAGE;
-  info.WOLDELAY = row.WOLDELAY;
-  info.WOLMAXRTRY = row.WOLMAXRTRY;
-  info.CLIENTSEC = row.CLIENTSEC;
-  info.SWCOMPRESS = row.SWCOMPRESS;
-  info.IMPORTFLAG = row.IMPORTFLAG;
-  info.IMPTPOLL = row.IMPTPOLL;
-  info.SNMPQRYRTRY = row.SNMPQRYRTRY;
-  info.SNMPQRYTIMEOUT = row.SNMPQRYTIMEOUT;
-  copy_bounded(info.SNMPSETCMNT, field_view(row.SNMPSETCMNT));
-  copy_bounded(info.SNMPGETCMNT, field_view(row.SNMPGETCMNT));
-  info.RECONCILETIME = row.RECONCILETIME;
-  info.IMMDRECONCILE = row.IMMDRECONCILE;
-  info.IPWALKTIMEOUT = row.IPWALKTIMEOUT;
-  info.QUBUTTON = row.QUBUTTON;
-  info.QUTIMEOUT = row.QUTIMEOUT;
-}
-
 // A new PARAMTR row with every parameter of the record.
 CNTStatement InsertParameters(const tag_PARAMETERINFO& info) {
   CNTStatement sql(
@@ -111,7 +84,7 @@ int DB_GetParameter(long handle, tag_PARAMETERINFO* info) {
                         L"No record is found in paramter table.")) {
     return 0;
   }
-  CopyParameters(parameters.m_rec, *info);
+  *info = parameters.m_rec;
   parameters.Close();
 
   tag_SWREPINFO master;

@@ -50,6 +50,14 @@ struct TextColumn {
     L## #field, std::size(Row{}.field), [](const Row& row) { return Text(row.field); } \
   }
 
+// A PARAMTR text column is bound to its listed width, which its field in the
+// parameter record may exceed.
+#define PARAMTR_TEXT_COLUMN(field)                                                                     \
+  TextColumn<tag_PARAMETERINFO> {                                                                      \
+    L## #field, tolmira::tables::paramtr::field.width + 1,                                             \
+        [](const tag_PARAMETERINFO& row) { return Text(row.field); }                                   \
+  }
+
 }  // namespace
 
 class TableRecordsetTest : public VoskDbTest {
@@ -222,8 +230,8 @@ TEST_P(TableRecordsetTest, ParameterRoundTrip) {
   for (int i = 0; i < static_cast<int>(std::size(names)); ++i) numbers.emplace_back(names[i], 100 + i);
   numbers.emplace_back(L"RECONCILETIME", At(kFirstDate));
   ExpectRoundTrip<CNTParamtrRecordset>(L"PARAMTR",
-                                       {TEXT_COLUMN(Row, DBNAME), TEXT_COLUMN(Row, UPDSID),
-                                        TEXT_COLUMN(Row, SNMPSETCMNT), TEXT_COLUMN(Row, SNMPGETCMNT)},
+                                       {PARAMTR_TEXT_COLUMN(DBNAME), PARAMTR_TEXT_COLUMN(UPDSID),
+                                        PARAMTR_TEXT_COLUMN(SNMPSETCMNT), PARAMTR_TEXT_COLUMN(SNMPGETCMNT)},
                                        numbers, [](const Row& row) {
                                          const std::int32_t read[] = {
                                              row.POLLINTR,      row.POLLINTP,    row.UPDTHRD,        row.RUNONCE,

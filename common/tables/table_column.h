@@ -1,0 +1,78 @@
+#pragma once
+// The columns of a table as the records bind them. Each table whose row
+// several records copy has one list of its columns (name, kind and, for a
+// text, the most characters a record keeps: paramtr_columns.h), and each
+// record names its fields by those columns in one list of Field entries.
+// That list drives the record's column binding and its copies, so a name or
+// a width is written once; a test holds the column lists against the schema
+// scripts in db/.
+//
+//   constexpr auto kFields = std::make_tuple(Field{paramtr::DBNAME, &Record::DBNAME}, ...);
+//   for_each_field(kFields, [&](const auto& field) { bind(field.column, record.*field.member); });
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+
+namespace tolmira::tables {
+
+enum class ColumnKind {
+  text,    // a text, up to width characters in the records
+  number,  // a 32-bit signed number
+  flag,    // a number that is 0 or 1
+  date,    // a date and time
+};
+
+struct Column {
+  std::wstring_view name;
+  ColumnKind kind;
+  std::size_t width = 0;  // text only: characters kept, without the terminator
+};
+
+// A record's field bound to a column. A fixed text field holds the column's
+// width and its terminator.
+template <class Record, class Member>
+struct Field {
+  Column column;
+  Member Record::*member;
+
+  constexpr Field(Column c, Member Record::*m) : column(c), member(m) {
+    if constexpr (std::is_array_v<Member>) {
+      if (column.kind != ColumnKind::text || std::extent_v<Member> <= column.width) throw "field too narrow";
+    }
+  }
+};
+
+// Calls fn with each Field of the list, in order.
+template <class Fields, class Fn>
+constexpr void for_each_field(const Fields& fields, Fn&& fn) {
+  std::apply([&](const auto&... field) { (fn(field), ...); }, fields);
+}
+
+// Copies each field of one record to the field of another record that is
+// bound to the same column, where the one's value can be assigned to the
+// other's (whole values: numbers, dates, strings).
+template <class FromFields, class From, class ToFields, class To>
+void copy_fields(const FromFields& from_fields, const From& from, const ToFields& to_fields, To& to) {
+  for_each_field(to_fields, [&](const auto& target) {
+    for_each_field(from_fields, [&](const auto& source) {
+      if constexpr (std::is_assignable_v<decltype((to.*target.member)), decltype((from.*source.member))>) {
+        if (source.column.name == target.column.name) to.*target.member = from.*source.member;
+      }
+    });
+  });
+}
+
+// The column names of a field list joined by a separator: a SELECT list.
+template <class Fields>
+std::wstring column_list(const Fields& fields, std::wstring_view separator) {
+  std::wstring names;
+  for_each_field(fields, [&](const auto& field) {
+    if (!names.empty()) names += separator;
+    names += field.column.name;
+  });
+  return names;
+}
+
+}  // namespace tolmira::tables
