@@ -184,6 +184,13 @@ if $console; then
     echo "run.sh: --console needs a display (DISPLAY or WAYLAND_DISPLAY); try xvfb-run for a virtual one" >&2
     exit 1
   fi
+  # Qt keeps its runtime files in XDG_RUNTIME_DIR; a session without one
+  # (root, or a login that made none) gets a private folder in the root.
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$root/run/xdg-$(id -u)"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 0700 "$XDG_RUNTIME_DIR"
+  fi
   echo "Opening the management console; closing its window ends it."
   exec "$bin/tolmira-console"
 fi

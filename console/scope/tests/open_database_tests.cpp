@@ -5,7 +5,15 @@
 // their buttons.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <functional>
 #include <tuple>
 #include <string>
@@ -20,7 +28,9 @@
 #include "console/util/LoggedOnUser.h"
 #include "platform/com/activation/activation.h"
 #include "platform/mmc/testing/snapin_driver.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/bounded_copy.h"
+#include "platform/text/text.h"
 #include "platform/ui/message_box.h"
 #include "testing/db/db_fixture.h"
 #include "testing/temp_root.h"
@@ -202,6 +212,62 @@ TEST_P(OpenDatabaseTest, AFreshDatabaseIsRefusedToAUserOutsideDomainAdmins) {
   EXPECT_NE(node->m_pDatabaseHandle, nullptr);
   EXPECT_TRUE(node->Children().empty());
   EXPECT_FALSE(scope_->OpenDatabase(node));
+}
+
+// This thread's view of /etc/group with one more group, "Domain Admins",
+// holding the logged-on user: the thread gets a mount namespace of its own
+// (mount namespaces are per thread) in which a copy of the file is
+// bind-mounted over it, and returns to the process's namespace at the end.
+// The account lookup is the product's own, through NSS.
+class DomainAdminsForThisThread {
+ public:
+  DomainAdminsForThisThread(const std::filesystem::path& folder, const std::wstring& user)
+      : original_(open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC)) {
+    const std::filesystem::path copy = folder / "group";
+    std::filesystem::copy_file("/etc/group", copy, std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(copy, std::ios::app) << "Domain Admins:x:64999:" << tolmira::text::narrow(user) << "\n";
+    active_ = original_ >= 0 && unshare(CLONE_NEWNS) == 0 &&
+              mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+              mount(copy.c_str(), "/etc/group", nullptr, MS_BIND, nullptr) == 0;
+  }
+  ~DomainAdminsForThisThread() {
+    if (original_ >= 0) {
+      setns(original_, CLONE_NEWNS);
+      close(original_);
+    }
+  }
+  DomainAdminsForThisThread(const DomainAdminsForThisThread&) = delete;
+  DomainAdminsForThisThread& operator=(const DomainAdminsForThisThread&) = delete;
+
+  bool active() const { return active_; }
+
+ private:
+  int original_;
+  bool active_ = false;
+};
+
+TEST_P(OpenDatabaseTest, AFreshDatabaseOpenedByADomainAdministratorAsksForUsersAndIsSetUp) {
+  quillane::LoggedOnUser user;
+  ASSERT_TRUE(quillane::GetLoggedOnUser(user));
+  const DomainAdminsForThisThread admins(root_.path(), user.user);
+  if (!admins.active()) GTEST_SKIP() << "no mount namespace for this thread (needs CAP_SYS_ADMIN)";
+  std::vector<std::wstring> groups;
+  ASSERT_EQ(quillane::GetUserGroups(user.user, groups), ERROR_SUCCESS);
+  ASSERT_TRUE(quillane::HasDomainAdminGroup(groups));
+
+  db().execute(L"UPDATE PARAMTR SET RUNONCE = 1");
+  CNode* node = AddAndOpen();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(Boxes()[0],
+            L"Since this is the first time this database has been used you should add yourself as a Tolmira "
+            L"administrator.  Otherwise you will need to log into your domain as \"Administrator\" next time to do "
+            L"this.  You can do this from the Configuration Manager's User Permissions node.  Click on the 'Create a "
+            L"new user' button.");
+  EXPECT_EQ(node->Children().size(), 5u);
+  odbc::Statement query(db(), L"SELECT RUNONCE FROM PARAMTR");
+  query.execute({});
+  ASSERT_TRUE(query.fetch());
+  EXPECT_EQ(query.get_text(1), std::optional<std::wstring>(L"0"));
 }
 
 TEST_P(OpenDatabaseTest, TheClientTreeFollowsTheViewLevelsWithUnassignedClients) {

@@ -82,13 +82,7 @@ class ScopePaneTest : public quillane_testing::ScopeDatabaseTest {
     return query.fetch() ? query.get_text(1).value_or(L"(null)") : L"(none)";
   }
 
-  std::vector<std::wstring> LoggedActions() {
-    std::vector<std::wstring> actions;
-    odbc::Statement query(db(), L"SELECT ACTION FROM LOG ORDER BY TRANSID");
-    query.execute({});
-    while (query.fetch()) actions.push_back(query.get_text(1).value_or(L""));
-    return actions;
-  }
+  std::vector<std::wstring> LoggedActions() { return scope_testing::LoggedActions(db()); }
 
   // A refusal the engine raises when a row of `mac` is changed.
   void RefuseChangesOf(const wchar_t* mac) {

@@ -20,6 +20,7 @@
 #include "platform/ui/message_box.h"
 #include "testing/temp_root.h"
 #include "platform/odbc/connect/connection_string.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/text/bounded_copy.h"
 #include "testing/db/db_fixture.h"
 
@@ -67,6 +68,20 @@ inline DBCONNECTINFO ConnectionRecord(const tolmira::testing::TestDatabase& data
     tolmira::text::copy_bounded(info.szPassword, std::wstring_view(attribute(L"PWD")));
   }
   return info;
+}
+
+// The first column of every row of a query, "(null)" for NULL.
+inline std::vector<std::wstring> ColumnTexts(tolmira::odbc::Connection& db, const wchar_t* sql) {
+  std::vector<std::wstring> texts;
+  tolmira::odbc::Statement query(db, sql);
+  query.execute({});
+  while (query.fetch()) texts.push_back(query.get_text(1).value_or(L"(null)"));
+  return texts;
+}
+
+// The actions of the audit log, in order.
+inline std::vector<std::wstring> LoggedActions(tolmira::odbc::Connection& db) {
+  return ColumnTexts(db, L"SELECT ACTION FROM LOG ORDER BY TRANSID");
 }
 
 // A test database with the system's schema, the database server installed
