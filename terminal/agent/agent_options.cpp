@@ -37,7 +37,9 @@ std::optional<std::string> ReadConfiguredServers(AgentOptions& options) {
   std::replace(list.begin(), list.end(), ',', ' ');
   std::istringstream words(list);
   for (std::string word; words >> word;) {
-    if (!AllowServer(word, options)) return "AllowServer in " + file.string() + " names \"" + word + "\", not an IPv4 address";
+    if (!AllowServer(word, options)) {
+      return "AllowServer in " + file.string() + " names \"" + word + "\", not an IPv4 address or any";
+    }
   }
   return std::nullopt;
 }
