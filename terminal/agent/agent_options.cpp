@@ -1,10 +1,14 @@
 #include "terminal/agent/agent_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <system_error>
 
 #include "platform/net/address.h"
+#include "platform/profile/profile.h"
 #include "protocol/agent/agent_codes.h"
 
 namespace {
@@ -15,7 +19,37 @@ bool ParseNumber(const std::string& text, Number& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// Adds one --allow-server value or one address of the configuration file.
+bool AllowServer(const std::string& value, AgentOptions& options) {
+  if (value == "any") {
+    options.anyServer = true;
+    return true;
+  }
+  const auto address = tolmira::net::parse_ipv4(value);
+  if (address) options.allowedServers.push_back(*address);
+  return address.has_value();
+}
+
+// The servers that the configuration file at the top of the disk allows.
+std::optional<std::string> ReadConfiguredServers(AgentOptions& options) {
+  const std::filesystem::path file = options.root / kAgentConfigFile;
+  std::string list = tolmira::profile::read_string(tolmira::fs::PathText(file), "Agent", "AllowServer");
+  std::replace(list.begin(), list.end(), ',', ' ');
+  std::istringstream words(list);
+  for (std::string word; words >> word;) {
+    if (!AllowServer(word, options)) {
+      return "AllowServer in " + file.string() + " names \"" + word + "\", not an IPv4 address or any";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool ServerAllowed(const AgentOptions& options, std::uint32_t address) {
+  return options.anyServer || std::find(options.allowedServers.begin(), options.allowedServers.end(), address) !=
+                                  options.allowedServers.end();
+}
 
 std::variant<AgentOptions, std::string> ParseAgentOptions(const std::vector<std::string>& arguments) {
   std::map<std::string, std::string> given;
@@ -25,9 +59,7 @@ std::variant<AgentOptions, std::string> ParseAgentOptions(const std::vector<std:
     if (i + 1 >= arguments.size()) return "missing value after " + name;
     const std::string& value = arguments[i + 1];
     if (name == "--allow-server") {
-      const auto address = tolmira::net::parse_ipv4(value);
-      if (!address) return "--allow-server needs an IPv4 address, not \"" + value + "\"";
-      options.allowedServers.push_back(*address);
+      if (!AllowServer(value, options)) return "--allow-server needs an IPv4 address or any, not \"" + value + "\"";
       continue;
     }
     if (name == "--user") {
@@ -64,5 +96,12 @@ std::variant<AgentOptions, std::string> ParseAgentOptions(const std::vector<std:
   if (!std::filesystem::is_directory(given["--root"], error)) return "--root needs an existing folder";
   options.root = std::filesystem::canonical(given["--root"], error);
   if (error) return "--root cannot be resolved: " + error.message();
+  if (options.allowedServers.empty() && !options.anyServer) {
+    if (const auto wrong = ReadConfiguredServers(options)) return *wrong;
+  }
+  if (options.allowedServers.empty() && !options.anyServer) {
+    return std::string("no server is allowed: give --allow-server ADDRESS (or any), or AllowServer in [Agent] of ") +
+           kAgentConfigFile + " in the --root folder";
+  }
   return options;
 }

@@ -1,13 +1,18 @@
 #pragma once
 // The agent's command line:
 //   tolmira-agent --port N --mac 12HEXDIGITS --vendor N --os KIND --version 3|2 --root DIR
-//                 [--allow-server ADDRESS]... [--user NAME]
+//                 [--allow-server ADDRESS|any]... [--user NAME]
 // Port 0 lets the system choose a free port (the agent prints the one it
 // listens on). KIND is a two-letter operating-system word (NT, 95, CE, NW, 2K, XP, LX, HP,
-// BD, AT, SN); DIR is the folder that stands for the terminal's disk. With
-// --allow-server, only servers at the given addresses are served; the
-// handshake of any other is refused. NAME is the user logged on at the
-// terminal (none when not given).
+// BD, AT, SN); DIR is the folder that stands for the terminal's disk. NAME
+// is the user logged on at the terminal (none when not given).
+//
+// The agent serves only the servers its configuration allows: the
+// addresses of --allow-server, or, when none is given, those of the key
+// AllowServer in section [Agent] of the file kAgentConfigFile in DIR
+// (addresses separated by commas or spaces). Every other server's handshake
+// is refused. "any" allows every server, an explicit choice that the agent
+// reports at start; a configuration that allows no server is an error.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,9 +29,16 @@ struct AgentOptions {
   std::int32_t osKind = 0;
   AgentLayout layout = AgentLayout::version3;
   std::filesystem::path root;
-  std::vector<std::uint32_t> allowedServers;  // host order; empty: any
+  std::vector<std::uint32_t> allowedServers;  // host order
+  bool anyServer = false;                     // "any": every server is served
   std::string user;                           // empty: no one is logged on
 };
+
+// The terminal's own configuration file, at the top of its disk.
+inline constexpr const char* kAgentConfigFile = "tolmira-agent.ini";
+
+// Whether the options allow the server at `address` (host order).
+bool ServerAllowed(const AgentOptions& options, std::uint32_t address);
 
 // The options, or a message that says what is wrong.
 std::variant<AgentOptions, std::string> ParseAgentOptions(const std::vector<std::string>& arguments);

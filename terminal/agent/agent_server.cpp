@@ -44,7 +44,7 @@ void AgentServer::Run() {
     net::Connection connection = m_listener.accept(kAcceptWait, &m_stop);
     JoinFinished(sessions);
     if (connection.result.status == net::IoStatus::interrupted) break;
-    if (!connection.result.ok()) continue;
+    if (!connection.result.ok() || sessions.size() >= kMaxAgentSessions) continue;
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([this, &context, done, socket = std::move(connection.socket), peer = connection.peer]() mutable {
       ServeAgentConnection(std::move(socket), peer, context, m_stop);

@@ -1,12 +1,18 @@
 #pragma once
 // The agent's TCP service: accepts server connections and serves each on a
-// thread of its own until stopped.
+// thread of its own until stopped, at most kMaxAgentSessions at once.
 
+#include <cstddef>
 #include <string>
 
 #include "platform/net/socket/socket.h"
 #include "platform/net/socket/tcp.h"
 #include "terminal/agent/handlers/agent_handlers.h"
+
+// Far more servers than ever talk to one terminal at once; a connection
+// beyond them is closed at once, so that no peer can make the agent start
+// a thread per connection.
+inline constexpr std::size_t kMaxAgentSessions = 16;
 
 class AgentServer {
  public:

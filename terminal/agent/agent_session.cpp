@@ -12,7 +12,9 @@ namespace net = tolmira::net;
 namespace {
 
 // A server sends its handshake at once, and its requests one after another;
-// a connection silent for longer than this is dropped.
+// a connection silent for longer than this is dropped. A script may hold
+// its connection through a long local pause, so a silent session is closed
+// only after an hour; the session cap bounds how many can wait that long.
 constexpr net::Milliseconds kHandshakeTimeout{60000};
 constexpr net::Milliseconds kIdleTimeout{std::chrono::hours(1)};
 constexpr net::Milliseconds kSendTimeout{30000};
@@ -51,11 +53,6 @@ std::optional<AGENT_PACKET> ReceiveHandshake(const net::Socket& socket, const ne
   return DecodeAgentPacket(bytes, AgentLayout::version3);
 }
 
-bool Allowed(const AgentOptions& options, std::uint32_t peer) {
-  return options.allowedServers.empty() ||
-         std::find(options.allowedServers.begin(), options.allowedServers.end(), peer) != options.allowedServers.end();
-}
-
 // The handshake's answer: a version-2 agent has no version field, and the
 // first bytes of its payload read as "not received" where a version-3 agent
 // puts its version.
@@ -65,10 +62,15 @@ AGENT_PACKET HandshakeReply(const AGENT_PACKET& request, const AgentOptions& opt
   return reply;
 }
 
+// Shuts the agent's side down and reads until the server closes, for at
+// most kHandshakeTimeout in all however the server trickles its bytes.
 void Close(net::Socket& socket, const net::Interrupter& stop) {
   socket.shutdown_send();
+  const auto deadline = std::chrono::steady_clock::now() + kHandshakeTimeout;
   std::uint8_t drain[kAgentPacketSize];
-  while (net::receive_some(socket, drain, kHandshakeTimeout, &stop).ok()) {
+  for (auto left = kHandshakeTimeout; left.count() > 0;
+       left = std::chrono::duration_cast<net::Milliseconds>(deadline - std::chrono::steady_clock::now())) {
+    if (!net::receive_some(socket, drain, left, &stop).ok()) break;
   }
   socket.close();
 }
@@ -80,7 +82,7 @@ void ServeAgentConnection(net::Socket socket, std::uint32_t peer, const AgentCon
   const AgentLayout layout = context.options.layout;
   const auto handshake = ReceiveHandshake(socket, stop);
   if (!handshake) return;
-  if (handshake->command != AGENT_HANDSHAKE_EXECUTE || !Allowed(context.options, peer)) {
+  if (handshake->command != AGENT_HANDSHAKE_EXECUTE || !ServerAllowed(context.options, peer)) {
     AGENT_PACKET refusal = ReplyTo(*handshake, context.options);
     refusal.status = AGENT_REFUSED;
     Send(socket, refusal, layout, stop);

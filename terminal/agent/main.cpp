@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<std::string>(&parsed)) {
     std::cerr << "tolmira-agent: " << *error << "\n"
               << "usage: tolmira-agent --port N --mac 12HEXDIGITS --vendor N --os KIND --version 3|2 --root DIR"
-                 " [--allow-server ADDRESS]... [--user NAME]\n";
+                 " [--allow-server ADDRESS|any]... [--user NAME]\n";
     return 2;
   }
   const AgentOptions& options = std::get<AgentOptions>(parsed);
@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
   if (!PrepareTerminalFiles(options)) {
     std::cerr << "tolmira-agent: the terminal's identity files could not be written under " << options.root << "\n";
     return 1;
+  }
+
+  if (options.anyServer) {
+    std::cerr << "tolmira-agent: --allow-server any: every server that connects is served, as root\n";
   }
 
   AgentServer server(options);

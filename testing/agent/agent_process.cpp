@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -13,9 +14,13 @@ constexpr std::chrono::seconds kStartWait{30};
 
 std::filesystem::path AgentBinary() { return TOLMIRA_AGENT_BINARY; }
 
-AgentProcess::AgentProcess(const std::vector<std::string>& options) {
+AgentProcess::AgentProcess(const std::vector<std::string>& options, AgentServers servers) {
   std::vector<std::string> arguments = {AgentBinary().string(), "--port", "0"};
   arguments.insert(arguments.end(), options.begin(), options.end());
+  if (servers == AgentServers::thisMachineUnlessNamed &&
+      std::find(options.begin(), options.end(), "--allow-server") == options.end()) {
+    arguments.insert(arguments.end(), {"--allow-server", "127.0.0.1"});
+  }
   m_process = std::make_unique<tolmira::testing::ChildProcess>(arguments);
   // The first line says where the agent listens.
   const auto line = m_process->read_line(kStartWait);

@@ -10,11 +10,17 @@
 
 #include "testing/process/child_process.h"
 
+// Which servers the agent serves: those of this machine (--allow-server
+// 127.0.0.1) unless the options name others, or only what the options and
+// the terminal's configuration file say.
+enum class AgentServers { thisMachineUnlessNamed, asConfigured };
+
 class AgentProcess {
  public:
   // Starts the agent with the given options (the port is chosen by the
   // agent) and waits for its "listening" line.
-  explicit AgentProcess(const std::vector<std::string>& options);
+  explicit AgentProcess(const std::vector<std::string>& options,
+                        AgentServers servers = AgentServers::thisMachineUnlessNamed);
   AgentProcess(const AgentProcess&) = delete;
   AgentProcess& operator=(const AgentProcess&) = delete;
 

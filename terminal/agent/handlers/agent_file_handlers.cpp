@@ -7,6 +7,7 @@
 #include "platform/base/win_types.h"
 #include "platform/version/version_info.h"
 #include "terminal/agent/handlers/agent_handlers.h"
+#include "terminal/agent/terminal/terminal_tree_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,7 @@ constexpr std::int32_t kWriteFailed = 2;
 }  // namespace
 
 void HandleDeleteFile(const AgentContext& context, const AGENT_PACKET& request, AGENT_PACKET& reply) {
-  const auto path = context.disk.Resolve(PayloadText(request));
+  const auto path = context.disk.Resolve(PayloadText(request), TerminalDisk::LastLink::keep);
   if (!path) {
     reply.status = ERROR_ACCESS_DENIED;
     return;
@@ -35,7 +36,7 @@ void HandleDeleteFile(const AgentContext& context, const AGENT_PACKET& request, 
 }
 
 void HandleDeleteDirectory(const AgentContext& context, const AGENT_PACKET& request, AGENT_PACKET& reply) {
-  const auto path = context.disk.Resolve(PayloadText(request));
+  const auto path = context.disk.Resolve(PayloadText(request), TerminalDisk::LastLink::keep);
   std::error_code error;
   if (!path || *path == context.disk.Root()) {
     reply.status = ERROR_ACCESS_DENIED;
@@ -49,7 +50,7 @@ void HandleDeleteDirectory(const AgentContext& context, const AGENT_PACKET& requ
 }
 
 void HandleDeleteTree(const AgentContext& context, const AGENT_PACKET& request, AGENT_PACKET& reply) {
-  const auto path = context.disk.Resolve(PayloadText(request));
+  const auto path = context.disk.Resolve(PayloadText(request), TerminalDisk::LastLink::keep);
   std::error_code error;
   if (!path || *path == context.disk.Root()) {
     reply.status = ERROR_ACCESS_DENIED;
@@ -63,7 +64,7 @@ void HandleDeleteTree(const AgentContext& context, const AGENT_PACKET& request, 
 void HandleSetAttributes(const AgentContext& context, const AGENT_PACKET& request, AGENT_PACKET& reply) {
   // The terminal's file system keeps no hidden or system flags; the request
   // succeeds for any file that exists.
-  const auto path = context.disk.Resolve(PayloadText(request));
+  const auto path = context.disk.Resolve(PayloadText(request), TerminalDisk::LastLink::keep);
   std::error_code error;
   if (!path) {
     reply.status = ERROR_ACCESS_DENIED;
@@ -82,10 +83,7 @@ void HandleSaveTree(const AgentContext& context, const AGENT_PACKET& request, AG
   } else if (!fs::is_directory(fs::symlink_status(*source, error))) {
     reply.status = ERROR_PATH_NOT_FOUND;
   } else {
-    fs::create_directories(*target, error);
-    fs::copy(*source, *target, fs::copy_options::recursive | fs::copy_options::overwrite_existing |
-                                   fs::copy_options::copy_symlinks, error);
-    if (error) reply.status = ERROR_ACCESS_DENIED;
+    reply.status = CopyTerminalTree(context.disk, *source, *target);
   }
 }
 

@@ -101,7 +101,7 @@ void HandleFileChunk(const AgentContext& context, const AGENT_PACKET& request, A
   const auto path = context.disk.Resolve(PayloadText(request));
   std::ifstream in;
   if (path) in.open(*path, std::ios::binary);
-  if (!in || request.argument < 0) {
+  if (!in.is_open() || request.argument < 0) {
     reply.status = kCannotOpenFile;
     return;
   }

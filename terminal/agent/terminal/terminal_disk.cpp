@@ -10,6 +10,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// As the system's own limit on links followed in one lookup.
+constexpr int kMaxLinks = 40;
+
 std::vector<std::string> SplitComponents(std::string_view path) {
   std::vector<std::string> components;
   std::string current;
@@ -40,11 +43,53 @@ fs::path Lookup(const fs::path& folder, const std::string& name) {
   return exact;
 }
 
+// A walk down the disk one name at a time. Its position is always a path
+// without links inside the disk; a step that would leave the disk fails.
+class ConfinedWalk {
+ public:
+  ConfinedWalk(const fs::path& root, const fs::path& start) : m_root(root), m_position(start) {}
+
+  const fs::path& Position() const { return m_position; }
+
+  bool Step(const std::string& name, TerminalDisk::LastLink link) {
+    if (name.empty() || name == ".") return true;
+    if (name == "..") {
+      if (m_position == m_root) return false;
+      m_position = m_position.parent_path();
+      return true;
+    }
+    const fs::path next = Lookup(m_position, name);
+    std::error_code error;
+    if (link == TerminalDisk::LastLink::keep || !fs::is_symlink(fs::symlink_status(next, error))) {
+      m_position = next;
+      return true;
+    }
+    return Follow(next);
+  }
+
+  // Walks the target of the link `link` from the folder that holds it.
+  bool Follow(const fs::path& link) {
+    if (++m_links > kMaxLinks) return false;
+    std::error_code error;
+    const fs::path target = fs::read_symlink(link, error);
+    if (error || target.is_absolute()) return false;
+    for (const fs::path& part : target) {
+      if (!Step(part.string(), TerminalDisk::LastLink::follow)) return false;
+    }
+    return true;
+  }
+
+ private:
+  const fs::path& m_root;
+  fs::path m_position;
+  int m_links = 0;
+};
+
 }  // namespace
 
 TerminalDisk::TerminalDisk(const fs::path& root) : m_root(fs::canonical(root)) {}
 
-std::optional<fs::path> TerminalDisk::Resolve(std::string_view terminalPath) const {
+std::optional<fs::path> TerminalDisk::Resolve(std::string_view terminalPath, LastLink last) const {
   if (terminalPath.size() >= 2 && terminalPath[1] == ':') {
     if (terminalPath[0] != 'c' && terminalPath[0] != 'C') return std::nullopt;
     terminalPath.remove_prefix(2);
@@ -52,23 +97,17 @@ std::optional<fs::path> TerminalDisk::Resolve(std::string_view terminalPath) con
   const std::vector<std::string> components = SplitComponents(terminalPath);
   if (components.empty()) return std::nullopt;
 
-  fs::path resolved = m_root;
-  for (const std::string& name : components) {
-    if (name == ".") continue;
+  ConfinedWalk walk(m_root, m_root);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string& name = components[i];
     if (name == ".." || name.find(':') != std::string::npos) return std::nullopt;
-    resolved = Lookup(resolved, name);
+    if (!walk.Step(name, i + 1 < components.size() ? LastLink::follow : last)) return std::nullopt;
   }
-  if (!Contains(resolved)) return std::nullopt;
-  return resolved;
+  return walk.Position();
 }
 
-bool TerminalDisk::Contains(const fs::path& path) const {
-  std::error_code error;
-  const fs::path real = fs::weakly_canonical(path, error);
-  if (error) return false;
-  auto inside = real.begin();
-  for (auto part = m_root.begin(); part != m_root.end(); ++part, ++inside) {
-    if (inside == real.end() || *inside != *part) return false;
-  }
-  return true;
+std::optional<fs::path> TerminalDisk::ResolveLink(const fs::path& link) const {
+  ConfinedWalk walk(m_root, link.parent_path());
+  if (!walk.Follow(link)) return std::nullopt;
+  return walk.Position();
 }

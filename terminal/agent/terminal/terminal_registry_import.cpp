@@ -20,14 +20,17 @@ namespace {
 std::vector<std::string> LogicalLines(std::string_view text) {
   std::vector<std::string> lines;
   std::string current;
+  // Whether the logical line being joined holds a list of hexadecimal
+  // bytes: only such a list goes on over several lines. Known from its
+  // first physical line, so that each line is looked at once.
+  bool hexList = false;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    // Only a list of hexadecimal bytes goes on over several lines.
-    const bool hexList = (current + std::string(line)).find("=hex") != std::string::npos;
+    if (current.empty()) hexList = line.find("=hex") != std::string_view::npos;
     if (!line.empty() && line.back() == '\\' && hexList) {
       current += line.substr(0, line.size() - 1);
     } else {
@@ -124,6 +127,7 @@ LONG SetValueLine(reg::Key& key, const std::string& line) {
 }  // namespace
 
 LONG ImportRegedit4(std::string_view fileText, bool currentUserOnly) {
+  if (fileText.size() > kMaxRegistryFileSize) return kRegistryFileTooLarge;
   const std::vector<std::string> lines = LogicalLines(fileText);
   if (lines.empty() || text::trim(lines[0]) != "REGEDIT4") return ERROR_BAD_FORMAT;
   reg::Key key;

@@ -1,6 +1,7 @@
 #pragma once
 // Merging a REGEDIT4 file into the terminal's registry.
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/base/win_types.h"
@@ -12,5 +13,12 @@
 // one. With `currentUserOnly`, every key must lie below HKEY_CURRENT_USER.
 // ERROR_BAD_FORMAT for a file that is not REGEDIT4 or holds a line of
 // another form (the lines before it stay applied), ERROR_ACCESS_DENIED for
-// a key outside the allowed root; otherwise the registry's result.
+// a key outside the allowed root, kRegistryFileTooLarge for a text longer
+// than kMaxRegistryFileSize (nothing applied); otherwise the registry's
+// result.
+// Far beyond any settings file a server sends; a merge reads its file whole.
+inline constexpr std::size_t kMaxRegistryFileSize = 4 * 1024 * 1024;
+// The system's ERROR_FILE_TOO_LARGE, the answer for a longer file.
+inline constexpr LONG kRegistryFileTooLarge = 223;
+
 LONG ImportRegedit4(std::string_view text, bool currentUserOnly);

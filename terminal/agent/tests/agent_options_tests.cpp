@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "protocol/agent/agent_codes.h"
+#include "testing/temp_root.h"
 
 namespace {
 
@@ -65,6 +68,42 @@ TEST(AgentOptions, EveryMistakeIsNamed) {
   auto dangling = Valid();
   dangling.push_back("--port");
   EXPECT_EQ(std::get<std::string>(ParseAgentOptions(dangling)), "missing value after --port");
+}
+
+TEST(AgentOptions, TheServersToServeAreAnExplicitChoice) {
+  tolmira::testing::TempRoot temp;
+  const auto withRoot = [&](std::initializer_list<std::string> more) {
+    std::vector<std::string> arguments = {"--port", "0",  "--mac",     "0010A412ABCD", "--vendor",
+                                          "1",      "--os", "XP",      "--version",    "3",
+                                          "--root", temp.path().string()};
+    arguments.insert(arguments.end(), more);
+    return ParseAgentOptions(arguments);
+  };
+  const auto none = withRoot({});
+  ASSERT_TRUE(std::holds_alternative<std::string>(none));
+  EXPECT_NE(std::get<std::string>(none).find("no server is allowed"), std::string::npos);
+
+  const auto open = withRoot({"--allow-server", "any"});
+  ASSERT_TRUE(std::holds_alternative<AgentOptions>(open));
+  EXPECT_TRUE(ServerAllowed(std::get<AgentOptions>(open), 0x0A010203));
+
+  std::ofstream(temp.path() / kAgentConfigFile) << "[Agent]\r\nAllowServer=10.0.0.1,10.0.0.2 10.0.0.3\r\n";
+  const auto configured = withRoot({});
+  ASSERT_TRUE(std::holds_alternative<AgentOptions>(configured)) << std::get<std::string>(configured);
+  const AgentOptions& options = std::get<AgentOptions>(configured);
+  EXPECT_EQ(options.allowedServers, (std::vector<std::uint32_t>{0x0A000001, 0x0A000002, 0x0A000003}));
+  EXPECT_FALSE(options.anyServer);
+  EXPECT_TRUE(ServerAllowed(options, 0x0A000002));
+  EXPECT_FALSE(ServerAllowed(options, 0x7F000001));
+  // The command line decides alone when it names servers.
+  const auto given = withRoot({"--allow-server", "127.0.0.1"});
+  ASSERT_TRUE(std::holds_alternative<AgentOptions>(given));
+  EXPECT_EQ(std::get<AgentOptions>(given).allowedServers, (std::vector<std::uint32_t>{0x7F000001}));
+
+  std::ofstream(temp.path() / kAgentConfigFile) << "[Agent]\r\nAllowServer=10.0.0.1, server\r\n";
+  const auto wrong = withRoot({});
+  ASSERT_TRUE(std::holds_alternative<std::string>(wrong));
+  EXPECT_NE(std::get<std::string>(wrong).find("\"server\""), std::string::npos);
 }
 
 }  // namespace

@@ -17,6 +17,11 @@ TEST(TerminalDisk, TerminalPathsLandInsideTheFolder) {
   fs::create_directories(root / "etc");
   std::ofstream(root / "IMAGE.VER") << "x";
   fs::create_directory_symlink(temp.path(), root / "escape");
+  fs::create_symlink("../outside.txt", root / "dangling");  // leads out, to nothing yet
+  fs::create_symlink("etc/later.ini", root / "inside");     // leads in, to nothing yet
+  fs::create_directory_symlink("../..", root / "etc" / "up");
+  fs::create_directory_symlink("Program Files/Tolmira", root / "tolmira");
+  fs::create_symlink("loop", root / "loop");
   const TerminalDisk disk(root);
   const fs::path top = fs::canonical(root);
 
@@ -37,10 +42,25 @@ TEST(TerminalDisk, TerminalPathsLandInsideTheFolder) {
       {"d:\\data.txt", std::nullopt},
       {"c:\\file:stream", std::nullopt},
       {"escape\\outside", std::nullopt},  // a link that leads out of the folder
+      {"c:\\dangling", std::nullopt},
+      {"c:\\inside", top / "etc" / "later.ini"},
+      {"etc\\up\\x", std::nullopt},
+      {"tolmira\\holdvane.exe", top / "Program Files" / "Tolmira" / "holdvane.exe"},
+      {"loop", std::nullopt},
       {"", std::nullopt},
       {"c:\\", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(disk.Resolve(c.path), c.expected) << c.path;
+}
+
+TEST(TerminalDisk, AnEntryCanBeNamedWithoutFollowingItsLink) {
+  tolmira::testing::TempRoot temp;
+  const fs::path root = temp.path() / "disk";
+  fs::create_directories(root);
+  fs::create_symlink("../outside.txt", root / "dangling");
+  const TerminalDisk disk(root);
+  EXPECT_EQ(disk.Resolve("c:\\dangling", TerminalDisk::LastLink::keep), fs::canonical(root) / "dangling");
+  EXPECT_EQ(disk.Resolve("c:\\dangling\\x", TerminalDisk::LastLink::keep), std::nullopt);
 }
 
 }  // namespace

@@ -78,4 +78,36 @@ TEST(RegistryImport, BadFilesAreRefused) {
   for (const Case& c : cases) EXPECT_EQ(ImportRegedit4(c.text, c.currentUserOnly), c.expected) << c.text;
 }
 
+// One binary value over nearly the largest file a merge takes, in lines of
+// one byte each: joined as it is read, it takes a moment; joined by copying
+// what came before at each line, as it once was, it would take hours and
+// overrun the test's time limit.
+TEST(RegistryImport, ALongValueIsJoinedInLinearTime) {
+  tolmira::testing::TempRoot root;
+  const std::string head = "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software\\Big]\r\n\"Blob\"=hex:";
+  const std::string line = "5a,\\\r\n";
+  const std::size_t lines = (kMaxRegistryFileSize - head.size()) / line.size() - 1;
+  std::string file = head;
+  file.reserve(kMaxRegistryFileSize);
+  for (std::size_t i = 0; i < lines; ++i) file += line;
+  file += "5a\r\n";
+  ASSERT_LE(file.size(), kMaxRegistryFileSize);
+  ASSERT_EQ(ImportRegedit4(file, false), ERROR_SUCCESS);
+
+  reg::Key key;
+  ASSERT_EQ(key.open(reg::Key(reg::HKEY_LOCAL_MACHINE), L"Software\\Big"), ERROR_SUCCESS);
+  std::vector<BYTE> blob;
+  EXPECT_EQ(key.query_binary(L"Blob", blob), ERROR_SUCCESS);
+  EXPECT_EQ(blob.size(), lines + 1);
+}
+
+TEST(RegistryImport, AFileBeyondTheLimitIsRefusedWhole) {
+  tolmira::testing::TempRoot root;
+  std::string file = "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software\\Big]\r\n\"A\"=\"x\"\r\n";
+  file.resize(kMaxRegistryFileSize + 1, ';');
+  EXPECT_EQ(ImportRegedit4(file, false), kRegistryFileTooLarge);
+  reg::Key key;
+  EXPECT_EQ(key.open(reg::Key(reg::HKEY_LOCAL_MACHINE), L"Software\\Big"), ERROR_FILE_NOT_FOUND);
+}
+
 }  // namespace

@@ -1,0 +1,134 @@
+// The real agent on loopback: which servers it serves, and how many at once.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <span>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "platform/net/address.h"
+#include "platform/net/socket/socket.h"
+#include "platform/net/socket/tcp.h"
+#include "protocol/agent/agent_codes.h"
+#include "protocol/agent/agent_packet.h"
+#include "terminal/agent/agent_options.h"
+#include "terminal/agent/agent_server.h"
+#include "testing/agent/agent_process.h"
+#include "testing/process/child_process.h"
+#include "testing/temp_root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace net = tolmira::net;
+
+constexpr net::Milliseconds kWait{10000};
+
+class AgentServerTest : public ::testing::Test {
+ protected:
+  AgentServerTest() { fs::create_directories(Disk()); }
+
+  fs::path Disk() const { return temp.path() / "disk"; }
+
+  std::vector<std::string> Options(std::initializer_list<std::string> more = {}) const {
+    std::vector<std::string> options = {"--mac",     "0010A412ABCD", "--vendor", "17",  "--os",
+                                        "XP",        "--version",    "3",        "--root", Disk().string()};
+    options.insert(options.end(), more);
+    return options;
+  }
+
+  tolmira::testing::TempRoot temp;
+};
+
+net::Socket Connect(std::uint16_t port) {
+  net::Socket socket = net::make_tcp_socket();
+  EXPECT_TRUE(net::connect_tcp(socket, net::kLoopback, port, kWait, nullptr).ok());
+  return socket;
+}
+
+// The agent's answer to a version-3 handshake; none when the agent closes
+// the connection without one.
+std::optional<AGENT_PACKET> Handshake(const net::Socket& socket) {
+  AGENT_PACKET hello;
+  hello.command = AGENT_HANDSHAKE_EXECUTE;
+  hello.version = kAgentProtocolVersion3;
+  if (!net::send_all(socket, EncodeAgentPacket(hello, AgentLayout::version3), kWait, nullptr).ok()) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(kAgentPacketSize);
+  if (!net::receive_exactly(socket, bytes, kWait, nullptr).ok()) return std::nullopt;
+  return DecodeAgentPacket(bytes, AgentLayout::version3);
+}
+
+TEST_F(AgentServerTest, AnAgentWithoutAllowedServersDoesNotStart) {
+  std::vector<std::string> arguments = {AgentBinary().string(), "--port", "0"};
+  for (const std::string& option : Options()) arguments.push_back(option);
+  tolmira::testing::ChildProcess agent(arguments);
+  const auto status = agent.wait(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(tolmira::testing::exit_code(*status), 2);
+}
+
+TEST_F(AgentServerTest, TheTerminalsConfigurationFileRefusesOtherServers) {
+  std::ofstream(Disk() / kAgentConfigFile) << "[Agent]\r\nAllowServer=10.9.9.9, 10.9.9.10\r\n";
+  AgentProcess agent(Options(), AgentServers::asConfigured);
+  const net::Socket socket = Connect(agent.Port());
+  const auto reply = Handshake(socket);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->command, AGENT_HANDSHAKE_EXECUTE);
+  EXPECT_EQ(reply->status, AGENT_REFUSED);
+}
+
+TEST_F(AgentServerTest, TheCommandLineDecidesBeforeTheFile) {
+  std::ofstream(Disk() / kAgentConfigFile) << "[Agent]\r\nAllowServer=127.0.0.1\r\n";
+  AgentProcess refusing(Options({"--allow-server", "10.9.9.9"}));
+  const auto refused = Handshake(Connect(refusing.Port()));
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->status, AGENT_REFUSED);
+
+  AgentProcess serving(Options(), AgentServers::asConfigured);
+  const auto served = Handshake(Connect(serving.Port()));
+  ASSERT_TRUE(served.has_value());
+  EXPECT_EQ(served->status, 0);
+}
+
+TEST_F(AgentServerTest, AnOpenAgentIsAnExplicitChoice) {
+  AgentProcess agent(Options({"--allow-server", "any"}));
+  const auto reply = Handshake(Connect(agent.Port()));
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->status, 0);
+  EXPECT_EQ(reply->version, kAgentProtocolVersion3);
+}
+
+TEST_F(AgentServerTest, SessionsBeyondTheCapAreClosedAtOnce) {
+  AgentProcess agent(Options());
+  std::vector<net::Socket> sessions;
+  for (std::size_t i = 0; i < kMaxAgentSessions; ++i) {
+    sessions.push_back(Connect(agent.Port()));
+    const auto reply = Handshake(sessions.back());
+    ASSERT_TRUE(reply.has_value()) << "session " << i;
+    EXPECT_EQ(reply->status, 0);
+  }
+  // One more is closed without an answer, however long it would wait.
+  const net::Socket extra = Connect(agent.Port());
+  EXPECT_FALSE(Handshake(extra).has_value());
+  std::uint8_t byte = 0;
+  const net::IoStatus after = net::receive_some(extra, std::span(&byte, 1), kWait, nullptr).status;
+  EXPECT_TRUE(after == net::IoStatus::closed || after == net::IoStatus::error);
+
+  // A session that ends frees its place.
+  sessions.pop_back();
+  bool served = false;
+  for (int attempt = 0; attempt < 100 && !served; ++attempt) {
+    const auto reply = Handshake(Connect(agent.Port()));
+    served = reply.has_value() && reply->status == 0;
+    if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(served);
+}
+
+}  // namespace
