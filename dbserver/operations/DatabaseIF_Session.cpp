@@ -22,6 +22,11 @@ constexpr std::wstring_view kConnectionFailed =
     L"Connection to Database failed.. probably the database DSN might not be set up. Please contact your "
     L"administrator";
 
+// The server refused the login: the console offers a credential prompt on
+// texts that begin with "Client unable to establish connection".
+constexpr std::wstring_view kLoginRefused =
+    L"Client unable to establish connection: the database server refused the login.";
+
 // The view the first administrator of a fresh database is given.
 constexpr std::wstring_view kFirstAdministratorView = L"All Clients";
 
@@ -62,7 +67,7 @@ DbConnection* CDatabaseIF::OpenDatabase(DBCONNECTINFO* info) {
     const std::wstring message = WithoutSecret(error.message(), field_view(info->szPassword));
     if (RefusedByDriver(error)) {
       DebugTrace(L"OpenDatabase: " + message);
-      SetLastErrorText(kConnectionFailed);
+      SetLastErrorText(error.login_refused() ? kLoginRefused : kConnectionFailed);
     } else {
       SetLastErrorText(odbc::Error(error.sqlstate(), message));
     }

@@ -21,6 +21,8 @@ using tolmira::text::field_view;
 constexpr const wchar_t* kConnectionFailed =
     L"Connection to Database failed.. probably the database DSN might not be set up. Please contact your "
     L"administrator";
+constexpr const wchar_t* kLoginRefused =
+    L"Client unable to establish connection: the database server refused the login.";
 
 std::wstring NotAUser(const std::wstring& user) {
   return L"Failed to set " + user + L" as current user: The username '" + user +
@@ -237,7 +239,8 @@ TEST_P(SessionTest, ARefusedConnectionFailsWithTheRefusalTextAndNoPassword) {
   SetDebugTraceSink({});
 
   EXPECT_EQ(connection, nullptr);
-  EXPECT_EQ(*server().GetLastErrorText(), kConnectionFailed);
+  // The server refused the login (a SQLite file has none: it is missing).
+  EXPECT_EQ(*server().GetLastErrorText(), engine() == odbc::Engine::postgresql ? kLoginRefused : kConnectionFailed);
   ASSERT_FALSE(traces.empty());
   for (const std::wstring& trace : traces) EXPECT_EQ(trace.find(password), std::wstring::npos) << trace;
   if (engine() == odbc::Engine::sqlite) {

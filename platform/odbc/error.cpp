@@ -19,6 +19,13 @@ std::vector<Diagnostic> at_least_one(std::vector<Diagnostic> records) {
   return records;
 }
 
+// What a PostgreSQL server says when it refuses a login: "password
+// authentication failed for user" (28P01) and the other methods' "...
+// authentication failed for user", and "pg_hba.conf" rejections (28000).
+// The server words them in its own message language; these are its
+// English texts.
+constexpr std::wstring_view kPostgresLoginRefusals[] = {L" authentication failed for user ", L" pg_hba.conf "};
+
 }  // namespace
 
 Error::Error(std::string sqlstate, std::wstring message, int native_code)
@@ -32,5 +39,13 @@ Error::Error(std::vector<Diagnostic> records, std::string sqlstate)
 }
 
 bool Error::connection_lost() const { return sqlstate_.rfind("08", 0) == 0; }
+
+bool Error::login_refused() const {
+  if (sqlstate_.rfind("28", 0) == 0) return true;
+  for (const std::wstring_view refusal : kPostgresLoginRefusals) {
+    if (message_.find(refusal) != std::wstring::npos) return true;
+  }
+  return false;
+}
 
 }  // namespace tolmira::odbc

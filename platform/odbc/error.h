@@ -29,6 +29,11 @@ class Error : public std::runtime_error {
 
   // The connection to the server is gone (SQLSTATE class 08).
   bool connection_lost() const;
+  // The server turned the login down: a wrong password, an unknown user or
+  // a host the server does not admit. Drivers that report SQLSTATE class 28
+  // say so themselves; psqlodbc reports 08001 for every failed connect, so
+  // PostgreSQL's refusal (28P01, 28000) is known by the server's text.
+  bool login_refused() const;
 
   // "[SQLSTATE] message" in UTF-8.
   const char* what() const noexcept override { return what_.c_str(); }

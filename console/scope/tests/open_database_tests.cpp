@@ -13,12 +13,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <optional>
 #include <functional>
 #include <tuple>
 #include <string>
 #include <vector>
 
+#include "common/password_scrambler.h"
+#include "common/service_config_names.h"
+#include "console/module/DebugOutput.h"
 #include "console/module/tests/support/installed_database_server.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/tests/scope_test_support.h"
@@ -29,9 +33,11 @@
 #include "platform/com/activation/activation.h"
 #include "platform/mmc/testing/snapin_driver.h"
 #include "platform/odbc/statement/statement.h"
+#include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_box.h"
+#include "services/common/service_database_login.h"
 #include "testing/db/db_fixture.h"
 #include "testing/temp_root.h"
 
@@ -44,6 +50,7 @@ using scope_testing::DialogShown;
 constexpr const wchar_t* kConnectFailed =
     L"Tolmira could not connect to the database: Connection to Database failed.. probably the database DSN might not "
     L"be set up. Please contact your administrator";
+
 
 std::vector<std::wstring> Names(const CNode& node) {
   std::vector<std::wstring> names;
@@ -141,12 +148,6 @@ TEST_P(OpenDatabaseTest, EachRefusalShowsItsTextAndLeavesTheNodeClosed) {
   } cases[] = {
       {"a type the console does not open", [this] { info_.nDatabaseType = DBCONNECT_SQLSERVER; },
        L"The database type is invalid.  Tolmira only supports SQLite and PostgreSQL databases."},
-      {"a refused login",
-       [this] {
-         if (engine() == odbc::Engine::postgresql) tolmira::text::copy_bounded(info_.szPassword, L"wrong");
-         else tolmira::text::copy_bounded(info_.szServer, std::wstring_view(L"/nonexistent/tolmira.db"));
-       },
-       kConnectFailed},
       {"a missing file, or a server that is down",
        [this] {
          if (engine() == odbc::Engine::sqlite) {
@@ -195,6 +196,89 @@ TEST_P(OpenDatabaseTest, EachRefusalShowsItsTextAndLeavesTheNodeClosed) {
   boxes_.clear();
   EXPECT_NE(AddAndOpen()->m_pDatabaseHandle, nullptr);
   EXPECT_TRUE(boxes_.empty());
+}
+
+// The files below `folder` that hold one of `secrets`, in UTF-8 or UTF-16.
+std::vector<std::string> FilesHolding(const std::filesystem::path& folder, const std::vector<std::wstring>& secrets) {
+  std::vector<std::string> encoded;
+  for (const std::wstring& secret : secrets) {
+    encoded.push_back(tolmira::text::narrow(secret));
+    std::string utf16;
+    for (const wchar_t c : secret) utf16 += {static_cast<char>(c), '\0'};
+    encoded.push_back(utf16);
+  }
+  std::vector<std::string> holding;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ostringstream content;
+    content << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+    const std::string text = content.str();
+    for (const std::string& secret : encoded) {
+      if (text.find(secret) != std::string::npos) holding.push_back(entry.path().string());
+    }
+  }
+  return holding;
+}
+
+// The shared database login holds a wrong password: the server refuses it,
+// the console asks once for another login and tries once more. What was
+// entered reaches no trace, no file of the root and no audit row.
+TEST_P(OpenDatabaseTest, ARefusedLoginPromptsOnceForAnotherLogin) {
+  if (engine() != odbc::Engine::postgresql) GTEST_SKIP() << "a SQLite database has no login";
+  const std::wstring user(tolmira::text::field_view(info_.szUser));
+  const std::wstring password(tolmira::text::field_view(info_.szPassword));
+  const std::wstring wrong = L"Wr0ng-shared-pa55";
+  const std::wstring typedWrong = L"Typ3d-wr0ng-pa55";
+  namespace registry = tolmira::registry;
+  registry::write_string(registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, kDatabaseUserValue, user);
+  registry::write_string(registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, kDatabasePasswordValue,
+                         ScramblePassword(wrong));
+  std::vector<std::wstring> traces;
+  SetDebugOutputSink([&traces](std::wstring_view text) { traces.emplace_back(text); });
+  const struct {
+    const char* name;
+    std::wstring entered;
+    bool opens;
+  } cases[] = {{"the right login entered", password, true}, {"a wrong login entered again", typedWrong, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    info_.szUser[0] = info_.szPassword[0] = L'\0';  // the console's login is the shared one
+    boxes_.clear();
+    std::vector<DialogShown> shown;
+    AnswerNextDialog("ok", shown, [&](QWidget& dialog) {
+      EXPECT_EQ(dialog.objectName(), "networkPassword");
+      EXPECT_EQ(dialog.findChild<QLineEdit*>("user")->text().toStdWString(), user);
+      scope_testing::SetField(dialog, "password", c.entered);
+    });
+    CNode* node = AddAndOpen();
+    ASSERT_EQ(shown.size(), 1u);
+    if (c.opens) {
+      EXPECT_TRUE(boxes_.empty());
+      EXPECT_NE(node->m_pDatabaseHandle, nullptr);
+      EXPECT_EQ(node->Children().size(), 5u);
+    } else {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(Boxes()[0],
+                L"Tolmira could not connect to the database: Client unable to establish connection: the database "
+                L"server refused the login.");
+      EXPECT_EQ(node->m_pDatabaseHandle, nullptr);
+      EXPECT_TRUE(node->Children().empty());
+    }
+  }
+  SetDebugOutputSink(nullptr);
+  const std::vector<std::wstring> secrets{password, wrong, typedWrong};
+  std::vector<std::wstring> texts = traces;
+  odbc::Statement audit(db(), L"SELECT * FROM LOG");
+  audit.execute({});
+  while (audit.fetch()) {
+    for (std::size_t column = 1; column <= audit.column_count(); ++column) {
+      texts.push_back(audit.get_text(column).value_or(L""));
+    }
+  }
+  for (const std::wstring& secret : secrets) {
+    for (const std::wstring& text : texts) EXPECT_EQ(text.find(secret), std::wstring::npos) << text;
+  }
+  EXPECT_EQ(FilesHolding(root_.path(), secrets), std::vector<std::string>{});
 }
 
 TEST_P(OpenDatabaseTest, AFreshDatabaseIsRefusedToAUserOutsideDomainAdmins) {

@@ -54,6 +54,41 @@ TEST_P(LostConnectionTest, EndedServerSessionGivesConnectionError) {
 
 TOLMIRA_DB_TEST_SUITE_ON(LostConnectionTest, Engine::postgresql);
 
+class LoginRefusalTest : public testing::DbTest {};
+
+// Connecting with the fixture's connection string changed by `changes`
+// (attribute, value) fails with the error returned.
+Error connect_error(const std::wstring& connection_string,
+                    std::initializer_list<std::pair<std::wstring_view, std::wstring_view>> changes) {
+  std::vector<Attribute> attributes = parse_connection_string(connection_string);
+  for (const auto& [key, value] : changes) set_attribute(attributes, key, value);
+  Connection connection;
+  return error_of([&] { connection.connect(compose_connection_string(attributes)); });
+}
+
+TEST_P(LoginRefusalTest, OnlyARefusedLoginIsRecognised) {
+  const std::wstring target = database().connection_string();
+  const struct {
+    const char* name;
+    std::initializer_list<std::pair<std::wstring_view, std::wstring_view>> changes;
+    bool refused;
+  } cases[] = {
+      {"a wrong password", {{L"PWD", L"wrong"}}, true},
+      {"an unknown user", {{L"UID", L"nobody"}, {L"PWD", L"wrong"}}, true},
+      {"a server that is down", {{L"Port", L"1"}}, false},
+      {"a database that does not exist", {{L"Database", L"no_such_database"}}, false},
+  };
+  for (const auto& c : cases) {
+    const Error error = connect_error(target, c.changes);
+    EXPECT_EQ(error.login_refused(), c.refused) << c.name << ": " << error.what();
+    EXPECT_TRUE(error.connection_lost()) << c.name << ": " << error.what();
+  }
+  EXPECT_TRUE(Error("28000", L"Invalid authorization specification").login_refused());
+  EXPECT_FALSE(Error("08001", L"Client unable to establish connection").login_refused());
+}
+
+TOLMIRA_DB_TEST_SUITE_ON(LoginRefusalTest, Engine::postgresql);
+
 class BusyTest : public testing::DbTest {};
 
 TEST_P(BusyTest, LockHeldByAnotherConnectionGivesBusyErrorAfterTheTimeout) {
