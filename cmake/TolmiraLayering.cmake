@@ -4,9 +4,11 @@
 #  - a target defined under platform/ links one of our targets defined
 #    outside platform/ (imported and system libraries are fine; the tests and
 #    fuzz targets of platform/ may also link the test support of testing/);
-#  - a product target links a target defined under testing/. Test programs,
-#    test support (a library built only from tests/ or testing/ folders),
-#    fuzz targets and what lives under testing/ or bench/ are not products.
+#  - a product target (in platform/ or above it) links test support, wherever
+#    it lives: a target defined under testing/, or one built only from tests/
+#    or testing/ folders (such as platform/mmc/testing). Test programs, test
+#    support, fuzz targets and what lives under testing/ or bench/ are not
+#    products.
 
 # Every target defined in dir and below it.
 function(_tolmira_targets_below dir out)
@@ -105,12 +107,14 @@ function(tolmira_check_layering)
     foreach(dependency IN LISTS linked)
       _tolmira_target_area(${dependency} dependency_area)
       _tolmira_target_folder(${dependency} dependency_folder)
+      _tolmira_is_test_code(${dependency} dependency_test_code)
       if(area STREQUAL "platform" AND NOT dependency_area STREQUAL "platform"
          AND NOT (test_code AND dependency_area STREQUAL "testing"))
         list(APPEND faults
           "  ${target} (${folder}) links ${dependency} (${dependency_folder}): platform/ depends on nothing above it")
       endif()
-      if(area STREQUAL "product" AND NOT test_code AND dependency_area STREQUAL "testing")
+      if((area STREQUAL "product" OR area STREQUAL "platform") AND NOT test_code
+         AND (dependency_test_code OR dependency_area STREQUAL "testing"))
         list(APPEND faults
           "  ${target} (${folder}) links ${dependency} (${dependency_folder}): product code links no test support")
       endif()

@@ -7,6 +7,7 @@
 // services/comms/ComServiceState.h.
 
 #include "platform/window/window.h"
+#include "platform/base/export.h"
 
 // Sent by com_service to the host window after every poll of the real-time
 // commands: wParam and lParam both kTrayShareNotConnected while the master
@@ -25,9 +26,9 @@ inline tolmira::window::HWND HostWindowFromThreadArgument(void* hostWindow) {
 // db.ini, 6 no file or server name in db.ini, 7 the database cannot be opened,
 // 19 the polling thread cannot be created, 20 the database cannot be
 // reopened. Every exit waits for SignalExit first.
-unsigned int com_service(void* hostWindow);
+TOLMIRA_API unsigned int com_service(void* hostWindow);
 
 // Stops the service: ends the remote-operations library's threads, waits for
 // the polling thread, then asks com_service to end. Returns 0; it does not
 // wait for com_service.
-int SignalExit();
+TOLMIRA_API int SignalExit();

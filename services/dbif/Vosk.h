@@ -23,107 +23,108 @@
 #include "platform/base/win_types.h"
 #include "platform/window/window.h"
 #include "services/dbif/VoskRecords.h"
+#include "platform/base/export.h"
 
 // The log lines of Vosk go to this window (the service host's), as
 // component 3 (client communications). Returns 1.
-int SetVoskHwnd(tolmira::window::HWND hwnd);
+TOLMIRA_API int SetVoskHwnd(tolmira::window::HWND hwnd);
 
 // --- Connection -------------------------------------------------------------
 
 // A handle, or 0 (last error set). Only DBTYPE_SQLITE and DBTYPE_POSTGRESQL
 // are opened; the other kinds are refused with a text that says why.
-long DB_OpenDatabase(tag_DBINFO* info);
+TOLMIRA_API long DB_OpenDatabase(tag_DBINFO* info);
 // Disconnects and forgets the handle. Always 1; 0 and unknown handles are
 // ignored.
-int DB_CloseDatabase(long handle);
+TOLMIRA_API int DB_CloseDatabase(long handle);
 // The process-wide last-error text.
-const wchar_t* DB_GetLastError();
+TOLMIRA_API const wchar_t* DB_GetLastError();
 // Runs one statement in a transaction of its own: committed on success,
 // rolled back on failure.
-int DB_ExecSQL(long handle, const wchar_t* statement);
+TOLMIRA_API int DB_ExecSQL(long handle, const wchar_t* statement);
 // Fills RUNONCE and the repository path of the record.
-int DB_GetRunOnceAndSwRepInfo(long handle, tag_DBINFO* info);
+TOLMIRA_API int DB_GetRunOnceAndSwRepInfo(long handle, tag_DBINFO* info);
 // Whether a connection with these credentials succeeds; touches neither the
 // last error nor any handle. On failure the reason is copied, cut to fit,
 // into errorText, which holds errorChars characters.
-bool DB_CheckDatabasePassword(DBTYPE type, const wchar_t* user, const wchar_t* password, const wchar_t* server,
-                              wchar_t* errorText, std::size_t errorChars);
+TOLMIRA_API bool DB_CheckDatabasePassword(DBTYPE type, const wchar_t* user, const wchar_t* password,
+                                          const wchar_t* server, wchar_t* errorText, std::size_t errorChars);
 // The DBTYPE of a db.ini word: "SQLITE", "POSTGRESQL", "SQLSERVER",
 // "SQL_SERVER", "SQL" (1); "ACCESS", "SYBASE", "ORACLE" (DBTYPE_UNSUPPORTED);
 // letter case ignored. 0 with DBTYPE_UNKNOWN for any other word.
-int DB_GetDatabaseType(const wchar_t* word, DBTYPE& type);
+TOLMIRA_API int DB_GetDatabaseType(const wchar_t* word, DBTYPE& type);
 
 // --- Clients and their package history ---------------------------------------
 
-int DB_GetClientInfo(long handle, const wchar_t* mac, tag_CLIENTINFO* info);
+TOLMIRA_API int DB_GetClientInfo(long handle, const wchar_t* mac, tag_CLIENTINFO* info);
 // writeGroups other than 0 writes GROUP1 to GROUP6 as well.
-int DB_SetClientInfo(long handle, tag_CLIENTINFO* info, int writeGroups);
-int DB_ClearHistory(long handle, const wchar_t* mac);
-void DB_ClientBoot(long handle, const wchar_t* mac);
-int DB_DeleteSWPkg(long handle, const wchar_t* packageName);
-int DB_AddClientSWPkgs(long handle, tag_CLIENTSWPKGS* entry);
-int DB_GetClientSWPkgs(long handle, const wchar_t* mac, tag_CLIENTSWPKGS** list);
-int DB_GetDefaultImage(long handle, tag_CLIENTINFO* client, tag_DEFIMAGEINFO* image);
-int DB_GetDefaultSWPkgs(long handle, tag_CLIENTINFO* client, tag_DEFSWPKGINFOS** list);
+TOLMIRA_API int DB_SetClientInfo(long handle, tag_CLIENTINFO* info, int writeGroups);
+TOLMIRA_API int DB_ClearHistory(long handle, const wchar_t* mac);
+TOLMIRA_API void DB_ClientBoot(long handle, const wchar_t* mac);
+TOLMIRA_API int DB_DeleteSWPkg(long handle, const wchar_t* packageName);
+TOLMIRA_API int DB_AddClientSWPkgs(long handle, tag_CLIENTSWPKGS* entry);
+TOLMIRA_API int DB_GetClientSWPkgs(long handle, const wchar_t* mac, tag_CLIENTSWPKGS** list);
+TOLMIRA_API int DB_GetDefaultImage(long handle, tag_CLIENTINFO* client, tag_DEFIMAGEINFO* image);
+TOLMIRA_API int DB_GetDefaultSWPkgs(long handle, tag_CLIENTINFO* client, tag_DEFSWPKGINFOS** list);
 // Appends to both vectors; the number of clients appended, -1 on failure.
-int DB_GetClientsForMGT(long handle, std::vector<std::wstring>& macs, std::vector<std::wstring>& addresses);
+TOLMIRA_API int DB_GetClientsForMGT(long handle, std::vector<std::wstring>& macs, std::vector<std::wstring>& addresses);
 // Writes each client's 12-character MAC as 12 bytes, one after another, into
 // a buffer of bufferBytes bytes; the number of MACs written, -1 on failure.
-int DB_GetAllMACS(long handle, char* buffer, std::size_t bufferBytes);
+TOLMIRA_API int DB_GetAllMACS(long handle, char* buffer, std::size_t bufferBytes);
 // The number of clients, -1 on failure.
-int DB_NumOfClients(long handle);
+TOLMIRA_API int DB_NumOfClients(long handle);
 
 // --- Real-time commands --------------------------------------------------------
 
 // 1 a command was taken, 0 none, -1 error.
-int DB_GetCommand(long handle, tag_RTPENDINFO* command);
-int DB_SetCommand(long handle, tag_RTPENDINFO* command);
+TOLMIRA_API int DB_GetCommand(long handle, tag_RTPENDINFO* command);
+TOLMIRA_API int DB_SetCommand(long handle, tag_RTPENDINFO* command);
 
 // --- Subnets --------------------------------------------------------------------
 
 // The SUBNET of the subnet at a 0-based index, into a buffer of 16
 // characters.
-int DB_GetSubnet(long handle, int index, wchar_t* subnet);
+TOLMIRA_API int DB_GetSubnet(long handle, int index, wchar_t* subnet);
 // The number of subnets, -1 on failure.
-int DB_NumofSubnet(long handle);
-int DB_GetSubnetList(long handle, tag_SUBNETLIST** list);
+TOLMIRA_API int DB_NumofSubnet(long handle);
+TOLMIRA_API int DB_GetSubnetList(long handle, tag_SUBNETLIST** list);
 
 // --- Repositories -----------------------------------------------------------------
 
 // The number of repositories, -1 on failure.
-int DB_NumOfSWReps(long handle);
-int DB_GetSWRepInfo(long handle, int swRepId, tag_SWREPINFO* info);
-int DB_GetSWRepInfo(long handle, const wchar_t* swRepName, tag_SWREPINFO* info);
-int DB_GetClientSWRepInfo(long handle, const wchar_t* mac, tag_SWREPINFO* info);
+TOLMIRA_API int DB_NumOfSWReps(long handle);
+TOLMIRA_API int DB_GetSWRepInfo(long handle, int swRepId, tag_SWREPINFO* info);
+TOLMIRA_API int DB_GetSWRepInfo(long handle, const wchar_t* swRepName, tag_SWREPINFO* info);
+TOLMIRA_API int DB_GetClientSWRepInfo(long handle, const wchar_t* mac, tag_SWREPINFO* info);
 // Allocates the array (delete[]) and stores its size in *count.
-int DB_GetSWRepList(long handle, int* count, tag_SWREPINFO** list);
+TOLMIRA_API int DB_GetSWRepList(long handle, int* count, tag_SWREPINFO** list);
 // Fills at most count records of the caller's array.
-int DB_GetSWRepListEx(long handle, int count, tag_SWREPINFO** list);
-int DB_UpdateSWRep(long handle, tag_SWREPINFO* info);
+TOLMIRA_API int DB_GetSWRepListEx(long handle, int count, tag_SWREPINFO** list);
+TOLMIRA_API int DB_UpdateSWRep(long handle, tag_SWREPINFO* info);
 
 // --- Parameters and audit log -------------------------------------------------------
 
-int DB_GetParameter(long handle, tag_PARAMETERINFO* info);
-int DB_SetParameter(long handle, tag_PARAMETERINFO* info);
-int DB_SetLog(long handle, tag_LOGINFO* entry);
+TOLMIRA_API int DB_GetParameter(long handle, tag_PARAMETERINFO* info);
+TOLMIRA_API int DB_SetParameter(long handle, tag_PARAMETERINFO* info);
+TOLMIRA_API int DB_SetLog(long handle, tag_LOGINFO* entry);
 
 // --- Pending updates -----------------------------------------------------------------
 
 // 1 pending for another client, 0 not, -1 error.
-int DB_PackageScheduled(long handle, const wchar_t* mac, const wchar_t* packageName);
-int DB_ErrOffInProgress(long handle);
+TOLMIRA_API int DB_PackageScheduled(long handle, const wchar_t* mac, const wchar_t* packageName);
+TOLMIRA_API int DB_ErrOffInProgress(long handle);
 // 1 found, 0 none, -1 error.
-int DB_GetPendingUpdate(long handle, UPDATE_TYPE kind, tag_PENDINGINFO* info);
+TOLMIRA_API int DB_GetPendingUpdate(long handle, UPDATE_TYPE kind, tag_PENDINGINFO* info);
 // 1 found, 0 none, -1 error.
-int DB_PeekPendingUpdate(long handle, UPDATE_TYPE kind, tag_PENDINGINFO* info);
-int DB_SetPendingStatus(long handle, tag_PENDINGINFO* info);
-int DB_SetUpdateType(long handle, tag_PENDINGINFO* info);
-int DB_SetPendingUpdate(long handle, tag_PENDINGINFO* info, const wchar_t* description);
+TOLMIRA_API int DB_PeekPendingUpdate(long handle, UPDATE_TYPE kind, tag_PENDINGINFO* info);
+TOLMIRA_API int DB_SetPendingStatus(long handle, tag_PENDINGINFO* info);
+TOLMIRA_API int DB_SetUpdateType(long handle, tag_PENDINGINFO* info);
+TOLMIRA_API int DB_SetPendingUpdate(long handle, tag_PENDINGINFO* info, const wchar_t* description);
 
 // --- Import, reconciliation and schema version --------------------------------------------
 
-int DB_ImportFiles(long handle, const wchar_t* packageFile, const wchar_t* defaultImageFile,
-                   const wchar_t* defaultPackageFile);
-int DB_ReconcileClients(long handle);
-int DB_CanUseDB(long handle, const wchar_t* requiredVersion, const wchar_t* softwareVersion, BOOL upgrade,
-                VERERR* result);
+TOLMIRA_API int DB_ImportFiles(long handle, const wchar_t* packageFile, const wchar_t* defaultImageFile,
+                               const wchar_t* defaultPackageFile);
+TOLMIRA_API int DB_ReconcileClients(long handle);
+TOLMIRA_API int DB_CanUseDB(long handle, const wchar_t* requiredVersion, const wchar_t* softwareVersion, BOOL upgrade,
+                            VERERR* result);

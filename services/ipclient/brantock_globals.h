@@ -9,23 +9,24 @@
 
 #include <cstdint>
 #include <string>
+#include "platform/base/export.h"
 
-int SetGlobalUID(const wchar_t* text);
-int SetGlobalPWD(const wchar_t* text);
-int SetGlobalDomain(const wchar_t* text);
-int SetGlobalShare(const wchar_t* text);
-int SetGlobalFTPServer(const wchar_t* text);
-int SetGlobalFTPUID(const wchar_t* text);
-int SetGlobalFTPPWD(const wchar_t* text);
-int SetDeliveryType(const wchar_t* text);
+TOLMIRA_API int SetGlobalUID(const wchar_t* text);
+TOLMIRA_API int SetGlobalPWD(const wchar_t* text);
+TOLMIRA_API int SetGlobalDomain(const wchar_t* text);
+TOLMIRA_API int SetGlobalShare(const wchar_t* text);
+TOLMIRA_API int SetGlobalFTPServer(const wchar_t* text);
+TOLMIRA_API int SetGlobalFTPUID(const wchar_t* text);
+TOLMIRA_API int SetGlobalFTPPWD(const wchar_t* text);
+TOLMIRA_API int SetDeliveryType(const wchar_t* text);
 
 // A copy of the stored share text.
-std::wstring GetGlobalShare();
+TOLMIRA_API std::wstring GetGlobalShare();
 
 // Wake-on-LAN rounds and the delay between them in seconds; a value below 1
 // keeps the previous one.
-void SetWOL_Retries(long rounds);
-void SetWOL_RetryDelay(long seconds);
+TOLMIRA_API void SetWOL_Retries(long rounds);
+TOLMIRA_API void SetWOL_RetryDelay(long seconds);
 
 // A consistent copy of every setting.
 struct GlobalTransferSettings {
@@ -41,13 +42,13 @@ struct GlobalTransferSettings {
   long wolRetries = 4;
   long wolRetryDelay = 5;
 };
-GlobalTransferSettings GetGlobalTransferSettings();
+TOLMIRA_API GlobalTransferSettings GetGlobalTransferSettings();
 
 // Stores the base directory under the same rules as the text setters.
-int SetBaseDirectory(const wchar_t* text);
+TOLMIRA_API int SetBaseDirectory(const wchar_t* text);
 
 // The TCP port of the terminals' agents: 44955, unless a test or a site
 // with agents on another port sets a different one.
 inline constexpr std::uint16_t kDefaultAgentPort = 44955;
-void SetAgentPort(std::uint16_t port);
-std::uint16_t GetAgentPort();
+TOLMIRA_API void SetAgentPort(std::uint16_t port);
+TOLMIRA_API std::uint16_t GetAgentPort();

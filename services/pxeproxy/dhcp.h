@@ -9,14 +9,15 @@
 #include <string>
 
 #include "platform/window/window.h"
+#include "platform/base/export.h"
 
 // The thread entry, started by the service host with its window handle
 // (a tolmira::window::HWND passed as void*, see DhcpHostWindow). Returns 0.
-unsigned int dhcp_service(void* hostWindow);
+TOLMIRA_API unsigned int dhcp_service(void* hostWindow);
 
 // Sets (true) or clears the exit flag; the loop sees it within one select
 // timeout. Cleared again before a new start.
-void SetDHCPExitFlag(bool exitFlag);
+TOLMIRA_API void SetDHCPExitFlag(bool exitFlag);
 
 // The host window handed to the thread entry.
 inline tolmira::window::HWND DhcpHostWindow(void* hostWindow) {
@@ -28,9 +29,9 @@ inline tolmira::window::HWND DhcpHostWindow(void* hostWindow) {
 class ProxyDatabase;
 
 // The process-wide instance that reads db.ini beside the running program.
-ProxyDatabase& ProgramProxyDatabase();
+TOLMIRA_API ProxyDatabase& ProgramProxyDatabase();
 
 // Rereads db.ini and reloads the cached MASTER repository path through a
 // database handle of its own; the path with a trailing backslash, or empty
 // when db.ini or the database fails.
-std::wstring RefreshedMasterRepositoryPath(ProxyDatabase& database);
+TOLMIRA_API std::wstring RefreshedMasterRepositoryPath(ProxyDatabase& database);

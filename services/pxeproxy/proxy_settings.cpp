@@ -74,7 +74,6 @@ std::optional<BootMenuItem> ReadMenuItem(const Key& menuKey, const std::wstring&
 
 }  // namespace
 
-std::wstring ProxyKeyPath() { return std::wstring(config_names::kServiceRootKey) + L"\\" + config_names::kProxySubkey; }
 
 int GetTimeoutDelay() {
   const auto seconds = ProxyDword(L"Timeout delay");

@@ -5,10 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "common/service_config_names.h"
 #include "services/pxeproxy/boot_menu_item.h"
 
 // The proxy's key below HKEY_LOCAL_MACHINE, and its boot menu subkey.
-std::wstring ProxyKeyPath();
+inline std::wstring ProxyKeyPath() {
+  return std::wstring(config_names::kServiceRootKey) + L"\\" + config_names::kProxySubkey;
+}
 inline constexpr const wchar_t* kBootMenuKey = L"Boot Menu";
 
 // "Timeout delay" in seconds: 2 when missing, at least 1, at most 3600.

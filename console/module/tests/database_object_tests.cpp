@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/module/QuillaneApp.h"
-#include "console/module/tests/support/installed_database_server.h"
+#include "testing/console/installed_database_server.h"
 #include "platform/com/activation/activation.h"
 #include "platform/ui/message_box.h"
 #include "testing/db/db_fixture.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/module/SnapinIds.h"
-#include "console/module/tests/support/installed_database_server.h"
+#include "testing/console/installed_database_server.h"
 #include "console/util/FileVersionText.h"
 #include "platform/com/activation/activation.h"
 #include "platform/com/servers/server_exports.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "console/module/QuillaneApp.h"
-#include "console/module/tests/support/installed_database_server.h"
+#include "testing/console/installed_database_server.h"
 #include "console/scope/tests/scope_fixture.h"
 #include "console/scope/tests/scope_test_support.h"
 #include "console/tree/NodeTypes.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/module/QuillaneApp.h"
-#include "console/module/tests/support/installed_database_server.h"
+#include "testing/console/installed_database_server.h"
 #include "console/tree/Node.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/com/activation/activation.h"

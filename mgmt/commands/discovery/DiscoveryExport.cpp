@@ -1,5 +1,6 @@
 // GetDiscoveryInfo in the character width of the build; the wide form
 // converts the list to 8-bit texts and the record and error back.
+#include "mgmt/commands/Dunfrel.h"
 #include "mgmt/commands/discovery/DiscoveryInfo.h"
 #include "mgmt/commands/MGTRecords.h"
 

@@ -9,6 +9,7 @@
 
 #include "mgmt/snmp/log/ErrorStruct.h"
 #include "mgmt/snmp/config/InitStruct.h"
+#include "platform/base/export.h"
 
 // Stands for a missing value; a key whose value is literally this text is
 // missing too. Compared exactly.
@@ -31,18 +32,18 @@ extern "C" {
 // of init. 1 with the value in out; 0 with the failure message in out and
 // err set (type 1, code 4000). out holds kGetINIValueStrBufferSize
 // characters. The current configuration path names that file afterwards.
-int GetINIValueStr(char* out, const char* section, const char* key, const char* file, InitStruct* init,
-                   ErrorStruct* err);
+TOLMIRA_API int GetINIValueStr(char* out, const char* section, const char* key, const char* file, InitStruct* init,
+                               ErrorStruct* err);
 
 // Writes the repository folder of init joined with name into outPath (a
 // buffer of kInitFilePathBufferSize characters). Always 1; err is not used.
-int InitFilePath(const char* name, char* outPath, InitStruct* init, ErrorStruct* err);
+TOLMIRA_API int InitFilePath(const char* name, char* outPath, InitStruct* init, ErrorStruct* err);
 
 }  // extern "C"
 
 // The repository folder of init joined with name: the name alone when the
 // folder is empty (or init is null), never a doubled separator.
-std::string MakeRepositoryPath(std::string_view name, const InitStruct* init);
+TOLMIRA_API std::string MakeRepositoryPath(std::string_view name, const InitStruct* init);
 
 // The file that lookups naming no file read, for the calling thread. Every
 // export that reads MGT.INI sets it first.

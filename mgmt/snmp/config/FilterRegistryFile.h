@@ -6,6 +6,7 @@
 
 #include "mgmt/snmp/log/ErrorStruct.h"
 #include "mgmt/snmp/config/InitStruct.h"
+#include "platform/base/export.h"
 
 extern "C" {
 
@@ -23,15 +24,16 @@ extern "C" {
 //   4808 an exclusion name that the template does not list (the output then
 //   holds only its header);
 //   4899 any other failure of the filter.
-int FilterRegistryFile(const char* inputPath, const char* outputPath, const char* templateName,
-                       const char* const* exclusionNames, InitStruct* init, ErrorStruct* err);
+TOLMIRA_API int FilterRegistryFile(const char* inputPath, const char* outputPath, const char* templateName,
+                                   const char* const* exclusionNames, InitStruct* init, ErrorStruct* err);
 
 }  // extern "C"
 
 // The file that FilterRegistryFile loads: the filter library beside Cobbrel.
-std::filesystem::path FilterLibraryFile();
+TOLMIRA_API std::filesystem::path FilterLibraryFile();
 
 // FilterRegistryFile with the filter library loaded from libraryFile.
-int FilterRegistryFileWith(const std::filesystem::path& libraryFile, const char* inputPath, const char* outputPath,
-                           const char* templateName, const char* const* exclusionNames, InitStruct* init,
-                           ErrorStruct* err);
+TOLMIRA_API int FilterRegistryFileWith(const std::filesystem::path& libraryFile, const char* inputPath,
+                                       const char* outputPath,
+                                       const char* templateName, const char* const* exclusionNames, InitStruct* init,
+                                       ErrorStruct* err);

@@ -14,6 +14,7 @@
 
 #include "mgmt/snmp/log/ErrorStruct.h"
 #include "platform/window/window.h"
+#include "platform/base/export.h"
 
 // Receives one text of the visual output; it is called on the reporting
 // thread and must be safe to call from any thread.
@@ -33,13 +34,13 @@ extern "C" {
 // Stores type and code into err, and reports the failure as the output mode
 // says. errData is the short text for the record, debugData the longer
 // diagnostic; either may be null. Always 1.
-int SetError(ErrorStruct* err, int type, int code, const char* errData, const char* debugData);
+TOLMIRA_API int SetError(ErrorStruct* err, int type, int code, const char* errData, const char* debugData);
 
 // Sends text to the visual output or appends it to the debug log. Always 1.
-int DebugLog(const char* text);
+TOLMIRA_API int DebugLog(const char* text);
 
 // Copy the whole output mode in or out at once. Always 1.
-int SetVisualDebug(const VisualDebugInfo* info);
-int GetVisualDebug(VisualDebugInfo* out);
+TOLMIRA_API int SetVisualDebug(const VisualDebugInfo* info);
+TOLMIRA_API int GetVisualDebug(VisualDebugInfo* out);
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 // status (4400 + s, 4500 + s, 4600 + s) share the format of their range.
 #include <cstdint>
 #include <string_view>
+#include "platform/base/export.h"
 
 enum MgtErrorCode : std::int32_t {
   kMgtIniValueMissing = 4000,
@@ -64,7 +65,7 @@ inline constexpr std::int32_t kMgtHighestKnownStatus = 18;
 // The message (format) of a management code; empty for a code that Cobbrel
 // does not report. The messages of 4105, 4109, 4205, 4209, 4309, 4499,
 // 4599 and 4699 are followed by a number, " - " and the failure tag.
-std::string_view MgtErrorText(std::int32_t code);
+TOLMIRA_API std::string_view MgtErrorText(std::int32_t code);
 
 // The label of an error type ("System", "MGT", ...); empty for another type.
 std::string_view ErrorTypeLabel(std::int32_t type);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "mgmt/snmp/log/ManagementLog.h"
+#include "platform/base/export.h"
 
 inline constexpr std::wstring_view kVisualDebugWindowTitle = L"Visual Debug Messages";
 inline constexpr std::wstring_view kVisualDebugMessageName = L"Visual_DEBUG";
@@ -15,7 +16,7 @@ inline constexpr std::wstring_view kVisualDebugMessageName = L"Visual_DEBUG";
 // kVisualDebugWindowTitle: visual on, file logging off, the id, that window,
 // the registered message and PostToVisualDebugWindow as callback. All zero
 // when no such window is registered.
-VisualDebugInfo FindVisualDebugWindow(std::int32_t id);
+TOLMIRA_API VisualDebugInfo FindVisualDebugWindow(std::int32_t id);
 
 // The callback: posts text to the window and message of the current output
 // mode. A text longer than an atom's 255 characters is cut; an atom that

@@ -5,6 +5,7 @@
 
 #include "mgmt/snmp/log/ErrorStruct.h"
 #include "platform/net/icmp/icmp_packet.h"
+#include "platform/base/export.h"
 
 extern "C" {
 
@@ -15,7 +16,7 @@ extern "C" {
 // untouched); else 0 with err set: 4002 name not resolvable, 4003 no ICMP
 // socket, 4004 a wrong reply (an error message instead, or other data),
 // 4011 no reply.
-int MGTPing(const char* address, int timeoutMs, ErrorStruct* err);
+TOLMIRA_API int MGTPing(const char* address, int timeoutMs, ErrorStruct* err);
 
 }  // extern "C"
 

@@ -10,6 +10,7 @@
 #include "mgmt/snmp/log/ErrorStruct.h"
 #include "mgmt/snmp/config/InitStruct.h"
 #include "mgmt/snmp/terminal/MacIpEntry.h"
+#include "platform/base/export.h"
 
 // One request, allocated and cleared by the caller.
 //   unit:    the terminal (its MAC and address)
@@ -32,7 +33,7 @@ extern "C" {
 // Reads the variable req->oidName (with ".instance" appended when instance
 // is not 0) from the terminal: 1 with the value text in req->value, else 0.
 // A success leaves err as it was.
-int GetSNMPStrValue(SNMPRequest* req, int instance, InitStruct* init, ErrorStruct* err);
+TOLMIRA_API int GetSNMPStrValue(SNMPRequest* req, int instance, InitStruct* init, ErrorStruct* err);
 // The same; the last argument is not used.
 int GetSNMPStrValueEx(SNMPRequest* req, int instance, InitStruct* init, ErrorStruct* err, int reserved);
 
@@ -40,7 +41,7 @@ int GetSNMPStrValueEx(SNMPRequest* req, int instance, InitStruct* init, ErrorStr
 // terminal reports for it: 1 on success (req->value then reads
 // "NoneNoneNone") and when the variable does not apply to the model
 // (req->value "N/A", nothing sent); else 0.
-int SetSNMPValue(SNMPRequest* req, const char* value, InitStruct* init, ErrorStruct* err);
+TOLMIRA_API int SetSNMPValue(SNMPRequest* req, const char* value, InitStruct* init, ErrorStruct* err);
 
 }  // extern "C"
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "mgmt/snmp/terminal/MacIpEntry.h"
+#include "platform/base/export.h"
 
 extern "C" {
 
@@ -16,19 +17,19 @@ extern "C" {
 // mac and ip set (time untouched); 0 otherwise, when out's ip may already
 // hold the address. The line is cut up in place: the separator becomes a
 // terminator and the blanks, CR and LF after each part are cut off.
-int ParseMACIPBuf(char* line, MacIpEntry* out);
+TOLMIRA_API int ParseMACIPBuf(char* line, MacIpEntry* out);
 
 }  // extern "C"
 
 // 12 upper-case hexadecimal digits, two per byte in address order.
-std::string MacToText(const unsigned char (&mac)[6]);
+TOLMIRA_API std::string MacToText(const unsigned char (&mac)[6]);
 
 // The six bytes of a text of exactly 12 hexadecimal digits (either case);
 // false, mac untouched, for any other text.
-bool TextToMac(std::string_view text, unsigned char (&mac)[6]);
+TOLMIRA_API bool TextToMac(std::string_view text, unsigned char (&mac)[6]);
 
 // The dotted form of an address in network byte order.
-std::string IpToText(std::uint32_t ipNetworkOrder);
+TOLMIRA_API std::string IpToText(std::uint32_t ipNetworkOrder);
 
 // Each byte as two upper-case hexadecimal digits.
-std::string BytesToHex(const unsigned char* bytes, std::size_t count);
+TOLMIRA_API std::string BytesToHex(const unsigned char* bytes, std::size_t count);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "mgmt/snmp/snmp/SnmpAccess.h"
+#include "platform/base/export.h"
 
 // One file transfer, allocated by the caller. An empty server, user or
 // password means the FTP setting of the parameter block.
@@ -34,35 +35,36 @@ extern "C" {
 // empty, 4111 when it has no Ethernet interface.
 int GetSNMPMacAddress(SNMPRequest* req, InitStruct* init, ErrorStruct* err);
 // The same through the standard interface-table OIDs, without MGT.INI.
-int FastGetSNMPMacAddress(SNMPRequest* req, InitStruct* init, ErrorStruct* err);
+TOLMIRA_API int FastGetSNMPMacAddress(SNMPRequest* req, InitStruct* init, ErrorStruct* err);
 
 // 1 when the terminal at req->unit's address reports req->unit's MAC. Once
 // the MAC was read, err's code is 0 whether or not the two match.
-int IsMatchIPAddressMacAddress(SNMPRequest* req, InitStruct* init, ErrorStruct* err);
+TOLMIRA_API int IsMatchIPAddressMacAddress(SNMPRequest* req, InitStruct* init, ErrorStruct* err);
 
 // 1 when the terminal answers a GET of EntOidBuildNum (err's code then 0),
 // or failing that, a ping (err then keeps the GET's error).
-int DoesUnitRespond(SNMPRequest* req, InitStruct* init, ErrorStruct* err);
+TOLMIRA_API int DoesUnitRespond(SNMPRequest* req, InitStruct* init, ErrorStruct* err);
 
 // Makes this server the trap destination of a KLX4100 or KLX6100 (model
 // compared exactly); 0 at once, err untouched, for any other model; 4001
 // when this server's address cannot be found.
-int SetTerminalTrapServerEntry(SNMPRequest* req, InitStruct* init, ErrorStruct* err);
+TOLMIRA_API int SetTerminalTrapServerEntry(SNMPRequest* req, InitStruct* init, ErrorStruct* err);
 
 // Programs and starts one transfer in the terminal's transfer table; the
 // terminal reports its end with a trap carrying the transfer's trap id.
-int SetSNMPUpDownLoadFile(SNMPRequest* req, XferStruct* xfer, int direction, int kind, InitStruct* init,
-                          ErrorStruct* err);
+TOLMIRA_API int SetSNMPUpDownLoadFile(SNMPRequest* req, XferStruct* xfer, int direction, int kind, InitStruct* init,
+                                      ErrorStruct* err);
 
 // One registry value of the terminal into req->value.
-int GetSNMPRegistryValue(SNMPRequest* req, int topKey, const char* subKey, const char* valueName, int valueType,
-                         InitStruct* init, ErrorStruct* err);
+TOLMIRA_API int GetSNMPRegistryValue(SNMPRequest* req, int topKey, const char* subKey, const char* valueName,
+                                     int valueType, InitStruct* init, ErrorStruct* err);
 
 // The list of subkeys of a terminal registry key into req->value.
-int GetSNMPRegistryEnum(SNMPRequest* req, int topKey, const char* subKey, InitStruct* init, ErrorStruct* err);
+TOLMIRA_API int GetSNMPRegistryEnum(SNMPRequest* req, int topKey, const char* subKey, InitStruct* init,
+                                    ErrorStruct* err);
 
 // Has the terminal remove an add-on, then requests its reboot.
-int DeleteSNMPAddOn(SNMPRequest* req, int topKey, const char* subKey, const char* valueName, const char* addOn,
-                    InitStruct* init, ErrorStruct* err);
+TOLMIRA_API int DeleteSNMPAddOn(SNMPRequest* req, int topKey, const char* subKey, const char* valueName,
+                                const char* addOn, InitStruct* init, ErrorStruct* err);
 
 }  // extern "C"

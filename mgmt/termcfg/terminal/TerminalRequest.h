@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "mgmt/snmp/snmp/SnmpAccess.h"
+#include "platform/base/export.h"
 
 // The model of the terminal family that this library configures.
 inline constexpr std::string_view kTerminalModel = "KLX4100";
 // The top key of every terminal registry access.
 inline constexpr int kTerminalRegistryTop = 2;
 
-class TerminalRequest {
+class TOLMIRA_API TerminalRequest {
  public:
   TerminalRequest(MacIpEntry* unit, InitStruct* init, ErrorStruct* err);
 

@@ -1,21 +1,23 @@
 #pragma once
 // The entry points of an in-process server library, exported with C linkage
 // under these names. A server includes this header so that its definitions
-// are checked against these declarations; the loaders find them by name.
+// are checked against these declarations, which also export them from a
+// library built with hidden visibility; the loaders find them by name.
+#include "platform/base/export.h"
 #include "platform/com/guid.h"
 #include "platform/com/hresult.h"
 
 extern "C" {
 // The class object of `clsid`, asked for `riid`; CLASS_E_CLASSNOTAVAILABLE for
 // a class the library does not serve.
-HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv);
+TOLMIRA_API HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv);
 // S_OK when no object of the library is alive and no lock is held, so that
 // the library may be unloaded; else S_FALSE. It must not call back into the
 // activation functions.
-HRESULT DllCanUnloadNow();
+TOLMIRA_API HRESULT DllCanUnloadNow();
 // Write or remove the library's class registration.
-HRESULT DllRegisterServer();
-HRESULT DllUnregisterServer();
+TOLMIRA_API HRESULT DllRegisterServer();
+TOLMIRA_API HRESULT DllUnregisterServer();
 }
 
 namespace tolmira::com {

@@ -4,8 +4,8 @@
 
 #include "platform/com/activation/activation.h"
 #include "platform/mmc/testing/snapin_driver.h"
-#include "platform/mmc/tests/sample_registration.h"
-#include "platform/mmc/tests/sample_snapin.h"
+#include "testing/mmc/sample_registration.h"
+#include "testing/mmc/sample_snapin.h"
 #include "testing/temp_root.h"
 
 namespace {

@@ -9,6 +9,7 @@
 // service's subnet broadcasts); a null pointer counts as an empty list.
 
 #include <cstdint>
+#include "platform/base/export.h"
 
 // Results of the searches when the server's own address is not known. They
 // look like addresses: callers test for them before taking a result as one.
@@ -18,7 +19,7 @@ inline constexpr std::uint32_t PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS = 1;
 // Empties the target list and broadcasts the general request three times,
 // one second apart; the answers fill the list while the caller waits.
 // 0; PIVO_DISCOVER_NO_LOCAL_ADDRESS when the server's own address is not known.
-int PivoDiscover(const wchar_t* const* broadcasts);
+TOLMIRA_API int PivoDiscover(const wchar_t* const* broadcasts);
 
 // The IPv4 address (host order) of the terminal with this MAC (12 hexadecimal
 // digits) or name, compared without regard to case: taken from the target
@@ -28,7 +29,7 @@ int PivoDiscover(const wchar_t* const* broadcasts);
 // address is not known. Searches run one after the other; while discovery
 // is not running (before Brantock, after SignalPivoExit) no broadcast is
 // sent and nothing is found beyond the target list.
-std::uint32_t PivoDiscoverByMac(const wchar_t* mac, const wchar_t* const* broadcasts);
+TOLMIRA_API std::uint32_t PivoDiscoverByMac(const wchar_t* mac, const wchar_t* const* broadcasts);
 std::uint32_t PivoDiscoverByName(const wchar_t* name, const wchar_t* const* broadcasts);
 
 // Start and stop of the discovery object (called by Brantock and

@@ -3,6 +3,7 @@
 // ways to read them. Every access holds the list lock.
 
 #include <cstdint>
+#include "platform/base/export.h"
 
 // Longest text the exporters hand out, terminator included.
 inline constexpr int kPivoMaxStringLen = 512;
@@ -18,21 +19,21 @@ struct st_items {
 };
 
 // 0; `count` receives the number of targets.
-int PivoQueryTargets(int* count);
+TOLMIRA_API int PivoQueryTargets(int* count);
 
 // With a null `items`: `*count` becomes the number of targets, result 1.
 // Otherwise every target is copied to items[*count], items[*count + 1], ...
 // (the caller sets *count to 0 and sizes `items` from a first call), raising
 // *count by one per copy: 0; 1 for an empty list; 2 when a copy failed.
-int PivoGetAll(st_items* items, long* count);
+TOLMIRA_API int PivoGetAll(st_items* items, long* count);
 
 // The target at `index` (from 0). 0; 1 empty list; 2 no target at that
 // index; 4 a text does not fit its buffer (size - 1 below its length).
-int PivoEnumerateTarget(int index, wchar_t* mac, int macSize, wchar_t* name, int nameSize,
-                        unsigned long* address, unsigned long* vendorId);
+TOLMIRA_API int PivoEnumerateTarget(int index, wchar_t* mac, int macSize, wchar_t* name, int nameSize,
+                                    unsigned long* address, unsigned long* vendorId);
 
 // kPivoMaxStringLen.
-int PivoMaxStringLen();
+TOLMIRA_API int PivoMaxStringLen();
 
 // Adds the target, or updates the one with the same MAC (case ignored),
 // with vendor id -1. `address` is IPv4 in host order.

@@ -4,6 +4,7 @@
 // address.
 
 #include <cstdint>
+#include "platform/base/export.h"
 
 // Results of PivoWakeClient.
 inline constexpr int PIVO_WAKE_FOUND = 0;       // the terminal answered a rediscovery
@@ -16,7 +17,7 @@ inline constexpr int PIVO_WAKE_NO_BROADCASTS = 2;
 // is followed by PivoDiscoverByMac, and a found terminal ends the call with
 // PIVO_WAKE_FOUND; otherwise the retry delay (SetWOL_RetryDelay) follows.
 // `broadcasts` as in agent_discovery.h.
-int PivoWakeClient(const wchar_t* mac, const wchar_t* const* broadcasts, bool rediscover);
+TOLMIRA_API int PivoWakeClient(const wchar_t* mac, const wchar_t* const* broadcasts, bool rediscover);
 
 // The UDP port of the magic packets: 16962, unless a test sets another.
 inline constexpr std::uint16_t kWakeOnLanPort = 16962;

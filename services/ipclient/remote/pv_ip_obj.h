@@ -20,6 +20,7 @@
 #include "platform/net/socket/socket.h"
 #include "protocol/agent/agent_codes.h"
 #include "protocol/agent/agent_packet.h"
+#include "platform/base/export.h"
 
 // Hand-over state of an object waiting for the end-pause packet.
 enum IP_OBJ_STATE : std::int32_t {
@@ -60,7 +61,7 @@ inline constexpr int kMacTextChars = 13;
 
 struct tag_CLIENTINFO;
 
-class PV_IP_Obj {
+class TOLMIRA_API PV_IP_Obj {
  public:
   PV_IP_Obj();
   virtual ~PV_IP_Obj();

@@ -12,10 +12,11 @@
 
 #include "services/ipclient/remote/pv_ip_obj.h"
 #include "services/ipclient/script/script_interpreter.h"
+#include "platform/base/export.h"
 
 struct tag_CLIENTINFO;
 
-class PV_MGT_Obj : public PV_IP_Obj {
+class TOLMIRA_API PV_MGT_Obj : public PV_IP_Obj {
  public:
   PV_MGT_Obj() = default;
   ~PV_MGT_Obj() override = default;

@@ -9,8 +9,8 @@
 
 #include "platform/com/activation/activation.h"
 #include "platform/mmc/console/snapin_session.h"
-#include "platform/mmc/tests/sample_registration.h"
-#include "platform/mmc/tests/sample_snapin.h"
+#include "testing/mmc/sample_registration.h"
+#include "testing/mmc/sample_snapin.h"
 #include "testing/temp_root.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "platform/com/activation/activation.h"
 #include "platform/mmc/host/console_window.h"
 #include "platform/mmc/host/snapin_message.h"
-#include "platform/mmc/tests/sample_registration.h"
-#include "platform/mmc/tests/sample_snapin.h"
+#include "testing/mmc/sample_registration.h"
+#include "testing/mmc/sample_snapin.h"
 #include "testing/temp_root.h"
 
 namespace {

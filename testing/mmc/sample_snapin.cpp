@@ -13,7 +13,7 @@
 #include "platform/mmc/com_object.h"
 #include "platform/mmc/com_ref.h"
 #include "platform/mmc/mmc.h"
-#include "platform/mmc/tests/sample_snapin.h"
+#include "testing/mmc/sample_snapin.h"
 
 #include "platform/text/text.h"
 

@@ -1,4 +1,4 @@
-#include "console/module/tests/support/installed_database_server.h"
+#include "testing/console/installed_database_server.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/mmc/tests/sample_registration.h"
+#include "testing/mmc/sample_registration.h"
 
 #include "platform/com/servers/class_registration.h"
-#include "platform/mmc/tests/sample_snapin.h"
+#include "testing/mmc/sample_snapin.h"
 
 HRESULT register_sample_snapin() {
   tolmira::com::InprocClass sample;
