@@ -16,7 +16,7 @@
 #include "common/password_scrambler.h"
 #include "common/service_config_names.h"
 #include "console/module/SnapinIds.h"
-#include "console/module/tests/support/installed_database_server.h"
+#include "testing/console/installed_database_server.h"
 #include "console/scope/ConsoleStream.h"
 #include "console/scope/ConsoleUser.h"
 #include "console/scope/tests/scope_test_support.h"

@@ -23,7 +23,7 @@
 #include "common/password_scrambler.h"
 #include "common/service_config_names.h"
 #include "console/module/DebugOutput.h"
-#include "console/module/tests/support/installed_database_server.h"
+#include "testing/console/installed_database_server.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/tests/scope_test_support.h"
 #include "console/controls/VendorList.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/module/tests/support/installed_database_server.h"
+#include "testing/console/installed_database_server.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/NodeTypes.h"
 #include "dbserver/operations/Records.h"
