@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks scripts/create-db.sh on one engine: it creates a fresh database and
-# refuses, without changing anything, a database that already holds tables.
+# Checks scripts/create-db.sh on one engine: it creates a fresh database with
+# the seeded rows and refuses, without changing anything, a database that already holds tables.
 #
 #   create_db_script_test.sh sqlite
 #   create_db_script_test.sh postgresql   (needs TOLMIRA_TEST_PG, exported by
@@ -14,6 +14,17 @@ failures=0
 fail() {
   echo "FAILED: $*" >&2
   failures=$((failures + 1))
+}
+
+# A few of the seeded rows, read the same way on both engines ('|' between
+# columns), and what they hold on a fresh database.
+seeded_query="SELECT DBNAME, RUNONCE, (SELECT count(*) FROM GROUPTYPE),
+  (SELECT VERSION FROM VERSION WHERE CONVERTIME IS NOT NULL) FROM PARAMTR"
+seeded_rows="Tolmira|1|6|3.02"
+
+# expect_seeded DESCRIPTION ROWS: ROWS is what seeded_query returned.
+expect_seeded() {
+  [ "$2" = "$seeded_rows" ] || fail "$1 holds the seeded rows '$2', not '$seeded_rows'"
 }
 
 # expect_refusal DESCRIPTION ARGS...: create-db.sh must fail with a message.
@@ -32,6 +43,7 @@ test_sqlite() {
   bash "$create_db" sqlite "$db" >/dev/null || fail "a new file: create-db.sh failed"
   tables=$(sqlite3 "$db" "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")
   [ "$tables" = 22 ] || fail "a new file holds $tables tables, not 22"
+  expect_seeded "a new file" "$(sqlite3 "$db" "$seeded_query")"
 
   before=$(sha256sum <"$db")
   expect_refusal "a created database" sqlite "$db"
@@ -74,6 +86,7 @@ test_postgresql() {
   tables=$(PGDATABASE=$name psql -X -At -c \
     "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public' AND table_type = 'BASE TABLE'")
   [ "$tables" = 22 ] || fail "a new database holds $tables tables, not 22"
+  expect_seeded "a new database" "$(PGDATABASE=$name psql -X -At -c "$seeded_query")"
 
   PGDATABASE=$name psql -X -q -c "INSERT INTO RTPEND (ACTION) VALUES ('Marker')"
   expect_refusal "a created database" postgresql "$connection"

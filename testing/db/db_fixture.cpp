@@ -153,8 +153,9 @@ void create_schema(odbc::Connection& connection) {
   if (source == nullptr || *source == '\0') {
     throw std::runtime_error("TOLMIRA_SOURCE_DIR is not set (CTest sets it for every test)");
   }
-  const char* name = connection.engine() == odbc::Engine::sqlite ? "sqlite.sql" : "postgresql.sql";
-  run_sql_script(connection, std::filesystem::path(source) / "db" / name);
+  const std::filesystem::path folder = std::filesystem::path(source) / "db";
+  run_sql_script(connection, folder / (connection.engine() == odbc::Engine::sqlite ? "sqlite.sql" : "postgresql.sql"));
+  run_sql_script(connection, folder / "seed.sql");
 }
 
 void DbTest::SetUp() {

@@ -62,7 +62,8 @@ std::vector<std::wstring> split_sql_script(std::wstring_view script);
 // Runs every statement of a UTF-8 DDL script.
 void run_sql_script(odbc::Connection& connection, const std::filesystem::path& script);
 
-// Creates the system's schema: db/<engine>.sql under $TOLMIRA_SOURCE_DIR.
+// Creates the system's schema and its first rows: db/<engine>.sql and then
+// db/seed.sql under $TOLMIRA_SOURCE_DIR.
 void create_schema(odbc::Connection& connection);
 
 class DbTest : public ::testing::TestWithParam<odbc::Engine> {

@@ -72,6 +72,29 @@ TEST(MGTRpcMessages, TheAddressTravelsInNetworkOrder) {
   EXPECT_EQ(MGTBytes(bytes.begin() + 4, bytes.begin() + 8), (MGTBytes{10, 0, 0, 1}));
 }
 
+// Every kind of field of the wire in one message, byte by byte: integers
+// little-endian, the MAC and the address bare, each array after its int16
+// length, the error record last.
+TEST(MGTRpcMessages, AReplyWithEveryKindOfFieldHasItsExactBytes) {
+  GetNextDiscoverReply reply{};
+  reply.result = -2;
+  reply.mac = {1, 2, 3, 4, 5, 6};
+  const std::uint8_t dotted[4] = {10, 0, 0, 1};
+  std::memcpy(&reply.address, dotted, 4);
+  reply.time = 0x01020304;
+  reply.buffer[0] = 0xAA;
+  reply.buffer[15] = 0xEE;
+  reply.err = SampleError();
+
+  MGTBytes expected = {0xFE, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4, 5, 6, 10, 0, 0, 1, 4, 3, 2, 1, 16, 0, 0xAA};
+  expected.resize(expected.size() + 14);
+  expected.push_back(0xEE);
+  const MGTBytes error = {140, 0, 1, 0, 0, 0, 0xA0, 0x0F, 0, 0, 'e'};
+  expected.insert(expected.end(), error.begin(), error.end());
+  expected.resize(expected.size() + 131);
+  EXPECT_EQ(EncodeMessage(reply), expected);
+}
+
 TEST(MGTRpcMessages, MessagesThatAreNotWholeAreRefused) {
   const MGTBytes good = EncodeMessage(ResultReply{1, SampleError()});
   MGTBytes wrong_error_length = good;
