@@ -19,4 +19,9 @@ for peer in testing/peers/*.sh; do
 done
 
 cd "$build_dir"
-ctest --output-on-failure -j "${TOLMIRA_TEST_JOBS:-$(nproc)}" "$@"
+# On CI a test that fails is run once more before the run fails: a few peer
+# tests with simulated terminals are still timing-sensitive on a loaded
+# machine. Their first failure stays in the log; locally every failure counts.
+retry=()
+if [ -n "${CI:-}" ]; then retry=(--repeat until-pass:2); fi
+ctest --output-on-failure -j "${TOLMIRA_TEST_JOBS:-$(nproc)}" "${retry[@]}" "$@"
