@@ -19,7 +19,7 @@
 #include "testing/console/installed_database_server.h"
 #include "console/scope/ConsoleStream.h"
 #include "console/scope/ConsoleUser.h"
-#include "console/scope/tests/scope_test_support.h"
+#include "testing/console/scope_test_support.h"
 #include "platform/com/activation/activation.h"
 #include "platform/com/servers/server_exports.h"
 #include "platform/com/servers/server_library.h"

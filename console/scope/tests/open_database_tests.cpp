@@ -25,7 +25,7 @@
 #include "console/module/DebugOutput.h"
 #include "testing/console/installed_database_server.h"
 #include "console/scope/ComponentData.h"
-#include "console/scope/tests/scope_test_support.h"
+#include "testing/console/scope_test_support.h"
 #include "console/controls/VendorList.h"
 #include "console/tree/NodeTypes.h"
 #include "console/util/FileVersionText.h"

@@ -6,7 +6,7 @@
 // boxes are answered through the dialog layer's seam and kept in boxes_.
 #include <string>
 
-#include "console/scope/tests/scope_test_support.h"
+#include "testing/console/scope_test_support.h"
 #include "console/tree/NodeTypes.h"
 
 namespace quillane_testing {
