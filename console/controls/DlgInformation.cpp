@@ -10,7 +10,7 @@
 #include "console/controls/ConsoleIcons.h"
 #include "console/controls/ConsoleStrings.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/util/RegistrySettings.h"
+#include "console/util/system/RegistrySettings.h"
 #include "platform/text/format.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"

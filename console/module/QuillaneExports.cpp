@@ -14,7 +14,7 @@
 #include "console/result/Component.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/DataObject.h"
-#include "console/util/FileVersionText.h"
+#include "console/util/files/FileVersionText.h"
 #include "platform/com/servers/server_exports.h"
 #include "platform/text/text.h"
 

@@ -5,7 +5,7 @@
 #include "console/module/InterfaceHelpers.h"
 #include "console/module/SnapinIds.h"
 #include "console/module/SnapinPictures.h"
-#include "console/util/FileVersionText.h"
+#include "console/util/files/FileVersionText.h"
 #include "platform/text/format.h"
 
 namespace {

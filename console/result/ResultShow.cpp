@@ -10,7 +10,7 @@
 #include "console/scope/ComponentData.h"
 #include "console/tree/Node.h"
 #include "console/tree/NodeTypes.h"
-#include "console/util/FileVersionText.h"
+#include "console/util/files/FileVersionText.h"
 #include "platform/text/format.h"
 
 namespace {

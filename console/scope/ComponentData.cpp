@@ -12,10 +12,10 @@
 #include "console/module/QuillaneApp.h"
 #include "console/module/SnapinPictures.h"
 #include "console/result/Component.h"
-#include "console/scope/ConsoleUser.h"
+#include "console/scope/open/ConsoleUser.h"
 #include "console/tree/DataObject.h"
 #include "console/tree/NodeTypes.h"
-#include "console/util/FileVersionText.h"
+#include "console/util/files/FileVersionText.h"
 #include "platform/text/format.h"
 
 namespace {

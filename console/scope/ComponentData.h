@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "console/scope/Permissions.h"
+#include "console/scope/rights/Permissions.h"
 #include "console/tree/Node.h"
 #include "dbserver/com/IDatabaseComponent.h"
 #include "platform/mmc/com_object.h"

@@ -6,10 +6,10 @@
 
 #include "console/controls/MessageBoxes.h"
 #include "console/scope/ComponentData.h"
-#include "console/scope/PermissionRefusal.h"
+#include "console/scope/rights/PermissionRefusal.h"
 #include "console/tree/DataObjectExtract.h"
 #include "console/tree/NodeTypes.h"
-#include "console/util/NameChecks.h"
+#include "console/util/text/NameChecks.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 

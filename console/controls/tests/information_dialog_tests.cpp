@@ -9,7 +9,7 @@
 
 #include "console/controls/ConsoleStrings.h"
 #include "console/controls/DlgInformation.h"
-#include "console/util/RegistrySettings.h"
+#include "console/util/system/RegistrySettings.h"
 #include "testing/temp_root.h"
 
 namespace quillane {

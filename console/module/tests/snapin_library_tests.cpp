@@ -11,7 +11,7 @@
 
 #include "console/module/SnapinIds.h"
 #include "testing/console/installed_database_server.h"
-#include "console/util/FileVersionText.h"
+#include "console/util/files/FileVersionText.h"
 #include "platform/com/activation/activation.h"
 #include "platform/com/servers/server_exports.h"
 #include "platform/com/servers/server_library.h"

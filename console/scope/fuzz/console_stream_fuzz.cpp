@@ -7,7 +7,7 @@
 #include <span>
 #include <variant>
 
-#include "console/scope/ConsoleStream.h"
+#include "console/scope/persist/ConsoleStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto require = [](bool holds) {

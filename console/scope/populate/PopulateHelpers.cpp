@@ -1,7 +1,7 @@
 // What every populate operation shares: the handle check, the rights
 // check with its refusal, and making a child from its type's table entry.
 #include "console/scope/ComponentData.h"
-#include "console/scope/PermissionRefusal.h"
+#include "console/scope/rights/PermissionRefusal.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/text/bounded_copy.h"
 

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "console/scope/ComponentData.h"
-#include "console/scope/ConsoleStream.h"
+#include "console/scope/persist/ConsoleStream.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/mmc/com_ref.h"
 #include "platform/text/bounded_copy.h"

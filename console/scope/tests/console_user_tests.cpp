@@ -1,11 +1,11 @@
 // The console user's account name: the configured domain, else this
 // machine's name, a backslash and the account of this process.
-#include "console/scope/ConsoleUser.h"
+#include "console/scope/open/ConsoleUser.h"
 
 #include <gtest/gtest.h>
 
-#include "console/util/LoggedOnUser.h"
-#include "console/util/RegistrySettings.h"
+#include "console/util/system/LoggedOnUser.h"
+#include "console/util/system/RegistrySettings.h"
 #include "platform/registry/registry.h"
 #include "testing/temp_root.h"
 

@@ -1,7 +1,7 @@
 // The rights snapshot against a real Gorvantrel, installed and registered in
 // a private root and created through COM, on a SQLite database; and the
 // refusal a guarded command shows.
-#include "console/scope/Permissions.h"
+#include "console/scope/rights/Permissions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/scope/PermissionRefusal.h"
+#include "console/scope/rights/PermissionRefusal.h"
 #include "testing/db/permissions.h"
 #include "platform/com/activation/activation.h"
 #include "platform/com/servers/server_exports.h"

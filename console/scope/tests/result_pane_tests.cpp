@@ -11,7 +11,7 @@
 #include "console/scope/tests/scope_fixture.h"
 #include "console/tree/DataObject.h"
 #include "console/tree/DataObjectExtract.h"
-#include "console/util/FileVersionText.h"
+#include "console/util/files/FileVersionText.h"
 #include "platform/com/task_memory.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "console/util/ErrorText.h"
+#include "console/util/text/ErrorText.h"
 
 namespace quillane {
 namespace {

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "console/util/FolderTree.h"
-#include "console/util/WinEx.h"
+#include "console/util/files/FolderTree.h"
+#include "console/util/system/WinEx.h"
 #include "platform/fs/files/file_ops.h"
 #include "util_test_support.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/util/IniSettings.h"
+#include "console/util/files/IniSettings.h"
 #include "util_test_support.h"
 
 namespace quillane {

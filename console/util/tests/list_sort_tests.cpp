@@ -2,7 +2,7 @@
 
 #include <QTreeWidget>
 
-#include "console/util/ListSort.h"
+#include "console/util/text/ListSort.h"
 
 namespace quillane {
 namespace {

@@ -2,8 +2,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "console/util/LoggedOnUser.h"
-#include "console/util/WinEx.h"
+#include "console/util/system/LoggedOnUser.h"
+#include "console/util/system/WinEx.h"
 #include "platform/text/text.h"
 
 namespace quillane {

@@ -1,4 +1,4 @@
-#include "console/util/NameChecks.h"
+#include "console/util/text/NameChecks.h"
 
 #include <gtest/gtest.h>
 

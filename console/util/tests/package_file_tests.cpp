@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "console/util/PackageFile.h"
-#include "console/util/WinEx.h"
+#include "console/util/files/PackageFile.h"
+#include "console/util/system/WinEx.h"
 #include "util_test_support.h"
 
 namespace quillane {

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/util/ProgramRunner.h"
+#include "console/util/system/ProgramRunner.h"
 #include "platform/text/text.h"
 #include "testing/temp_root.h"
 

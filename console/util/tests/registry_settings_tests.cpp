@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "console/util/RegistrySettings.h"
-#include "console/util/WinEx.h"
+#include "console/util/system/RegistrySettings.h"
+#include "console/util/system/WinEx.h"
 #include "testing/temp_root.h"
 
 namespace quillane {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/util/PasswordScrambling.h"
+#include "console/util/system/PasswordScrambling.h"
 
 namespace quillane {
 namespace {

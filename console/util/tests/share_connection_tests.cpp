@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "console/util/ShareMessages.h"
-#include "console/util/WinEx.h"
+#include "console/util/system/ShareMessages.h"
+#include "console/util/system/WinEx.h"
 #include "platform/fs/paths/roots.h"
 #include "platform/net/share/share_account.h"
 #include "platform/net/share/share_connection.h"

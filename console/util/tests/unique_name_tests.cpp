@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "console/util/UniqueFileName.h"
-#include "console/util/WinEx.h"
+#include "console/util/files/UniqueFileName.h"
+#include "console/util/system/WinEx.h"
 #include "util_test_support.h"
 
 namespace quillane {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/util/FileVersionText.h"
+#include "console/util/files/FileVersionText.h"
 
 namespace quillane {
 namespace {

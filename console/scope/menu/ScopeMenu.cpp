@@ -7,7 +7,7 @@
 #include "console/controls/MessageBoxes.h"
 #include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
-#include "console/scope/ScopeMenuItems.h"
+#include "console/scope/menu/ScopeMenuItems.h"
 #include "console/tree/DataObject.h"
 #include "console/tree/DataObjectExtract.h"
 #include "console/tree/NodeTypes.h"

@@ -1,4 +1,4 @@
-#include "console/util/LoggedOnUser.h"
+#include "console/util/system/LoggedOnUser.h"
 
 #include <grp.h>
 #include <pwd.h>

@@ -1,4 +1,4 @@
-#include "console/util/ListSort.h"
+#include "console/util/text/ListSort.h"
 
 #include <QTreeWidget>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "console/scope/ConsoleUser.h"
+#include "console/scope/open/ConsoleUser.h"
 
 #include <cerrno>
 
-#include "console/util/LoggedOnUser.h"
-#include "console/util/RegistrySettings.h"
+#include "console/util/system/LoggedOnUser.h"
+#include "console/util/system/RegistrySettings.h"
 
 ConsoleUserResult ReadConsoleUserName() {
   quillane::LoggedOnUser account;

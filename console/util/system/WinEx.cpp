@@ -1,14 +1,14 @@
-#include "console/util/WinEx.h"
+#include "console/util/system/WinEx.h"
 
 #include <cerrno>
 
-#include "console/util/ErrorText.h"
-#include "console/util/LoggedOnUser.h"
-#include "console/util/NameChecks.h"
-#include "console/util/PackageFile.h"
-#include "console/util/RegistrySettings.h"
-#include "console/util/ShareMessages.h"
-#include "console/util/UniqueFileName.h"
+#include "console/util/text/ErrorText.h"
+#include "console/util/system/LoggedOnUser.h"
+#include "console/util/text/NameChecks.h"
+#include "console/util/files/PackageFile.h"
+#include "console/util/system/RegistrySettings.h"
+#include "console/util/system/ShareMessages.h"
+#include "console/util/files/UniqueFileName.h"
 #include "platform/fs/errors.h"
 #include "platform/fs/files/file_ops.h"
 #include "platform/fs/files/find_files.h"

@@ -1,4 +1,4 @@
-#include "console/scope/Permissions.h"
+#include "console/scope/rights/Permissions.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "console/util/UniqueFileName.h"
+#include "console/util/files/UniqueFileName.h"
 
 #include <ctime>
 #include <limits>
 
-#include "console/util/NameChecks.h"
+#include "console/util/text/NameChecks.h"
 #include "platform/fs/files/file_ops.h"
 #include "platform/text/format.h"
 

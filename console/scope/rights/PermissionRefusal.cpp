@@ -1,4 +1,4 @@
-#include "console/scope/PermissionRefusal.h"
+#include "console/scope/rights/PermissionRefusal.h"
 
 #include "console/controls/ConsoleStrings.h"
 #include "console/controls/DlgInformation.h"

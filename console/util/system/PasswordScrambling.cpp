@@ -1,4 +1,4 @@
-#include "console/util/PasswordScrambling.h"
+#include "console/util/system/PasswordScrambling.h"
 
 #include <algorithm>
 

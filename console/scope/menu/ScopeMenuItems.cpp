@@ -1,4 +1,4 @@
-#include "console/scope/ScopeMenuItems.h"
+#include "console/scope/menu/ScopeMenuItems.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "console/util/ShareMessages.h"
+#include "console/util/system/ShareMessages.h"
 
-#include "console/util/ErrorText.h"
+#include "console/util/text/ErrorText.h"
 #include "platform/text/format.h"
 
 namespace quillane {

@@ -8,7 +8,7 @@
 
 #include "console/controls/MessageBoxes.h"
 #include "console/scope/ComponentData.h"
-#include "console/scope/ConsoleStream.h"
+#include "console/scope/persist/ConsoleStream.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/text/bounded_copy.h"
 #include "services/common/service_database_login.h"

@@ -1,4 +1,4 @@
-#include "console/util/ErrorText.h"
+#include "console/util/text/ErrorText.h"
 
 #include <array>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "console/util/IniSettings.h"
+#include "console/util/files/IniSettings.h"
 
 #include "platform/profile/profile.h"
 

@@ -1,4 +1,4 @@
-#include "console/util/RegistrySettings.h"
+#include "console/util/system/RegistrySettings.h"
 
 namespace quillane {
 

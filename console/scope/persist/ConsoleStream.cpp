@@ -1,4 +1,4 @@
-#include "console/scope/ConsoleStream.h"
+#include "console/scope/persist/ConsoleStream.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "console/util/FolderTree.h"
+#include "console/util/files/FolderTree.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "console/util/PackageFile.h"
+#include "console/util/files/PackageFile.h"
 
 #include <algorithm>
 

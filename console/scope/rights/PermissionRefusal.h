@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "console/scope/Permissions.h"
+#include "console/scope/rights/Permissions.h"
 
 // The information dialog: caption, text and the id of its bitmap.
 using InformationDisplay = std::function<void(const std::wstring& caption, const std::wstring& text, int bitmapId)>;

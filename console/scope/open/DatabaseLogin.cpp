@@ -1,4 +1,4 @@
-#include "console/scope/DatabaseLogin.h"
+#include "console/scope/open/DatabaseLogin.h"
 
 #include <algorithm>
 

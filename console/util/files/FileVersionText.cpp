@@ -1,4 +1,4 @@
-#include "console/util/FileVersionText.h"
+#include "console/util/files/FileVersionText.h"
 
 #include "platform/text/format.h"
 #include "platform/version/module_file.h"

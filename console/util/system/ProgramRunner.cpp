@@ -1,4 +1,4 @@
-#include "console/util/ProgramRunner.h"
+#include "console/util/system/ProgramRunner.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
