@@ -6,7 +6,7 @@
 #    fuzz targets of platform/ may also link the test support of testing/);
 #  - a product target (in platform/ or above it) links test support, wherever
 #    it lives: a target defined under testing/, or one built only from tests/
-#    or testing/ folders (such as platform/mmc/testing). Test programs, test
+#    or testing/ folders (such as a component's tests/support). Test programs, test
 #    support, fuzz targets and what lives under testing/ or bench/ are not
 #    products.
 

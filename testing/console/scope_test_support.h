@@ -16,7 +16,7 @@
 #include "console/tree/NodeTypes.h"
 #include "dbserver/operations/Records.h"
 #include "platform/com/activation/activation.h"
-#include "platform/mmc/testing/snapin_driver.h"
+#include "testing/mmc/snapin_driver.h"
 #include "platform/ui/message_box.h"
 #include "testing/temp_root.h"
 #include "platform/odbc/connect/connection_string.h"

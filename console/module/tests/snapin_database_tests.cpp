@@ -24,7 +24,7 @@
 #include "platform/com/servers/server_exports.h"
 #include "platform/com/servers/server_library.h"
 #include "platform/mmc/console/console_file.h"
-#include "platform/mmc/testing/snapin_driver.h"
+#include "testing/mmc/snapin_driver.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"

@@ -17,7 +17,7 @@
 #include "platform/com/servers/server_library.h"
 #include "platform/com/task_memory.h"
 #include "platform/mmc/snapin_interfaces.h"
-#include "platform/mmc/testing/snapin_driver.h"
+#include "testing/mmc/snapin_driver.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/message_box.h"
 #include "platform/version/version_info.h"

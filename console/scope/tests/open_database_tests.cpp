@@ -31,7 +31,7 @@
 #include "console/util/files/FileVersionText.h"
 #include "console/util/system/LoggedOnUser.h"
 #include "platform/com/activation/activation.h"
-#include "platform/mmc/testing/snapin_driver.h"
+#include "testing/mmc/snapin_driver.h"
 #include "platform/odbc/statement/statement.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"

@@ -23,7 +23,7 @@
 #include "testing/console/scope_test_support.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/com/activation/activation.h"
-#include "platform/mmc/testing/snapin_driver.h"
+#include "testing/mmc/snapin_driver.h"
 #include "platform/odbc/connect/connection_string.h"
 #include "platform/odbc/statement/statement.h"
 #include "platform/text/bounded_copy.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/com/task_memory.h"
-#include "platform/mmc/testing/recording_console.h"
+#include "testing/mmc/recording_console.h"
 
 namespace {
 

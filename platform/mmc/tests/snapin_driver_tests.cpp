@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/com/activation/activation.h"
-#include "platform/mmc/testing/snapin_driver.h"
+#include "testing/mmc/snapin_driver.h"
 #include "testing/mmc/sample_registration.h"
 #include "testing/mmc/sample_snapin.h"
 #include "testing/temp_root.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/mmc/console/snapin_session.h"
-#include "platform/mmc/testing/recording_console.h"
+#include "testing/mmc/recording_console.h"
 
 namespace tolmira::mmc::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/mmc/testing/snapin_driver.h"
+#include "testing/mmc/snapin_driver.h"
 
 namespace tolmira::mmc::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/mmc/testing/recording_console.h"
+#include "testing/mmc/recording_console.h"
 
 #include <algorithm>
 
