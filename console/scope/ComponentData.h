@@ -38,7 +38,7 @@ inline constexpr const wchar_t* kNullPointerText =
 inline constexpr const wchar_t* kUnassignedGroup = L"Unassigned";
 
 class CComponentData final
-    : public tolmira::mmc::ComObject<IComponentData, IExtendContextMenu, IPersistStream> {
+    : public tolmira::mmc::ComObject<IComponentData, IExtendContextMenu, IPersistStream, ISnapinHelp> {
  public:
   // Every pointer null, the root node constructed, not initialised. Holds
   // the library's lock count while it lives.
@@ -194,6 +194,36 @@ class CComponentData final
   // IDOK with the chosen view's name, IDCANCEL, or the view-wizard button.
   int RunSelectViewDialog(DbConnection* database, std::wstring& viewName);
   void RunViewWizard();
+  // The distribution wizard for a package dropped on the Client Manager or
+  // a group.
+  void RunDistributionWizardFor(const CNode* package, CNode* group);
+
+  // The services of the command handlers (ScopeServices.cpp): queues the
+  // rebuild of the boot images for the database of `handle` (the current
+  // node's when none): 0 when queued, 1 otherwise.
+  int QueueBootFloppyRebuild(DbConnection* handle);
+  // The folder of `type` of the current database, expanding every node on
+  // the way that was not expanded yet; null when there is none.
+  CNode* GetFolderNode(std::int32_t type);
+  // One topic of the help folder, such as "Client Manager/clients.htm".
+  void ShowHelpTopic(const wchar_t* topic);
+  // ISnapinHelp: the help folder's path for the console's help menu.
+  HRESULT GetHelpTopic(LPOLESTR* helpFile) override;
+
+  // What the handlers share: the boxes they show, the rights check and the
+  // database handle.
+  void ShowNullPointer() const;
+  void ShowLastError() const;
+  void ShowWarning(const std::wstring& text) const;
+  // ADMIN or `right` in a fresh snapshot of the node's database; otherwise
+  // the refusal dialog with `refusal`.
+  bool HasRight(const CNode* node, BOOL CPermissions::*right, const wchar_t* refusal) const;
+  // The node's database handle; without one the null-pointer message.
+  DbConnection* RequireHandle(const CNode* node) const;
+  // A child of `parent` from the type's table entry, named `name` (with
+  // the description when given) and shown with `image`.
+  CNode* AddChildNode(CNode* parent, std::int32_t type, const std::wstring& name, const std::wstring& description,
+                      std::int32_t image, std::int32_t childItemType, bool insert, bool hasChildren);
 
  private:
   ~CComponentData() override;
@@ -209,24 +239,12 @@ class CComponentData final
   // rebuild; the expansion's result.
   int RebuildNode(CNode* node);
   void ApplyRootHeader(HSCOPEITEM staticItem);
-  void ShowNullPointer() const;
-  void ShowLastError() const;
-  void ShowWarning(const std::wstring& text) const;
   // The connection of the record, with one credential prompt when the
   // server refused the login; the connect warning on failure.
   DbConnection* ConnectDatabase(IDatabaseComponent& database, DBCONNECTINFO& info);
   // Our credential prompt; the entered login goes into the record. False
   // when it was cancelled.
   bool PromptDatabaseLogin(DBCONNECTINFO& info) const;
-  // ADMIN or `right` in a fresh snapshot of the node's database; otherwise
-  // the refusal dialog with `refusal`.
-  bool HasRight(const CNode* node, BOOL CPermissions::*right, const wchar_t* refusal) const;
-  // The node's database handle; without one the null-pointer message.
-  DbConnection* RequireHandle(const CNode* node) const;
-  // A child of `parent` from the type's table entry, named `name` (with
-  // the description when given) and shown with `image`.
-  CNode* AddChildNode(CNode* parent, std::int32_t type, const std::wstring& name, const std::wstring& description,
-                      std::int32_t image, std::int32_t childItemType, bool insert, bool hasChildren);
 
   CQuillaneApp* m_pApp = nullptr;
   CComponent* m_pComponent = nullptr;

@@ -9,7 +9,8 @@
 //     OnArchiveLog, OnExportTables: the scope-pane command handlers;
 //   - OnProperties: the properties of a node, by its type;
 //   - RunSelectViewDialog: CDlgSelectCMView, which names the chosen view;
-//   - RunViewWizard: the view wizard CSheetViewWiz.
+//   - RunViewWizard: the view wizard CSheetViewWiz;
+//   - RunDistributionWizardFor: the distribution wizard for a dropped package.
 #include "console/scope/ComponentData.h"
 
 void CComponentData::RunWizardChooser() {}
@@ -31,3 +32,4 @@ void CComponentData::OnNewRepository() {}
 void CComponentData::OnNewIPRange() {}
 int CComponentData::RunSelectViewDialog(DbConnection*, std::wstring&) { return IDCANCEL; }
 void CComponentData::RunViewWizard() {}
+void CComponentData::RunDistributionWizardFor(const CNode*, CNode*) {}
