@@ -121,6 +121,8 @@ class SnapinSession : private ConsoleState::Owner {
   // gets MMCN_PASTE; the items of the data object it hands back (if any)
   // are then cut from their place (MMCN_CUTORMOVE). S_FALSE when refused.
   HRESULT paste(HSCOPEITEM target, IDataObject* source);
+  // Whether the component would take `source` on `target` (MMCN_QUERY_PASTE).
+  bool can_paste(HSCOPEITEM target, IDataObject* source);
 
   // Sends a notification to the component data about a scope item, or to
   // the component about the selected result items (or, with none selected,

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
@@ -187,6 +189,49 @@ TEST_F(ConsoleWindowTest, MenuCommandsReachTheSnapinAndTheListFollows) {
   auto item_menu = window_->result_menu();
   ASSERT_NE(item_menu, nullptr);
   EXPECT_EQ(item_menu->actions()[0]->text(), QStringLiteral("Ping"));
+}
+
+TEST_F(ConsoleWindowTest, ResultItemsDroppedOnAScopeItemArePastedWhenTheSnapinTakesThem) {
+  tree_->setCurrentItem(folder(QStringLiteral("Machines")));
+  settle();
+  list_->topLevelItem(0)->setSelected(true);
+  settle();
+  const QString moved = list_->topLevelItem(0)->text(0);
+  // What dragging the selection over the tree carries.
+  std::unique_ptr<QMimeData> dragged(list_->model()->mimeData({list_->currentIndex()}));
+  ASSERT_NE(dragged, nullptr);
+  // The window draws its tree again after each step: the folder is found anew.
+  const auto drop_on = [&](const char* name, QEvent::Type type) {
+    tree_->doItemsLayout();
+    const QPoint at = tree_->visualItemRect(folder(QString::fromUtf8(name))).center();
+    // The drag enters first: the tree becomes the drop's target.
+    QDragEnterEvent enter(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree_->viewport(), &enter);
+    QDropEvent event(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier, type);
+    QApplication::sendEvent(tree_->viewport(), &event);
+    settle();
+    return event.isAccepted();
+  };
+  EXPECT_FALSE(drop_on("Machines", QEvent::DragMove)) << "the sample takes no machine on its own folder";
+  EXPECT_TRUE(drop_on("Status", QEvent::DragMove));
+  EXPECT_TRUE(drop_on("Status", QEvent::Drop));
+  EXPECT_EQ(list_->topLevelItemCount(), 1);
+  EXPECT_NE(list_->topLevelItem(0)->text(0), moved);
+}
+
+TEST_F(ConsoleWindowTest, TheDeleteKeyDeletesTheSelectedResultItems) {
+  tree_->setCurrentItem(folder(QStringLiteral("Machines")));
+  settle();
+  list_->topLevelItem(1)->setSelected(true);
+  settle();
+  const QString kept = list_->topLevelItem(0)->text(0);
+  // The list's Delete key.
+  for (QAction* action : list_->actions()) {
+    if (action->shortcut() == QKeySequence(QKeySequence::Delete)) action->trigger();
+  }
+  settle();
+  ASSERT_EQ(list_->topLevelItemCount(), 1);
+  EXPECT_EQ(list_->topLevelItem(0)->text(0), kept);
 }
 
 TEST_F(ConsoleWindowTest, ScopeItemsShowTheSnapinsImagesOpenWhenExpanded) {
