@@ -57,7 +57,7 @@ CNode* CComponentData::GetFolderNode(std::int32_t type) {
   } else if (IsOneOf(type, kReportFolders)) {
     CNode* reports = database->FindNode(NODETYPE_REPORT_MANAGER, 0);
     if (reports != nullptr && !reports->m_bExpanded) SelectScopeNode(reports);
-    folder = reports != nullptr ? reports->FindNode(type, 0) : nullptr;
+    folder = reports != nullptr ? database->FindNode(NODETYPE_REPORT_MANAGER, type) : nullptr;
   } else {
     return nullptr;
   }

@@ -10,6 +10,8 @@
 #include "console/scope/tests/result_pane_fixture.h"
 #include "console/tree/DataObject.h"
 #include "console/tree/DataObjectExtract.h"
+#include "console/util/system/RegistrySettings.h"
+#include "platform/com/task_memory.h"
 #include "platform/fs/files/file_content.h"
 #include "platform/fs/files/file_ops.h"
 #include "platform/mmc/console/console_controls.h"
@@ -311,6 +313,34 @@ TEST_P(ResultActionsTest, AnAdministratorCannotDeleteHimself) {
             L"You cannot delete yourself from the User Permissions table.  This can only be done from a different "
             L"administrator account.");
   EXPECT_EQ(Count(L"SELECT COUNT(*) FROM PERMISS"), 1);
+}
+
+TEST_P(ResultActionsTest, TheHandlersServicesFindFoldersQueueTheRebuildAndShowHelp) {
+  ASSERT_EQ(driver_->select(Item(east_)), S_OK);
+  EXPECT_EQ(scope_->GetFolderNode(NODETYPE_UPDATE_MANAGER), Folder(NODETYPE_UPDATE_MANAGER));
+  EXPECT_EQ(scope_->GetFolderNode(NODETYPE_LOG_REPORTS), Folder(NODETYPE_LOG_REPORTS));
+  EXPECT_EQ(scope_->GetFolderNode(NODETYPE_SUBNETS), nullptr) << "only updates and reports are looked up";
+
+  EXPECT_EQ(scope_->QueueBootFloppyRebuild(nullptr), 0);
+  EXPECT_EQ(Text(L"SELECT ACTION FROM RTPEND"), L"RebuildBootFloppy");
+  ASSERT_EQ(driver_->select(driver_->root()), S_OK);
+  EXPECT_EQ(scope_->QueueBootFloppyRebuild(nullptr), 1) << "the root has no database";
+  EXPECT_EQ(boxes_.back().text,
+            L"A NULL pointer was passed but intercepted.  Please shutdown the program to avoid loss of data.");
+
+  LPOLESTR helpFile = nullptr;
+  EXPECT_EQ(scope_->GetHelpTopic(&helpFile), S_FALSE) << "no help folder is set";
+  EXPECT_EQ(scope_->GetHelpTopic(nullptr), E_POINTER);
+  tolmira::registry::Key key;
+  key.create(tolmira::registry::HKEY_LOCAL_MACHINE, quillane::kProductKey);
+  ASSERT_TRUE(quillane::RegSetString(tolmira::registry::HKEY_LOCAL_MACHINE, quillane::kProductKey,
+                                     quillane::kHelpFilePath, L"/usr/share/tolmira/help"));
+  ASSERT_EQ(scope_->GetHelpTopic(&helpFile), S_OK);
+  EXPECT_EQ(std::wstring(helpFile), L"/usr/share/tolmira/help");
+  CoTaskMemFree(helpFile);
+  scope_->ShowHelpTopic(L"Client Manager/clients.htm");
+  ASSERT_FALSE(driver_->console().help_topics().empty());
+  EXPECT_EQ(driver_->console().help_topics().back(), L"/usr/share/tolmira/help::/Client Manager/clients.htm");
 }
 
 TOLMIRA_DB_TEST_SUITE(ResultActionsTest);

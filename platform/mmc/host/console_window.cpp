@@ -1,4 +1,5 @@
 #include "platform/mmc/host/console_window.h"
+#include "platform/mmc/host/help_viewer.h"
 #include "platform/mmc/host/picture_icon.h"
 #include "platform/mmc/host/snapin_message.h"
 
@@ -107,10 +108,14 @@ ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent, s
   add_file_menu();
   session_.console().set_message_box_answerer(
       [this](const console::MessageShown& message) { return show_snapin_message(this, message); });
+  session_.console().set_help_viewer([this](const std::wstring& topic) { show_help_topic(this, topic); });
   sync();
 }
 
-ConsoleWindow::~ConsoleWindow() { session_.console().set_message_box_answerer(nullptr); }
+ConsoleWindow::~ConsoleWindow() {
+  session_.console().set_message_box_answerer(nullptr);
+  session_.console().set_help_viewer(nullptr);
+}
 
 QTreeWidgetItem* ConsoleWindow::tree_item(HSCOPEITEM item) const {
   auto found = tree_items_.find(item);

@@ -8,7 +8,7 @@
 // Delete key; both verbs are also in its context menu, and the Delete key
 // deletes the selected result items when their delete verb is on. Result
 // items dragged onto a scope item are pasted there when the snap-in takes
-// them (query-paste, then paste). The window sends the
+// them (query-paste, then paste). Help topics show in a help window. The window sends the
 // user's steps through a SnapinSession and draws the console's state after
 // every step.
 #include <QMainWindow>

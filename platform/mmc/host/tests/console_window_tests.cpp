@@ -13,6 +13,9 @@
 #include <QDropEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <QStackedWidget>
 #include <QTextBrowser>
@@ -20,6 +23,7 @@
 #include <QTreeWidget>
 
 #include "platform/com/activation/activation.h"
+#include "platform/com/task_memory.h"
 #include "platform/mmc/host/console_window.h"
 #include "platform/mmc/host/snapin_message.h"
 #include "testing/mmc/sample_registration.h"
@@ -232,6 +236,27 @@ TEST_F(ConsoleWindowTest, TheDeleteKeyDeletesTheSelectedResultItems) {
   settle();
   ASSERT_EQ(list_->topLevelItemCount(), 1);
   EXPECT_EQ(list_->topLevelItem(0)->text(0), kept);
+}
+
+TEST_F(ConsoleWindowTest, AHelpTopicShowsItsPageFromTheHelpFolder) {
+  const std::filesystem::path help = root_.path() / "help";
+  std::filesystem::create_directories(help / "Client Manager");
+  std::ofstream(help / "Client Manager" / "clients.htm") << "<html><head><title>Clients</title></head></html>";
+  const auto show = [this](const std::wstring& topic) {
+    const std::size_t bytes = (topic.size() + 1) * sizeof(wchar_t);
+    auto memory = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
+    std::memcpy(memory, topic.c_str(), bytes);
+    session_->console().ShowTopic(memory);
+    settle();
+  };
+  show(L"::/Client Manager/clients.htm");  // no help folder installed
+  show(help.wstring() + L"::/Client Manager/missing.htm");
+  EXPECT_EQ(window_->findChild<QTextBrowser*>(QStringLiteral("helpViewer")), nullptr);
+  show(help.wstring() + L"::/Client Manager/clients.htm");
+  auto* viewer = window_->findChild<QTextBrowser*>(QStringLiteral("helpViewer"));
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->documentTitle(), QStringLiteral("Clients"));
+  EXPECT_EQ(viewer->window()->windowTitle(), QStringLiteral("Clients"));
 }
 
 TEST_F(ConsoleWindowTest, ScopeItemsShowTheSnapinsImagesOpenWhenExpanded) {
