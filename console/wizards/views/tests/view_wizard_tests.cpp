@@ -212,6 +212,41 @@ TEST_P(ViewWizardTest, AUserWithoutTheRightCannotLeaveTheFirstPageByANewView) {
             L"You do not have permission to modify views.  Please contact your administrator to obtain permission.");
 }
 
+TEST_P(ViewWizardTest, ANameGivenUpOnPageFourReplacesNothing) {
+  answers_ = {tolmira::ui::IDYES};
+  RunViewWizard(databaseNode_, [&](PropertySheet& sheet) {
+    ToNamePage(sheet);
+    ById<QLineEdit>(sheet, IDC_VIEW_NAME)->setText("All Clients");
+    Click(sheet, ID_WIZNEXT);
+    Click(sheet, ID_WIZBACK);
+    ById<QLineEdit>(sheet, IDC_VIEW_NAME)->setText("Fresh");
+    Click(sheet, ID_WIZNEXT);
+    ChooseLevels(sheet, {L"Group 1", L"< Do not use >", L"< Do not use >"});
+    Click(sheet, ID_WIZFINISH);
+  });
+  EXPECT_EQ(ViewRow(L"Fresh"), (std::vector<std::wstring>{L"group1", L"(null)", L"(null)", L"anna"}));
+  EXPECT_EQ(ViewRow(L"All Clients"), (std::vector<std::wstring>{L"(null)", L"(null)", L"(null)", L"(null)"}))
+      << "the view first named is as it was";
+}
+
+TEST_P(ViewWizardTest, ARefusalOfTheDatabaseKeepsTheLevelsPage) {
+  // Not the listed name to the letter, so no question; the database takes
+  // names without regard to case and refuses a second one.
+  int page = 0;
+  RunViewWizard(databaseNode_, [&](PropertySheet& sheet) {
+    ToNamePage(sheet);
+    ById<QLineEdit>(sheet, IDC_VIEW_NAME)->setText("ALL CLIENTS");
+    Click(sheet, ID_WIZNEXT);
+    Click(sheet, ID_WIZFINISH);
+    page = sheet.isVisible() ? ActivePageId(sheet) : 0;
+  });
+  EXPECT_EQ(page, IDD_VIEW_WIZARD_5);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, L"Tolmira Warning");
+  EXPECT_FALSE(boxes_[0].text.empty()) << "the database's reason";
+  EXPECT_EQ(scope_testing::ColumnTexts(db(), L"SELECT VIEWNAME FROM CLNTVIEW"), std::vector<std::wstring>{L"All Clients"});
+}
+
 // A name and levels entered on pages 4 and 5, with the answer to the
 // question about an existing view, and what the wizard says and where it
 // stays.
