@@ -2,6 +2,8 @@
 // Page 5 of the report wizard (353): the client group a client listing
 // lists, chosen in a tree of the Client Manager's groups of the user's view,
 // filled level by level as items are expanded. Finish stores the listing.
+#include <QPixmap>
+
 #include "console/wizards/reports/ReportWizardPage.h"
 
 class CNode;
@@ -30,9 +32,12 @@ class CPageRepWiz5 : public CReportWizardPage {
  private:
   // Once: the "Client Manager" item of the current database.
   void AddClientManager();
+  // The item's image of the scope strip, open or closed as the item is.
+  void ShowImage(QTreeWidgetItem* item);
 
   QTreeWidget* m_tree = nullptr;
   CNode* m_pChosenNode = nullptr;
+  QPixmap m_strip;
 };
 
 }  // namespace quillane
