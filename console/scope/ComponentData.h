@@ -105,6 +105,13 @@ class CComponentData final
   static void CollectClientNodes(const CNode* node, std::vector<CNode*>& clients);
   // Selects the node's scope item in the console.
   void SelectScopeNode(const CNode* node);
+  // Selects the node and expands it now when it was not expanded yet.
+  void SelectAndExpand(CNode* node);
+  // The Update Manager (type 12) or a report folder (types 16, 19, 21, 26
+  // and 28) of the current database, selected and expanded with every node
+  // on the way; none for any other type. A missing database or folder
+  // shows the null-pointer message and gives none.
+  CNode* GetFolderNode(std::int32_t type);
 
   // The database object of the process; null until Initialize shared it.
   IDatabaseComponent* Database() const;
@@ -202,9 +209,6 @@ class CComponentData final
   // rebuild of the boot images for the database of `handle` (the current
   // node's when none): 0 when queued, 1 otherwise.
   int QueueBootFloppyRebuild(DbConnection* handle);
-  // The folder of `type` of the current database, expanding every node on
-  // the way that was not expanded yet; null when there is none.
-  CNode* GetFolderNode(std::int32_t type);
   // One topic of the help folder, such as "Client Manager/clients.htm".
   void ShowHelpTopic(const wchar_t* topic);
   // ISnapinHelp: the help folder's path for the console's help menu.

@@ -1,9 +1,5 @@
 // Services the command handlers and the result pane share: queueing the
-// rebuild of the boot images, finding a folder of the current database, and
-// the help topics.
-#include <algorithm>
-#include <array>
-
+// rebuild of the boot images and the help topics.
 #include "console/module/InterfaceHelpers.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/Node.h"
@@ -12,8 +8,6 @@
 #include "platform/com/task_memory.h"
 
 namespace {
-
-constexpr auto kReportFolders = std::to_array<std::int32_t>({16, 19, 21, 26, 28});
 
 // The topic buffer of the console's help call, terminator included.
 constexpr std::size_t kHelpTopicChars = 260;
@@ -42,27 +36,6 @@ int CComponentData::QueueBootFloppyRebuild(DbConnection* handle) {
     return 1;
   }
   return 0;
-}
-
-CNode* CComponentData::GetFolderNode(std::int32_t type) {
-  CNode* database = m_pCurrentNode != nullptr ? m_pCurrentNode->m_pDatabaseNode : nullptr;
-  if (database == nullptr) {
-    ShowNullPointer();
-    return nullptr;
-  }
-  if (!database->m_bExpanded) SelectScopeNode(database);
-  CNode* folder = nullptr;
-  if (type == NODETYPE_UPDATE_MANAGER) {
-    folder = database->FindNode(NODETYPE_UPDATE_MANAGER, 0);
-  } else if (IsOneOf(type, kReportFolders)) {
-    CNode* reports = database->FindNode(NODETYPE_REPORT_MANAGER, 0);
-    if (reports != nullptr && !reports->m_bExpanded) SelectScopeNode(reports);
-    folder = reports != nullptr ? database->FindNode(NODETYPE_REPORT_MANAGER, type) : nullptr;
-  } else {
-    return nullptr;
-  }
-  if (folder == nullptr) ShowNullPointer();
-  return folder;
 }
 
 void CComponentData::ShowHelpTopic(const wchar_t* topic) {
