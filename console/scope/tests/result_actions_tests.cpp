@@ -206,7 +206,7 @@ TEST_P(ResultActionsTest, DeletingClientsAsksForEachUntilYesToAll) {
   EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS WHERE GROUP2 = 'East'"), 1);
 }
 
-TEST_P(ResultActionsTest, AClientWithPendingUpdatesOrCommandsStaysWithThePartsText) {
+TEST_P(ResultActionsTest, AClientWithPendingUpdatesOrCommandsStaysWithItsOwnWarning) {
   const struct {
     const wchar_t* setup;
     std::wstring warning;

@@ -269,7 +269,7 @@ struct BadInputCase {
   int pageAfter;
 };
 
-TEST_P(ReportWizardTest, RefusesBadInputWithThePartsMessageAndStaysOnThePage) {
+TEST_P(ReportWizardTest, RefusesBadInputWithItsMessageAndStaysOnThePage) {
   db().execute(L"INSERT INTO LOGREPORT (NAME, DESCRIPTION) VALUES ('Weekly', 'stored before')");
   const std::wstring badName =
       L"Report names must contain more than just spaces and cannot use the following characters: ' |";

@@ -259,7 +259,7 @@ struct BadInputCase {
   int pageAfter;  // 0: the wizard finished
 };
 
-TEST_P(ViewWizardTest, RefusesBadInputWithThePartsMessageAndStaysOnThePage) {
+TEST_P(ViewWizardTest, RefusesBadInputWithItsMessageAndStaysOnThePage) {
   const std::wstring longName(200, L'v');
   const std::array<const wchar_t*, 3> none = {L"< Do not use >", L"< Do not use >", L"< Do not use >"};
   const std::vector<BadInputCase> cases = {
@@ -298,7 +298,9 @@ TEST_P(ViewWizardTest, RefusesBadInputWithThePartsMessageAndStaysOnThePage) {
     for (const auto& box : boxes_) texts.push_back(box.text);
     EXPECT_EQ(texts, input.boxes);
     EXPECT_EQ(pageAfter, input.pageAfter);
-    if (input.pageAfter == 0) EXPECT_EQ(result, tolmira::ui::ID_WIZFINISH);
+    if (input.pageAfter == 0) {
+      EXPECT_EQ(result, tolmira::ui::ID_WIZFINISH);
+    }
     for (const auto& box : boxes_) {
       if (box.text.starts_with(L"Are you sure")) continue;
       EXPECT_EQ(box.caption, L"Invalid Entry");
