@@ -14,11 +14,9 @@
 
 void CComponentData::RunWizardChooser() {}
 void CComponentData::OnNewGroup() {}
-void CComponentData::OnNewPackage() {}
 void CComponentData::OnNewUser() {}
 void CComponentData::OnNewUpdate() {}
 void CComponentData::OnNewView() {}
-void CComponentData::OnCategoryProperties() {}
 void CComponentData::OnNewReport() {}
 void CComponentData::OnNewSubnet() {}
 void CComponentData::OnFindClients(bool) {}
