@@ -64,31 +64,32 @@ bool CPackageCopy::BackUp(const tolmira::time::DateTime& now) {
   const std::wstring stem = WithoutExtension(fileName);
   const std::wstring backup = repository + kBackupFolder;
   const std::wstring stamp = now.format(kBackupStamp);
-  sheet_.m_backupFilePath = backup + stamp + fileName;
-  sheet_.m_backupFolderPath = backup + stamp + stem;
+  const std::wstring backupFile = backup + stamp + fileName;
+  const std::wstring backupFolder = backup + stamp + stem;
   sheet_.m_repositoryFilePath = repository + fileName;
   sheet_.m_repositoryFolderPath = repository + stem;
+  // The restore puts back only what this backup moved.
+  sheet_.m_backupFilePath.clear();
+  sheet_.m_backupFolderPath.clear();
+  // A backup of the same second is never overwritten.
+  if (FileExists(backupFile) || FileExists(backupFolder)) return false;
 
-  const auto failed = [this] {
-    Restore();
-    return false;
-  };
   if (FileExists(sheet_.m_repositoryFolderPath)) {
-    if (!CopyTree(sheet_.m_repositoryFolderPath, backup, cancel_)) {
+    if (!CopyTree(sheet_.m_repositoryFolderPath, backup, cancel_) ||
+        !RenameFolder(owner_, backup + stem, backupFolder)) {
       DeleteFolderTree(backup + stem);
-      return failed();
+      return false;
     }
-    if (!RenameFolder(owner_, backup + stem, sheet_.m_backupFolderPath)) {
-      DeleteFolderTree(backup + stem);
-      return failed();
-    }
+    sheet_.m_backupFolderPath = backupFolder;
     DeleteFolderTree(sheet_.m_repositoryFolderPath);
   }
   if (FileExists(sheet_.m_repositoryFilePath)) {
     if (tolmira::fs::make_directories(backup) != ERROR_SUCCESS ||
-        !CopyFile(sheet_.m_repositoryFilePath, sheet_.m_backupFilePath, cancel_)) {
-      return failed();
+        !CopyFile(sheet_.m_repositoryFilePath, backupFile, cancel_)) {
+      Restore();
+      return false;
     }
+    sheet_.m_backupFilePath = backupFile;
     DeleteFile(sheet_.m_repositoryFilePath);
   }
   return true;
@@ -128,7 +129,7 @@ bool CPackageCopy::Restore() {
   // A restore runs to its end, whatever the user cancelled before.
   const std::atomic<bool> never{false};
   const std::wstring& repository = sheet_.m_repositoryPath;
-  if (!sheet_.m_backupFolderPath.empty() && FileExists(sheet_.m_backupFolderPath)) {
+  if (!sheet_.m_backupFolderPath.empty()) {
     const std::wstring stampedStem = PackageFileName(sheet_.m_backupFolderPath);
     if (!CopyTree(sheet_.m_backupFolderPath, repository, never) ||
         !RenameFolder(owner_, repository + stampedStem, sheet_.m_repositoryFolderPath)) {
@@ -136,7 +137,7 @@ bool CPackageCopy::Restore() {
     }
     DeleteFolderTree(sheet_.m_backupFolderPath);
   }
-  if (!sheet_.m_backupFilePath.empty() && FileExists(sheet_.m_backupFilePath)) {
+  if (!sheet_.m_backupFilePath.empty()) {
     if (!CopyFile(sheet_.m_backupFilePath, sheet_.m_repositoryFilePath, never)) return false;
     DeleteFile(sheet_.m_backupFilePath);
   }

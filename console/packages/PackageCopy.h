@@ -31,15 +31,16 @@ class CPackageCopy {
                const std::atomic<bool>& cancel);
 
   // Moves the package of the same file name out of R into R\Backup, its
-  // names stamped with `now` ("%m-%d-%Y-%H-%M-%S-"). A failure puts back
-  // what was moved.
+  // names stamped with `now` ("%m-%d-%Y-%H-%M-%S-"), and keeps the backup's
+  // paths in the sheet. A failure puts back what was moved; a backup of the
+  // same stamp is never overwritten.
   bool BackUp(const tolmira::time::DateTime& now);
   // Copies the package file's folder and then the file into R and clears
   // their read-only marks. A failure removes what was copied.
   PackageCopyResult CopyIn();
   // Deletes the copied package file and its folder from R.
   void CleanUp();
-  // Puts the backed-up file and folder back into R.
+  // Puts the file and folder that the backup moved back into R.
   bool Restore();
 
  private:
