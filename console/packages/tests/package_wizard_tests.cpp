@@ -32,6 +32,14 @@ class PackageWizardTest : public PackageTest {
     return names;
   }
 
+  // A package whose file, which the progress bar follows, holds a few
+  // megabytes of comments.
+  static PackageFixture LargePackageFile() {
+    PackageFixture package;
+    for (int line = 0; line < 64; ++line) package.script.push_back(L";" + std::wstring(64000, L'x'));
+    return package;
+  }
+
   // Backups are stamped by the second: the next replacement waits for a new one.
   static void NextSecond() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
 
@@ -115,16 +123,34 @@ TEST_P(PackageWizardTest, RegistersAPackageIntoTheMasterRepositoryAndTheDatabase
 }
 
 TEST_P(PackageWizardTest, TheProgressBarFollowsTheCopyOfTheFile) {
-  // The package file itself is what the bar follows: a few megabytes of it.
-  PackageFixture package;
-  for (int line = 0; line < 64; ++line) package.script.push_back(L";" + std::wstring(64000, L'x'));
-  const Run run = Register(WritePackage(package));
+  const Run run = Register(WritePackage(LargePackageFile()));
   ASSERT_EQ(run.status, L"Done");
   // 64 KiB chunks of 4 MB: a value for each step on the way to 100.
   ASSERT_GT(run.progress.size(), 20u);
   EXPECT_TRUE(std::is_sorted(run.progress.begin(), run.progress.end()));
   EXPECT_EQ(run.progress.back(), 100);
   EXPECT_GT(std::count_if(run.progress.begin(), run.progress.end(), [](int v) { return v > 0 && v < 100; }), 10);
+}
+
+TEST_P(PackageWizardTest, CancelDuringTheCopyStopsItAndRemovesWhatWasCopied) {
+  const stdfs::path file = WritePackage(LargePackageFile());
+  std::wstring status;
+  RunWizard([file, &status](tolmira::ui::PropertySheet& sheet) {
+    TypePath(sheet, file);
+    Click(sheet, tolmira::ui::ID_WIZNEXT);
+    Click(sheet, tolmira::ui::ID_WIZNEXT);
+    auto* bar = sheet.findChild<QProgressBar*>("progress");
+    QObject::connect(bar, &QProgressBar::valueChanged, &sheet, [&sheet](int value) {
+      if (value > 0 && value < 100) Click(sheet, tolmira::ui::IDCANCEL_BUTTON);
+    });
+    Click(sheet, tolmira::ui::ID_WIZNEXT);
+    status = sheet.findChild<QLabel*>("status")->text().toStdWString();
+  });
+  EXPECT_EQ(status, L"Error");
+  EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"The Software Wizard encountered an error while trying to copy the "
+                                                  L"software package: the operation was canceled."});
+  EXPECT_TRUE(stdfs::is_empty(repository_));
+  EXPECT_TRUE(PackageRow(L"OFFICE").empty());
 }
 
 TEST_P(PackageWizardTest, ReplacingAPackageKeepsTheOldOneUnderBackup) {
