@@ -32,6 +32,7 @@ constexpr int IDC_CLIENT = 293;
 constexpr int IDC_NOW = 321;
 constexpr int IDC_SCHEDULED = 322;
 constexpr int IDC_NEXT_BOOT = 324;
+constexpr int kDialogWidth = 420;
 
 template <typename Control>
 Control* Named(Control* control, const char* name, int id) {
@@ -64,6 +65,7 @@ CDlgEditUpdate::CDlgEditUpdate(CNode* node, CComponentData* componentData, QWidg
   setObjectName("editUpdate");
   setWindowTitle(tr("Edit Update"));
   tolmira::ui::SetControlId(this, IDD_EDIT_UPDATE);
+  setMinimumWidth(kDialogWidth);
   time_->setDisplayFormat("hh:mm:ss AP");
   date_->setCalendarPopup(true);
   timeLabel_->setBuddy(time_);

@@ -23,6 +23,7 @@ constexpr int IDC_ITEM_NAME = 226;
 constexpr int IDC_ITEM_DESCRIPTION = 229;
 constexpr int kItemNameChars = 127;
 constexpr int kItemDescriptionChars = 254;
+constexpr int kItemDialogWidth = 380;
 
 }  // namespace
 
@@ -68,6 +69,7 @@ ItemFields LayOutItemDialog(QDialog* dialog, QLabel* text) {
       AddActiveBox(dialog, form)};
   fields.name->setReadOnly(true);
   fields.description->setReadOnly(true);
+  dialog->setMinimumWidth(kItemDialogWidth);
   auto* layout = new QVBoxLayout(dialog);
   layout->addWidget(text);
   layout->addLayout(form);

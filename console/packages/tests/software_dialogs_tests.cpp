@@ -134,6 +134,20 @@ TEST_P(SoftwareDialogsTest, TheCategoryDialogInactivatesTheCategoryAndRebuildsTh
   EXPECT_EQ(rebuilt->m_nImage, CategoryImage(false));
 }
 
+TEST_P(SoftwareDialogsTest, ACategoryWithoutANameCannotBeConfirmed) {
+  category_->m_pCategoryInfo->SWPKGCAT.clear();
+  driver_->scope_data_object(Item(category_));
+  std::vector<DialogShown> shown;
+  AnswerNextDialog("ok", shown);
+  AnswerNextDialog("cancel", shown);
+  scope_->OnCategoryProperties();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, L"Please enter a value for each edit box.");
+  EXPECT_EQ(boxes_[0].caption, L"Invalid Entry");
+  EXPECT_EQ(shown.size(), 2u) << "the dialog stayed until Cancel";
+  EXPECT_TRUE(NewActions().empty());
+}
+
 TEST_P(SoftwareDialogsTest, TheUpdateDialogReschedulesButNeverIntoThePast) {
   const QDateTime tomorrow = QDateTime::currentDateTime().addDays(1);
   const auto schedule = [](const QDateTime& when) {
