@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <chrono>
 #include <thread>
 
 #include "console/packages/tests/package_fixture.h"
+#include "console/util/system/RegistrySettings.h"
+#include "platform/registry/registry.h"
 
 namespace {
 
@@ -286,6 +289,33 @@ TEST_P(PackageWizardTest, TheRegisterRightGuardsTheWizardAndOnlyAnAdministratorM
   });
   EXPECT_FALSE(activeEnabled);
   EXPECT_EQ(PackageRow(L"OFFICE").at(5), L"1");
+}
+
+TEST_P(PackageWizardTest, BrowseStartsInTheLastFolderAndRemembersTheChosenOne) {
+  const stdfs::path file = WritePackage(PackageFixture(), disc_ / "cd");
+  tolmira::registry::Key product;
+  ASSERT_EQ(product.create(tolmira::registry::HKEY_LOCAL_MACHINE, quillane::kProductKey), ERROR_SUCCESS);
+  ASSERT_EQ(product.set_string(quillane::kLastSWPkgDir, file.parent_path().wstring()), ERROR_SUCCESS);
+  QString shownFolder;
+  QString typed;
+  RunWizard([&](tolmira::ui::PropertySheet& sheet) {
+    QTimer::singleShot(0, [&] {
+      auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(browser, nullptr);
+      shownFolder = browser->directory().absolutePath();
+      browser->selectFile(QString::fromStdString(file.string()));
+      static_cast<QDialog*>(browser)->accept();
+    });
+    Click(sheet, 4);
+    typed = sheet.findChild<QLineEdit*>("path")->text();
+    EXPECT_TRUE(tolmira::ui::FindControl(&sheet, tolmira::ui::ID_WIZNEXT)->isEnabled());
+    sheet.reject();
+  });
+  EXPECT_EQ(shownFolder, QString::fromStdString(file.parent_path().string()));
+  EXPECT_EQ(typed, QString::fromStdString(file.string()));
+  std::wstring remembered;
+  ASSERT_EQ(product.query_string(quillane::kLastSWPkgDir, remembered), ERROR_SUCCESS);
+  EXPECT_EQ(remembered, file.parent_path().wstring());
 }
 
 TOLMIRA_DB_TEST_SUITE(PackageWizardTest);
