@@ -291,6 +291,25 @@ TEST_P(PackageWizardTest, TheRegisterRightGuardsTheWizardAndOnlyAnAdministratorM
   EXPECT_EQ(PackageRow(L"OFFICE").at(5), L"1");
 }
 
+TEST_P(PackageWizardTest, TheWizardNeedsAnOpenDatabaseAndItsRepositoryShare) {
+  driver_->scope_data_object(driver_->root());  // no database behind the current node
+  scope_->OnNewPackage();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text,
+            L"A NULL pointer was passed but intercepted.  Please shutdown the program to avoid loss of data.");
+
+  boxes_.clear();
+  driver_->scope_data_object(Item(databaseNode_));
+  std::wstring share = L"\\\\nohost\\master";
+  ASSERT_TRUE(databaseNode_->SetRepositoryPath(share));
+  scope_->OnNewPackage();
+  ASSERT_EQ(boxes_.size(), 1u) << "the wizard did not open";
+  EXPECT_TRUE(boxes_[0].text.starts_with(L"This wizard cannot be run because Tolmira could not connect to the "
+                                         L"Software Repository \\\\nohost\\master as user \"share\"."))
+      << boxes_[0].text;
+  EXPECT_EQ(boxes_[0].caption, L"Tolmira Warning");
+}
+
 TEST_P(PackageWizardTest, BrowseStartsInTheLastFolderAndRemembersTheChosenOne) {
   const stdfs::path file = WritePackage(PackageFixture(), disc_ / "cd");
   tolmira::registry::Key product;
