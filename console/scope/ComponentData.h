@@ -179,19 +179,29 @@ class CComponentData final
   // The result pane shows the node again (the current node when none).
   void UpdateResultPane(CNode* node);
 
+  // Properties of a node or result item (handlers/PropertiesHandler.cpp):
+  // the handler of its type; none means the current node.
+  void OnProperties(CNode* node);
+
+  // The software commands (handlers/SoftwareHandlers.cpp): the package
+  // wizard, and the properties of a package item, a pending update item and
+  // the current category node. Each checks its right and refreshes what
+  // the dialog changed.
+  void OnNewPackage();
+  void OnPackageProperties(CNode* node);
+  void OnUpdateProperties(CNode* node);
+  void OnCategoryProperties();
+
   // Handlers whose dialogs come with later parts of the console; see
   // ScopeCommandEntryPoints.cpp.
   void RunWizardChooser();
   void OnNewGroup();
-  void OnNewPackage();
   void OnNewUser();
   void OnNewUpdate();
   void OnNewView();
-  void OnCategoryProperties();
   void OnNewReport();
   void OnNewSubnet();
   void OnFindClients(bool allClients);
-  void OnProperties(CNode* node);
   void OnNewClient();
   void OnArchiveLog();
   void OnNewDefaultConfiguration();
