@@ -5,8 +5,8 @@
 //   - RunWizardChooser: the wizard chooser CDlgRunWiz;
 //   - OnNewGroup, OnNewClient, OnFindClients, OnNewView, OnNewPackage,
 //     OnNewUpdate, OnNewSubnet, OnNewIPRange, OnNewUser,
-//     OnNewDefaultConfiguration, OnNewRepository, OnCategoryProperties,
-//     OnArchiveLog, OnExportTables: the scope-pane command handlers;
+//     OnNewDefaultConfiguration, OnNewRepository, OnCategoryProperties: the
+//     scope-pane command handlers;
 //   - OnProperties: the properties of a node, by its type;
 //   - RunSelectViewDialog: CDlgSelectCMView, which names the chosen view;
 //   - RunDistributionWizardFor: the distribution wizard for a dropped package.
@@ -23,9 +23,7 @@ void CComponentData::OnNewSubnet() {}
 void CComponentData::OnFindClients(bool) {}
 void CComponentData::OnProperties(CNode*) {}
 void CComponentData::OnNewClient() {}
-void CComponentData::OnArchiveLog() {}
 void CComponentData::OnNewDefaultConfiguration() {}
-void CComponentData::OnExportTables() {}
 void CComponentData::OnNewRepository() {}
 void CComponentData::OnNewIPRange() {}
 int CComponentData::RunSelectViewDialog(DbConnection*, std::wstring&) { return IDCANCEL; }
