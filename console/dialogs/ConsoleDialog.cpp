@@ -54,12 +54,13 @@ void CConsoleDialog::AddButtonRow(QBoxLayout* layout) {
   layout->addLayout(row);
 }
 
-QPushButton* CConsoleDialog::MakeBrowseButton(const char* objectName) {
-  auto* browse = new QPushButton(tr("&..."), this);
+QPushButton* MakeBrowseButton(QWidget* parent, const char* objectName) {
+  auto* browse = new QPushButton(QObject::tr("&..."), parent);
   browse->setObjectName(objectName);
   browse->setIcon(LoadConsoleIcon(kBrowseIcon));
   browse->setIconSize(QSize(kSmallIcon, kSmallIcon));
   browse->setAutoDefault(false);
+  browse->setFixedWidth(browse->sizeHint().height() + 8);
   return browse;
 }
 

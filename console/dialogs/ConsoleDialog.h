@@ -1,8 +1,8 @@
 #pragma once
 // What the console's modal dialogs with a Help button share: the row of
 // Help (9), OK (1) and Cancel (2), the help topic shown through the scope
-// pane, the browse button "&...", and DoModal, which runs the dialog only
-// when it initialised.
+// pane, and DoModal, which runs the dialog only when it initialised; and
+// the browse button "&..." of any dialog.
 #include <QDialog>
 #include <string>
 
@@ -17,6 +17,9 @@ namespace quillane {
 inline constexpr int IDC_HELP_BUTTON = 9;
 inline constexpr UINT kHelpIcon = 299;
 inline constexpr UINT kBrowseIcon = 336;
+
+// A browse button "&..." with the browse icon.
+QPushButton* MakeBrowseButton(QWidget* parent, const char* objectName);
 
 class CConsoleDialog : public QDialog {
  public:
@@ -37,9 +40,6 @@ class CConsoleDialog : public QDialog {
 
   // Appends Help, OK and Cancel, right-aligned, to `layout`.
   void AddButtonRow(QBoxLayout* layout);
-  // A browse button "&..." with the browse icon.
-  QPushButton* MakeBrowseButton(const char* objectName);
-
   CComponentData* m_pComponentData;
 
  private:

@@ -42,6 +42,7 @@ CDlgEditPrefs::CDlgEditPrefs(CNode* item, CComponentData* componentData, QWidget
   m_value = new QLineEdit(this);
   m_value->setObjectName("value");
   m_value->setMaxLength(static_cast<int>(kPreferenceValueChars));
+  m_value->setFixedWidth(m_value->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 8);
   m_value->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_value));
   m_valueLabel->setBuddy(m_value);
   m_spin = new CSpinButtonCtrl(m_value, this);

@@ -40,10 +40,17 @@ QLabel* Note(QWidget* parent, const char* text, const char* name) {
   return note;
 }
 
+QLabel* Label(QWidget* parent, const QString& text, QWidget* buddy) {
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
 QLineEdit* DigitsField(QWidget* parent, const char* name) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(name);
   field->setMaxLength(kNumberDigits);
+  field->setFixedWidth(field->fontMetrics().horizontalAdvance(QString(kNumberDigits + 2, QLatin1Char('0'))));
   field->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), field));
   return field;
 }
@@ -52,6 +59,7 @@ QLineEdit* CommunityField(QWidget* parent, const char* name) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(name);
   field->setMaxLength(kCommunityChars);
+  field->setFixedWidth(field->fontMetrics().horizontalAdvance(QString(kCommunityChars + 4, QLatin1Char('M'))));
   return field;
 }
 
@@ -76,11 +84,12 @@ CDlgEditSNMP::CDlgEditSNMP(CComponentData* componentData, QWidget* parent)
   auto* seconds = new QLabel(tr("Seconds"), this);
   seconds->setObjectName("seconds");
   timeoutRow->addWidget(seconds);
+  timeoutRow->addStretch();
   auto* fields = new QFormLayout;
-  fields->addRow(tr("Number of &retries:"), m_retries);
-  fields->addRow(tr("&Timeout:"), timeoutRow);
-  fields->addRow(tr("&Get Community:"), m_getCommunity);
-  fields->addRow(tr("&Set Community:"), m_setCommunity);
+  fields->addRow(Label(this, tr("Number of &retries:"), m_retries), m_retries);
+  fields->addRow(Label(this, tr("&Timeout:"), m_timeout), timeoutRow);
+  fields->addRow(Label(this, tr("&Get Community:"), m_getCommunity), m_getCommunity);
+  fields->addRow(Label(this, tr("&Set Community:"), m_setCommunity), m_setCommunity);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Note(this, kCommunitiesNote, "communitiesNote"));

@@ -51,9 +51,10 @@ CDlgArchiveLog::CDlgArchiveLog(DbConnection* database, CComponentData* component
       m_pDatabaseHandle(database) {
   m_fileName = new QLineEdit(this);
   m_fileName->setObjectName("fileName");
+  m_fileName->setMinimumWidth(240);
   auto* fileLabel = new QLabel(tr("Archive &File:"), this);
   fileLabel->setBuddy(m_fileName);
-  QPushButton* browse = MakeBrowseButton("browse");
+  QPushButton* browse = MakeBrowseButton(this, "browse");
   connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
 
   m_startDate = MakePicker<QDateEdit>(this, "startDate", "MM/dd/yyyy");

@@ -62,7 +62,7 @@ CDlgExportTables::CDlgExportTables(DbConnection* database, CComponentData* compo
   m_directory->setObjectName("directory");
   auto* directoryLabel = new QLabel(tr("Export &Directory:"), this);
   directoryLabel->setBuddy(m_directory);
-  QPushButton* browse = MakeBrowseButton("browse");
+  QPushButton* browse = MakeBrowseButton(this, "browse");
 
   connect(m_defaultImages, &QCheckBox::clicked, this, [this] { OnDefaultImagesClicked(); });
   connect(m_packages, &QCheckBox::clicked, this, [this] { m_tree->setEnabled(m_packages->isChecked()); });

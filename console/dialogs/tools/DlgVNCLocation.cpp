@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "console/controls/ConsoleIcons.h"
 #include "console/controls/FileDialog.h"
 #include "console/dialogs/ConsoleDialog.h"
 #include "console/util/system/RegistrySettings.h"
@@ -49,10 +48,7 @@ CDlgVNCLocation::CDlgVNCLocation(QWidget* parent) : QDialog(parent) {
   m_location->setObjectName("location");
   auto* label = new QLabel(tr("&Location:"), this);
   label->setBuddy(m_location);
-  auto* browse = new QPushButton(tr("&..."), this);
-  browse->setObjectName("browse");
-  browse->setIcon(LoadConsoleIcon(kBrowseIcon));
-  browse->setAutoDefault(false);
+  QPushButton* browse = MakeBrowseButton(this, "browse");
   connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
