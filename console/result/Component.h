@@ -44,6 +44,10 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
   // Columns, items and status texts of the node (MMCN_SHOW); S_FALSE and the
   // default columns without a node.
   HRESULT ShowNode(CNode* node);
+  // Reads the node's list of result items again from the database and shows
+  // it; S_FALSE (nothing done) while the pane lists scope items or for a
+  // node whose items are not rebuilt this way.
+  HRESULT RefreshNode(CNode* node);
   // The first selected result item, remembered on every selection.
   CNode* SelectedNode() const { return m_pSelectedNode; }
   // The number shown as the client count, and whether it is counted again.
@@ -73,7 +77,6 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
   HRESULT OnSelect(IDataObject* dataObject, LPARAM arg);
   HRESULT OnDoubleClick(IDataObject* dataObject);
   HRESULT OnRefresh(IDataObject* dataObject);
-  HRESULT RefreshNode(CNode* node);
   bool ShowingScopeItems() const;
 
   // The console verbs of a selection or a deselection (ResultVerbs.cpp).

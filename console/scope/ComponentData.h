@@ -203,11 +203,21 @@ class CComponentData final
   void OnNewSubnet();
   void OnFindClients(bool allClients);
   void OnNewClient();
-  void OnArchiveLog();
   void OnNewDefaultConfiguration();
-  void OnExportTables();
   void OnNewRepository();
   void OnNewIPRange();
+  // The command handlers of the preferences, the log archive and the table
+  // export (handlers/).
+  void OnPreferenceProperties(CNode* node, std::int32_t kind);
+  void OnLoggingOptions(CNode* node);
+  void OnSNMPSettings();
+  void OnArchiveLog();
+  void OnExportTables();
+  // After the services were asked to gather client information: the
+  // auto-refresh window waits for them, then the Client Manager is rebuilt.
+  // True when it was rebuilt; false when the window did not run to its end.
+  bool AutoRefreshClientManager(DbConnection* database);
+
   // IDOK with the chosen view's name, IDCANCEL, or the view-wizard button.
   int RunSelectViewDialog(DbConnection* database, std::wstring& viewName);
   void RunViewWizard();
@@ -253,6 +263,8 @@ class CComponentData final
   // rebuild; the expansion's result.
   int RebuildNode(CNode* node);
   void ApplyRootHeader(HSCOPEITEM staticItem);
+  // The result pane reads the current node's list again.
+  void RefreshCurrentNode();
   // The connection of the record, with one credential prompt when the
   // server refused the login; the connect warning on failure.
   DbConnection* ConnectDatabase(IDatabaseComponent& database, DBCONNECTINFO& info);

@@ -1,6 +1,8 @@
 // The Properties command of a scope node or a result item: the handler of
-// the node's type opens its dialog; other types have no properties.
+// the node's type opens its dialog; a preference item opens the dialog of
+// its kind; other types have no properties.
 #include "console/scope/ComponentData.h"
+#include "console/scope/populate/PreferenceItems.h"
 #include "console/tree/Node.h"
 #include "console/tree/NodeTypes.h"
 
@@ -11,6 +13,12 @@ void CComponentData::OnProperties(CNode* node) {
     case NODETYPE_CATEGORY: return OnCategoryProperties();
     case NODETYPE_PACKAGE: return OnPackageProperties(node);
     case NODETYPE_UPDATE: return OnUpdateProperties(node);
-    default: return;
+    case kPreferenceLoggingOptions: return OnLoggingOptions(node);
+    case kPreferenceSNMPSettings: return OnSNMPSettings();
+    default:
+      if (IsPreferenceItemType(node->m_nNodeType) && node->m_nNodeType != kPreferenceDefaultConfigurations) {
+        OnPreferenceProperties(node, node->m_nNodeType);
+      }
+      return;
   }
 }

@@ -5,8 +5,7 @@
 //   - RunWizardChooser: the wizard chooser CDlgRunWiz;
 //   - OnNewGroup, OnNewClient, OnFindClients, OnNewView, OnNewUpdate,
 //     OnNewSubnet, OnNewIPRange, OnNewUser, OnNewDefaultConfiguration,
-//     OnNewRepository, OnArchiveLog, OnExportTables: the scope-pane command
-//     handlers;
+//     OnNewRepository: the scope-pane command handlers;
 //   - RunSelectViewDialog: CDlgSelectCMView, which names the chosen view;
 //   - RunDistributionWizardFor: the distribution wizard for a dropped package.
 #include "console/scope/ComponentData.h"
@@ -19,9 +18,7 @@ void CComponentData::OnNewView() {}
 void CComponentData::OnNewSubnet() {}
 void CComponentData::OnFindClients(bool) {}
 void CComponentData::OnNewClient() {}
-void CComponentData::OnArchiveLog() {}
 void CComponentData::OnNewDefaultConfiguration() {}
-void CComponentData::OnExportTables() {}
 void CComponentData::OnNewRepository() {}
 void CComponentData::OnNewIPRange() {}
 int CComponentData::RunSelectViewDialog(DbConnection*, std::wstring&) { return IDCANCEL; }

@@ -184,7 +184,7 @@ TEST_P(ResultPaneTest, MenuItemsOfEveryNodeType) {
     std::vector<long> commands;
   } cases[] = {
       {NODETYPE_ROOT, &scope_->Root(), {32768, 32782}},
-      {0, databaseNode_, {32768}},
+      {0, databaseNode_, {32768, 32806}},
       {0, manager_, {32768, 32789, 32769, 32812, 32779, 32783}},
       {0, north_, {32768, 32789, 32769, 32812, 32779, 32783}},
       {0, east_, {32768, 32789, 32812, 32779, 32783}},  // the view's last level: no new group
@@ -219,12 +219,12 @@ TEST_P(ResultPaneTest, MenuItemsOfEveryNodeType) {
   std::vector<long> topOnly;
   for (const auto& entry : driver_->scope_menu(Item(manager_), CCM_INSERTIONALLOWED_TOP)) topOnly.push_back(entry.command);
   EXPECT_EQ(topOnly, (std::vector<long>{32812, 32779}));
-  // A closed database offers Open and the export.
+  // A closed database offers Open instead of the export.
   DbConnection* handle = std::exchange(databaseNode_->m_pDatabaseHandle, nullptr);
   std::vector<long> closed;
   for (const auto& entry : driver_->scope_menu(Item(databaseNode_))) closed.push_back(entry.command);
   databaseNode_->m_pDatabaseHandle = handle;
-  EXPECT_EQ(closed, (std::vector<long>{32768, 32793, 32806}));
+  EXPECT_EQ(closed, (std::vector<long>{32768, 32793}));
   EXPECT_TRUE(boxes_.empty());
 }
 
