@@ -91,7 +91,9 @@ install -D -m 0755 "$build_dir/lib/libQuillane.so" "$snapin"
 settings='HKLM\SOFTWARE\Tolmira'
 base="$root/base"
 master_share="$root/shares/MASTER"
-mkdir -p "$base" "$master_share/tftp root" "$master_share/import"
+# Every folder the services use on the MASTER share: the TFTP root, the
+# importer's drop folder, and the PXE batch files and attempt counters.
+mkdir -p "$base" "$master_share/tftp root" "$master_share/import" "$master_share/pxe" "$master_share/pxelogs"
 
 # Writes a registry value only when it is missing.
 add_once() {
@@ -124,12 +126,12 @@ write_once "$base/db.ini" <<EOF
 type=SQLITE
 path=$database
 EOF
-# The PXE proxy and the host read db.ini beside the program: there it is a
-# link to the root's file, following the root this run uses (a real file an
-# administrator put there is left alone).
-if [ ! -e "$bin/db.ini" ] || [ -L "$bin/db.ini" ]; then
-  ln -sfn "$base/db.ini" "$bin/db.ini"
-fi
+# The PXE proxy reads db.ini beside the program: the root's program folder
+# stands for the installed program's, so that each root keeps its own (the
+# link an earlier run made in the build folder goes).
+mkdir -p "$root/program"
+ln -sfn "$base/db.ini" "$root/program/db.ini"
+if [ -L "$bin/db.ini" ]; then rm -f "$bin/db.ini"; fi
 write_once "$base/import.ini" <<EOF
 [setup]
 Type=sqlite
