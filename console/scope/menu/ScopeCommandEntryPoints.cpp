@@ -15,19 +15,15 @@
 void CComponentData::RunWizardChooser() {}
 void CComponentData::OnNewGroup() {}
 void CComponentData::OnNewPackage() {}
-void CComponentData::OnNewUser() {}
 void CComponentData::OnNewUpdate() {}
 void CComponentData::OnNewView() {}
 void CComponentData::OnCategoryProperties() {}
 void CComponentData::OnNewReport() {}
-void CComponentData::OnNewSubnet() {}
 void CComponentData::OnFindClients(bool) {}
 void CComponentData::OnProperties(CNode*) {}
 void CComponentData::OnNewClient() {}
 void CComponentData::OnArchiveLog() {}
 void CComponentData::OnNewDefaultConfiguration() {}
 void CComponentData::OnExportTables() {}
-void CComponentData::OnNewRepository() {}
-void CComponentData::OnNewIPRange() {}
 int CComponentData::RunSelectViewDialog(DbConnection*, std::wstring&) { return IDCANCEL; }
 void CComponentData::RunViewWizard() {}

@@ -4,11 +4,13 @@
 // and of several selected items, and the menu items each node offers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numeric>
 
 #include "console/module/SnapinIds.h"
 #include "console/result/Component.h"
 #include "console/scope/tests/scope_fixture.h"
+#include "platform/fs/paths/roots.h"
 #include "console/tree/DataObject.h"
 #include "console/tree/DataObjectExtract.h"
 #include "console/util/files/FileVersionText.h"
@@ -31,6 +33,8 @@ class ResultPaneTest : public scope_testing::ScopePaneFixture {
     ScopePaneFixture::SetUp();
     if (HasFatalFailure()) return;
     MakeDatabaseOpenable();
+    // The MASTER share, where the IP Ranges folder reads its file.
+    std::filesystem::create_directories(tolmira::fs::net_dir() / "depot" / "master");
     SeedRows();
     StartScopePane();
     ASSERT_FALSE(HasFatalFailure());
@@ -154,8 +158,8 @@ TEST_P(ResultPaneTest, ColumnsAndStatusTextsOfEveryNodeType) {
     ASSERT_NE(node, nullptr) << c.type;
     SCOPED_TRACE(testing::Message() << "node type " << node->m_nNodeType);
     ASSERT_EQ(driver_->select(Item(node)), S_OK);
-    // Every list has its entry but the IP ranges, which are read from a file
-    // on the MASTER repository's share.
+    // Every list has its entry but the IP ranges, whose file on the MASTER
+    // repository's share does not exist.
     EXPECT_EQ(node->Children().empty(), c.type == NODETYPE_IP_RANGES);
     const std::vector<std::wstring> titles = Titles();
     ASSERT_EQ(titles.size(), c.columns);
