@@ -80,9 +80,13 @@ CDlgIPRange::CDlgIPRange(CNode* node, CComponentData* componentData, QWidget* pa
   note->setObjectName("note");
   note->setWordWrap(true);
   auto* fields = new QGridLayout;
-  fields->addWidget(new QLabel(tr("&Start:"), this), 0, 0);
+  auto* startLabel = new QLabel(tr("&Start:"), this);
+  startLabel->setBuddy(start_[0]);
+  auto* finishLabel = new QLabel(tr("&Finish:"), this);
+  finishLabel->setBuddy(finish_[3]);
+  fields->addWidget(startLabel, 0, 0);
   fields->addLayout(AddressRow(start_, this), 0, 1);
-  fields->addWidget(new QLabel(tr("&Finish:"), this), 1, 0);
+  fields->addWidget(finishLabel, 1, 0);
   fields->addLayout(AddressRow(finish_, this), 1, 1);
 
   auto* icon = new QLabel(this);
