@@ -128,6 +128,25 @@ TEST_P(SubnetRepositoryTest, TheBitCountSetsTheMask) {
             std::vector<std::wstring>{L"255.0.0.0"});
 }
 
+TEST_P(SubnetRepositoryTest, EditingASubnetKeepsItsKeyUnlessTheAddressMoves) {
+  ASSERT_FALSE(NewSubnet(L"10.1.2.3", L"255.255.255.0").stayedOpen) << LastBoxText();
+  ASSERT_EQ(subnets_->Children().size(), 1u);
+  CNode* subnet = subnets_->Children().front().get();
+  MakeCurrent(subnets_);
+  std::wstring shownAddress;
+  DialogDriver edit("editSubnet", [&](QWidget& dialog) {
+    shownAddress = dialog.findChild<QLineEdit*>("ipAddress")->text().toStdWString();
+    SetField(dialog, "description", L"Lab floor");
+    SetField(dialog, "ipAddress", L"10.1.3.3");
+  });
+  scope_->OnSubnetProperties(subnet);
+  EXPECT_EQ(edit.Title(), L"Edit Subnet Broadcast Address");
+  EXPECT_EQ(shownAddress, L"10.1.2.3");
+  EXPECT_EQ(ColumnTexts(db(), L"SELECT SUBNET FROM SUBNET"), std::vector<std::wstring>{L"10.1.3.255"});
+  EXPECT_EQ(ColumnTexts(db(), L"SELECT SUBNETDS FROM SUBNET"), std::vector<std::wstring>{L"Lab floor"});
+  EXPECT_EQ(Commands(), (std::vector<std::wstring>{L"RefreshSubnets", L"RefreshSubnets"}));
+}
+
 TEST_P(SubnetRepositoryTest, WithoutRepositoriesTheSubnetDialogDoesNotOpen) {
   db().execute(L"DELETE FROM SWREPS");
   const auto outcome = NewSubnet(L"10.1.2.3", L"255.255.255.0");

@@ -183,6 +183,24 @@ TEST_P(UserPermissionsTest, TheAdministratorBoxDisablesTheRightsAndTheirChecksAr
   EXPECT_EQ(Flags(UserId()), L"0101");
 }
 
+TEST_P(UserPermissionsTest, GivingUpOnesOwnAdministratorFlagIsAskedFirst) {
+  const std::wstring self = scope_->ConsoleUserName();
+  ASSERT_FALSE(self.empty());
+  db().execute(L"INSERT INTO PERMISS (USERID, ADMIN, CRTCLVWS, SUBNET, REPORT) VALUES (?, 1, 0, 1, 0)", {self});
+  const auto uncheck = [](QWidget& dialog) { dialog.findChild<QCheckBox*>("administrator")->setChecked(false); };
+  AnswerQuestions(tolmira::ui::IDNO);
+  EXPECT_TRUE(EditUser(UserNode(self), uncheck).stayedOpen);
+  ASSERT_FALSE(boxes_.empty());
+  EXPECT_EQ(boxes_.back().text,
+            L"You are about to remove administrator privileges for your user account.  Administrator privileges are "
+            L"required to modify permissions so you will be unable to undo this action.  Are you sure you want to do "
+            L"this?");
+  EXPECT_EQ(Flags(self), L"1010");
+  AnswerQuestions(tolmira::ui::IDYES);
+  EXPECT_FALSE(EditUser(UserNode(self), uncheck).stayedOpen) << LastBoxText();
+  EXPECT_EQ(Flags(self), L"0010");
+}
+
 TEST_P(UserPermissionsTest, OnlyAdministratorsEditPermissions) {
   db().execute(L"UPDATE PERMISS SET ADMIN = 0");
   db().execute(L"INSERT INTO PERMISS (USERID, ADMIN) VALUES ('keeper', 1)");
