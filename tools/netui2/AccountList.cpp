@@ -12,7 +12,10 @@ namespace netui2 {
 namespace {
 
 void SortUnique(std::vector<Account>& accounts) {
-  std::sort(accounts.begin(), accounts.end(), [](const Account& a, const Account& b) { return a.name < b.name; });
+  std::sort(accounts.begin(), accounts.end(), [](const Account& a, const Account& b) {
+    const int order = tolmira::text::icompare(a.name, b.name);
+    return order != 0 ? order < 0 : a.name < b.name;
+  });
   accounts.erase(std::unique(accounts.begin(), accounts.end(),
                              [](const Account& a, const Account& b) { return a.name == b.name; }),
                  accounts.end());

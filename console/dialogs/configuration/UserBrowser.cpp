@@ -1,7 +1,6 @@
 #include "console/dialogs/configuration/UserBrowser.h"
 
 #include <array>
-#include <filesystem>
 #include <list>
 
 #include "console/controls/MessageBoxes.h"
@@ -20,11 +19,6 @@ constexpr const wchar_t* kEmptyUserText = L"The username is empty";
 constexpr const wchar_t* kTitle = L"Pick a user";
 constexpr std::uint32_t kSelectionBufferSize = 10240;
 
-std::filesystem::path UserBrowserLibraryPath() {
-  const std::filesystem::path installed = tolmira::fs::system_dir() / kUserBrowserLibrary;
-  std::error_code error;
-  return std::filesystem::exists(installed, error) ? installed : std::filesystem::path(kUserBrowserLibrary);
-}
 
 // Every right of a user record but ADMIN.
 constexpr BOOL PERMISSINFO::*kRights[] = {
@@ -37,7 +31,7 @@ constexpr BOOL PERMISSINFO::*kRights[] = {
 
 CUserBrowser::CUserBrowser(DbConnection* db, CComponentData* componentData, QWidget* owner, bool administrator)
     : db_(db), componentData_(componentData), owner_(owner), administrator_(administrator),
-      library_(UserBrowserLibraryPath()) {
+      library_(tolmira::fs::system_dir() / kUserBrowserLibrary) {
   if (!library_.is_loaded()) {
     Warn(kNoLibraryText);
     return;

@@ -16,8 +16,8 @@ class QWidget;
 
 namespace quillane {
 
-// The library's file: in the system directory where it is installed,
-// otherwise wherever the loader's search path finds it.
+// The library's file, in the system directory, where it is installed as
+// the system's libraries are.
 inline constexpr const char* kUserBrowserLibrary = "libnetui2.so";
 // The browser's flags.
 inline constexpr std::uint32_t kUserBrowserFlags = 0x1008;

@@ -129,6 +129,16 @@ TEST_P(UserPermissionsTest, AnAccountPickedInTheBrowserGetsTheRightsItsSessionRe
   database->CloseDatabase(session);
 }
 
+TEST_P(UserPermissionsTest, WithoutTheBrowserLibraryNobodyIsAdded) {
+  std::filesystem::remove(tolmira::fs::system_dir() / "libnetui2.so");
+  MakeCurrent(users_);
+  scope_->OnNewUser();
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(boxes_[0].text, L"Can't load netui2.dll library");
+  EXPECT_EQ(boxes_[1].text, L"The request is not supported.\r\n");
+  EXPECT_EQ(Flags(UserId()), L"none");
+}
+
 TEST_P(UserPermissionsTest, CancellingTheBrowserAddsNobody) {
   MakeCurrent(users_);
   DialogDriver browser("userBrowser", {}, "cancel");
