@@ -223,45 +223,43 @@ void CDlgEditSWRep::GetRepositoryLogon(std::wstring& path, std::wstring& user, s
 
 void CDlgEditSWRep::Warn(const std::wstring& text) { MsgBoxText(text, this, kBoxWarning); }
 
-void CDlgEditSWRep::RefuseLocation(const std::wstring& text) {
+bool CDlgEditSWRep::Refuse(const std::wstring& text, QLineEdit* field) {
   Warn(text);
-  location_->setFocus();
-  location_->selectAll();
+  if (field != nullptr) {
+    field->setFocus();
+    field->selectAll();
+  }
+  return false;
 }
 
 bool CDlgEditSWRep::CheckFields() {
   const std::wstring name = Text(name_);
-  if (name.empty()) return Warn(kEmptyFieldText), false;
+  if (name.empty()) return Refuse(kEmptyFieldText);
   const bool adding = repositoryId_ == 0 && !masterMode_;
-  if (adding && tolmira::text::iequals(name, kMaster)) return Warn(kReservedText), false;
+  if (adding && tolmira::text::iequals(name, kMaster)) return Refuse(kReservedText);
   std::wstring location = Text(location_);
-  if (location.empty()) return Warn(kEmptyFieldText), false;
-  if (!IsUNCPath(location)) return RefuseLocation(kNotUNCText), false;
+  if (location.empty()) return Refuse(kEmptyFieldText);
+  if (!IsUNCPath(location)) return Refuse(kNotUNCText, location_);
   if (location.back() == L'\\') location.pop_back();
-  if (location.find(L'\\', 3) == std::wstring::npos) return RefuseLocation(kNoShareText), false;
-  if (IsValidIPAddress(MachineName(location))) return RefuseLocation(kIPAddressText), false;
+  if (location.find(L'\\', 3) == std::wstring::npos) return Refuse(kNoShareText, location_);
+  if (IsValidIPAddress(MachineName(location))) return Refuse(kIPAddressText, location_);
   if (const auto mapped = tolmira::fs::map_path(location); !mapped) {
-    return RefuseLocation(format(kUnmappedText, Text(location_), GetErrorText(mapped.error()))), false;
+    return Refuse(format(kUnmappedText, Text(location_), GetErrorText(mapped.error())), location_);
   }
   const std::wstring user = Text(user_);
-  if (user.empty()) return Warn(kEmptyFieldText), false;
-  if (user.find(L'\\') == std::wstring::npos) {
-    Warn(kNoDomainText);
-    user_->setFocus();
-    user_->selectAll();
-    return false;
-  }
+  if (user.empty()) return Refuse(kEmptyFieldText);
+  if (user.find(L'\\') == std::wstring::npos) return Refuse(kNoDomainText, user_);
   for (const QLineEdit* field : {password_, ftpLocation_, ftpUser_, ftpPassword_}) {
-    if (field->text().isEmpty()) return Warn(kEmptyFieldText), false;
+    if (field->text().isEmpty()) return Refuse(kEmptyFieldText);
   }
-  if (password_->text() != verification_->text()) return Warn(kPasswordMismatchText), false;
-  if (ftpPassword_->text() != ftpVerification_->text()) return Warn(kFtpPasswordMismatchText), false;
+  if (password_->text() != verification_->text()) return Refuse(kPasswordMismatchText);
+  if (ftpPassword_->text() != ftpVerification_->text()) return Refuse(kFtpPasswordMismatchText);
   return true;
 }
 
 bool CDlgEditSWRep::ConfirmMasterMove(std::wstring& localFolder) {
   std::wstring computer;
-  if (!GetLocalComputerName(computer)) return Warn(format(kModifyErrorText, GetLastErrorText())), false;
+  if (!GetLocalComputerName(computer)) return Refuse(format(kModifyErrorText, GetLastErrorText()));
   if (tolmira::text::iequals(MachineName(Text(location_)), computer)) {
     CDlgSWRepLocalPath local(this);
     if (local.DoModal() != IDOK) return false;

@@ -53,7 +53,9 @@ class CDlgEditSWRep : public QDialog {
   void AfterStore(const std::wstring& localFolder);
   void CloseOwnDatabase();
   void Warn(const std::wstring& text);
-  void RefuseLocation(const std::wstring& text);
+  // The warning, then the field (when given) gets the focus with its text
+  // selected; always false.
+  bool Refuse(const std::wstring& text, QLineEdit* field = nullptr);
 
   CComponentData* componentData_ = nullptr;
   DbConnection* db_ = nullptr;
