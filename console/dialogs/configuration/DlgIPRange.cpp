@@ -30,7 +30,8 @@ constexpr const wchar_t* kWarning =
     L"WARNING:   Make sure that you have defined a subnet for the IP ranges entered above.  You can check or set the "
     L"subnet by going to the Subnets node under Configuration Manager.";
 constexpr const wchar_t* kExistsText = L"IP Range : %s - %s exists. Please reenter a new one.";
-constexpr const wchar_t* kStartBoundText = L"The last number in the Start IP Range field ( %s ) must be a value from 1 to 254.";
+constexpr const wchar_t* kStartBoundText =
+    L"The last number in the Start IP Range field ( %s ) must be a value from 1 to 254.";
 constexpr const wchar_t* kFinishBoundText =
     L"The last number in the Finish IP Range field ( %s ) must be a value from 1 to 254.";
 constexpr const wchar_t* kFinishBelowText = L"The finish IP address has to be higher than the start IP address.";

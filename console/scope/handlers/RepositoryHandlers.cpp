@@ -67,7 +67,9 @@ bool CComponentData::OnRepairRepository(CNode* node) {
   dialog.GetRepositoryLogon(path, user, password);
   databaseNode->SetRepositoryPath(path);
 
-  if (m_pConsoleNameSpace != nullptr && node->m_hScopeItem != 0) m_pConsoleNameSpace->DeleteItem(node->m_hScopeItem, TRUE);
+  if (m_pConsoleNameSpace != nullptr && node->m_hScopeItem != 0) {
+    m_pConsoleNameSpace->DeleteItem(node->m_hScopeItem, TRUE);
+  }
   if (m_pCurrentNode == node) m_pCurrentNode = databaseNode;
   databaseNode->RemoveChild(node);
   SelectScopeNode(databaseNode);

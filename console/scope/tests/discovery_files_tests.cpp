@@ -172,7 +172,8 @@ TEST_P(DiscoveryFilesTest, TheRefusalsShowTheirMessageAndWriteNothing) {
        L"The last number in the Start IP Range field ( 192.168.1.999 ) must be a value from 1 to 254."},
       {"finish octet above a host", {"192", "168", "1", "20"}, "255",
        L"The last number in the Finish IP Range field ( 192.168.1.255 ) must be a value from 1 to 254."},
-      {"a range that exists", {"10", "0", "0", "1"}, "3", L"IP Range : 10.0.0.1 - 10.0.0.3 exists. Please reenter a new one."},
+      {"a range that exists", {"10", "0", "0", "1"}, "3",
+       L"IP Range : 10.0.0.1 - 10.0.0.3 exists. Please reenter a new one."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,7 +248,8 @@ TEST_P(DiscoveryFilesTest, ARightIsNeededForRangesAndSubnets) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, L"No Tolmira Permissions");
   EXPECT_EQ(shown[0].text,
-            L"You do not have permission to modify IP ranges.  Please contact your administrator to obtain permission.");
+            L"You do not have permission to modify IP ranges.  Please contact your administrator to obtain "
+            L"permission.");
   // SUBNET alone is enough.
   db().execute(L"UPDATE PERMISS SET SUBNET = 1");
   const auto driver = AddRange({"10", "0", "0", "5"}, "9");

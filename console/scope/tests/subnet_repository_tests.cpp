@@ -80,7 +80,8 @@ TEST_P(SubnetRepositoryTest, ANewSubnetIsKeyedByItsBroadcastAddress) {
       {L"10.1.2.3", L"255.255.255.0", L"10.1.2.255", nullptr},
       {L"200.1.2.3", L"255.255.255.252", L"200.1.2.3", nullptr},
       {L"172.16.1.1", L"255.0.0.0", nullptr,
-       L"The subnet mask you have entered\nis too small for the given address class.\nPlease enter another subnet mask."},
+       L"The subnet mask you have entered\nis too small for the given address class.\nPlease enter another subnet "
+       L"mask."},
       {L"10.1.2.3", L"0.0.0.0", nullptr,
        L"Subnet Mask value does not contain all contiguous bits.\nUse the spin control to enter a valid subnet mask."},
       {L"10.1.2.3", L"255.0.255.0", nullptr,
@@ -100,8 +101,8 @@ TEST_P(SubnetRepositoryTest, ANewSubnetIsKeyedByItsBroadcastAddress) {
       EXPECT_EQ(LastBoxText(), c.refusal);
     } else {
       ++stored;
-      EXPECT_EQ(ColumnTexts(db(), (L"SELECT SUBNETMASK FROM SUBNET WHERE SUBNET = '" + std::wstring(c.stored) + L"'").c_str()),
-                std::vector<std::wstring>{c.mask});
+      const std::wstring query = L"SELECT SUBNETMASK FROM SUBNET WHERE SUBNET = '" + std::wstring(c.stored) + L"'";
+      EXPECT_EQ(ColumnTexts(db(), query.c_str()), std::vector<std::wstring>{c.mask});
     }
     EXPECT_EQ(ColumnTexts(db(), L"SELECT SUBNET FROM SUBNET").size(), stored);
   }

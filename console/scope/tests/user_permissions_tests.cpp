@@ -28,13 +28,16 @@ using scope_testing::ColumnTexts;
 constexpr const wchar_t* kLastAdministratorText =
     L"At least one user must have administrator privileges for this database.";
 
+void UncheckAdministrator(QWidget& dialog) { dialog.findChild<QCheckBox*>("administrator")->setChecked(false); }
+
 class UserPermissionsTest : public quillane_testing::ConfigurationTest {
  protected:
   void SetUp() override {
     ConfigurationTest::SetUp();
     if (HasFatalFailure()) return;
     account_ = "tlm" + std::to_string(::getpid());
-    if (::geteuid() != 0 || std::system(("useradd -M -N -c 'Test Kiosk' -s /usr/sbin/nologin " + account_).c_str()) != 0) {
+    const std::string add = "useradd -M -N -c 'Test Kiosk' -s /usr/sbin/nologin " + account_;
+    if (::geteuid() != 0 || std::system(add.c_str()) != 0) {
       account_.clear();
       GTEST_SKIP() << "useradd is not available to this test";
     }
@@ -150,7 +153,7 @@ TEST_P(UserPermissionsTest, CancellingTheBrowserAddsNobody) {
 
 TEST_P(UserPermissionsTest, TheLastAdministratorKeepsTheFlag) {
   CNode* anna = UserNode(L"anna");
-  const auto outcome = EditUser(anna, [](QWidget& dialog) { dialog.findChild<QCheckBox*>("administrator")->setChecked(false); });
+  const auto outcome = EditUser(anna, UncheckAdministrator);
   ASSERT_TRUE(outcome.shown);
   EXPECT_TRUE(outcome.stayedOpen);
   EXPECT_EQ(LastBoxText(), kLastAdministratorText);
@@ -161,7 +164,7 @@ TEST_P(UserPermissionsTest, TheServerRefusesToLoseTheLastAdministratorWithItsTex
   // The dialog compares user names with case; the server does not, and
   // refuses with its own text, which the dialog shows.
   CNode* anna = UserNode(L"ANNA");
-  const auto outcome = EditUser(anna, [](QWidget& dialog) { dialog.findChild<QCheckBox*>("administrator")->setChecked(false); });
+  const auto outcome = EditUser(anna, UncheckAdministrator);
   EXPECT_TRUE(outcome.stayedOpen);
   EXPECT_EQ(LastBoxText(), L"There should be at least on Admin in database. Update denied.");
   EXPECT_EQ(Flags(L"anna"), L"1000");
@@ -186,9 +189,7 @@ TEST_P(UserPermissionsTest, TheAdministratorBoxDisablesTheRightsAndTheirChecksAr
   EXPECT_TRUE(disabled);
   EXPECT_EQ(Flags(UserId()), L"1101");
   // With another administrator the flag may go.
-  const auto removed = EditUser(UserNode(UserId()), [](QWidget& dialog) {
-    dialog.findChild<QCheckBox*>("administrator")->setChecked(false);
-  });
+  const auto removed = EditUser(UserNode(UserId()), UncheckAdministrator);
   EXPECT_FALSE(removed.stayedOpen) << LastBoxText();
   EXPECT_EQ(Flags(UserId()), L"0101");
 }
@@ -197,9 +198,8 @@ TEST_P(UserPermissionsTest, GivingUpOnesOwnAdministratorFlagIsAskedFirst) {
   const std::wstring self = scope_->ConsoleUserName();
   ASSERT_FALSE(self.empty());
   db().execute(L"INSERT INTO PERMISS (USERID, ADMIN, CRTCLVWS, SUBNET, REPORT) VALUES (?, 1, 0, 1, 0)", {self});
-  const auto uncheck = [](QWidget& dialog) { dialog.findChild<QCheckBox*>("administrator")->setChecked(false); };
   AnswerQuestions(tolmira::ui::IDNO);
-  EXPECT_TRUE(EditUser(UserNode(self), uncheck).stayedOpen);
+  EXPECT_TRUE(EditUser(UserNode(self), UncheckAdministrator).stayedOpen);
   ASSERT_FALSE(boxes_.empty());
   EXPECT_EQ(boxes_.back().text,
             L"You are about to remove administrator privileges for your user account.  Administrator privileges are "
@@ -207,7 +207,7 @@ TEST_P(UserPermissionsTest, GivingUpOnesOwnAdministratorFlagIsAskedFirst) {
             L"this?");
   EXPECT_EQ(Flags(self), L"1010");
   AnswerQuestions(tolmira::ui::IDYES);
-  EXPECT_FALSE(EditUser(UserNode(self), uncheck).stayedOpen) << LastBoxText();
+  EXPECT_FALSE(EditUser(UserNode(self), UncheckAdministrator).stayedOpen) << LastBoxText();
   EXPECT_EQ(Flags(self), L"0010");
 }
 
