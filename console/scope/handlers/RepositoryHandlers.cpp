@@ -1,6 +1,5 @@
-// The software repository commands (administrators only), the repair of a
-// database node whose MASTER repository has no location, and the queueing
-// of a boot-image rebuild that every stored repository asks for.
+// The software repository commands (administrators only) and the repair of
+// a database node whose MASTER repository has no location.
 #include "console/controls/MessageBoxes.h"
 #include "console/dialogs/configuration/DlgEditSWRep.h"
 #include "console/module/SnapinIds.h"
@@ -15,22 +14,6 @@ constexpr const wchar_t* kNoRepositoryRightText =
     L"Only %s administrators have permission to create, edit, or delete Software Repositories.";
 
 }  // namespace
-
-int CComponentData::QueueBootFloppyRebuild(DbConnection* db) {
-  if (db == nullptr && m_pCurrentNode != nullptr) db = m_pCurrentNode->m_pDatabaseHandle;
-  IDatabaseComponent* database = Database();
-  if (db == nullptr || database == nullptr) {
-    ShowNullPointer();
-    return 1;
-  }
-  COMMANDINFO command;
-  command.ACTION = L"RebuildBootFloppy";
-  if (!database->AddCommand(db, &command)) {
-    ShowLastError();
-    return 1;
-  }
-  return 0;
-}
 
 void CComponentData::OnNewRepository() {
   if (RequireHandle(m_pCurrentNode) == nullptr) return;

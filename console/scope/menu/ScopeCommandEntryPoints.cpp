@@ -4,12 +4,12 @@
 // of a view answers IDCANCEL.
 //   - RunWizardChooser: the wizard chooser CDlgRunWiz;
 //   - OnNewGroup, OnNewClient, OnFindClients, OnNewView, OnNewPackage,
-//     OnNewUpdate, OnNewReport, OnNewSubnet, OnNewIPRange, OnNewUser,
+//     OnNewUpdate, OnNewSubnet, OnNewIPRange, OnNewUser,
 //     OnNewDefaultConfiguration, OnNewRepository, OnCategoryProperties,
 //     OnArchiveLog, OnExportTables: the scope-pane command handlers;
 //   - OnProperties: the properties of a node, by its type;
 //   - RunSelectViewDialog: CDlgSelectCMView, which names the chosen view;
-//   - RunViewWizard: the view wizard CSheetViewWiz.
+//   - RunDistributionWizardFor: the distribution wizard for a dropped package.
 #include "console/scope/ComponentData.h"
 
 void CComponentData::RunWizardChooser() {}
@@ -18,7 +18,6 @@ void CComponentData::OnNewPackage() {}
 void CComponentData::OnNewUpdate() {}
 void CComponentData::OnNewView() {}
 void CComponentData::OnCategoryProperties() {}
-void CComponentData::OnNewReport() {}
 void CComponentData::OnFindClients(bool) {}
 void CComponentData::OnProperties(CNode*) {}
 void CComponentData::OnNewClient() {}
@@ -26,4 +25,4 @@ void CComponentData::OnArchiveLog() {}
 void CComponentData::OnNewDefaultConfiguration() {}
 void CComponentData::OnExportTables() {}
 int CComponentData::RunSelectViewDialog(DbConnection*, std::wstring&) { return IDCANCEL; }
-void CComponentData::RunViewWizard() {}
+void CComponentData::RunDistributionWizardFor(const CNode*, CNode*) {}
