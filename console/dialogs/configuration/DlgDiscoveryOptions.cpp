@@ -20,6 +20,7 @@
 namespace quillane {
 namespace {
 
+constexpr const wchar_t* kHelpTopic = L"Client Manager/finding_new_clients.htm";
 constexpr const wchar_t* kCaption = L"Client Discovery Options";
 constexpr const wchar_t* kNote =
     L"To discover clients via UDP broadcast, select one or more subnets. To discover clients without UDP broadcast, "
@@ -74,7 +75,7 @@ CDlgDiscoveryOptions::CDlgDiscoveryOptions(CNode* node, CComponentData* componen
   layout->addWidget(note);
   layout->addLayout(modes);
   layout->addWidget(tree_);
-  layout->addWidget(MakeOkCancelButtons(*this));
+  layout->addWidget(MakeDialogButtons(*this, componentData_, kHelpTopic));
   resize(460, 360);
 
   connect(subnetsMode_, &QRadioButton::clicked, this, [this] { FillTree(true); });

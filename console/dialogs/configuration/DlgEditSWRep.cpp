@@ -27,6 +27,9 @@
 namespace quillane {
 namespace {
 
+constexpr const wchar_t* kHelpTopic =
+    L"Configuration Manager/Adding_and_Editing_Software_Repositories.htm#Editing an Existing Software "
+    L"Repository";
 using tolmira::text::format;
 
 constexpr const wchar_t* kCaption = L"Software Repository";
@@ -159,7 +162,7 @@ void CDlgEditSWRep::Build() {
   layout->addLayout(nameRow);
   layout->addWidget(windows);
   layout->addWidget(ftp);
-  layout->addWidget(MakeOkCancelButtons(*this));
+  layout->addWidget(MakeDialogButtons(*this, componentData_, kHelpTopic));
   setFixedWidth(440);
 }
 
@@ -261,7 +264,7 @@ bool CDlgEditSWRep::ConfirmMasterMove(std::wstring& localFolder) {
   std::wstring computer;
   if (!GetLocalComputerName(computer)) return Refuse(format(kModifyErrorText, GetLastErrorText()));
   if (tolmira::text::iequals(MachineName(Text(location_)), computer)) {
-    CDlgSWRepLocalPath local(this);
+    CDlgSWRepLocalPath local(componentData_, this);
     if (local.DoModal() != IDOK) return false;
     localFolder = local.Result();
     return true;

@@ -23,6 +23,7 @@
 namespace quillane {
 namespace {
 
+constexpr const wchar_t* kHelpTopic = L"Configuration Manager/subnets.htm";
 constexpr const wchar_t* kNote =
     L"Please enter in an I.P. address of a machine on the subnet you wish to add, along with the subnet mask.";
 constexpr const wchar_t* kCaption = L"Edit Subnet Broadcast Address";
@@ -87,7 +88,7 @@ void CDlgEditSubnet::Build() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(note);
   layout->addLayout(fields);
-  layout->addWidget(MakeOkCancelButtons(*this));
+  layout->addWidget(MakeDialogButtons(*this, componentData_, kHelpTopic));
   setMinimumWidth(420);
 
   connect(bits_, &QSpinBox::valueChanged, this, &CDlgEditSubnet::OnBitCountChanged);

@@ -24,6 +24,7 @@
 namespace quillane {
 namespace {
 
+constexpr const wchar_t* kHelpTopic = L"Configuration Manager/Configuring_IP_Ranges.htm";
 constexpr const wchar_t* kCaption = L"Set IP Range";
 constexpr const wchar_t* kNote = L"Please enter a range of IP addresses for the clients you wish to discover.";
 constexpr const wchar_t* kWarning =
@@ -108,7 +109,7 @@ CDlgIPRange::CDlgIPRange(CNode* node, CComponentData* componentData, QWidget* pa
   layout->addWidget(note);
   layout->addLayout(fields);
   layout->addWidget(warningBox);
-  layout->addWidget(MakeOkCancelButtons(*this));
+  layout->addWidget(MakeDialogButtons(*this, componentData_, kHelpTopic));
   setFixedWidth(400);
 }
 

@@ -11,10 +11,12 @@
 #include "console/dialogs/configuration/DialogButtons.h"
 #include "console/util/files/FolderTree.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
 
 namespace quillane {
 namespace {
 
+constexpr const wchar_t* kHelpTopic = L"Software Manager/dist_software_pack.htm";
 constexpr const wchar_t* kCaption = L"Software Repository Location";
 constexpr const wchar_t* kCopyNote =
     L"If you are changing the location of your MASTER software repository, you MUST copy all files and directories "
@@ -35,7 +37,8 @@ QLabel* Note(const wchar_t* text, QWidget* parent) {
 
 }  // namespace
 
-CDlgSWRepLocalPath::CDlgSWRepLocalPath(QWidget* parent) : QDialog(parent) {
+CDlgSWRepLocalPath::CDlgSWRepLocalPath(CComponentData* componentData, QWidget* parent)
+    : QDialog(parent), componentData_(componentData) {
   setObjectName("swRepLocalPath");
   tolmira::ui::SetControlId(this, IDD_SWREP_LOCAL_PATH);
   setWindowTitle(QString::fromWCharArray(kCaption));
@@ -57,14 +60,16 @@ CDlgSWRepLocalPath::CDlgSWRepLocalPath(QWidget* parent) : QDialog(parent) {
   layout->addWidget(Note(kQuestion, this));
   layout->addWidget(Note(kLocalNote, this));
   layout->addLayout(pathRow);
-  layout->addWidget(MakeOkCancelButtons(*this));
+  layout->addWidget(MakeDialogButtons(*this, componentData_, kHelpTopic));
   setFixedWidth(440);
 }
+
+int CDlgSWRepLocalPath::DoModal() { return exec() == QDialog::Accepted ? tolmira::ui::IDOK : tolmira::ui::IDCANCEL; }
 
 void CDlgSWRepLocalPath::OnBrowse() {
   CFolderDialog folders(path_->text().isEmpty() ? std::nullopt : std::optional<QString>(path_->text()),
                         BIF_RETURNONLYFSDIRS, this);
-  if (folders.DoModal() == 1) path_->setText(folders.GetFolderPath());
+  if (folders.DoModal() == tolmira::ui::IDOK) path_->setText(folders.GetFolderPath());
 }
 
 void CDlgSWRepLocalPath::accept() {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <string>
 
+class CComponentData;
 class QLineEdit;
 
 namespace quillane {
@@ -12,9 +13,10 @@ inline constexpr int IDD_SWREP_LOCAL_PATH = 374;
 
 class CDlgSWRepLocalPath : public QDialog {
  public:
-  explicit CDlgSWRepLocalPath(QWidget* parent = nullptr);
+  explicit CDlgSWRepLocalPath(CComponentData* componentData, QWidget* parent = nullptr);
 
-  int DoModal() { return exec() == QDialog::Accepted ? 1 : 2; }
+  // IDOK with the folder chosen, IDCANCEL.
+  int DoModal();
   // After IDOK: the folder, without trailing backslashes.
   const std::wstring& Result() const { return result_; }
 
@@ -24,6 +26,7 @@ class CDlgSWRepLocalPath : public QDialog {
  private:
   void OnBrowse();
 
+  CComponentData* componentData_ = nullptr;
   QLineEdit* path_ = nullptr;
   std::wstring result_;
 };

@@ -20,6 +20,7 @@
 namespace quillane {
 namespace {
 
+constexpr const wchar_t* kHelpTopic = L"Configuration Manager/user_permissions.htm#Editing_User_Permissions";
 constexpr const wchar_t* kCaption = L"User Permissions";
 constexpr const wchar_t* kNote =
     L"Please select the permissions you wish to assign the user.  If the user is given Administrator privileges then "
@@ -99,7 +100,7 @@ CDlgUserPerms::CDlgUserPerms(CNode* userNode, CComponentData* componentData, QWi
   layout->addWidget(note);
   layout->addWidget(administrator_);
   layout->addLayout(groups);
-  layout->addWidget(MakeOkCancelButtons(*this));
+  layout->addWidget(MakeDialogButtons(*this, componentData_, kHelpTopic));
 }
 
 int CDlgUserPerms::DoModal() {
