@@ -3,23 +3,17 @@
 // started from; until that dialog exists it does nothing, and the selection
 // of a view answers IDCANCEL.
 //   - RunWizardChooser: the wizard chooser CDlgRunWiz;
-//   - OnNewGroup, OnNewClient, OnFindClients, OnNewView, OnNewUpdate,
-//     OnNewSubnet, OnNewIPRange, OnNewUser, OnNewDefaultConfiguration,
-//     OnNewRepository: the scope-pane command handlers;
+//   - OnNewGroup, OnNewClient, OnNewView, OnNewUpdate,
+//     OnNewDefaultConfiguration: the scope-pane command handlers;
 //   - RunSelectViewDialog: CDlgSelectCMView, which names the chosen view;
 //   - RunDistributionWizardFor: the distribution wizard for a dropped package.
 #include "console/scope/ComponentData.h"
 
 void CComponentData::RunWizardChooser() {}
 void CComponentData::OnNewGroup() {}
-void CComponentData::OnNewUser() {}
 void CComponentData::OnNewUpdate() {}
 void CComponentData::OnNewView() {}
-void CComponentData::OnNewSubnet() {}
-void CComponentData::OnFindClients(bool) {}
 void CComponentData::OnNewClient() {}
 void CComponentData::OnNewDefaultConfiguration() {}
-void CComponentData::OnNewRepository() {}
-void CComponentData::OnNewIPRange() {}
 int CComponentData::RunSelectViewDialog(DbConnection*, std::wstring&) { return IDCANCEL; }
 void CComponentData::RunDistributionWizardFor(const CNode*, CNode*) {}
