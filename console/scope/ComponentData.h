@@ -15,6 +15,7 @@
 //
 // Everything runs on the console's user-interface thread.
 #include <array>
+#include <list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@
 
 class CComponent;
 class CQuillaneApp;
+namespace quillane {
+class CSheetClientProperties;
+}
 
 // The database text check refuses a group name: string of the rename.
 inline constexpr const wchar_t* kInvalidGroupNameText =
@@ -194,6 +198,20 @@ class CComponentData final
   // IDOK with the chosen view's name, IDCANCEL, or the view-wizard button.
   int RunSelectViewDialog(DbConnection* database, std::wstring& viewName);
   void RunViewWizard();
+  // Shows one topic of the help file (the dialogs' Help buttons).
+  void ShowHelpTopic(const wchar_t* topic);
+
+  // The client, group and view handlers (handlers/).
+  void OnGroupTypeProperties(CNode* node);
+  void OnViewProperties(CNode* node);
+  // The client's property sheet: the open one brought to the front, or a
+  // new modeless one added to the open sheets.
+  void ShowClientProperties(CNode* node);
+  // A sheet whose window has closed leaves the open sheets.
+  void RemoveClientSheet(quillane::CSheetClientProperties* sheet);
+  const std::list<quillane::CSheetClientProperties*>& ClientSheets() const { return m_clientSheets; }
+  // Rebuilds a folder of result items from the database and shows it.
+  void RefreshItemFolder(CNode* folder);
 
  private:
   ~CComponentData() override;
@@ -211,6 +229,8 @@ class CComponentData final
   void ApplyRootHeader(HSCOPEITEM staticItem);
   void ShowNullPointer() const;
   void ShowLastError() const;
+  // Closes every open client sheet (the end of the console).
+  void CloseClientSheets();
   void ShowWarning(const std::wstring& text) const;
   // The connection of the record, with one credential prompt when the
   // server refused the login; the connect warning on failure.
@@ -245,5 +265,6 @@ class CComponentData final
   CNode m_root;
   tolmira::window::HWND m_hMainWindow{};
   IDisplayHelp* m_pDisplayHelp = nullptr;
+  std::list<quillane::CSheetClientProperties*> m_clientSheets;
   bool m_bInitialized = false;
 };

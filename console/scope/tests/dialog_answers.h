@@ -1,0 +1,44 @@
+#pragma once
+// Answering the console's own dialogs in the handler suites: fill the next
+// dialog and press a button, then, when the dialog stayed open after a
+// refusal, read what it still holds and close it.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "testing/console/scope_test_support.h"
+
+namespace quillane_testing {
+
+using scope_testing::AnswerNextDialog;
+using scope_testing::DialogShown;
+
+// The text of the line edit named `name`.
+inline std::wstring FieldText(QWidget& dialog, const char* name) {
+  return dialog.findChild<QLineEdit*>(name)->text().toStdWString();
+}
+
+// Chooses the entry with `text` in the drop list named `name`.
+inline void Choose(QWidget& dialog, const char* name, const QString& text) {
+  auto* list = dialog.findChild<QComboBox*>(name);
+  list->setCurrentIndex(list->findText(text));
+}
+
+// Fills the next dialog and presses OK; if the dialog is still open then,
+// `kept` gets the text of the field named `field` and Cancel closes it.
+inline void AnswerOkThenCancel(std::vector<DialogShown>& shown, std::function<void(QWidget&)> fill,
+                               const char* field, std::wstring& kept) {
+  AnswerNextDialog("ok", shown, std::move(fill));
+  QTimer::singleShot(0, [field, &kept] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    kept = FieldText(*dialog, field);
+    dialog->findChild<QPushButton*>("cancel")->click();
+  });
+}
+
+}  // namespace quillane_testing
