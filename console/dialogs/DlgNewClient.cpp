@@ -9,7 +9,9 @@
 #include <QRegularExpressionValidator>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <arpa/inet.h>
 #include <array>
+#include <list>
 
 #include "console/controls/VendorList.h"
 #include "console/dialogs/DialogParts.h"
@@ -62,6 +64,13 @@ bool IsMacCharacter(QChar c) {
 
 // Text that is not a number counts as 0.
 std::int32_t Number(const QLineEdit* edit) { return edit->text().toInt(); }
+
+// The address in host order; none for a text that is not an IPv4 address.
+std::optional<std::uint32_t> Address(const std::wstring& text) {
+  in_addr address{};
+  if (inet_pton(AF_INET, QString::fromStdWString(text).toStdString().c_str(), &address) != 1) return std::nullopt;
+  return ntohl(address.s_addr);
+}
 
 }  // namespace
 
@@ -209,6 +218,25 @@ void CDlgNewClient::AddGroupsOfCurrentNode(CLIENTINFO& client) const {
   }
 }
 
+bool CDlgNewClient::FindSubnet(CLIENTINFO& client) const {
+  const std::optional<std::uint32_t> address = Address(client.IPADDR);
+  if (!address) return true;
+  std::list<SUBNETINFO>* subnets = nullptr;
+  if (!scope_->Database()->GetSubnetList(database_, &subnets) || subnets == nullptr) {
+    ShowDatabaseError(scope_);
+    return false;
+  }
+  for (const SUBNETINFO& subnet : *subnets) {
+    const std::optional<std::uint32_t> member = Address(subnet.IP);
+    const std::optional<std::uint32_t> mask = Address(subnet.SUBNETMASK);
+    if (member && mask && (*member & *mask) == (*address & *mask)) {
+      client.SUBNET = subnet.SUBNET;
+      break;
+    }
+  }
+  return true;
+}
+
 void CDlgNewClient::accept() {
   if (nameEdit_->text().isEmpty()) return RefuseField(kNoNameText, nameEdit_);
   if (macEdit_->text().size() != 12) return RefuseField(kBadMacText, macEdit_);
@@ -219,6 +247,7 @@ void CDlgNewClient::accept() {
     if (licenceEdit_->text().isEmpty()) return RefuseField(kNoLicenceText, licenceEdit_);
   }
   CLIENTINFO client = MakeRecord();
+  if (!FindSubnet(client)) return;
   if (!scope_->Database()->AddClient(database_, &client)) return ShowDatabaseError(scope_);
   scope_->RefreshClientManager();
   QDialog::accept();

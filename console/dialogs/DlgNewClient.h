@@ -38,6 +38,10 @@ class CDlgNewClient : public QDialog {
   void FilterMacText(const QString& text);
   bool NeedsLicence() const;
   void AddGroupsOfCurrentNode(CLIENTINFO& client) const;
+  // The database requires a client's subnet: the subnet of the database
+  // that holds the client's address (its member address under its mask).
+  // False when the subnets cannot be read.
+  bool FindSubnet(CLIENTINFO& client) const;
 
   DbConnection* database_;
   CComponentData* scope_;

@@ -4,6 +4,7 @@
 // refusal, read what it still holds and close it.
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -20,6 +21,14 @@ using scope_testing::DialogShown;
 // The text of the line edit named `name`.
 inline std::wstring FieldText(QWidget& dialog, const char* name) {
   return dialog.findChild<QLineEdit*>(name)->text().toStdWString();
+}
+
+// Types `text` into the control key by key, as a person would.
+inline void TypeKeys(QWidget* control, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(control, &press);
+  }
 }
 
 // Chooses the entry with `text` in the drop list named `name`.
