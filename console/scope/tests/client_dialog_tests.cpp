@@ -32,7 +32,9 @@ struct TypedClient {
   std::wstring media = L"64";
   std::wstring memory = L"128";
   QString os = "ZQ";
-  std::wstring owner, organization, licence;
+  std::wstring owner = {};
+  std::wstring organization = {};
+  std::wstring licence = {};
 };
 
 void Type(QWidget& dialog, const TypedClient& typed) {
@@ -178,14 +180,9 @@ TEST_P(NewClientTest, AClientOutsideEverySubnetIsRefusedByTheDatabase) {
 TEST_P(NewClientTest, WithoutTheRightNoDialogOpens) {
   db().execute(L"UPDATE PERMISS SET ADMIN = 0, MANADDCLIENT = 0");
   driver_->scope_data_object(Item(manager_));
-  std::vector<DialogShown> shown;
-  AnswerNextDialog("ok", shown);
-  scope_->OnNewClient();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].caption, L"No Tolmira Permissions");
-  EXPECT_EQ(shown[0].text,
-            L"You do not have permission to manually add clients.  Please contact your administrator to obtain "
-            L"permission.");
+  quillane_testing::ExpectPermissionRefusal(
+      [this] { scope_->OnNewClient(); },
+      L"You do not have permission to manually add clients.  Please contact your administrator to obtain permission.");
 }
 
 TOLMIRA_DB_TEST_SUITE(NewClientTest);

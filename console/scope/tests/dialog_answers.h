@@ -2,6 +2,8 @@
 // Answering the console's own dialogs in the handler suites: fill the next
 // dialog and press a button, then, when the dialog stayed open after a
 // refusal, read what it still holds and close it.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -35,6 +37,17 @@ inline void TypeKeys(QWidget* control, const QString& text) {
 inline void Choose(QWidget& dialog, const char* name, const QString& text) {
   auto* list = dialog.findChild<QComboBox*>(name);
   list->setCurrentIndex(list->findText(text));
+}
+
+// Runs a command that a right guards and expects its refusal: the
+// information dialog with `text`, and no dialog of the command's own.
+inline void ExpectPermissionRefusal(const std::function<void()>& command, const std::wstring& text) {
+  std::vector<DialogShown> shown;
+  AnswerNextDialog("ok", shown);
+  command();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, L"No Tolmira Permissions");
+  EXPECT_EQ(shown[0].text, text);
 }
 
 // Fills the next dialog and presses OK; if the dialog is still open then,

@@ -118,13 +118,9 @@ TEST_P(GroupHandlerTest, RefusalsCreateNothing) {
 TEST_P(GroupHandlerTest, WithoutTheRightNoDialogOpens) {
   db().execute(L"UPDATE PERMISS SET ADMIN = 0, CHGCLGRP = 0");
   driver_->scope_data_object(Item(manager_));
-  std::vector<DialogShown> shown;
-  AnswerNextDialog("ok", shown);
-  scope_->OnNewGroup();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].caption, L"No Tolmira Permissions");
-  EXPECT_EQ(shown[0].text, kNoGroupRight);
+  quillane_testing::ExpectPermissionRefusal([this] { scope_->OnNewGroup(); }, kNoGroupRight);
   // The right alone is enough.
+  std::vector<DialogShown> shown;
   db().execute(L"UPDATE PERMISS SET CHGCLGRP = 1");
   NewGroup(manager_, L"South", shown);
   EXPECT_EQ(shown.back().caption, L"Client Group");
@@ -210,11 +206,8 @@ TEST_P(GroupTypeTest, TheDialogStoresNameAndDescriptionAndTheFolderIsReadAgain) 
 TEST_P(GroupTypeTest, RefusalsLeaveTheGroupTypeAsItWas) {
   // No right: the refusal and no dialog.
   db().execute(L"UPDATE PERMISS SET ADMIN = 0, CHGCLGRP = 0");
+  quillane_testing::ExpectPermissionRefusal([this] { scope_->OnGroupTypeProperties(type_); }, kNoGroupRight);
   std::vector<DialogShown> shown;
-  AnswerNextDialog("ok", shown);
-  scope_->OnGroupTypeProperties(type_);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, kNoGroupRight);
   // A built-in group type, after the rights check.
   db().execute(L"UPDATE PERMISS SET CHGCLGRP = 1");
   GROUPTYPEINFO fixed = *type_->m_pGroupTypeInfo;

@@ -197,22 +197,18 @@ TEST_P(ViewDialogTest, EditingAViewReplacesItUnderItsStartingName) {
 
 TEST_P(ViewDialogTest, WithoutTheRightNoViewDialogOpens) {
   db().execute(L"UPDATE PERMISS SET ADMIN = 0, CRTCLVWS = 0");
-  std::vector<DialogShown> shown;
   // A new view: the dialog's own refusal.
-  AnswerNextDialog("ok", shown);
   driver_->scope_data_object(Item(manager_));
-  scope_->OnNewView();
+  quillane_testing::ExpectPermissionRefusal(
+      [this] { scope_->OnNewView(); },
+      L"You do not have permission to modify views.  Please contact your administrator to obtain permission.");
   // A view's properties: the handler's refusal.
   CNode* node = AddViewNode(L"All Clients");
-  AnswerNextDialog("ok", shown);
-  scope_->OnViewProperties(node);
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].caption, L"No Tolmira Permissions");
-  EXPECT_EQ(shown[0].text,
-            L"You do not have permission to modify views.  Please contact your administrator to obtain permission.");
-  EXPECT_EQ(shown[1].text,
-            L"You do not have permission to create or edit views.   Please contact your administrator to obtain "
-            L"permission.");
+  quillane_testing::ExpectPermissionRefusal(
+      [this, node] { scope_->OnViewProperties(node); },
+      L"You do not have permission to create or edit views.   Please contact your administrator to obtain "
+      L"permission.");
+  std::vector<DialogShown> shown;
   // The right alone opens the dialog, whose public box only an administrator may tick.
   db().execute(L"UPDATE PERMISS SET CRTCLVWS = 1");
   bool publicEnabled = true;
@@ -290,7 +286,9 @@ TEST_P(ViewDialogTest, TheWizardChooserStartsOnlyAWizard) {
     EXPECT_EQ(stillOpen, !c.closes);
     EXPECT_EQ(dialog.Chosen(), c.chosen);
     EXPECT_EQ(boxes_.size(), c.item.isNull() ? 1u : 0u);
-    if (c.item.isNull() && !boxes_.empty()) EXPECT_EQ(boxes_[0].text, L"Please select a wizard to run.");
+    if (c.item.isNull() && !boxes_.empty()) {
+      EXPECT_EQ(boxes_[0].text, L"Please select a wizard to run.");
+    }
   }
 }
 
