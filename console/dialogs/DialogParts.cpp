@@ -29,6 +29,18 @@ QPushButton* MakeButton(QWidget* parent, const char* name, int id, const QString
   return button;
 }
 
+QPushButton* MakeIconButton(QWidget* parent, const char* name, int id, UINT iconId, const QString& text) {
+  QPushButton* button = MakeButton(parent, name, id, QString());
+  const QIcon icon = LoadConsoleIcon(iconId);
+  if (icon.isNull()) {
+    button->setText(text);
+  } else {
+    button->setIcon(icon);
+    button->setToolTip(text);
+  }
+  return button;
+}
+
 QBoxLayout* MakeDialogButtons(QDialog* dialog, CComponentData* scope, const wchar_t* helpTopic) {
   auto* row = new QHBoxLayout;
   row->addStretch();

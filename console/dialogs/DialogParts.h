@@ -25,6 +25,9 @@ inline constexpr UINT IDI_VIEW_WIZARD = 335;
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int id, int maxLength);
 // A push button named `name` with control id `id`.
 QPushButton* MakeButton(QWidget* parent, const char* name, int id, const QString& text);
+// A button that shows the icon `iconId`, or `text` when the module carries
+// no such icon.
+QPushButton* MakeIconButton(QWidget* parent, const char* name, int id, UINT iconId, const QString& text);
 // The row of OK, Cancel and Help, right-aligned. OK calls the dialog's
 // accept() (the dialog checks its input there), Cancel reject(), and Help
 // shows `helpTopic` through the snap-in.

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <list>
 
-#include "console/controls/ConsoleIcons.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/dialogs/DialogParts.h"
 #include "console/dialogs/DlgNewGroup.h"
@@ -77,9 +76,7 @@ void CDlgNewCMView::Build() {
   publicBox_ = new QCheckBox(tr("&Public View"), this);
   publicBox_->setObjectName("publicView");
   tolmira::ui::SetControlId(publicBox_, IDC_PUBLIC_VIEW);
-  auto* wizard = MakeButton(this, "viewWizard", IDC_VIEW_WIZARD, QString());
-  wizard->setIcon(LoadConsoleIcon(IDI_VIEW_WIZARD));
-  wizard->setToolTip(tr("View Wizard"));
+  QPushButton* wizard = MakeIconButton(this, "viewWizard", IDC_VIEW_WIZARD, IDI_VIEW_WIZARD, tr("View &Wizard..."));
   connect(wizard, &QPushButton::clicked, this, [this] { done(IDC_VIEW_WIZARD); });
   wizardButton_ = wizard;
 

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 #include <list>
 
-#include "console/controls/ConsoleIcons.h"
 #include "console/dialogs/DialogParts.h"
 #include "console/dialogs/DlgNewCMView.h"
 #include "console/scope/ComponentData.h"
@@ -24,9 +23,7 @@ CDlgSelectCMView::CDlgSelectCMView(DbConnection* database, CComponentData* scope
   views_ = new QComboBox(this);
   views_->setObjectName("views");
   tolmira::ui::SetControlId(views_, IDC_VIEW_LIST);
-  QPushButton* wizard = MakeButton(this, "viewWizard", IDC_VIEW_WIZARD, QString());
-  wizard->setIcon(LoadConsoleIcon(IDI_VIEW_WIZARD));
-  wizard->setToolTip(tr("View Wizard"));
+  QPushButton* wizard = MakeIconButton(this, "viewWizard", IDC_VIEW_WIZARD, IDI_VIEW_WIZARD, tr("View &Wizard..."));
   connect(wizard, &QPushButton::clicked, this, [this] { done(IDC_VIEW_WIZARD); });
   QPushButton* newView = MakeButton(this, "newView", IDC_NEW_VIEW, tr("&New..."));
   connect(newView, &QPushButton::clicked, this, &CDlgSelectCMView::OnNewView);
@@ -37,7 +34,7 @@ CDlgSelectCMView::CDlgSelectCMView(DbConnection* database, CComponentData* scope
   row->addWidget(wizard);
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  form->addRow(tr("&View:"), row);
+  form->addRow(tr("View:"), row);
   layout->addLayout(form);
   layout->addLayout(MakeDialogButtons(this, scope_, L"Client Manager/Views/client_man_view.htm"));
   ok_ = findChild<QPushButton*>("ok");

@@ -29,13 +29,15 @@ void CClientPropertyPage::SetPageControl(QWidget* control) { control_ = control;
 void CClientPropertyPage::resizeEvent(QResizeEvent* event) {
   tolmira::ui::PropertyPage::resizeEvent(event);
   if (control_ == nullptr) return;
-  if (!registered_) {
+  // The tab control sizes the page more than once before it is shown; the
+  // control is registered at the first size that holds it.
+  if (!registered_ && width() > 2 * kPageMargin && height() > 2 * kPageMargin) {
     // The control is anchored to all four sides of the page.
     control_->setGeometry(rect().adjusted(kPageMargin, kPageMargin, -kPageMargin, -kPageMargin));
     resizer_.Add(control_, ANCHOR_LEFT | ANCHOR_RIGHT | ANCHOR_TOP | ANCHOR_BOTTOM);
     registered_ = true;
   }
-  resizer_.Resize(this);
+  if (registered_) resizer_.Resize(this);
 }
 
 const CLIENTINFO* CClientPropertyPage::RequireClient() const {
