@@ -2,7 +2,7 @@
 // client property sheets that stay open beside the console.
 #include <algorithm>
 
-#include "console/dialogs/DlgNewClient.h"
+#include "console/dialogs/clients/DlgNewClient.h"
 #include "console/dialogs/sheet/SheetClientProperties.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/NodeTypes.h"

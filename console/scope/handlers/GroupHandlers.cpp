@@ -1,8 +1,8 @@
 // The group handlers of the scope pane: a new client group below the
 // current Client Manager or group node, and the properties of a group type.
 #include "console/controls/MessageBoxes.h"
-#include "console/dialogs/DlgEditGroupType.h"
-#include "console/dialogs/DlgNewGroup.h"
+#include "console/dialogs/groups/DlgEditGroupType.h"
+#include "console/dialogs/groups/DlgNewGroup.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/text/format.h"

@@ -1,8 +1,8 @@
 // The view handlers of the scope pane: a new client view, the properties of
 // a view, the choice of the current view, and the wizard chooser.
-#include "console/dialogs/DlgNewCMView.h"
+#include "console/dialogs/views/DlgNewCMView.h"
 #include "console/dialogs/DlgRunWiz.h"
-#include "console/dialogs/DlgSelectCMView.h"
+#include "console/dialogs/views/DlgSelectCMView.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/ui/message_box.h"

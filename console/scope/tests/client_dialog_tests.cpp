@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "console/dialogs/DlgClientInfo.h"
-#include "console/dialogs/DlgNewClient.h"
+#include "console/dialogs/clients/DlgClientInfo.h"
+#include "console/dialogs/clients/DlgNewClient.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/tests/dialog_answers.h"
 #include "console/scope/tests/scope_fixture.h"

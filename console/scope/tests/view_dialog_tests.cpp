@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "console/dialogs/DlgNewCMView.h"
+#include "console/dialogs/views/DlgNewCMView.h"
 #include "console/dialogs/DlgRunWiz.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/tests/dialog_answers.h"

@@ -1,4 +1,4 @@
-#include "console/dialogs/DlgNewClient.h"
+#include "console/dialogs/clients/DlgNewClient.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "console/dialogs/DlgNewGroup.h"
+#include "console/dialogs/groups/DlgNewGroup.h"
 
 #include <QFormLayout>
 #include <QLabel>

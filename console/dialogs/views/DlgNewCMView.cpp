@@ -1,4 +1,4 @@
-#include "console/dialogs/DlgNewCMView.h"
+#include "console/dialogs/views/DlgNewCMView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +11,7 @@
 
 #include "console/controls/MessageBoxes.h"
 #include "console/dialogs/DialogParts.h"
-#include "console/dialogs/DlgNewGroup.h"
+#include "console/dialogs/groups/DlgNewGroup.h"
 #include "console/dialogs/InvalidEntry.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/rights/PermissionRefusal.h"

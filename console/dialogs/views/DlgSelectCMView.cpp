@@ -1,4 +1,4 @@
-#include "console/dialogs/DlgSelectCMView.h"
+#include "console/dialogs/views/DlgSelectCMView.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -8,7 +8,7 @@
 #include <list>
 
 #include "console/dialogs/DialogParts.h"
-#include "console/dialogs/DlgNewCMView.h"
+#include "console/dialogs/views/DlgNewCMView.h"
 #include "console/scope/ComponentData.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"

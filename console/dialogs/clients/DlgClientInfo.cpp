@@ -1,4 +1,4 @@
-#include "console/dialogs/DlgClientInfo.h"
+#include "console/dialogs/clients/DlgClientInfo.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,11 +1,11 @@
-#include "console/dialogs/DlgEditGroupType.h"
+#include "console/dialogs/groups/DlgEditGroupType.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "console/dialogs/DialogParts.h"
-#include "console/dialogs/DlgNewGroup.h"
+#include "console/dialogs/groups/DlgNewGroup.h"
 #include "console/dialogs/InvalidEntry.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/Node.h"
