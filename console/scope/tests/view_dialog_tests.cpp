@@ -11,6 +11,7 @@
 #include "console/dialogs/views/DlgNewCMView.h"
 #include "console/dialogs/DlgRunWiz.h"
 #include "console/scope/ComponentData.h"
+#include "console/scope/menu/ScopeMenuItems.h"
 #include "console/scope/tests/dialog_answers.h"
 #include "console/scope/tests/scope_fixture.h"
 #include "console/tree/NodeTypes.h"
@@ -255,6 +256,24 @@ TEST_P(ViewDialogTest, TheViewSelectionNamesTheChosenViewOrMakesANewOne) {
   // The view-wizard button answers for the caller.
   AnswerNextDialog("viewWizard", shown);
   EXPECT_EQ(scope_->RunSelectViewDialog(databaseNode_->m_pDatabaseHandle, name), quillane::IDC_VIEW_WIZARD);
+}
+
+TEST_P(ViewDialogTest, TheMenuSwitchesTheViewAndOpensTheWizardChooser) {
+  db().execute(L"INSERT INTO CLNTVIEW (VIEWNAME, GROUP1) VALUES ('Sites', 'group2')");
+  driver_->scope_data_object(Item(manager_));
+  std::vector<DialogShown> shown;
+  AnswerNextDialog("ok", shown, [](QWidget& dialog) { Choose(dialog, "views", "Sites"); });
+  EXPECT_EQ(scope_->Command(kMenuSwitchView, nullptr), S_FALSE);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, L"Select Client Manager View");
+  EXPECT_EQ(CurrentView(), L"Sites");
+
+  driver_->scope_data_object(Item(manager_));
+  AnswerNextDialog("cancel", shown);
+  scope_->Command(kMenuRunWizard, nullptr);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].caption, L"Select Wizard");
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_P(ViewDialogTest, TheWizardChooserStartsOnlyAWizard) {
