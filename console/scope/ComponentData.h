@@ -229,8 +229,9 @@ class CComponentData final
   void ApplyRootHeader(HSCOPEITEM staticItem);
   void ShowNullPointer() const;
   void ShowLastError() const;
-  // Closes every open client sheet (the end of the console).
-  void CloseClientSheets();
+  // Closes the open client sheets of a database (the removal of its node),
+  // or every one without a database (the end of the console).
+  void CloseClientSheets(const CNode* databaseNode = nullptr);
   void ShowWarning(const std::wstring& text) const;
   // The connection of the record, with one credential prompt when the
   // server refused the login; the connect warning on failure.

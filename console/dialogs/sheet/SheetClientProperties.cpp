@@ -29,8 +29,10 @@ void CSheetClientProperties::SetNode(CNode* node) {
   if (node == nullptr) return;
   if (node->m_pClientInfo != nullptr) client_ = std::make_unique<CLIENTINFO>(*node->m_pClientInfo);
   handle_ = node->m_pDatabaseHandle;
-  const CNode* database = node->m_pDatabaseNode;
-  if (database != nullptr && database->m_pConnectInfo != nullptr) repository_ = database->m_pConnectInfo->szMasterRepPath;
+  databaseNode_ = node->m_pDatabaseNode;
+  if (databaseNode_ != nullptr && databaseNode_->m_pConnectInfo != nullptr) {
+    repository_ = databaseNode_->m_pConnectInfo->szMasterRepPath;
+  }
 }
 
 bool CSheetClientProperties::WindowOpen() const { return isVisible(); }

@@ -32,6 +32,8 @@ class CSheetClientProperties : public CResizablePropertySheet {
   // The client record; null without a client node.
   const CLIENTINFO* Client() const { return client_.get(); }
   DbConnection* GetDatabaseHandle() const { return handle_; }
+  // The database node whose handle the pages use; the sheet closes with it.
+  const CNode* DatabaseNode() const { return databaseNode_; }
   const std::wstring& RepositoryPath() const { return repository_; }
   // Whether the sheet's own initialisation has run.
   bool Initialised() const { return initialised_; }
@@ -47,6 +49,7 @@ class CSheetClientProperties : public CResizablePropertySheet {
   const CNode* node_ = nullptr;
   std::unique_ptr<CLIENTINFO> client_;
   DbConnection* handle_ = nullptr;
+  const CNode* databaseNode_ = nullptr;
   std::wstring repository_;
   bool initialised_ = false;
 };

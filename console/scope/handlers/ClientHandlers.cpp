@@ -1,6 +1,7 @@
 // The client handlers of the scope pane: adding a client by hand, and the
 // client property sheets that stay open beside the console.
 #include <algorithm>
+#include <vector>
 
 #include "console/dialogs/clients/DlgNewClient.h"
 #include "console/dialogs/sheet/SheetClientProperties.h"
@@ -55,7 +56,11 @@ void CComponentData::ShowClientProperties(CNode* node) {
 
 void CComponentData::RemoveClientSheet(quillane::CSheetClientProperties* sheet) { m_clientSheets.remove(sheet); }
 
-void CComponentData::CloseClientSheets() {
+void CComponentData::CloseClientSheets(const CNode* databaseNode) {
+  std::vector<quillane::CSheetClientProperties*> closing;
+  for (quillane::CSheetClientProperties* sheet : m_clientSheets) {
+    if (databaseNode == nullptr || sheet->DatabaseNode() == databaseNode) closing.push_back(sheet);
+  }
   // Each sheet leaves the list as it is destroyed.
-  while (!m_clientSheets.empty()) delete m_clientSheets.front();
+  for (quillane::CSheetClientProperties* sheet : closing) delete sheet;
 }

@@ -158,6 +158,17 @@ TEST_P(ClientSheetTest, TwoSheetsForTwoClientsCloseWithTheConsole) {
   EXPECT_EQ(second, nullptr);
 }
 
+TEST_P(ClientSheetTest, RemovingTheDatabaseFromTheConsoleClosesItsSheets) {
+  QPointer<CSheetClientProperties> sheet = Open(AddClient(L"term1", L"0A0000000001", L"CE"));
+  ASSERT_NE(sheet, nullptr);
+  std::vector<scope_testing::DialogShown> shown;
+  scope_testing::AnswerNextDialog("yes", shown);
+  EXPECT_EQ(driver_->notify_scope(Item(databaseNode_), MMCN_DELETE), S_OK);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(sheet, nullptr);
+  EXPECT_TRUE(scope_->ClientSheets().empty());
+}
+
 TEST_P(ClientSheetTest, TheListsShowTheClientItsPackagesAndItsLog) {
   CNode* node = AddClient(L"term1", L"0A0000000001", L"CE");
   db().execute(L"INSERT INTO SWPKGS (SWPKGNAM, SWPKGDSC, ACTIVE) VALUES "
