@@ -24,7 +24,6 @@ CSheetClientProperties::~CSheetClientProperties() {
 }
 
 void CSheetClientProperties::SetNode(CNode* node) {
-  node_ = node;
   client_.reset();
   if (node == nullptr) return;
   if (node->m_pClientInfo != nullptr) client_ = std::make_unique<CLIENTINFO>(*node->m_pClientInfo);
@@ -33,6 +32,11 @@ void CSheetClientProperties::SetNode(CNode* node) {
   if (databaseNode_ != nullptr && databaseNode_->m_pConnectInfo != nullptr) {
     repository_ = databaseNode_->m_pConnectInfo->szMasterRepPath;
   }
+}
+
+bool CSheetClientProperties::BelongsTo(const CNode* node) const {
+  return node != nullptr && node->m_pClientInfo != nullptr && client_ != nullptr &&
+         node->m_pDatabaseNode == databaseNode_ && node->m_pClientInfo->CLMACADD == client_->CLMACADD;
 }
 
 bool CSheetClientProperties::WindowOpen() const { return isVisible(); }

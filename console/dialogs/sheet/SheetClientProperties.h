@@ -28,7 +28,10 @@ class CSheetClientProperties : public CResizablePropertySheet {
   // the tree may be rebuilt while the sheet is open.
   void SetNode(CNode* node);
   CComponentData* Scope() const { return scope_; }
-  const CNode* GetNode() const { return node_; }
+  // Whether the sheet shows the client of `node`: the same client (by its
+  // MAC address) of the same database, since the tree may have been
+  // rebuilt with new nodes since the sheet opened.
+  bool BelongsTo(const CNode* node) const;
   // The client record; null without a client node.
   const CLIENTINFO* Client() const { return client_.get(); }
   DbConnection* GetDatabaseHandle() const { return handle_; }
@@ -46,7 +49,6 @@ class CSheetClientProperties : public CResizablePropertySheet {
 
  private:
   CComponentData* scope_ = nullptr;
-  const CNode* node_ = nullptr;
   std::unique_ptr<CLIENTINFO> client_;
   DbConnection* handle_ = nullptr;
   const CNode* databaseNode_ = nullptr;

@@ -32,7 +32,7 @@ void CComponentData::OnNewClient() {
 void CComponentData::ShowClientProperties(CNode* node) {
   if (node == nullptr) return ShowNullPointer();
   const auto open = std::find_if(m_clientSheets.begin(), m_clientSheets.end(),
-                                 [node](const quillane::CSheetClientProperties* sheet) { return sheet->GetNode() == node; });
+                                 [node](const quillane::CSheetClientProperties* sheet) { return sheet->BelongsTo(node); });
   if (open != m_clientSheets.end()) {
     (*open)->raise();
     (*open)->activateWindow();

@@ -79,7 +79,7 @@ class ClientSheetTest : public quillane_testing::ScopeDatabaseTest {
   CSheetClientProperties* Open(CNode* node) {
     scope_->ShowClientProperties(node);
     for (CSheetClientProperties* sheet : scope_->ClientSheets()) {
-      if (sheet->GetNode() == node) return sheet;
+      if (sheet->BelongsTo(node)) return sheet;
     }
     return nullptr;
   }
@@ -138,6 +138,12 @@ TEST_P(ClientSheetTest, ASecondPropertiesActionRaisesTheOpenSheet) {
   scope_->ShowClientProperties(node);
   ASSERT_EQ(scope_->ClientSheets().size(), 1u);
   EXPECT_EQ(scope_->ClientSheets().front(), first);
+  // So does the action on the node of a rebuilt tree for the same client.
+  NODEINFO header = Header(L"term1", NODETYPE_CLIENT, manager_);
+  CNode* again = scope_->CreateNode(manager_, &header, false, false);
+  again->SetClientInfo(*node->m_pClientInfo);
+  scope_->ShowClientProperties(again);
+  EXPECT_EQ(scope_->ClientSheets().size(), 1u);
   // Closing it takes it out of the list; the next action opens a new one.
   first->reject();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
