@@ -31,6 +31,7 @@ CComponentData::CComponentData() {
 }
 
 CComponentData::~CComponentData() {
+  CloseClientSheets();
   m_root.DeleteChildren();
   if (m_bInitialized) GetQuillaneApp().ReleaseDatabaseObject();
   quillane::FreeVendorList();

@@ -28,6 +28,9 @@
 
 class CComponent;
 class CQuillaneApp;
+namespace quillane {
+class CSheetClientProperties;
+}
 
 // The database text check refuses a group name: string of the rename.
 inline constexpr const wchar_t* kInvalidGroupNameText =
@@ -273,6 +276,18 @@ class CComponentData final
   CNode* AddChildNode(CNode* parent, std::int32_t type, const std::wstring& name, const std::wstring& description,
                       std::int32_t image, std::int32_t childItemType, bool insert, bool hasChildren);
 
+  // The client, group and view handlers (handlers/).
+  void OnGroupTypeProperties(CNode* node);
+  void OnViewProperties(CNode* node);
+  // The client's property sheet: the open one brought to the front, or a
+  // new modeless one added to the open sheets.
+  void ShowClientProperties(CNode* node);
+  // A sheet whose window has closed leaves the open sheets.
+  void RemoveClientSheet(quillane::CSheetClientProperties* sheet);
+  const std::list<quillane::CSheetClientProperties*>& ClientSheets() const { return m_clientSheets; }
+  // Rebuilds a folder of result items from the database and shows it.
+  void RefreshItemFolder(CNode* folder);
+
  private:
   ~CComponentData() override;
   void* find_interface(REFIID riid) override;
@@ -298,8 +313,9 @@ class CComponentData final
   // The folder of `type` under the Configuration Manager of the current
   // node's database; null when it is not there.
   CNode* ConfigurationFolder(std::int32_t type) const;
-  // Reads the folder's children from the database again and shows them.
-  void RefreshFolder(CNode* node);
+  // Closes the open client sheets of a database (the removal of its node),
+  // or every one without a database (the end of the console).
+  void CloseClientSheets(const CNode* databaseNode = nullptr);
   // The connection of the record, with one credential prompt when the
   // server refused the login; the connect warning on failure.
   DbConnection* ConnectDatabase(IDatabaseComponent& database, DBCONNECTINFO& info);
@@ -324,5 +340,6 @@ class CComponentData final
   CNode m_root;
   tolmira::window::HWND m_hMainWindow{};
   IDisplayHelp* m_pDisplayHelp = nullptr;
+  std::list<quillane::CSheetClientProperties*> m_clientSheets;
   bool m_bInitialized = false;
 };

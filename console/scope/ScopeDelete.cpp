@@ -32,6 +32,8 @@ void CComponentData::DeleteDatabaseNode(CNode* node) {
   // The current node may lie in the subtree that goes.
   m_pCurrentNode = nullptr;
   CNode* parent = node->m_pParent != nullptr ? node->m_pParent : &m_root;
+  // The client sheets of the database read through its handle.
+  CloseClientSheets(node);
   // Destroying the node closes its database.
   parent->RemoveChild(node);
 }

@@ -1,10 +1,12 @@
 // Client views: the list a user may choose from, the user's choice, and
 // creating, changing and deleting views. Views are stored by group name
 // (GROUPTYPE.GROUPNM) and offered by label (GROUPTYPE.GROUPDSC).
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dbserver/operations/DatabaseIF.h"
+#include "dbserver/operations/RefusalTexts.h"
 #include "dbserver/operations/ResultLists.h"
 #include "platform/odbc/error.h"
 
@@ -24,6 +26,17 @@ int CountLevels(const CDatabaseIF::GroupTriple& labels) {
   int levels = 0;
   while (levels < static_cast<int>(labels.size()) && !labels[levels].empty()) ++levels;
   return levels;
+}
+
+// Whether a view other than `current` (none for a new view) holds `name`.
+// The engines word a key violation differently; the console knows the
+// duplicate-key text this gives.
+bool ViewNameTaken(DbConnection* db, const std::wstring& name, const std::optional<std::wstring>& current) {
+  const std::optional<std::int64_t> found =
+      current ? db->GetConnection().query_int64(
+                    L"select 1 from clntview where viewname = ? and viewname <> ? LIMIT 1", {name, *current})
+              : db->GetConnection().query_int64(L"select 1 from clntview where viewname = ? LIMIT 1", {name});
+  return found.has_value();
 }
 
 // An empty text as SQL NULL.
@@ -167,6 +180,10 @@ BOOL CDatabaseIF::CreateView(DbConnection* db, const tag_VIEWINFO* info) {
   GroupTriple names;
   if (!GroupNamesOf(*this, db, *info, names)) return FALSE;
   try {
+    if (ViewNameTaken(db, info->VIEWNAME, std::nullopt)) {
+      SetLastErrorText(DuplicateKeyRefusal(L"CLNTVIEW"));
+      return FALSE;
+    }
     odbc::Transaction transaction(db->GetConnection());
     db->ExecuteSQL(L"insert into clntview (ViewName, group1, group2, group3, userid) values (?, ?, ?, ?, ?)",
                    {info->VIEWNAME, TextOrNull(names[0]), TextOrNull(names[1]), TextOrNull(names[2]),
@@ -202,6 +219,10 @@ BOOL CDatabaseIF::ModifyView(DbConnection* db, const tag_VIEWINFO* oldView, cons
   const std::wstring& newName = info->VIEWNAME;
   const bool becomesPrivate = oldView->PUBLIC && !info->PUBLIC;
   try {
+    if (ViewNameTaken(db, newName, oldName)) {
+      SetLastErrorText(DuplicateKeyRefusal(L"CLNTVIEW"));
+      return FALSE;
+    }
     odbc::Transaction transaction(db->GetConnection());
     // The users who have the view, read before it changes.
     std::vector<std::wstring> users;

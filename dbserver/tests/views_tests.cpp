@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dbserver/operations/RefusalTexts.h"
 #include "dbserver/operations/ResultLists.h"
 #include "dbserver/tests/support/clients_fixture.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
@@ -264,9 +265,18 @@ TEST_P(ViewsTest, ADuplicateNameIsRefusedByTheDatabaseAndChangesNothing) {
   AddView(L"Other", L"group2", L"", L"");
   sql().execute(L"UPDATE PERMISS SET VIEWNAME = 'Other' WHERE USERID = 'anna'");
   EXPECT_FALSE(Set(L"root", L"Other", View(L"Taken", {L"Group 3"}, true)));
-  EXPECT_NE(*server().GetLastErrorText(), L"");
+  EXPECT_EQ(*server().GetLastErrorText(), DuplicateKeyRefusal(L"CLNTVIEW"));
   EXPECT_EQ(Stored(L"Other"), (StoredView{L"group2", std::nullopt, std::nullopt, std::nullopt}));
   EXPECT_EQ(AssignedView(L"anna"), L"Other");
+}
+
+TEST_P(ViewsTest, ANewViewWhoseNameDiffersOnlyInCaseGetsTheDuplicateKeyText) {
+  AddView(L"Taken", L"group1", L"", L"");
+  EXPECT_FALSE(Set(L"root", L"", View(L"TAKEN", {L"Group 2"}, true)));
+  EXPECT_EQ(*server().GetLastErrorText(), DuplicateKeyRefusal(L"CLNTVIEW"));
+  EXPECT_EQ(Stored(L"Taken"), (StoredView{L"group1", std::nullopt, std::nullopt, std::nullopt}));
+  // A view may change the case of its own name.
+  EXPECT_TRUE(Set(L"root", L"Taken", View(L"TAKEN", {L"Group 2"}, true))) << *server().GetLastErrorText();
 }
 
 TOLMIRA_DB_TEST_SUITE(ViewsTest);

@@ -1,5 +1,4 @@
-// What the configuration command handlers share: finding their folder and
-// refreshing it after a dialog's OK.
+// What the configuration command handlers share: finding their folder.
 #include "console/scope/ComponentData.h"
 #include "console/tree/NodeTypes.h"
 
@@ -7,8 +6,3 @@ CNode* CComponentData::ConfigurationFolder(std::int32_t type) const {
   return m_pCurrentNode != nullptr ? m_pCurrentNode->FindNode(NODETYPE_CONFIGURATION_MANAGER, type) : nullptr;
 }
 
-void CComponentData::RefreshFolder(CNode* node) {
-  if (node == nullptr) return;
-  RebuildNode(node);
-  UpdateResultPane(node);
-}

@@ -10,11 +10,14 @@ void CComponentData::OnProperties(CNode* node) {
   if (node == nullptr) node = m_pCurrentNode;
   if (node == nullptr) return ShowNullPointer();
   switch (node->m_nNodeType) {
+    case NODETYPE_CLIENT: return ShowClientProperties(node);
     case NODETYPE_CATEGORY: return OnCategoryProperties();
     case NODETYPE_PACKAGE: return OnPackageProperties(node);
     case NODETYPE_UPDATE: return OnUpdateProperties(node);
     case NODETYPE_USER: return OnUserProperties(node);
     case NODETYPE_SUBNET: return OnSubnetProperties(node);
+    case NODETYPE_GROUP_TYPE: return OnGroupTypeProperties(node);
+    case NODETYPE_VIEW: return OnViewProperties(node);
     case NODETYPE_REPOSITORY: return OnRepositoryProperties(node);
     case NODETYPE_IP_RANGE: return OnIPRangeProperties(node);
     case NODETYPE_MISSING_REPOSITORY: OnRepairRepository(node); return;

@@ -20,7 +20,7 @@ void CComponentData::OnNewRepository() {
   const std::wstring refusal = tolmira::text::format(kNoRepositoryRightText, kProductName);
   if (!HasRight(m_pCurrentNode, &CPermissions::ADMIN, refusal.c_str())) return;
   quillane::CDlgEditSWRep dialog(m_pCurrentNode->m_pDatabaseHandle, this);
-  if (dialog.DoModal() == IDOK) RefreshFolder(m_pCurrentNode);
+  if (dialog.DoModal() == IDOK) RefreshItemFolder(m_pCurrentNode);
 }
 
 void CComponentData::OnRepositoryProperties(CNode* node) {
@@ -32,7 +32,7 @@ void CComponentData::OnRepositoryProperties(CNode* node) {
   // The dialog has given the database node the new MASTER logon; the scope
   // pane keeps it as the MASTER values of the database opened last.
   const bool master = node->m_pRepositoryInfo->SWREPNAME == L"MASTER";
-  RefreshFolder(node->m_pParent);
+  RefreshItemFolder(node->m_pParent);
   if (master) dialog.GetRepositoryLogon(m_strMasterRepPath, m_strMasterRepUser, m_strMasterRepPassword);
 }
 

@@ -21,14 +21,14 @@ void CComponentData::OnNewSubnet() {
   if (folder == nullptr || RequireHandle(folder) == nullptr) return;
   if (!HasRight(folder, &CPermissions::SUBNET, kNoSubnetRightText)) return;
   quillane::CDlgEditSubnet dialog(folder->m_pDatabaseHandle, this);
-  if (dialog.DoModal() == IDOK) RefreshFolder(m_pCurrentNode);
+  if (dialog.DoModal() == IDOK) RefreshItemFolder(m_pCurrentNode);
 }
 
 void CComponentData::OnSubnetProperties(CNode* node) {
   if (RequireHandle(node) == nullptr) return;
   if (!HasRight(node, &CPermissions::SUBNET, kNoSubnetRightText)) return;
   quillane::CDlgEditSubnet dialog(node, this);
-  if (dialog.DoModal() == IDOK) RefreshFolder(node->m_pParent);
+  if (dialog.DoModal() == IDOK) RefreshItemFolder(node->m_pParent);
 }
 
 void CComponentData::OnNewIPRange() {
@@ -36,14 +36,14 @@ void CComponentData::OnNewIPRange() {
   if (folder == nullptr || RequireHandle(folder) == nullptr) return;
   if (!HasRight(folder, &CPermissions::SUBNET, kNoIPRangeRightText)) return;
   quillane::CDlgIPRange dialog(folder, this);
-  if (dialog.DoModal() == IDOK) RefreshFolder(m_pCurrentNode);
+  if (dialog.DoModal() == IDOK) RefreshItemFolder(m_pCurrentNode);
 }
 
 void CComponentData::OnIPRangeProperties(CNode* node) {
   if (RequireHandle(node) == nullptr) return;
   if (!HasRight(node, &CPermissions::SUBNET, kNoIPRangeRightText)) return;
   quillane::CDlgIPRange dialog(node, this);
-  if (dialog.DoModal() == IDOK) RefreshFolder(node->m_pParent);
+  if (dialog.DoModal() == IDOK) RefreshItemFolder(node->m_pParent);
 }
 
 bool CComponentData::RunDiscoveryOptions(bool& preferSubnets) {

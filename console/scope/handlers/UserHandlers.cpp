@@ -24,7 +24,7 @@ void CComponentData::OnNewUser() {
     ShowWarning(quillane::GetErrorText(browser.LastError()));
   } else if (picked > 0) {
     browser.AddUser();
-    RefreshFolder(folder);
+    RefreshItemFolder(folder);
   }
 }
 
@@ -32,5 +32,5 @@ void CComponentData::OnUserProperties(CNode* node) {
   if (RequireHandle(node) == nullptr) return;
   if (!HasRight(node, &CPermissions::ADMIN, kNoUserRightText)) return;
   quillane::CDlgUserPerms dialog(node, this);
-  if (dialog.DoModal() == IDOK) RefreshFolder(node->m_pParent);
+  if (dialog.DoModal() == IDOK) RefreshItemFolder(node->m_pParent);
 }

@@ -1,19 +1,11 @@
 // The menu commands and double-click handlers whose dialogs and wizards
 // belong to later parts of the console. Each is the one place its dialog is
-// started from; until that dialog exists it does nothing, and the selection
-// of a view answers IDCANCEL.
-//   - RunWizardChooser: the wizard chooser CDlgRunWiz;
-//   - OnNewGroup, OnNewClient, OnNewView, OnNewUpdate,
-//     OnNewDefaultConfiguration: the scope-pane command handlers;
-//   - RunSelectViewDialog: CDlgSelectCMView, which names the chosen view;
+// started from; until that dialog exists it does nothing.
+//   - OnNewUpdate, OnNewDefaultConfiguration: the scope-pane command
+//     handlers;
 //   - RunDistributionWizardFor: the distribution wizard for a dropped package.
 #include "console/scope/ComponentData.h"
 
-void CComponentData::RunWizardChooser() {}
-void CComponentData::OnNewGroup() {}
 void CComponentData::OnNewUpdate() {}
-void CComponentData::OnNewView() {}
-void CComponentData::OnNewClient() {}
 void CComponentData::OnNewDefaultConfiguration() {}
-int CComponentData::RunSelectViewDialog(DbConnection*, std::wstring&) { return IDCANCEL; }
 void CComponentData::RunDistributionWizardFor(const CNode*, CNode*) {}

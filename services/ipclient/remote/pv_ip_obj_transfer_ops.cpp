@@ -46,13 +46,12 @@ fs::UniqueFd OpenServerFile(const std::wstring& path, int flags) {
   return fs::UniqueFd(::open(mapped->c_str(), flags | O_CLOEXEC, 0666));
 }
 
-// The source of a send; a repository path may have lost its leading
-// backslashes, which are put back for a second try.
-fs::UniqueFd OpenSendSource(const std::wstring& source) {
-  fs::UniqueFd file = OpenServerFile(source, O_RDONLY);
-  if (!file.valid() && (source.empty() || source.front() != L'\\')) {
-    file = OpenServerFile(L"\\\\" + source, O_RDONLY);
-  }
+// The source of a send or the destination of a fetch; a repository path
+// may have lost its leading backslashes (a script makes it repository-
+// relative), which are put back for a second try.
+fs::UniqueFd OpenRepositoryFile(const std::wstring& path, int flags) {
+  fs::UniqueFd file = OpenServerFile(path, flags);
+  if (!file.valid() && (path.empty() || path.front() != L'\\')) file = OpenServerFile(L"\\\\" + path, flags);
   return file;
 }
 
@@ -131,7 +130,7 @@ int PV_IP_Obj::DelegateTransfer(std::int32_t command, const FileTransferInfo& in
 int PV_IP_Obj::SendFileInBlocks(const std::wstring& source, const std::wstring& destination) {
   const std::string target = ToPayloadText(destination.c_str());
   if (target.size() >= kAgentPayloadSize) return PIVO_TOO_LONG;
-  const fs::UniqueFd file = OpenSendSource(source);
+  const fs::UniqueFd file = OpenRepositoryFile(source, O_RDONLY);
   if (!file.valid()) return -5;
 
   m_packet.argument = 0;
@@ -186,7 +185,7 @@ int PV_IP_Obj::FetchFileInBlocks(const std::wstring& source, const std::wstring&
   if (sourcePayload.size() >= kAgentPayloadSize) return PIVO_TOO_LONG;
   fs::UniqueFd file;
   for (int attempt = 0; attempt < kOpenDestinationAttempts && !file.valid(); ++attempt) {
-    file = OpenServerFile(destination, O_WRONLY | O_CREAT | O_TRUNC);
+    file = OpenRepositoryFile(destination, O_WRONLY | O_CREAT | O_TRUNC);
   }
   if (!file.valid()) return -4;
 

@@ -92,6 +92,12 @@ TEST_F(TerminalTest, Version2SendAndFetchInBlocks) {
   EXPECT_EQ(Object().PivoGetFile(L"C:\\two.bin", Wide(ServerFolder() / "back2.bin").c_str()), 0);
   EXPECT_EQ(ReadFile(ServerFolder() / "back2.bin"), twoBlocks);
 
+  // A repository path that a script made relative (its leading backslashes
+  // gone) is fetched onto the share it names.
+  fs::create_directories(m_root.path() / "shares" / "rep");
+  EXPECT_EQ(Object().PivoGetFile(L"C:\\partial.bin", L"localhost\\rep\\back3.bin"), 0);
+  EXPECT_EQ(ReadFile(m_root.path() / "shares" / "rep" / "back3.bin"), partial);
+
   // A file the terminal cannot open leaves no destination behind.
   EXPECT_EQ(Object().PivoGetFile(L"C:\\missing.bin", Wide(ServerFolder() / "none.bin").c_str()), 1);
   EXPECT_FALSE(fs::exists(ServerFolder() / "none.bin"));

@@ -1,0 +1,84 @@
+#include "console/dialogs/DialogParts.h"
+
+#include <QHBoxLayout>
+#include <QBitmap>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "console/controls/ConsoleIcons.h"
+#include "console/controls/MessageBoxes.h"
+#include "console/module/QuillaneApp.h"
+#include "console/scope/ComponentData.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
+
+namespace quillane {
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int id, int maxLength) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  edit->setMaxLength(maxLength);
+  tolmira::ui::SetControlId(edit, id);
+  return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, int id, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  tolmira::ui::SetControlId(button, id);
+  return button;
+}
+
+QPushButton* MakeIconButton(QWidget* parent, const char* name, int id, UINT iconId, const QString& text) {
+  QPushButton* button = MakeButton(parent, name, id, QString());
+  const QIcon icon = LoadConsoleIcon(iconId);
+  if (icon.isNull()) {
+    button->setText(text);
+  } else {
+    button->setIcon(icon);
+    button->setToolTip(text);
+  }
+  return button;
+}
+
+QBoxLayout* MakeDialogButtons(QDialog* dialog, CComponentData* scope, const wchar_t* helpTopic) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  QPushButton* ok = MakeButton(dialog, "ok", tolmira::ui::IDOK, QObject::tr("OK"));
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  QPushButton* cancel = MakeButton(dialog, "cancel", tolmira::ui::IDCANCEL, QObject::tr("Cancel"));
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  QPushButton* help = MakeButton(dialog, "help", IDC_HELP_BUTTON, QObject::tr("&Help"));
+  help->setIcon(LoadConsoleIcon(IDI_HELP));
+  QObject::connect(help, &QPushButton::clicked, dialog, [scope, helpTopic] {
+    if (scope != nullptr) scope->ShowHelpTopic(helpTopic);
+  });
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  row->addWidget(help);
+  return row;
+}
+
+QIcon SmallImage(UINT bitmap, int index) {
+  constexpr int kWidth = 16;
+  const QPixmap strip = LoadConsoleBitmap(bitmap);
+  if (strip.isNull()) return {};
+  QPixmap image = strip.copy(index * kWidth, 0, kWidth, strip.height());
+  image.setMask(image.createMaskFromColor(QColor(0, 255, 0)));
+  return QIcon(image);
+}
+
+bool CheckDialogObjects(const void* given) {
+  if (given != nullptr && GetQuillaneApp().m_pDatabase != nullptr) return true;
+  MsgBoxText(kNullPointerText, nullptr, kBoxError);
+  return false;
+}
+
+void ShowDatabaseError(const CComponentData* scope) {
+  IDatabaseComponent* database = scope != nullptr ? scope->Database() : nullptr;
+  MsgBoxCString(database != nullptr ? *database->GetLastErrorText() : std::wstring(kNullPointerText), nullptr,
+                kBoxWarning);
+}
+
+}  // namespace quillane

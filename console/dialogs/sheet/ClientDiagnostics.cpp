@@ -1,0 +1,213 @@
+#include "console/dialogs/sheet/ClientDiagnostics.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <array>
+#include <optional>
+
+#include "console/controls/MessageBoxes.h"
+#include "console/dialogs/sheet/PageClientProperties4.h"
+#include "console/dialogs/sheet/SheetClientProperties.h"
+#include "console/module/SnapinIds.h"
+#include "console/scope/ComponentData.h"
+#include "console/util/files/UniqueFileName.h"
+#include "console/util/system/PasswordScrambling.h"
+#include "console/util/system/WinEx.h"
+#include "console/util/text/ErrorText.h"
+#include "console/util/text/NameChecks.h"
+#include "platform/fs/files/file_content.h"
+#include "platform/fs/files/file_ops.h"
+#include "platform/text/format.h"
+#include "platform/text/text.h"
+
+namespace quillane {
+namespace {
+
+constexpr const wchar_t* kNoDiagnosticsText = L"Client Diagnostics are not available for clients with an O.S. of '%s'.";
+constexpr const wchar_t* kNoMacText = L"There is no MAC address for client '%s'.";
+constexpr const wchar_t* kNoTempNameText = L"Could not generate a temporary file name.";
+constexpr const wchar_t* kNoConnectText = L"%s could not connect to %s as user \"%s\".  ";
+constexpr const wchar_t* kNoCreateText = L"Could not create the file \"%s\" due to error: %s";
+constexpr const wchar_t* kNoCleanUpText = L"%s could not perform clean-up on the file %s.";
+constexpr const wchar_t* kTimeoutText = L"Timeout value has reached %i of %i seconds";
+constexpr const wchar_t* kNotReadText = L"%s obtained but could not read the client configuration file.";
+constexpr const wchar_t* kNotRetrievedText = L"%s could not retrieve the client configuration file.";
+constexpr const wchar_t* kVersionSection = L"[Version]\nNumber=%s\nDescription=%s\nCategory=%s\nRV=%s\n\n";
+constexpr const wchar_t* kTerminalFile = L"C:\\Winnt\\System32\\%s.txt";
+// The O.S. words of the clients whose system report program the script runs.
+constexpr std::array<const wchar_t*, 5> kDiagnosedOS = {L"NT", L"NW", L"WW", L"95", L"XP"};
+constexpr int kMinimumSteps = 50;
+
+void PumpWaitingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool IsDiagnosedOS(const std::wstring& os) {
+  for (const wchar_t* word : kDiagnosedOS) {
+    if (os == word) return true;
+  }
+  return false;
+}
+
+std::string WithCrLf(const std::wstring& text) {
+  std::wstring lines;
+  for (const wchar_t c : text) {
+    if (c == L'\n') lines += L'\r';
+    lines += c;
+  }
+  return tolmira::text::narrow(lines);
+}
+
+// What the work needs of the sheet, taken before the first wait.
+struct DiagnosticsRequest {
+  CLIENTINFO client;
+  IDatabaseComponent* database = nullptr;
+  DbConnection* handle = nullptr;
+  std::wstring repository;
+};
+
+class DiagnosticsRun {
+ public:
+  DiagnosticsRun(QPointer<CPageClientProperties4> page, DiagnosticsRequest request)
+      : page_(std::move(page)), request_(std::move(request)), winEx_(nullptr, kProductName) {}
+
+  void Run();
+
+ private:
+  bool WindowExists() const {
+    return page_ != nullptr && page_->Sheet() != nullptr && page_->Sheet()->WindowOpen();
+  }
+  void Show(const std::wstring& text) {
+    if (page_ != nullptr) page_->SetText(text);
+  }
+  void ShowLastError() { Show(*request_.database->GetLastErrorText()); }
+  void Delete(const std::wstring& file) {
+    if (tolmira::fs::delete_file(file) != ERROR_SUCCESS) {
+      MsgBoxText(tolmira::text::format(kNoCleanUpText, kProductName, file), nullptr, kBoxWarning);
+    }
+  }
+  void CancelShare() { winEx_.DisconnectShare(folder_, true); }
+  bool Connect();
+  // The file that came back, or none after the wait.
+  std::optional<std::wstring> Wait(int steps);
+
+  QPointer<CPageClientProperties4> page_;
+  DiagnosticsRequest request_;
+  CWinEx winEx_;
+  std::wstring script_;
+  std::wstring report_;
+  std::wstring reply_;
+  std::wstring folder_;
+  bool abandoned_ = false;
+};
+
+bool DiagnosticsRun::Connect() {
+  folder_ = script_.substr(0, script_.rfind(L'\\'));
+  SWREPINFO* master = nullptr;
+  const std::wstring masterName = L"MASTER";
+  std::wstring user;
+  std::wstring password;
+  if (request_.database->GetSWRepByName(request_.handle, &masterName, &master) && master != nullptr) {
+    user = master->SWREPUSR;
+    password = UnscrambleToCString(master->SWREPPWD);
+  }
+  if (winEx_.ConnectShare(folder_, user, password, 0)) return true;
+  Show(tolmira::text::format(kNoConnectText, kProductName, folder_, user));
+  return false;
+}
+
+std::optional<std::wstring> DiagnosticsRun::Wait(int steps) {
+  for (int step = 1; step <= steps; ++step) {
+    if (tolmira::fs::file_exists(report_)) return report_;
+    if (tolmira::fs::file_exists(reply_)) return reply_;
+    QThread::msleep(100);
+    PumpWaitingMessages();
+    if (step <= kMinimumSteps || step % 10 != 0) continue;
+    if (!WindowExists()) {
+      abandoned_ = true;
+      return std::nullopt;
+    }
+    Show(tolmira::text::format(kTimeoutText, step / 10, steps / 10));
+  }
+  return std::nullopt;
+}
+
+void DiagnosticsRun::Run() {
+  PumpWaitingMessages();
+  const CLIENTINFO& client = request_.client;
+  if (!IsDiagnosedOS(client.OS)) return Show(tolmira::text::format(kNoDiagnosticsText, client.OS));
+  if (client.CLMACADD.empty()) return Show(tolmira::text::format(kNoMacText, client.CLNAME));
+  if (request_.database == nullptr) return MsgBoxText(kNullPointerText, nullptr, kBoxError);
+
+  DWORD counter = TimeStampCounter();
+  script_ = MakeUniqueFileName(request_.repository, L"scr", std::wstring_view(L"txt"), &counter, false);
+  if (script_.empty()) return Show(kNoTempNameText);
+  report_ = MakeUniqueFileName(request_.repository, L"txt", std::nullopt, &counter, false);
+  reply_ = request_.repository + GetFileNamePart(report_, false) + L".err";
+  const std::wstring terminalFile = tolmira::text::format(kTerminalFile, client.CLNAME);
+
+  if (!Connect()) return;
+  if (const LONG written = tolmira::fs::replace_file(script_, WithCrLf(DiagnosticsScript(terminalFile, report_)));
+      written != ERROR_SUCCESS) {
+    Show(tolmira::text::format(kNoCreateText, script_, GetErrorText(written)));
+    return CancelShare();
+  }
+  COMMANDINFO command;
+  command.CLMACADD = client.CLMACADD;
+  command.ACTION = script_;
+  if (!request_.database->AddCommand(request_.handle, &command)) {
+    Delete(script_);
+    ShowLastError();
+    return CancelShare();
+  }
+  PARAMTRINFO* parameters = nullptr;
+  if (!request_.database->GetParameters(request_.handle, &parameters) || parameters == nullptr) {
+    return ShowLastError();
+  }
+
+  const std::optional<std::wstring> returned = Wait(DiagnosticsWaitSteps(parameters->CLINFOTIMEOUT));
+  if (abandoned_) {
+    Delete(script_);
+    return CancelShare();
+  }
+  std::wstring text = tolmira::text::format(kNotRetrievedText, kProductName);
+  if (returned) {
+    const auto bytes = tolmira::fs::read_file(*returned);
+    if (!WindowExists()) {
+      Delete(script_);
+      return CancelShare();
+    }
+    text = bytes ? tolmira::text::widen(*bytes) : tolmira::text::format(kNotReadText, kProductName);
+    Delete(*returned);
+  }
+  if (!WindowExists()) {
+    Delete(script_);
+    return CancelShare();
+  }
+  Show(text);
+  CancelShare();
+}
+
+}  // namespace
+
+std::wstring DiagnosticsScript(const std::wstring& terminalFile, const std::wstring& reportFile) {
+  return tolmira::text::format(kVersionSection, L"Temporary", L"Temporary", L"Temporary", L"") + L"[Script]\n" +
+         L"EX \"C:\\Winnt\\System32\\Winmsd.exe /s /f\"\n" + L"LP \"10\"\n" +
+         tolmira::text::format(L"GF \"%s\" \"%s\"\n", terminalFile, reportFile);
+}
+
+int DiagnosticsWaitSteps(int clientInfoTimeout) {
+  return clientInfoTimeout > 5 ? clientInfoTimeout * 10 : kMinimumSteps;
+}
+
+void GatherClientDiagnostics(QPointer<CPageClientProperties4> page) {
+  if (page == nullptr || page->Sheet() == nullptr) return;
+  const CSheetClientProperties* sheet = page->Sheet();
+  if (sheet->Client() == nullptr) return;
+  DiagnosticsRequest request;
+  request.client = *sheet->Client();
+  request.database = sheet->Scope() != nullptr ? sheet->Scope()->Database() : nullptr;
+  request.handle = sheet->GetDatabaseHandle();
+  request.repository = sheet->RepositoryPath();
+  DiagnosticsRun(std::move(page), std::move(request)).Run();
+}
+
+}  // namespace quillane
