@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "console/controls/ConsoleIcons.h"
+#include "console/dialogs/DialogParts.h"
 #include "console/scope/ComponentData.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
@@ -13,14 +14,6 @@ namespace quillane {
 namespace {
 
 constexpr int kSmallIcon = 16;
-
-QPushButton* AddButton(QWidget* dialog, QBoxLayout* row, const QString& text, const char* name, int id) {
-  auto* button = new QPushButton(text, dialog);
-  button->setObjectName(name);
-  tolmira::ui::SetControlId(button, id);
-  row->addWidget(button);
-  return button;
-}
 
 }  // namespace
 
@@ -38,20 +31,7 @@ int CConsoleDialog::DoModal() {
 }
 
 void CConsoleDialog::AddButtonRow(QBoxLayout* layout) {
-  auto* row = new QHBoxLayout;
-  QPushButton* help = AddButton(this, row, tr("&Help"), "help", IDC_HELP_BUTTON);
-  help->setIcon(LoadConsoleIcon(kHelpIcon));
-  help->setIconSize(QSize(kSmallIcon, kSmallIcon));
-  help->setAutoDefault(false);
-  row->addStretch();
-  QPushButton* ok = AddButton(this, row, tr("OK"), "ok", tolmira::ui::IDOK);
-  ok->setDefault(true);
-  QPushButton* cancel = AddButton(this, row, tr("Cancel"), "cancel", tolmira::ui::IDCANCEL);
-  cancel->setAutoDefault(false);
-  connect(help, &QPushButton::clicked, this, [this] { OnHelp(); });
-  connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  layout->addLayout(row);
+  layout->addLayout(MakeDialogButtons(this, m_pComponentData, m_helpTopic, [this] { OnOK(); }));
 }
 
 QPushButton* MakeBrowseButton(QWidget* parent, const char* objectName) {
@@ -62,10 +42,6 @@ QPushButton* MakeBrowseButton(QWidget* parent, const char* objectName) {
   browse->setAutoDefault(false);
   browse->setFixedWidth(browse->sizeHint().height() + 8);
   return browse;
-}
-
-void CConsoleDialog::OnHelp() {
-  if (m_pComponentData != nullptr) m_pComponentData->ShowHelpTopic(m_helpTopic);
 }
 
 }  // namespace quillane

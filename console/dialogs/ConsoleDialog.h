@@ -14,8 +14,6 @@ class QPushButton;
 
 namespace quillane {
 
-inline constexpr int IDC_HELP_BUTTON = 9;
-inline constexpr UINT kHelpIcon = 299;
 inline constexpr UINT kBrowseIcon = 336;
 
 // A browse button "&..." with the browse icon.
@@ -38,13 +36,11 @@ class CConsoleDialog : public QDialog {
   // OK: checks and stores; calls accept() only when the dialog may close.
   virtual void OnOK() = 0;
 
-  // Appends Help, OK and Cancel, right-aligned, to `layout`.
+  // Appends OK, Cancel and Help, right-aligned, to `layout`; OK runs OnOK.
   void AddButtonRow(QBoxLayout* layout);
   CComponentData* m_pComponentData;
 
  private:
-  void OnHelp();
-
   const wchar_t* m_helpTopic;
 };
 

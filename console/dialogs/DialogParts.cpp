@@ -41,22 +41,31 @@ QPushButton* MakeIconButton(QWidget* parent, const char* name, int id, UINT icon
   return button;
 }
 
-QBoxLayout* MakeDialogButtons(QDialog* dialog, CComponentData* scope, const wchar_t* helpTopic) {
+QBoxLayout* MakeDialogButtons(QDialog* dialog, CComponentData* scope, const wchar_t* helpTopic,
+                              std::function<void()> onOk) {
   auto* row = new QHBoxLayout;
   row->addStretch();
   QPushButton* ok = MakeButton(dialog, "ok", tolmira::ui::IDOK, QObject::tr("OK"));
   ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  if (onOk) {
+    QObject::connect(ok, &QPushButton::clicked, dialog, std::move(onOk));
+  } else {
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  }
   QPushButton* cancel = MakeButton(dialog, "cancel", tolmira::ui::IDCANCEL, QObject::tr("Cancel"));
+  cancel->setAutoDefault(false);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  QPushButton* help = MakeButton(dialog, "help", IDC_HELP_BUTTON, QObject::tr("&Help"));
-  help->setIcon(LoadConsoleIcon(IDI_HELP));
-  QObject::connect(help, &QPushButton::clicked, dialog, [scope, helpTopic] {
-    if (scope != nullptr) scope->ShowHelpTopic(helpTopic);
-  });
   row->addWidget(ok);
   row->addWidget(cancel);
-  row->addWidget(help);
+  if (helpTopic != nullptr) {
+    QPushButton* help = MakeButton(dialog, "help", IDC_HELP_BUTTON, QObject::tr("&Help"));
+    help->setIcon(LoadConsoleIcon(IDI_HELP));
+    help->setAutoDefault(false);
+    QObject::connect(help, &QPushButton::clicked, dialog, [scope, helpTopic] {
+      if (scope != nullptr) scope->ShowHelpTopic(helpTopic);
+    });
+    row->addWidget(help);
+  }
   return row;
 }
 

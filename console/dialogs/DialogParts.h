@@ -4,6 +4,7 @@
 // makes at start that the objects it was given exist.
 #include <QDialog>
 #include <QIcon>
+#include <functional>
 #include <string>
 
 #include "platform/base/win_types.h"
@@ -28,10 +29,12 @@ QPushButton* MakeButton(QWidget* parent, const char* name, int id, const QString
 // A button that shows the icon `iconId`, or `text` when the module carries
 // no such icon.
 QPushButton* MakeIconButton(QWidget* parent, const char* name, int id, UINT iconId, const QString& text);
-// The row of OK, Cancel and Help, right-aligned. OK calls the dialog's
-// accept() (the dialog checks its input there), Cancel reject(), and Help
-// shows `helpTopic` through the snap-in.
-QBoxLayout* MakeDialogButtons(QDialog* dialog, CComponentData* scope, const wchar_t* helpTopic);
+// The row of OK, Cancel and Help, right-aligned. OK runs `onOk`, by
+// default the dialog's accept() (the dialog checks its input there), Cancel
+// reject(), and Help shows `helpTopic` through the snap-in; without a topic
+// there is no Help button.
+QBoxLayout* MakeDialogButtons(QDialog* dialog, CComponentData* scope, const wchar_t* helpTopic,
+                              std::function<void()> onOk = {});
 // Image `index` of a strip of 16-pixel images, green (0, 255, 0)
 // transparent; none when the module carries no such strip.
 QIcon SmallImage(UINT bitmap, int index);

@@ -11,6 +11,7 @@
 
 #include "console/controls/MessageBoxes.h"
 #include "console/module/QuillaneApp.h"
+#include "console/dialogs/DialogParts.h"
 #include "console/packages/DialogButtons.h"
 #include "console/packages/PackageControls.h"
 #include "console/tree/Node.h"
@@ -93,7 +94,7 @@ CDlgEditUpdate::CDlgEditUpdate(CNode* node, CComponentData* componentData, QWidg
   layout->addWidget(MakeText(this, kEditUpdateText));
   layout->addLayout(names);
   layout->addWidget(group);
-  layout->addWidget(MakeOkCancelButtons(this));
+  layout->addLayout(MakeDialogButtons(this, nullptr, nullptr));
 
   connect(now_, &QRadioButton::clicked, this, [this] { EnablePickers(false); });
   connect(nextBoot_, &QRadioButton::clicked, this, [this] { EnablePickers(false); });

@@ -10,6 +10,7 @@
 
 #include "console/controls/MessageBoxes.h"
 #include "console/module/QuillaneApp.h"
+#include "console/dialogs/DialogParts.h"
 #include "console/packages/DialogButtons.h"
 #include "console/packages/PackageRights.h"
 #include "console/scope/ComponentData.h"
@@ -73,7 +74,7 @@ ItemFields LayOutItemDialog(QDialog* dialog, QLabel* text) {
   auto* layout = new QVBoxLayout(dialog);
   layout->addWidget(text);
   layout->addLayout(form);
-  layout->addWidget(MakeOkCancelButtons(dialog));
+  layout->addLayout(MakeDialogButtons(dialog, nullptr, nullptr));
   return fields;
 }
 

@@ -9,7 +9,7 @@
 
 #include "console/controls/MessageBoxes.h"
 #include "console/controls/TreeCtrlX.h"
-#include "console/dialogs/configuration/DialogButtons.h"
+#include "console/dialogs/DialogParts.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/shares/IPRangeList.h"
 #include "console/tree/Node.h"
@@ -75,7 +75,7 @@ CDlgDiscoveryOptions::CDlgDiscoveryOptions(CNode* node, CComponentData* componen
   layout->addWidget(note);
   layout->addLayout(modes);
   layout->addWidget(tree_);
-  layout->addWidget(MakeDialogButtons(*this, componentData_, kHelpTopic));
+  layout->addLayout(MakeDialogButtons(this, componentData_, kHelpTopic));
   resize(460, 360);
 
   connect(subnetsMode_, &QRadioButton::clicked, this, [this] { FillTree(true); });

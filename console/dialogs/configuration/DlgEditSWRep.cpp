@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "console/controls/MessageBoxes.h"
-#include "console/dialogs/configuration/DialogButtons.h"
+#include "console/dialogs/DialogParts.h"
 #include "console/dialogs/configuration/DlgSWRepLocalPath.h"
 #include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
@@ -162,7 +162,7 @@ void CDlgEditSWRep::Build() {
   layout->addLayout(nameRow);
   layout->addWidget(windows);
   layout->addWidget(ftp);
-  layout->addWidget(MakeDialogButtons(*this, componentData_, kHelpTopic));
+  layout->addLayout(MakeDialogButtons(this, componentData_, kHelpTopic));
   setFixedWidth(440);
 }
 

@@ -11,7 +11,7 @@
 
 #include "console/controls/MessageBoxes.h"
 #include "console/dialogs/configuration/AddressField.h"
-#include "console/dialogs/configuration/DialogButtons.h"
+#include "console/dialogs/DialogParts.h"
 #include "console/dialogs/configuration/SubnetAddress.h"
 #include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
@@ -88,7 +88,7 @@ void CDlgEditSubnet::Build() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(note);
   layout->addLayout(fields);
-  layout->addWidget(MakeDialogButtons(*this, componentData_, kHelpTopic));
+  layout->addLayout(MakeDialogButtons(this, componentData_, kHelpTopic));
   setMinimumWidth(420);
 
   connect(bits_, &QSpinBox::valueChanged, this, &CDlgEditSubnet::OnBitCountChanged);

@@ -13,7 +13,7 @@
 #include <list>
 
 #include "console/controls/MessageBoxes.h"
-#include "console/dialogs/configuration/DialogButtons.h"
+#include "console/dialogs/DialogParts.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/shares/IPRangeList.h"
 #include "console/tree/Node.h"
@@ -109,7 +109,7 @@ CDlgIPRange::CDlgIPRange(CNode* node, CComponentData* componentData, QWidget* pa
   layout->addWidget(note);
   layout->addLayout(fields);
   layout->addWidget(warningBox);
-  layout->addWidget(MakeDialogButtons(*this, componentData_, kHelpTopic));
+  layout->addLayout(MakeDialogButtons(this, componentData_, kHelpTopic));
   setFixedWidth(400);
 }
 

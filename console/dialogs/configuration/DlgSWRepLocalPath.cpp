@@ -8,7 +8,7 @@
 
 #include "console/controls/FolderDialog.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/dialogs/configuration/DialogButtons.h"
+#include "console/dialogs/DialogParts.h"
 #include "console/util/files/FolderTree.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
@@ -60,7 +60,7 @@ CDlgSWRepLocalPath::CDlgSWRepLocalPath(CComponentData* componentData, QWidget* p
   layout->addWidget(Note(kQuestion, this));
   layout->addWidget(Note(kLocalNote, this));
   layout->addLayout(pathRow);
-  layout->addWidget(MakeDialogButtons(*this, componentData_, kHelpTopic));
+  layout->addLayout(MakeDialogButtons(this, componentData_, kHelpTopic));
   setFixedWidth(440);
 }
 

@@ -9,7 +9,7 @@
 #include <list>
 
 #include "console/controls/MessageBoxes.h"
-#include "console/dialogs/configuration/DialogButtons.h"
+#include "console/dialogs/DialogParts.h"
 #include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/Node.h"
@@ -100,7 +100,7 @@ CDlgUserPerms::CDlgUserPerms(CNode* userNode, CComponentData* componentData, QWi
   layout->addWidget(note);
   layout->addWidget(administrator_);
   layout->addLayout(groups);
-  layout->addWidget(MakeDialogButtons(*this, componentData_, kHelpTopic));
+  layout->addLayout(MakeDialogButtons(this, componentData_, kHelpTopic));
 }
 
 int CDlgUserPerms::DoModal() {
