@@ -5,8 +5,9 @@
 # default var/ in the checkout) with a fresh SQLite database when it has none,
 # registers the database server, writes the settings an installer would write
 # (only those still missing), and then runs the service host in the
-# foreground until Ctrl-C or SIGTERM; or, with --console, registers the
-# console's snap-in and opens the console instead.
+# foreground until Ctrl-C or SIGTERM, run as root with the FTP server of the
+# master share beside it (scripts/lib/ftp_server.sh); or, with --console,
+# registers the console's snap-in and opens the console instead.
 #
 #   scripts/run.sh [--pxe] [--mgt] [--console] [--setup-only]
 #
@@ -153,6 +154,19 @@ USERNAME=$(id -un)
 EOF
 fi
 
+# Files reach version-3 terminals by FTP from the MASTER share: vsftpd,
+# configured in the root, read-only, started and stopped with the services
+# (scripts/lib/ftp_server.sh). It needs root, as the PXE services do.
+# shellcheck source=scripts/lib/ftp_server.sh
+source scripts/lib/ftp_server.sh
+ftp=false
+if [ "$(id -u)" -eq 0 ]; then
+  ftp=true
+  tolmira_ftp_setup "$root" "$master_share" "$database" "$base/swrep.ini"
+  runuser -u ftp -- test -r "$master_share" -a -x "$master_share" ||
+    echo "run.sh: the system's ftp account cannot read $master_share; terminals will not get files by FTP" >&2
+fi
+
 # The service host installs itself on its first start; -s keeps the result
 # off the screen.
 service_record='HKLM\SYSTEM\CurrentControlSet\Services\Tolmira'
@@ -175,6 +189,7 @@ Tolmira is set up.
   base folder:    $base   (db.ini, import.ini)
   master share:   $master_share
   boot services:  $($pxe && echo "PXE proxy and TFTP on" || echo "off (run with --pxe to switch them on)")
+  FTP server:     $($ftp && echo "vsftpd on port $(tolmira_ftp_port), read-only on the master share ($root/ftp)" || echo "off (needs root)")
   (look inside with: sqlite3 $database)
 EOF
 $setup_only && exit 0
@@ -199,5 +214,12 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 fi
+# The background processes of this run, stopped when it ends.
+children=()
+trap 'kill "${children[@]}" 2>/dev/null || true' EXIT
+if $ftp; then
+  tolmira_ftp_start "$root"
+  children+=("$tolmira_ftp_pid")
+fi
 echo "Running the services; Ctrl-C stops them."
-exec "$bin/tolmira_services"
+"$bin/tolmira_services"
