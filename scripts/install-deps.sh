@@ -10,8 +10,11 @@ packages=(
   # libraries
   libfmt-dev unixodbc unixodbc-dev libsqliteodbc odbc-postgresql sqlite3
   qt6-base-dev qt6-webengine-dev libsnmp-dev
+  # the FTP server that run.sh starts for the MASTER repository (and the
+  # tests' FTP peer)
+  vsftpd
   # peers used by the tests
-  postgresql snmpd snmp tftp-hpa curl vsftpd iproute2 procps
+  postgresql snmpd snmp tftp-hpa curl iproute2 procps
 )
 
 missing=()

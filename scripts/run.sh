@@ -5,9 +5,10 @@
 # default var/ in the checkout) with a fresh SQLite database when it has none,
 # registers the database server, writes the settings an installer would write
 # (only those still missing), and then runs the service host (and, with
-# --mgt, Hovlet) until Ctrl-C or SIGTERM, printing the services' log lines;
-# or, with --console, registers the console's snap-in and opens the console
-# instead.
+# --mgt, Hovlet; run as root, the FTP server of the master share,
+# scripts/lib/ftp_server.sh) until Ctrl-C or SIGTERM, printing the services'
+# log lines; or, with --console, registers the console's snap-in and opens
+# the console instead.
 #
 #   scripts/run.sh [--pxe] [--mgt] [--console] [--setup-only]
 #
@@ -159,6 +160,19 @@ USERNAME=$(id -un)
 EOF
 fi
 
+# Files reach version-3 terminals by FTP from the MASTER share: vsftpd,
+# configured in the root, read-only, started and stopped with the services
+# (scripts/lib/ftp_server.sh). It needs root, as the PXE services do.
+# shellcheck source=scripts/lib/ftp_server.sh
+source scripts/lib/ftp_server.sh
+ftp=false
+if [ "$(id -u)" -eq 0 ]; then
+  ftp=true
+  tolmira_ftp_setup "$root" "$master_share" "$database" "$base/swrep.ini"
+  runuser -u ftp -- test -r "$master_share" -a -x "$master_share" ||
+    echo "run.sh: the system's ftp account cannot read $master_share; terminals will not get files by FTP" >&2
+fi
+
 # The service host installs itself on its first start; -s keeps the result
 # off the screen.
 service_record='HKLM\SYSTEM\CurrentControlSet\Services\Tolmira'
@@ -181,6 +195,7 @@ Tolmira is set up.
   base folder:    $base   (db.ini, import.ini)
   master share:   $master_share
   boot services:  $($pxe && echo "PXE proxy and TFTP on" || echo "off (run with --pxe to switch them on)")
+  FTP server:     $($ftp && echo "vsftpd on port $(tolmira_ftp_port), read-only on the master share ($root/ftp)" || echo "off (needs root)")
   (look inside with: sqlite3 $database)
 EOF
 $setup_only && exit 0
@@ -206,8 +221,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 fi
 # The service host runs the services; with --mgt, Hovlet runs beside it for
-# the SNMP terminals. Both run in the background of this script, which stops
-# both (SIGTERM, then waits) when either ends, on Ctrl-C and on SIGTERM.
+# the SNMP terminals, and as root the FTP server. All run in the background
+# of this script, which stops them all (SIGTERM, then waits) when one ends,
+# on Ctrl-C and on SIGTERM.
 children=()
 stop_children() {
   [ ${#children[@]} -gt 0 ] || return 0
@@ -217,6 +233,10 @@ stop_children() {
 trap stop_children EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+if $ftp; then
+  tolmira_ftp_start "$root"
+  children+=("$tolmira_ftp_pid")
+fi
 if $mgt; then
   # Traps come to UDP 162, which needs root; a run without it listens on a
   # port of its own.

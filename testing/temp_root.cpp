@@ -6,23 +6,35 @@
 
 namespace tolmira::testing {
 
-TempRoot::TempRoot() {
+namespace {
+
+std::filesystem::path MakeTempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tolmira-root-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  return pattern;
+}
+
+}  // namespace
+
+RootInUse::RootInUse(const std::filesystem::path& path) {
   if (const char* old = std::getenv("TOLMIRA_ROOT")) {
     previous_ = old;
     had_previous_ = true;
   }
-  setenv("TOLMIRA_ROOT", path_.c_str(), 1);
+  setenv("TOLMIRA_ROOT", path.c_str(), 1);
 }
 
-TempRoot::~TempRoot() {
+RootInUse::~RootInUse() {
   if (had_previous_) {
     setenv("TOLMIRA_ROOT", previous_.c_str(), 1);
   } else {
     unsetenv("TOLMIRA_ROOT");
   }
+}
+
+TempRoot::TempRoot() : path_(MakeTempFolder()), in_use_(path_) {}
+
+TempRoot::~TempRoot() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }

@@ -1,5 +1,7 @@
 #include "terminal/agent/agent_options.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <map>
@@ -10,6 +12,7 @@
 #include "platform/net/address.h"
 #include "platform/profile/profile.h"
 #include "protocol/agent/agent_codes.h"
+#include "protocol/agent/discovery_datagram.h"
 
 namespace {
 
@@ -44,6 +47,13 @@ std::optional<std::string> ReadConfiguredServers(AgentOptions& options) {
   return std::nullopt;
 }
 
+// This machine's host name, the terminal's name unless --name gives one.
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return std::string();
+  return name;
+}
+
 }  // namespace
 
 bool ServerAllowed(const AgentOptions& options, std::uint32_t address) {
@@ -65,6 +75,11 @@ std::variant<AgentOptions, std::string> ParseAgentOptions(const std::vector<std:
     if (name == "--user") {
       if (value.empty()) return "--user needs a name";
       options.user = value;
+      continue;
+    }
+    if (name == "--name") {
+      if (value.empty() || value.size() > kDiscoveryTextMax) return "--name needs a name of 1 to 511 characters";
+      options.name = value;
       continue;
     }
     if (name != "--port" && name != "--mac" && name != "--vendor" && name != "--os" && name != "--version" &&
@@ -96,6 +111,7 @@ std::variant<AgentOptions, std::string> ParseAgentOptions(const std::vector<std:
   if (!std::filesystem::is_directory(given["--root"], error)) return "--root needs an existing folder";
   options.root = std::filesystem::canonical(given["--root"], error);
   if (error) return "--root cannot be resolved: " + error.message();
+  if (options.name.empty()) options.name = HostName();
   if (options.allowedServers.empty() && !options.anyServer) {
     if (const auto wrong = ReadConfiguredServers(options)) return *wrong;
   }

@@ -1,11 +1,13 @@
 #pragma once
 // The agent's command line:
 //   tolmira-agent --port N --mac 12HEXDIGITS --vendor N --os KIND --version 3|2 --root DIR
-//                 [--allow-server ADDRESS|any]... [--user NAME]
+//                 [--allow-server ADDRESS|any]... [--user NAME] [--name TERMINAL]
 // Port 0 lets the system choose a free port (the agent prints the one it
 // listens on). KIND is a two-letter operating-system word (NT, 95, CE, NW, 2K, XP, LX, HP,
 // BD, AT, SN); DIR is the folder that stands for the terminal's disk. NAME
-// is the user logged on at the terminal (none when not given).
+// is the user logged on at the terminal (none when not given). TERMINAL is
+// the terminal's name, which discovery reports and searches by (this
+// machine's host name when not given).
 //
 // The agent serves only the servers its configuration allows: the
 // addresses of --allow-server, or, when none is given, those of the key
@@ -32,6 +34,7 @@ struct AgentOptions {
   std::vector<std::uint32_t> allowedServers;  // host order
   bool anyServer = false;                     // "any": every server is served
   std::string user;                           // empty: no one is logged on
+  std::string name;                           // the terminal's name
 };
 
 // The terminal's own configuration file, at the top of its disk.

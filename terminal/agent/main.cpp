@@ -2,6 +2,7 @@
 // disk is a folder of this machine.
 
 #include <signal.h>
+#include <stdlib.h>
 
 #include <cstring>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "terminal/agent/agent_discovery.h"
 #include "terminal/agent/agent_server.h"
 #include "terminal/agent/terminal/terminal_files.h"
 #include "terminal/agent/terminal/terminal_registry.h"
@@ -19,7 +21,7 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<std::string>(&parsed)) {
     std::cerr << "tolmira-agent: " << *error << "\n"
               << "usage: tolmira-agent --port N --mac 12HEXDIGITS --vendor N --os KIND --version 3|2 --root DIR"
-                 " [--allow-server ADDRESS|any]... [--user NAME]\n";
+                 " [--allow-server ADDRESS|any]... [--user NAME] [--name TERMINAL]\n";
     return 2;
   }
   const AgentOptions& options = std::get<AgentOptions>(parsed);
@@ -34,6 +36,13 @@ int main(int argc, char** argv) {
   // A program that stops reading its input must not end the agent.
   signal(SIGPIPE, SIG_IGN);
 
+  // The terminal's registry and the rest of the platform's state live under
+  // its own root, never under the platform root of the machine it runs on
+  // (which may be a server's); the programs it starts inherit that root.
+  if (::setenv("TOLMIRA_ROOT", options.root.c_str(), 1) != 0) {
+    std::cerr << "tolmira-agent: cannot use " << options.root << " as the platform root\n";
+    return 1;
+  }
   if (WriteTerminalIdentity(options.vendorId) != ERROR_SUCCESS) {
     std::cerr << "tolmira-agent: the vendor id could not be written to the registry\n";
   }
@@ -52,13 +61,23 @@ int main(int argc, char** argv) {
               << "\n";
     return 1;
   }
-  std::thread signalWaiter([&server, &stopSignals] {
+  AgentDiscovery discovery(options);
+  if (!discovery.Listening()) {
+    std::cerr << "tolmira-agent: cannot listen for discovery on UDP port " << kAgentDiscoveryPort << ": "
+              << std::strerror(discovery.ListenError()) << "; the servers reach this terminal only at its address\n";
+  }
+  std::thread signalWaiter([&server, &discovery, &stopSignals] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    discovery.Stop();
     server.Stop();
+  });
+  std::thread discoveryAnswerer([&discovery] {
+    if (discovery.Listening()) discovery.Run();
   });
   std::cout << "tolmira-agent listening on port " << server.Port() << std::endl;
   server.Run();
   signalWaiter.join();
+  discoveryAnswerer.join();
   return 0;
 }

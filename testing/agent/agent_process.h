@@ -1,6 +1,6 @@
 #pragma once
-// A tolmira-agent process for one test: started on a free port, stopped
-// with SIGTERM when the test ends.
+// A tolmira-agent process for one test: started on a free port (unless the
+// options name one), stopped with SIGTERM when the test ends.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,9 +18,11 @@ enum class AgentServers { thisMachineUnlessNamed, asConfigured };
 class AgentProcess {
  public:
   // Starts the agent with the given options (the port is chosen by the
-  // agent) and waits for its "listening" line.
+  // agent unless they hold --port) and waits for its "listening" line. The
+  // launcher words go before the program (for instance `ip netns exec NAME`).
   explicit AgentProcess(const std::vector<std::string>& options,
-                        AgentServers servers = AgentServers::thisMachineUnlessNamed);
+                        AgentServers servers = AgentServers::thisMachineUnlessNamed,
+                        const std::vector<std::string>& launcher = {});
   AgentProcess(const AgentProcess&) = delete;
   AgentProcess& operator=(const AgentProcess&) = delete;
 

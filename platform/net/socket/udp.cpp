@@ -30,6 +30,11 @@ int UdpSocket::set_broadcast(bool on) {
   return ::setsockopt(socket_.native(), SOL_SOCKET, SO_BROADCAST, &value, sizeof value) == 0 ? 0 : errno;
 }
 
+int UdpSocket::set_reuse_address(bool on) {
+  const int value = on ? 1 : 0;
+  return ::setsockopt(socket_.native(), SOL_SOCKET, SO_REUSEADDR, &value, sizeof value) == 0 ? 0 : errno;
+}
+
 int UdpSocket::send_to(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data) const {
   const sockaddr_in target = make_sockaddr(address, port);
   for (;;) {

@@ -31,6 +31,9 @@ class UdpSocket {
   std::uint16_t port() const;
   // Allows sending to broadcast addresses. Returns 0 or errno.
   int set_broadcast(bool on);
+  // Lets other sockets that allow it bind the same port (before bind); each
+  // of them receives the broadcasts to it. Returns 0 or errno.
+  int set_reuse_address(bool on);
 
   // Sends one datagram; 0 or errno.
   int send_to(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data) const;

@@ -35,5 +35,16 @@ TEST(Udp, ReceiveEndsOnTimeoutOrStop) {
   EXPECT_EQ(receiver.receive_from(buffer, Milliseconds(30000), &stop).result.status, IoStatus::interrupted);
 }
 
+TEST(Udp, SocketsThatAllowItShareAPort) {
+  UdpSocket first;
+  ASSERT_EQ(first.set_reuse_address(true), 0);
+  ASSERT_EQ(first.bind(kAnyAddress, 0), 0);
+  UdpSocket second;
+  ASSERT_EQ(second.set_reuse_address(true), 0);
+  EXPECT_EQ(second.bind(kAnyAddress, first.port()), 0);
+  UdpSocket unwilling;
+  EXPECT_NE(unwilling.bind(kAnyAddress, first.port()), 0);
+}
+
 }  // namespace
 }  // namespace tolmira::net

@@ -19,8 +19,8 @@ namespace reg = tolmira::registry;
 
 constexpr const wchar_t* kMac = L"0010A412ABCD";
 
-// A value of the terminal's registry, which the agent keeps in the platform
-// registry of the test's root.
+// A value of the terminal's registry, written while the agent's root is the
+// platform root of the test (the agent keeps its registry under its own root).
 void TerminalValue(const wchar_t* key, const wchar_t* name, const std::wstring& value) {
   reg::Key opened;
   ASSERT_EQ(opened.create(reg::HKEY_LOCAL_MACHINE, key), ERROR_SUCCESS);
@@ -42,7 +42,7 @@ class ClientInfoTest : public CommsDbTest {
  protected:
   // Starts the agent of a terminal (MAC kMac) on a free port of loopback.
   void StartAgent(const char* os, const char* vendor) {
-    const fs::path disk = root.path() / "disk";
+    const fs::path disk = Disk();
     fs::create_directories(disk);
     std::ofstream(disk / "pivoserv.ver") << "[Version]\r\nNumber=4.1\r\n";
     std::ofstream(disk / "client.ver") << "[Version]\r\nNumber=7.0\r\n";
@@ -60,6 +60,7 @@ class ClientInfoTest : public CommsDbTest {
                            {L"CUSTOM1", L"old"},
                            {L"TASKBARVERSION", L"kept"}});
   }
+  fs::path Disk() const { return root.path() / "disk"; }
   tag_CLIENTINFO Row() {
     tag_CLIENTINFO info;
     EXPECT_NE(DB_GetClientInfo(OpenHandle(), kMac, &info), 0);
@@ -72,17 +73,20 @@ class ClientInfoTest : public CommsDbTest {
 TEST_P(ClientInfoTest, AWindowsFamilyTerminalIsReadFromItsRegistry) {
   const wchar_t* knt = L"Software\\KNT";
   const wchar_t* control = L"System\\CurrentControlSet\\Control\\KNT";
-  TerminalValue(L"System\\CurrentControlSet\\Control\\ComputerName\\ComputerName", L"ComputerName", L"TERM-7");
-  TerminalValue(L"Software\\Microsoft\\Windows NT\\CurrentVersion", L"ProductID", L"55041-OEM");
-  TerminalValue(L"Software\\Microsoft\\Windows NT\\CurrentVersion", L"RegisteredOrganization", L"Acme");
-  TerminalValue(knt, L"Version", L"5.2");
-  TerminalValue(L"Software\\KNT\\Custom", L"2", L"second");
-  TerminalNumber(control, L"HWPlatform", 3);
-  TerminalValue(control, L"SerialNumber", L"SN-1");
-  TerminalNumber(L"System\\CurrentControlSet\\Control\\Windows", L"", 300);  // the default value
-  TerminalValue(L"Software\\Tolmira\\Network", L"Subnet Mask", L"255.255.255.0");
-  TerminalValue(L"Software\\Tolmira\\Network", L"DNS Server 1", L"10.0.0.53");
-  TerminalValue(L"Software\\Tolmira\\Network", L"WINS Server 1", L"N/A");
+  {
+    tolmira::testing::RootInUse terminal(Disk());
+    TerminalValue(L"System\\CurrentControlSet\\Control\\ComputerName\\ComputerName", L"ComputerName", L"TERM-7");
+    TerminalValue(L"Software\\Microsoft\\Windows NT\\CurrentVersion", L"ProductID", L"55041-OEM");
+    TerminalValue(L"Software\\Microsoft\\Windows NT\\CurrentVersion", L"RegisteredOrganization", L"Acme");
+    TerminalValue(knt, L"Version", L"5.2");
+    TerminalValue(L"Software\\KNT\\Custom", L"2", L"second");
+    TerminalNumber(control, L"HWPlatform", 3);
+    TerminalValue(control, L"SerialNumber", L"SN-1");
+    TerminalNumber(L"System\\CurrentControlSet\\Control\\Windows", L"", 300);  // the default value
+    TerminalValue(L"Software\\Tolmira\\Network", L"Subnet Mask", L"255.255.255.0");
+    TerminalValue(L"Software\\Tolmira\\Network", L"DNS Server 1", L"10.0.0.53");
+    TerminalValue(L"Software\\Tolmira\\Network", L"WINS Server 1", L"N/A");
+  }
   StartAgent("XP", "6");
   StoredClient(L"127.0.0.1");
 

@@ -6,17 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <optional>
 
-#include "common/password_scrambler.h"
-#include "platform/odbc/connect/connection_string.h"
-#include "platform/text/bounded_copy.h"
-#include "platform/text/text.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/Tremick.h"
-#include "services/comms/tests/comms_test_support.h"
+#include "services/comms/tests/com_service_fixture.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/discovery/target_list.h"
 #include "testing/agent/agent_process.h"
@@ -24,63 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tolmira::text::copy_bounded;
-
-// The folder C:\Tolmira of the private root, the service's base directory.
-fs::path BaseFolder(const tolmira::testing::TempRoot& root) { return root.path() / "drives" / "c" / "Tolmira"; }
-
-void WriteDbIni(const tolmira::testing::TempRoot& root, const std::string& lines) {
-  fs::create_directories(BaseFolder(root));
-  std::ofstream(BaseFolder(root) / "db.ini") << "[Database]\n" << lines;
-}
-
-// com_service on a thread of its own.
-class RunningService {
- public:
-  explicit RunningService(tolmira::window::HWND host)
-      : m_exit(std::async(std::launch::async, [host] { return com_service(host); })) {}
-  ~RunningService() {
-    if (m_exit.valid()) Stop();
-  }
-  // SignalExit, then the exit code of com_service.
-  unsigned Stop() {
-    EXPECT_EQ(SignalExit(), 0);
-    return m_exit.get();
-  }
-
- private:
-  std::future<unsigned> m_exit;
-};
-
-class ComServiceTest : public CommsDbTest {
- protected:
-  void SetUp() override {
-    CommsDbTest::SetUp();
-    if (HasFatalFailure()) return;
-    SetServiceString(L"BaseDir", L"C:\\Tolmira");
-    const tag_DBINFO record = ConnectionRecord();
-    WriteDbIni(root, std::string("type=") + (engine() == tolmira::odbc::Engine::sqlite ? "SQLITE" : "POSTGRESQL") +
-                         "\npath=" + tolmira::text::narrow(record.server) + "\n");
-    if (record.user[0] != L'\0') SetServiceString(L"Database User", record.user);
-    SetServiceString(L"Database Password", ScramblePassword(record.password));
-    UseFreeServicePorts();
-    fs::create_directories(root.path() / "shares" / "rep");
-    InsertMasterAndParameters(L"\\\\localhost\\rep\\", L"DOM\\admin", L"secret");
-    Execute(L"UPDATE PARAMTR SET POLLINTR = 50, POLLINTP = 100");
-    // Opened before the service starts: the PostgreSQL driver's connect is
-    // not safe to run on two threads at once.
-    commandDb = OpenHandle();
-  }
-
-  void Command(const wchar_t* mac, const wchar_t* action) {
-    tag_RTPENDINFO command;
-    copy_bounded(command.CLMACADD, mac);
-    copy_bounded(command.ACTION, action);
-    ASSERT_NE(DB_SetCommand(commandDb, &command), 0);
-  }
-
-  long commandDb = 0;
-};
 
 TEST_P(ComServiceTest, RealTimeCommandsAreCarriedOutUntilSignalExit) {
   InsertRow(L"CLIENTS", {{L"CLMACADD", L"0010A412ABCD"}, {L"CLNAME", L"term1"}});

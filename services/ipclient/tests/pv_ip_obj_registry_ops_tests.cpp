@@ -70,8 +70,12 @@ TEST_F(TerminalTest, VersionTwoSetsTextThroughAMergeAndReadsThroughAnExport) {
   const std::uint32_t number = 26;
   EXPECT_EQ(Object().PivoSetRegVal(kKey, L"Number", 4, &number), -8);
   EXPECT_EQ(Object().PivoSetRegVal(kKey, L"Evil", 1, L"x\"\r\n\"Other\"=\"y"), -1);
-  // A DWORD from the export: "dword:0000001a".
-  ASSERT_EQ(reg::write_dword(reg::HKEY_LOCAL_MACHINE, L"Software\\Site", L"Number", 26), ERROR_SUCCESS);
+  // A DWORD from the export: "dword:0000001a" (the agent keeps its registry
+  // under its own root).
+  {
+    tolmira::testing::RootInUse terminal(Disk());
+    ASSERT_EQ(reg::write_dword(reg::HKEY_LOCAL_MACHINE, L"Software\\Site", L"Number", 26), ERROR_SUCCESS);
+  }
   wchar_t buffer[kPivoTextChars] = {};
   EXPECT_EQ(Object().PivoGetRegVal(kKey, L"Number", 4, buffer, kPivoTextChars), 0);
   std::uint32_t read = 0;
@@ -162,13 +166,19 @@ TEST_F(TerminalTest, ImageVersionInBothVersions) {
   ASSERT_EQ(SetBaseDirectory((m_root.path() / "base").wstring().c_str()), 1);
   for (const char* version : {"3", "2"}) {
     SCOPED_TRACE(version);
-    ASSERT_EQ(reg::write_string(reg::HKEY_LOCAL_MACHINE, L"Software\\KNT", L"Version", L"4.2"), ERROR_SUCCESS);
-    ASSERT_EQ(reg::write_string(reg::HKEY_LOCAL_MACHINE, L"Software\\KNT", L"Build", L"b17"), ERROR_SUCCESS);
+    {
+      tolmira::testing::RootInUse terminal(Disk());
+      ASSERT_EQ(reg::write_string(reg::HKEY_LOCAL_MACHINE, L"Software\\KNT", L"Version", L"4.2"), ERROR_SUCCESS);
+      ASSERT_EQ(reg::write_string(reg::HKEY_LOCAL_MACHINE, L"Software\\KNT", L"Build", L"b17"), ERROR_SUCCESS);
+    }
     Start(version, "NT");
     EXPECT_EQ(Object().PivoGetImage(image, 64), 0);
     EXPECT_STREQ(image, L"4.2b17");
     // Without the registry values the image file answers.
-    ASSERT_EQ(reg::Key(reg::HKEY_LOCAL_MACHINE).delete_tree(L"Software\\KNT"), ERROR_SUCCESS);
+    {
+      tolmira::testing::RootInUse terminal(Disk());
+      ASSERT_EQ(reg::Key(reg::HKEY_LOCAL_MACHINE).delete_tree(L"Software\\KNT"), ERROR_SUCCESS);
+    }
     WriteFile(Disk() / "IMAGE.VER", "[Version]\r\nNUMBER=NT-2003\r\n");
     EXPECT_EQ(Object().PivoGetImage(image, 64), 0);
     EXPECT_STREQ(image, L"NT-2003");

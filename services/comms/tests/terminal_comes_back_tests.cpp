@@ -1,0 +1,112 @@
+// A terminal that is down when its update is due gets it once it is back:
+// the client-communications service and a real tolmira-agent, each in a
+// network namespace of its own, joined by a veth pair (10.9.0.0/24) on the
+// standard ports. The worker cannot reach the terminal at its stored
+// address, searches for it by UDP discovery, and the agent, started again
+// meanwhile, answers; the update then runs and is booked.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "services/comms/tests/com_service_fixture.h"
+#include "services/ipclient/discovery/agent_discovery.h"
+#include "testing/agent/agent_process.h"
+#include "testing/db/pending_test.h"
+#include "testing/netns/network_namespace.h"
+#include "testing/process/eventually.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tolmira::net::testing::NetworkNamespace;
+
+constexpr const char* kMac = "0010A412ABCD";
+constexpr const wchar_t* kWideMac = L"0010A412ABCD";
+constexpr const char* kServerAddress = "10.9.0.2";
+constexpr const char* kTerminalAddress = "10.9.0.3";
+
+// A search round lasts 20 seconds; the update is done within two of them.
+bool WithinTwoSearchRounds(const std::function<bool()>& condition) {
+  return tolmira::testing::Eventually(condition, std::chrono::seconds(45), std::chrono::milliseconds(100));
+}
+
+class TerminalComesBackTest : public ComServiceTest {
+ protected:
+  void SetUp() override {
+    ComServiceTest::SetUp();
+    if (HasFatalFailure()) return;
+    // Each namespace is private: the service uses the ports of discovery
+    // that agents answer on.
+    SetDiscoveryPorts(kDiscoveryRequestPort, kDiscoveryReplyPort);
+    m_server.run({"/usr/sbin/ip", "link", "add", "v0", "type", "veth", "peer", "name", "v1", "netns",
+                  m_terminal.name()});
+    m_server.run({"/usr/sbin/ip", "addr", "add", std::string(kServerAddress) + "/24", "brd", "+", "dev", "v0"});
+    m_server.run({"/usr/sbin/ip", "link", "set", "v0", "up"});
+    m_terminal.run({"/usr/sbin/ip", "addr", "add", std::string(kTerminalAddress) + "/24", "brd", "+", "dev", "v1"});
+    m_terminal.run({"/usr/sbin/ip", "link", "set", "v1", "up"});
+    fs::create_directories(Disk());
+  }
+
+  fs::path Disk() const { return root.path() / "disk"; }
+
+  std::unique_ptr<AgentProcess> StartAgent() {
+    return std::make_unique<AgentProcess>(
+        std::vector<std::string>{"--port", "44955", "--mac", kMac, "--vendor", "17", "--os", "XP", "--version", "3",
+                                 "--root", Disk().string(), "--allow-server", kServerAddress, "--name", "TERM8"},
+        AgentServers::asConfigured, m_terminal.exec_prefix());
+  }
+
+  std::int64_t Count(const std::wstring& table) {
+    return db().query_int64(L"SELECT COUNT(*) FROM " + table + L" WHERE CLMACADD = ?", {kWideMac}).value_or(-1);
+  }
+
+  NetworkNamespace m_server;
+  NetworkNamespace m_terminal;
+};
+
+TEST_P(TerminalComesBackTest, AnUpdateDueWhileTheTerminalIsDownIsDoneOnceItIsBack) {
+  const fs::path share = root.path() / "shares" / "rep";
+  std::ofstream(share / "Pkg1.tsp", std::ios::binary)
+      << "[Version]\r\nNUMBER=1\r\nCategory=Applications\r\n[Script]\r\nDF \"c:\\a.txt\"\r\n";
+  std::ofstream(Disk() / "a.txt") << "x";
+  InsertRow(L"SUBNET", {{L"SUBNET", L"10.9.0.255"}});
+  InsertRow(L"CLIENTS", {{L"CLMACADD", kWideMac}, {L"IPADDR", L"10.9.0.3"}, {L"MGMTTYPE", L"Agent"}});
+  InsertRow(L"SWPKGS", {{L"SWPKGNAM", L"Pkg1"}, {L"SWPKGCAT", L"Applications"}, {L"SCRIPTFILE", L"Pkg1.tsp"}});
+
+  // The terminal runs, and is switched off before its update is due.
+  std::unique_ptr<AgentProcess> agent = StartAgent();
+  agent->Stop();
+  InsertRow(L"PENDING", {{L"CLMACADD", kWideMac},
+                         {L"SWPKGNAM", L"Pkg1"},
+                         {L"\"ORDER\"", 1},
+                         {L"UPDTYPE", L"SCHEDULED"},
+                         {L"SCHDATETIME", pending_test::At(pending_test::MinutesFromNow(-1))},
+                         {L"CRTDATETIME", pending_test::At(pending_test::MinutesFromNow(-2))},
+                         {L"CRTUSER", L"admin"},
+                         {L"STATUS", L"PENDING"},
+                         {L"TIMESTRIED", 0},
+                         {L"MAXPOST", 2}});
+
+  RunningService service(window.handle(), &m_server);
+  ASSERT_TRUE(window.WaitForLine("Client IP changed or client is turned off - Sending Discovery & WOL"));
+  // The terminal comes back while the service searches for it.
+  agent = StartAgent();
+  EXPECT_TRUE(WithinTwoSearchRounds([&] { return Count(L"PENDING") == 0 && Count(L"CLSWPKGS") == 1; }))
+      << "PENDING rows " << Count(L"PENDING") << ", CLSWPKGS rows " << Count(L"CLSWPKGS");
+  EXPECT_FALSE(fs::exists(Disk() / "a.txt"));
+  EXPECT_FALSE(window.Logged("Unable To Discover\\Wake Client"));
+  EXPECT_EQ(service.Stop(), 0u);
+}
+
+// SQLite only: the service runs inside its namespace, where the PostgreSQL
+// peer's loopback port cannot be reached; the road under test is the
+// network's, not the engine's.
+INSTANTIATE_TEST_SUITE_P(OnSqlite, TerminalComesBackTest, ::testing::Values(tolmira::odbc::Engine::sqlite),
+                         ::tolmira::testing::engine_test_name);
+
+}  // namespace
