@@ -128,6 +128,9 @@ EOF
 if [ ! -e "$bin/db.ini" ] || [ -L "$bin/db.ini" ]; then
   ln -sfn "$base/db.ini" "$bin/db.ini"
 fi
+# The database set-up wizard restarts the service with netsvc of the base
+# directory.
+ln -sfn "$bin/netsvc" "$base/netsvc"
 write_once "$base/import.ini" <<EOF
 [setup]
 Type=sqlite

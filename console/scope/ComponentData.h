@@ -34,6 +34,10 @@ inline constexpr const wchar_t* kInvalidGroupNameText =
 // The null-pointer message, shown wherever a console object misses a pointer it needs.
 inline constexpr const wchar_t* kNullPointerText =
     L"A NULL pointer was passed but intercepted.  Please shutdown the program to avoid loss of data.";
+// A database never set up, opened by a user outside the domain's administrators.
+inline constexpr const wchar_t* kNotSetUpText =
+    L"This database has not been set up yet.  You must be an Administrator on the domain %s to configure a database "
+    L"for the first time.";
 // String 215: the group of the clients that have no value for a level.
 inline constexpr const wchar_t* kUnassignedGroup = L"Unassigned";
 
@@ -139,6 +143,9 @@ class CComponentData final
   // manager folders were added. A node that holds a handle gives false at
   // once; every refusal shows its message and leaves the node closed.
   bool OpenDatabase(CNode* node);
+  // The connection of the record, with one credential prompt when the
+  // server refused the login; the connect warning on failure.
+  DbConnection* ConnectDatabase(IDatabaseComponent& database, DBCONNECTINFO& info);
 
   // The fixed folders (populate/Folders.cpp).
   void AddManagerNodes(CNode* node);
@@ -164,9 +171,10 @@ class CComponentData final
   bool PopulateRepositories(CNode* node);
   bool PopulateDefaultImages(CNode* node);
   bool PopulateIPRanges(CNode* node);
-  // Entry points that later parts of the console fill (the database wizard
-  // and the repair of a missing repository). See ScopeEntryPoints.cpp.
+  // The database set-up wizard (handlers/DatabaseSetupHandlers.cpp).
   void RunDatabaseWizard();
+  // The repair of a missing repository, which a later part of the console
+  // fills (ScopeEntryPoints.cpp).
   bool OnRepairRepository(CNode* node);
 
   // The result pane shows the node again (the current node when none).
@@ -212,9 +220,6 @@ class CComponentData final
   void ShowNullPointer() const;
   void ShowLastError() const;
   void ShowWarning(const std::wstring& text) const;
-  // The connection of the record, with one credential prompt when the
-  // server refused the login; the connect warning on failure.
-  DbConnection* ConnectDatabase(IDatabaseComponent& database, DBCONNECTINFO& info);
   // Our credential prompt; the entered login goes into the record. False
   // when it was cancelled.
   bool PromptDatabaseLogin(DBCONNECTINFO& info) const;

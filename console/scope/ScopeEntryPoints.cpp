@@ -1,6 +1,5 @@
 // The operations the expansion dispatch and the rebuilds call, whose work
 // belongs to later parts of the console:
-//   - RunDatabaseWizard: the database set-up wizard;
 //   - OnRepairRepository: the scope-pane command that repairs a missing
 //     MASTER repository;
 //   - PopulateIPRanges: reading IPRanges.txt of the MASTER share, which comes
@@ -10,6 +9,5 @@
 // expansion; the others do nothing.
 #include "console/scope/ComponentData.h"
 
-void CComponentData::RunDatabaseWizard() {}
 bool CComponentData::OnRepairRepository(CNode*) { return false; }
 bool CComponentData::PopulateIPRanges(CNode*) { return false; }
