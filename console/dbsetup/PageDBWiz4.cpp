@@ -10,6 +10,7 @@
 #include "console/dbsetup/SheetDBWiz.h"
 #include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
+#include "console/util/files/SharePath.h"
 #include "console/util/system/WinEx.h"
 
 namespace quillane {
@@ -26,13 +27,6 @@ constexpr const wchar_t* kNotNetworkPathText =
     L"the shared Software Repository directory via Network Neighborhood.";
 // The message the share connection shows when it fails.
 constexpr UINT kRepositoryConnectMessage = 1249;
-
-// \\SERVER\SHARE of a path \\SERVER\SHARE\...
-std::wstring ShareOf(const std::wstring& path) {
-  const std::size_t afterServer = path.find(L'\\', 2);
-  if (afterServer == std::wstring::npos) return path;
-  return path.substr(0, path.find(L'\\', afterServer + 1));
-}
 
 }  // namespace
 
@@ -82,7 +76,7 @@ int CPageDBWiz4::OnWizardNext() {
   sheet->m_strShareUser = m_user->text().toStdWString();
   sheet->m_strSharePassword = m_password->text().toStdWString();
   CWinEx win(this, kProductName);
-  std::wstring share = ShareOf(path);
+  std::wstring share = ShareOfPath(path);
   if (!win.ConnectShare(share, sheet->m_strShareUser, sheet->m_strSharePassword, kRepositoryConnectMessage)) {
     return tolmira::ui::kWizardStay;
   }

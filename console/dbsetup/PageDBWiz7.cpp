@@ -48,7 +48,7 @@ CPageDBWiz7::CPageDBWiz7() : PropertyPage(kDBWizCaption, IDD_DBWIZ_USERS) {
   addUser->setWordWrap(true);
   m_list = new QListWidget(this);
   m_list->setObjectName("users");
-  m_list->setViewMode(QListView::IconMode);
+  m_list->setViewMode(QListView::ListMode);
   m_account = new QLineEdit(this);
   m_account->setObjectName("account");
   m_account->setPlaceholderText("DOMAIN\\user");

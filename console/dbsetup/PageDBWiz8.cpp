@@ -73,7 +73,7 @@ CPageDBWiz8::CPageDBWiz8() : PropertyPage(kDBWizCaption, IDD_DBWIZ_SUBNETS) {
   connect(add, &QPushButton::clicked, this, [this] { OnAddSubnet(); });
   m_list = new QListWidget(this);
   m_list->setObjectName("subnets");
-  m_list->setViewMode(QListView::IconMode);
+  m_list->setViewMode(QListView::ListMode);
 
   auto* fields = new QFormLayout;
   fields->addRow("&IP Address:", m_address);

@@ -173,6 +173,13 @@ class CComponentData final
   bool PopulateIPRanges(CNode* node);
   // The database set-up wizard (handlers/DatabaseSetupHandlers.cpp).
   void RunDatabaseWizard();
+  // The default client configuration commands
+  // (handlers/DefaultConfigurationHandlers.cpp): the wizard for a new
+  // configuration or for the one of a configuration node, and the
+  // preferences dialog (the wizard while there is no configuration).
+  void OnNewDefaultConfiguration();
+  void OnDefaultConfigurationProperties(CNode* node);
+  void OnDefaultConfigurationPreferences(CNode* node);
   // The repair of a missing repository, which a later part of the console
   // fills (ScopeEntryPoints.cpp).
   bool OnRepairRepository(CNode* node);
@@ -195,7 +202,6 @@ class CComponentData final
   void OnProperties(CNode* node);
   void OnNewClient();
   void OnArchiveLog();
-  void OnNewDefaultConfiguration();
   void OnExportTables();
   void OnNewRepository();
   void OnNewIPRange();
@@ -226,6 +232,12 @@ class CComponentData final
   // ADMIN or `right` in a fresh snapshot of the node's database; otherwise
   // the refusal dialog with `refusal`.
   bool HasRight(const CNode* node, BOOL CPermissions::*right, const wchar_t* refusal) const;
+  // ADMIN in a fresh snapshot of the node's database; otherwise the refusal
+  // for default client configurations.
+  bool MayChangeDefaultConfigurations(const CNode* node) const;
+  // The default configuration wizard on the node's database (after the
+  // rights check), editing `configuration` when given; its result.
+  int RunDefaultConfigurationWizard(CNode* node, CNode* configuration);
   // The node's database handle; without one the null-pointer message.
   DbConnection* RequireHandle(const CNode* node) const;
   // A child of `parent` from the type's table entry, named `name` (with

@@ -5,7 +5,7 @@
 //   - RunWizardChooser: the wizard chooser CDlgRunWiz;
 //   - OnNewGroup, OnNewClient, OnFindClients, OnNewView, OnNewPackage,
 //     OnNewUpdate, OnNewReport, OnNewSubnet, OnNewIPRange, OnNewUser,
-//     OnNewDefaultConfiguration, OnNewRepository, OnCategoryProperties,
+//     OnNewRepository, OnCategoryProperties,
 //     OnArchiveLog, OnExportTables: the scope-pane command handlers;
 //   - OnProperties: the properties of a node, by its type;
 //   - RunSelectViewDialog: CDlgSelectCMView, which names the chosen view;
@@ -25,7 +25,6 @@ void CComponentData::OnFindClients(bool) {}
 void CComponentData::OnProperties(CNode*) {}
 void CComponentData::OnNewClient() {}
 void CComponentData::OnArchiveLog() {}
-void CComponentData::OnNewDefaultConfiguration() {}
 void CComponentData::OnExportTables() {}
 void CComponentData::OnNewRepository() {}
 void CComponentData::OnNewIPRange() {}
