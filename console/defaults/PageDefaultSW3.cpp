@@ -75,9 +75,12 @@ bool CPageDefaultSW3::FillGroups() {
     }
     for (const std::wstring& value : *values) box.addItem(QString::fromStdWString(value));
     if (edited == nullptr) continue;
-    const std::wstring& stored = level == 0 ? edited->GROUP1 : level == 1 ? edited->GROUP2 : edited->GROUP3;
+    // A stored "no group" or "any group" selects its own entry, not merely
+    // the first one (every text begins with an empty one).
+    const std::wstring shown =
+        sheet->ShownGroup(level == 0 ? edited->GROUP1 : level == 1 ? edited->GROUP2 : edited->GROUP3);
     for (int entry = 0; entry < box.count(); ++entry) {
-      if (BeginsWithNoCase(box.itemText(entry).toStdWString(), stored)) {
+      if (BeginsWithNoCase(box.itemText(entry).toStdWString(), shown)) {
         box.setCurrentIndex(entry);
         break;
       }

@@ -48,7 +48,7 @@ CPageDefaultSW4::CPageDefaultSW4() : PropertyPage(kDefaultSWCaption, IDD_DEFSW_S
   m_text = new QLabel(this);
   m_text->setWordWrap(true);
   m_clients = new QTreeWidget(this);
-  m_clients->setObjectName("clients");
+  m_clients->setObjectName("smallFlashClients");
   m_clients->setRootIsDecorated(false);
   QStringList headers;
   for (const Column& column : kColumns) headers << QString::fromStdWString(tolmira::text::format(column.header, kProductName));

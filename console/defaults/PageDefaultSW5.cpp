@@ -27,7 +27,7 @@ CPageDefaultSW5::CPageDefaultSW5() : PropertyPage(kDefaultSWCaption, IDD_DEFSW_O
   m_matches = new QComboBox(this);
   m_matches->setObjectName("matches");
   m_clients = new QTreeWidget(this);
-  m_clients->setObjectName("clients");
+  m_clients->setObjectName("assignedClients");
   m_clients->setRootIsDecorated(false);
   m_clients->setHeaderLabels({"Name", "Image Number"});
   m_clients->setColumnWidth(0, 110);

@@ -103,6 +103,12 @@ std::wstring CSheetDefaultSW::StoredGroup(const std::wstring& shown) const {
   return shown;
 }
 
+std::wstring CSheetDefaultSW::ShownGroup(const std::wstring& stored) const {
+  if (stored.empty()) return m_strUnassigned;
+  if (stored == L"*") return m_strAll;
+  return stored;
+}
+
 bool CSheetDefaultSW::ReadImageInfo() {
   const RepositoryConnection repository(m_connectInfo);
   if (!repository.connected()) return false;

@@ -52,6 +52,8 @@ class CSheetDefaultSW : public tolmira::ui::PropertySheet {
   const DEFIMAGEINFO* EditedConfiguration() const;
   // A group text as it is stored: "< Unassigned >" is empty, "< All >" "*".
   std::wstring StoredGroup(const std::wstring& shown) const;
+  // The box text of a stored group value: the inverse of StoredGroup.
+  std::wstring ShownGroup(const std::wstring& stored) const;
 
   DbConnection* m_pDatabase;
   DBCONNECTINFO m_connectInfo;

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTimeEdit>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -109,6 +113,14 @@ class DefaultConfigurationWizard : public scope_testing::ScopePaneFixture {
     std::vector<std::wstring> texts;
     for (const auto& box : boxes_) texts.push_back(box.text);
     return texts;
+  }
+  // The folder read again from the database; its number of configurations.
+  std::size_t RebuildFolder() {
+    folder_->DeleteChildren();
+    folder_->m_bExpanded = false;
+    folder_->m_bChildrenBuilt = false;
+    driver_->expand(Item(folder_));
+    return folder_->Children().size();
   }
   std::vector<std::wstring> Rows(const wchar_t* sql) { return scope_testing::ColumnTexts(db(), sql); }
 
@@ -209,6 +221,98 @@ TEST_P(DefaultConfigurationWizard, ThePreferencesOfADatabaseWithoutConfiguration
   RunWizard([this] { scope_->OnDefaultConfigurationPreferences(folder_); },
             [&](PropertySheet& sheet) { shown = sheet.objectName().toStdString(); });
   EXPECT_EQ(shown, "CSheetDefaultSW");
+}
+
+TEST_P(DefaultConfigurationWizard, BothCommandsRefuseAUserWithEveryRightButAdmin) {
+  db().execute(L"UPDATE PERMISS SET ADMIN = 0, SWMGR = 1, REGISTER = 1, DISTRSW = 1, CLSEARCH = 1, DELCLNT = 1, "
+               L"MODPEND = 1, REPORT = 1, CHGCLGRP = 1, CRTSWCAT = 1, CHGCLINFO = 1, CRTCLVWS = 1, SUBNET = 1, "
+               L"ARCHIVELOG = 1, REMOTESDW = 1, MANADDCLIENT = 1");
+  db().execute(L"INSERT INTO DEFIMAGE (DEFIMGNUM, MEDIASIZE, IMAGENAME, GROUP1, GROUP2, GROUP3, OS) VALUES "
+               L"(7, 64, 'XP Image', '*', '*', '*', 'XP')");
+  ASSERT_EQ(RebuildFolder(), 1u);
+  for (const auto& command : std::vector<std::function<void()>>{
+           [this] { scope_->OnNewDefaultConfiguration(); },
+           [this] { scope_->OnDefaultConfigurationProperties(folder_->Children().front().get()); }}) {
+    std::vector<scope_testing::DialogShown> shown;
+    scope_testing::AnswerNextDialog("ok", shown);
+    command();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, L"No Tolmira Permissions");
+    EXPECT_EQ(shown[0].text, L"Only Tolmira administrators have permission to create, edit, or delete Default Client "
+                             L"Configuration Settings.");
+  }
+}
+
+TEST_P(DefaultConfigurationWizard, EditingAConfigurationKeepsItsNumberAndReplacesItsPackages) {
+  db().execute(L"INSERT INTO DEFIMAGE (DEFIMGNUM, MEDIASIZE, IMAGENAME, GROUP1, GROUP2, GROUP3, OS) VALUES "
+               L"(7, 64, 'XP Image', 'North', NULL, '*', 'XP')");
+  db().execute(L"INSERT INTO DEFSWPKG (DEFIMGNUM, SWPKGNAME, SEQUENCE) VALUES (7, 'Office', 1)");
+  ASSERT_EQ(RebuildFolder(), 1u);
+  CNode* configuration = folder_->Children().front().get();
+  RunWizard([&] { scope_->OnDefaultConfigurationProperties(configuration); }, [&](PropertySheet& sheet) {
+    Click(sheet, tolmira::ui::ID_WIZNEXT);
+    auto* list = sheet.findChild<QTableWidget*>("packages");
+    ASSERT_EQ(list->rowCount(), 2) << "the stored package and the < None > row";
+    list->setCurrentCell(0, 1);
+    sheet.findChild<QPushButton*>("delete")->click();
+    Click(sheet, tolmira::ui::ID_WIZNEXT);
+    EXPECT_EQ(sheet.findChild<QComboBox*>("group1")->currentText(), QString("North"));
+    EXPECT_EQ(sheet.findChild<QComboBox*>("group2")->currentText(), QString("< Unassigned >"));
+    Choose(sheet, "group3", "Desk");
+    Click(sheet, tolmira::ui::ID_WIZNEXT);
+    Click(sheet, tolmira::ui::ID_WIZNEXT);
+    ASSERT_EQ(Page(sheet), IDD_DEFSW_SUMMARY);
+    Click(sheet, tolmira::ui::ID_WIZFINISH);
+  });
+  EXPECT_EQ(Boxes(), std::vector<std::wstring>{});
+  EXPECT_EQ(Rows(L"SELECT DEFIMGNUM || ' ' || GROUP3 FROM DEFIMAGE"), std::vector<std::wstring>{L"7 Desk"});
+  EXPECT_EQ(Rows(L"SELECT COUNT(*) FROM DEFSWPKG"), std::vector<std::wstring>{L"0"});
+}
+
+TEST_P(DefaultConfigurationWizard, ThePreferencesStoreTheReconcileTimeAndTellTheServices) {
+  db().execute(L"INSERT INTO DEFIMAGE (DEFIMGNUM, MEDIASIZE, IMAGENAME, GROUP1, GROUP2, GROUP3, OS) VALUES "
+               L"(7, 64, 'XP Image', '*', '*', '*', 'XP')");
+  db().execute(L"UPDATE PARAMTR SET DEFIMAGE = 0, IMMDRECONCILE = 1");
+  std::vector<scope_testing::DialogShown> shown;
+  scope_testing::AnswerNextDialog("ok", shown, [](QWidget& dialog) {
+    EXPECT_EQ(dialog.objectName(), QString("CDlgEditDefaultSWPrefs"));
+    EXPECT_TRUE(dialog.findChild<QRadioButton*>("immediately")->isChecked());
+    EXPECT_FALSE(dialog.findChild<QTimeEdit*>("time")->isEnabled());
+    dialog.findChild<QCheckBox*>("activate")->setChecked(true);
+    dialog.findChild<QRadioButton*>("atTime")->setChecked(true);
+    EXPECT_TRUE(dialog.findChild<QTimeEdit*>("time")->isEnabled());
+    dialog.findChild<QTimeEdit*>("time")->setTime(QTime(2, 30));
+  });
+  scope_->OnDefaultConfigurationPreferences(folder_);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(Rows(L"SELECT DEFIMAGE || ' ' || IMMDRECONCILE FROM PARAMTR"), std::vector<std::wstring>{L"1 0"});
+  PARAMTRINFO* parameters = nullptr;
+  ASSERT_TRUE(scope_->Database()->GetParameters(databaseNode_->m_pDatabaseHandle, &parameters));
+  EXPECT_EQ(parameters->RECONCILETIME.hour(), 2);
+  EXPECT_EQ(parameters->RECONCILETIME.minute(), 30);
+  EXPECT_EQ(Rows(L"SELECT ACTION FROM RTPEND"), std::vector<std::wstring>{L"RefreshParameters"});
+}
+
+TEST_P(DefaultConfigurationWizard, ClientsWithTooLittleFlashAreShownAndLeftOut) {
+  db().execute(L"UPDATE CLIENTS SET FLASHSZ = 32 WHERE CLNAME = 'Bravo'");
+  RunWizard([this] { scope_->OnNewDefaultConfiguration(); }, [&](PropertySheet& sheet) {
+    Click(sheet, tolmira::ui::ID_WIZNEXT);
+    Click(sheet, tolmira::ui::ID_WIZNEXT);
+    Choose(sheet, "group1", "South");
+    Choose(sheet, "group2", "< Unassigned >");
+    Click(sheet, tolmira::ui::ID_WIZNEXT);
+    ASSERT_EQ(Page(sheet), quillane::IDD_DEFSW_SMALL_FLASH);
+    auto* clients = sheet.findChild<QTreeWidget*>("smallFlashClients");
+    ASSERT_EQ(clients->topLevelItemCount(), 1);
+    EXPECT_EQ(clients->topLevelItem(0)->text(0), QString("Bravo"));
+    EXPECT_EQ(clients->topLevelItem(0)->text(1), QString("32"));
+    EXPECT_EQ(clients->headerItem()->text(9), QString("Tolmira Agent"));
+    Click(sheet, tolmira::ui::ID_WIZNEXT);
+    EXPECT_EQ(Page(sheet), quillane::IDD_DEFSW_REMOTE);
+    Click(sheet, tolmira::ui::ID_WIZBACK);
+    EXPECT_EQ(Page(sheet), quillane::IDD_DEFSW_SMALL_FLASH) << "Back returns to the page it came from";
+  });
+  EXPECT_EQ(Boxes(), std::vector<std::wstring>{});
 }
 
 TOLMIRA_DB_TEST_SUITE(DefaultConfigurationWizard);
