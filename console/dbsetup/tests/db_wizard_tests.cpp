@@ -227,6 +227,32 @@ TEST_P(DbWizard, BadInputOnTheLaterPagesStaysAndWritesNothing) {
   EXPECT_TRUE(scope_->Root().Children().empty());
 }
 
+// The server refuses the shared login: the console asks for another one once,
+// and the wizard goes on with it; the node keeps no password of its own.
+TEST_P(DbWizard, ARefusedLoginIsAskedForOnceOnTheServerPage) {
+  if (engine() != odbc::Engine::postgresql) GTEST_SKIP() << "a SQLite database has no login";
+  db().execute(L"UPDATE SWREPS SET SWREPPATH = '\\\\depot\\master\\', SWREPUSR = 'share', SWREPPWD = '8F88'");
+  db().execute(L"UPDATE PARAMTR SET RUNONCE = 0");
+  db().execute(L"INSERT INTO PERMISS (USERID, ADMIN) VALUES (?, 1)", {scope_->ConsoleUserName()});
+  tolmira::registry::write_string(tolmira::registry::HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tolmira", kDatabasePasswordValue,
+                                  ScramblePassword(L"Wr0ng-shared-pa55"));
+  std::vector<scope_testing::DialogShown> prompts;
+  RunWizard([&](WizardDriver& wizard) {
+    ToServerPage(wizard, ServerText());
+    scope_testing::AnswerNextDialog("ok", prompts, [&](QWidget& dialog) {
+      EXPECT_EQ(dialog.objectName(), QString("networkPassword"));
+      scope_testing::SetField(dialog, "password", Attribute(L"PWD"));
+    });
+    wizard.Next();
+    ASSERT_EQ(wizard.Page(), IDD_DBWIZ_FINISH);
+    wizard.Finish();
+  });
+  EXPECT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(Boxes(), std::vector<std::wstring>{});
+  ASSERT_EQ(scope_->Root().Children().size(), 1u);
+  EXPECT_EQ(std::wstring(scope_->Root().Children().front()->m_pConnectInfo->szPassword), L"");
+}
+
 TOLMIRA_DB_TEST_SUITE(DbWizard);
 
 TEST(DbWizardSubnet, TheKeyIsTheBroadcastAddressOfTheMachinesSubnet) {
