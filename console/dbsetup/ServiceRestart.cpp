@@ -1,10 +1,9 @@
 #include "console/dbsetup/ServiceRestart.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 
 #include "console/util/system/LoggedOnUser.h"
 #include "platform/fs/paths/path_map.h"
@@ -21,15 +20,12 @@ constexpr int kNetsvcLimitMs = 90000;
 bool RunNetsvc(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.setProcessChannelMode(QProcess::ForwardedChannels);
-  QEventLoop loop;
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
   process.start(program, arguments);
   if (!process.waitForStarted()) return false;
-  const QDeadlineTimer deadline(kNetsvcLimitMs);
-  while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-    loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
-  }
+  QEventLoop loop;
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kNetsvcLimitMs, &loop, &QEventLoop::quit);
+  if (process.state() != QProcess::NotRunning) loop.exec();
   if (process.state() != QProcess::NotRunning) {
     process.kill();
     process.waitForFinished();

@@ -181,11 +181,16 @@ void CSheetDBWiz::HandOverRepositoryAccount() {
     Warn(tolmira::text::format(kSwrepNotWrittenText, baseDir));
     return;
   }
-  RestartServiceOn(baseDir, DatabaseMachine(m_nDatabaseType, m_strServer));
+  RestartServiceIn(baseDir);
 }
 
-void CSheetDBWiz::RestartService() {
-  RestartServiceOn(BaseDirectory(), DatabaseMachine(m_nDatabaseType, m_strServer));
+void CSheetDBWiz::RestartService() { RestartServiceIn(BaseDirectory()); }
+
+void CSheetDBWiz::RestartServiceIn(const std::wstring& baseDir) {
+  // Window messages are dispatched meanwhile; the wizard takes no input.
+  setEnabled(false);
+  RestartServiceOn(baseDir, DatabaseMachine(m_nDatabaseType, m_strServer));
+  setEnabled(true);
 }
 
 }  // namespace quillane

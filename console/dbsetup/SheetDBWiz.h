@@ -92,6 +92,7 @@ class CSheetDBWiz : public tolmira::ui::PropertySheet {
 
  private:
   void CloseDatabase();
+  void RestartServiceIn(const std::wstring& baseDir);
 
   CPageDBWiz1* m_page1;
   CPageDBWiz3* m_page3;
