@@ -135,6 +135,9 @@ EOF
 mkdir -p "$root/program"
 ln -sfn "$base/db.ini" "$root/program/db.ini"
 if [ -L "$bin/db.ini" ]; then rm -f "$bin/db.ini"; fi
+# The database set-up wizard restarts the service with netsvc of the base
+# directory.
+ln -sfn "$bin/netsvc" "$base/netsvc"
 write_once "$base/import.ini" <<EOF
 [setup]
 Type=sqlite

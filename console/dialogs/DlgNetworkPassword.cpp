@@ -1,12 +1,12 @@
 #include "console/dialogs/DlgNetworkPassword.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "console/dialogs/DialogParts.h"
 #include "platform/text/format.h"
 
 namespace quillane {
@@ -29,11 +29,7 @@ CDlgNetworkPassword::CDlgNetworkPassword(const std::wstring& server, const std::
   password_->setObjectName("password");
   password_->setEchoMode(QLineEdit::Password);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancel");
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = MakeDialogButtons(this, nullptr, nullptr);
 
   auto* fields = new QFormLayout;
   fields->addRow(tr("&User name:"), user_);
@@ -41,7 +37,7 @@ CDlgNetworkPassword::CDlgNetworkPassword(const std::wstring& server, const std::
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(prompt_);
   layout->addLayout(fields);
-  layout->addWidget(buttons);
+  layout->addLayout(buttons);
   password_->setFocus();
 }
 

@@ -38,6 +38,10 @@ inline constexpr const wchar_t* kInvalidGroupNameText =
 // The null-pointer message, shown wherever a console object misses a pointer it needs.
 inline constexpr const wchar_t* kNullPointerText =
     L"A NULL pointer was passed but intercepted.  Please shutdown the program to avoid loss of data.";
+// A database never set up, opened by a user outside the domain's administrators.
+inline constexpr const wchar_t* kNotSetUpText =
+    L"This database has not been set up yet.  You must be an Administrator on the domain %s to configure a database "
+    L"for the first time.";
 // String 215: the group of the clients that have no value for a level.
 inline constexpr const wchar_t* kUnassignedGroup = L"Unassigned";
 
@@ -150,6 +154,9 @@ class CComponentData final
   // manager folders were added. A node that holds a handle gives false at
   // once; every refusal shows its message and leaves the node closed.
   bool OpenDatabase(CNode* node);
+  // The connection of the record, with one credential prompt when the
+  // server refused the login; the connect warning on failure.
+  DbConnection* ConnectDatabase(IDatabaseComponent& database, DBCONNECTINFO& info);
 
   // The fixed folders (populate/Folders.cpp).
   void AddManagerNodes(CNode* node);
@@ -175,9 +182,17 @@ class CComponentData final
   bool PopulateRepositories(CNode* node);
   bool PopulateDefaultImages(CNode* node);
   bool PopulateIPRanges(CNode* node);
-  // Entry points that later parts of the console fill (the database wizard
-  // and the repair of a missing repository). See ScopeEntryPoints.cpp.
+  // The database set-up wizard (handlers/DatabaseSetupHandlers.cpp).
   void RunDatabaseWizard();
+  // The default client configuration commands
+  // (handlers/DefaultConfigurationHandlers.cpp): the wizard for a new
+  // configuration or for the one of a configuration node, and the
+  // preferences dialog (the wizard while there is no configuration).
+  void OnNewDefaultConfiguration();
+  void OnDefaultConfigurationProperties(CNode* node);
+  void OnDefaultConfigurationPreferences(CNode* node);
+  // The repair of a missing repository, which a later part of the console
+  // fills (ScopeEntryPoints.cpp).
   bool OnRepairRepository(CNode* node);
 
   // The discovery files on the MASTER share of the node's database
@@ -230,7 +245,6 @@ class CComponentData final
   void OnNewReport();
   void OnNewSubnet();
   void OnNewClient();
-  void OnNewDefaultConfiguration();
   void OnNewRepository();
   void OnNewIPRange();
   // The command handlers of the preferences, the log archive and the table
@@ -316,12 +330,15 @@ class CComponentData final
   // Closes the open client sheets of a database (the removal of its node),
   // or every one without a database (the end of the console).
   void CloseClientSheets(const CNode* databaseNode = nullptr);
-  // The connection of the record, with one credential prompt when the
-  // server refused the login; the connect warning on failure.
-  DbConnection* ConnectDatabase(IDatabaseComponent& database, DBCONNECTINFO& info);
   // Our credential prompt; the entered login goes into the record. False
   // when it was cancelled.
   bool PromptDatabaseLogin(DBCONNECTINFO& info) const;
+  // ADMIN in a fresh snapshot of the node's database; otherwise the refusal
+  // for default client configurations.
+  bool MayChangeDefaultConfigurations(const CNode* node) const;
+  // The default configuration wizard on the node's database (after the
+  // rights check), editing `configuration` when given; its result.
+  int RunDefaultConfigurationWizard(CNode* node, CNode* configuration);
 
   CQuillaneApp* m_pApp = nullptr;
   CComponent* m_pComponent = nullptr;

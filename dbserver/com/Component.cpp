@@ -235,6 +235,7 @@ class Component final : public ComObject<Component, IDatabaseComponent> {
   BOOL ModifyClientInfoList(DbConnection* db, const std::list<CLIENTINFO>* clients) override {
     return Db().ModifyClientInfoList(db, clients);
   }
+  BOOL SetUpDatabase(DbConnection* db, const DBSETUPINFO* setup) override { return Db().SetUpDatabase(db, setup); }
 
  private:
   friend class ComObject<Component, IDatabaseComponent>;

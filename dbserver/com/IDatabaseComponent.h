@@ -6,7 +6,7 @@
 // operation of the same name (DatabaseIF.h documents them).
 //
 // The slots are the declaration order of the pure virtual functions: IUnknown's
-// three, the virtual destructor, then slots 4 to 91. Console and server are
+// three, the virtual destructor, then slots 4 to 92. Console and server are
 // built from this one declaration, so the order never changes; reserved
 // slots keep their places and are never called.
 //
@@ -153,4 +153,9 @@ struct IDatabaseComponent : IUnknown {
   // Slot 91: stores every record as ModifyClientInfo does, as one change:
   // all of them or, at the first refusal, none.
   virtual BOOL ModifyClientInfoList(DbConnection* db, const std::list<CLIENTINFO>* clients) = 0;
+  // Slot 92: the first set-up of a database that has never been set up, as
+  // one change: the MASTER repository's path, the first administrators and
+  // the first subnets, and the database marked as set up; all of them or,
+  // at the first refusal, none. Only an administrator may call it.
+  virtual BOOL SetUpDatabase(DbConnection* db, const DBSETUPINFO* setup) = 0;
 };

@@ -153,6 +153,8 @@ class CDatabaseIF {
   // -1 error, or 0, 1 or 2 by what became of the package.
   int ArchivePackage(DbConnection* db, const std::wstring* packageName);  // 90
   BOOL ModifyClientInfoList(DbConnection* db, const std::list<CLIENTINFO>* clients);  // 91
+  // The administrator's first set-up of a database (DatabaseIF_Setup.cpp).
+  BOOL SetUpDatabase(DbConnection* db, const DBSETUPINFO* setup);  // 92
 
   // ---- The frame.
   // Replaces the last-error text; every failure path ends here.

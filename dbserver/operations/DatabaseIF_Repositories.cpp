@@ -86,10 +86,7 @@ BOOL CDatabaseIF::SetMasterRepositoryPath(DbConnection* db, const std::wstring* 
   }
   // The MASTER row when there is one, else the first repository.
   try {
-    db->ExecuteSQL(
-        L"update SWREPS set SWREPPATH = ? where SWREPID = (Select SWREPID from SWREPS order by case when "
-        L"UPPER(SWREPNAME) = 'MASTER' then 0 else 1 end, SWREPID LIMIT 1)",
-        {WithTrailingBackslash(*path)});
+    db->ExecuteSQL(kSetMasterPathSql, {WithTrailingBackslash(*path)});
   } catch (const odbc::Error& error) {
     SetLastErrorText(error);
     return FALSE;

@@ -10,6 +10,7 @@
 // column bears that column's name.
 #include <array>
 #include <cstdint>
+#include <list>
 #include <string>
 #include <tuple>
 
@@ -331,6 +332,17 @@ struct GROUPNODEINFO {
 struct CLIENTIMAGEINFO {
   std::wstring CLNAME;
   std::wstring IMAGENAME;
+};
+
+// The first set-up of a database that has never been set up (PARAMTR.RUNONCE
+// set): the MASTER repository's path (empty: the path stays as it is), the
+// users who become administrators with every right, and the first subnets
+// (IP, SUBNETMASK, SUBNET and SUBNETDS; each is served by the MASTER
+// repository).
+struct DBSETUPINFO {
+  std::wstring SWREPPATH;
+  std::list<std::wstring> USERS;
+  std::list<SUBNETINFO> SUBNETS;
 };
 
 // The database types of DBCONNECTINFO. Access, SQL Server, Oracle and

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/service/event_log.h"
+#include "platform/service/service_process.h"
 #include "platform/service/signal_controls.h"
 #include "platform/text/text.h"
 
@@ -179,11 +180,13 @@ LONG begin(Run& run, const std::vector<SERVICE_TABLE_ENTRY>& table) {
     run.slots.push_back(std::move(slot));
   }
   g_run = &run;
+  for (const Slot& slot : run.slots) running_record::write(slot.name);
   return ERROR_SUCCESS;
 }
 
 void end() {
   std::lock_guard lock(g_mutex);
+  for (const Slot& slot : g_run->slots) running_record::remove(slot.name);
   g_run = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/fs/files/file_content.h"
 #include "platform/fs/paths/path_map.h"
 #include "platform/fs/paths/roots.h"
+#include "platform/service/command_line.h"
 #include "platform/text/text.h"
 
 namespace tolmira::service::systemd {
@@ -25,29 +26,6 @@ constexpr std::size_t kMaxUnitNameBytes = 255;
 bool kept_in_unit_name(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '_' ||
          c == '.';
-}
-
-// The words of an ImagePath, separated by spaces; a word in double quotes
-// may hold spaces (and ends at the next quote).
-std::vector<std::wstring> split_command_line(std::wstring_view line) {
-  std::vector<std::wstring> words;
-  std::size_t at = 0;
-  while (true) {
-    at = line.find_first_not_of(L' ', at);
-    if (at == std::wstring_view::npos) break;
-    std::size_t end = 0;
-    if (line[at] == L'"') {
-      ++at;
-      end = std::min(line.find(L'"', at), line.size());
-      words.emplace_back(line.substr(at, end - at));
-      ++end;
-    } else {
-      end = std::min(line.find(L' ', at), line.size());
-      words.emplace_back(line.substr(at, end - at));
-    }
-    at = end;
-  }
-  return words;
 }
 
 // Specifiers (%) are made literal in every setting that expands them.

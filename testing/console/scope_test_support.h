@@ -3,6 +3,7 @@
 // dialogs by their buttons, and the connection record of a test database
 // as the console fills it.
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,7 +94,8 @@ class ScopePaneFixture : public tolmira::testing::DbTest {
   void SetUp() override {
     DbTest::SetUp();
     if (HasFatalFailure()) return;
-    create_schema();
+    CreateDatabase();
+    ASSERT_FALSE(HasFatalFailure());
     quillane_testing::InstallDatabaseServer(GORVANTREL_FILE, root_.path());
     ASSERT_FALSE(HasFatalFailure());
     tolmira::ui::SetMessageBoxAnswerer([this](const tolmira::ui::MessageBoxRequest& request) {
@@ -102,11 +104,25 @@ class ScopePaneFixture : public tolmira::testing::DbTest {
     });
   }
 
+  // The test database's schema and first rows.
+  virtual void CreateDatabase() { create_schema(); }
+
   void StartScopePane() {
     scope_ = new CComponentData();
     driver_ = std::make_unique<tolmira::mmc::testing::SnapinDriver>(scope_);
     scope_->Release();  // the driver holds the object from here on
     ASSERT_EQ(driver_->initialize(), S_OK);
+    // The root's first expansion runs the database set-up wizard, since the
+    // console holds no database yet: it is cancelled here.
+    QTimer cancelWizard;
+    cancelWizard.setSingleShot(true);
+    QObject::connect(&cancelWizard, &QTimer::timeout, [this] {
+      if (auto* wizard = QApplication::activeModalWidget(); wizard != nullptr && wizard->inherits("QDialog")) {
+        rootWizardShown_ = wizard->objectName() == "CSheetDBWiz";
+        static_cast<QDialog*>(wizard)->reject();
+      }
+    });
+    cancelWizard.start(0);
     EXPECT_EQ(driver_->expand(driver_->root()), S_OK);
   }
 
@@ -144,6 +160,8 @@ class ScopePaneFixture : public tolmira::testing::DbTest {
 
   tolmira::testing::TempRoot root_;
   std::vector<tolmira::ui::MessageBoxRequest> boxes_;
+  // The root's expansion ran the database set-up wizard.
+  bool rootWizardShown_ = false;
   CComponentData* scope_ = nullptr;
   std::unique_ptr<tolmira::mmc::testing::SnapinDriver> driver_;
 };

@@ -5,6 +5,10 @@
 // the snap-in goes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -121,8 +125,21 @@ TEST_F(SnapinLibrary, ServesTheScopePaneWhichLoadsInTheConsoleAndKeepsItsTree) {
     EXPECT_EQ(console.scope_images().strips()[0].mask, RGB(0, 255, 0));
 
     // The static node's data object, asked before its expansion, names the
-    // static node type; with no database in the console the root stays empty.
+    // static node type; with no database in the console the root's expansion
+    // runs the database set-up wizard, and once it is cancelled the root
+    // stays empty.
+    QString wizard;
+    QTimer cancelWizard;
+    cancelWizard.setSingleShot(true);
+    QObject::connect(&cancelWizard, &QTimer::timeout, [&wizard] {
+      if (auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        wizard = sheet->objectName();
+        sheet->reject();
+      }
+    });
+    cancelWizard.start(0);
     ASSERT_EQ(driver.expand(driver.root()), S_OK);
+    EXPECT_EQ(wizard, QString("CSheetDBWiz"));
     EXPECT_TRUE(driver.children(driver.root()).empty());
     tolmira::mmc::ComRef<IDataObject> rootObject = driver.scope_data_object(driver.root());
     ASSERT_TRUE(rootObject);

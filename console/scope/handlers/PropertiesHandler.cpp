@@ -21,12 +21,12 @@ void CComponentData::OnProperties(CNode* node) {
     case NODETYPE_REPOSITORY: return OnRepositoryProperties(node);
     case NODETYPE_IP_RANGE: return OnIPRangeProperties(node);
     case NODETYPE_MISSING_REPOSITORY: OnRepairRepository(node); return;
+    case NODETYPE_DEFAULT_IMAGE: return OnDefaultConfigurationProperties(node);
+    case kPreferenceDefaultConfigurations: return OnDefaultConfigurationPreferences(node);
     case kPreferenceLoggingOptions: return OnLoggingOptions(node);
     case kPreferenceSNMPSettings: return OnSNMPSettings();
     default:
-      if (IsPreferenceItemType(node->m_nNodeType) && node->m_nNodeType != kPreferenceDefaultConfigurations) {
-        OnPreferenceProperties(node, node->m_nNodeType);
-      }
+      if (IsPreferenceItemType(node->m_nNodeType)) OnPreferenceProperties(node, node->m_nNodeType);
       return;
   }
 }

@@ -1,11 +1,9 @@
-// The menu commands and double-click handlers whose dialogs and wizards
-// belong to later parts of the console. Each is the one place its dialog is
-// started from; until that dialog exists it does nothing.
-//   - OnNewUpdate, OnNewDefaultConfiguration: the scope-pane command
-//     handlers;
+// The menu commands whose wizard belongs to a later part of the console.
+// Each is the one place its wizard is started from; until the wizard exists
+// it does nothing.
+//   - OnNewUpdate: the software distribution wizard;
 //   - RunDistributionWizardFor: the distribution wizard for a dropped package.
 #include "console/scope/ComponentData.h"
 
 void CComponentData::OnNewUpdate() {}
-void CComponentData::OnNewDefaultConfiguration() {}
 void CComponentData::RunDistributionWizardFor(const CNode*, CNode*) {}

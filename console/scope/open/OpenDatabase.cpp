@@ -11,8 +11,8 @@
 #include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/open/DatabaseLogin.h"
+#include "console/scope/open/DatabaseVersion.h"
 #include "console/tree/NodeTypes.h"
-#include "console/util/files/FileVersionText.h"
 #include "console/util/system/PasswordScrambling.h"
 #include "console/util/system/WinEx.h"
 #include "platform/text/bounded_copy.h"
@@ -29,22 +29,10 @@ constexpr const wchar_t* kInvalidTypeText =
     L"The database type is invalid.  %s only supports SQLite and PostgreSQL databases.";
 constexpr std::wstring_view kRefusedConnection = L"Client unable to establish connection";
 constexpr const wchar_t* kNoConnectionText = L"%s could not connect to the database: %s";
-constexpr const wchar_t* kNoVersionText = L"Could not obtain the application version.";
-constexpr const wchar_t* kNoDatabaseVersionText = L"Could not obtain the database version: %s";
-constexpr const wchar_t* kOlderText =
-    L"The database you are trying to access is older than this version of %s.  Please run version %s of the %s "
-    L"Service to update the database.";
-constexpr const wchar_t* kNewerText =
-    L"The database you are trying to access is newer than this version of %s.  Please upgrade %s to the latest "
-    L"version before trying to access this database.";
-constexpr const wchar_t* kUnreconciledText = L"%s could not reconcile the program version with the database version.";
 constexpr const wchar_t* kNoRepositoryText =
     L"This database contains no software repository information.  Please run the %s Service to correct this "
     L"problem.  If that does not solve the problem then add the database to the console and double-click on the "
     L"error node to manually add the information.";
-constexpr const wchar_t* kNotSetUpText =
-    L"This database has not been set up yet.  You must be an Administrator on the domain %s to configure a database "
-    L"for the first time.";
 constexpr const wchar_t* kFirstUseText =
     L"Since this is the first time this database has been used you should add yourself as a %s administrator.  "
     L"Otherwise you will need to log into your domain as \"Administrator\" next time to do this.  You can do this "
@@ -59,21 +47,6 @@ bool IsConsoleType(int type) { return type == DBCONNECT_SQLITE || type == DBCONN
 std::wstring ServerMachine(const DBCONNECTINFO& info) {
   const std::wstring_view server = field_view(info.szServer);
   return std::wstring(server.substr(0, server.find(L'\\')));
-}
-
-// The refusal of a schema version result; none for a version the console uses.
-std::optional<std::wstring> VersionRefusal(VERERR result, const std::wstring& version) {
-  switch (result) {
-    case VERERR_SAME_VERSION:
-    case VERERR_NEWER_COMPATIBLE:
-      return std::nullopt;
-    case VERERR_OLDER:
-      return format(kOlderText, kProductName, version, kProductName);
-    case VERERR_NEWER_INCOMPATIBLE:
-      return format(kNewerText, kProductName, kProductName);
-    default:
-      return format(kUnreconciledText, kProductName);
-  }
 }
 
 }  // namespace
@@ -134,13 +107,7 @@ bool CComponentData::OpenDatabase(CNode* node) {
     database->CloseDatabase(db);
     return false;
   };
-  std::wstring version;
-  if (!quillane::GetFileVersionShort(version)) return refuse(kNoVersionText);
-  VERERR result = VERERR_SAME_VERSION;
-  if (!database->CanUseDB(db, version.c_str(), nullptr, FALSE, &result)) {
-    return refuse(format(kNoDatabaseVersionText, *database->GetLastErrorText()));
-  }
-  if (const auto refusal = VersionRefusal(result, version)) return refuse(*refusal);
+  if (const auto refusal = DatabaseVersionRefusal(*database, db)) return refuse(*refusal);
 
   info.szMasterRepPath[0] = info.szMasterRepUser[0] = info.szMasterRepPassword[0] = L'\0';
   if (!database->InitUserSession(db, &info, &m_strUserName)) return refuse(*database->GetLastErrorText());

@@ -5,11 +5,6 @@
 // their buttons.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +20,7 @@
 #include "console/module/DebugOutput.h"
 #include "testing/console/installed_database_server.h"
 #include "console/scope/ComponentData.h"
+#include "testing/console/domain_admins.h"
 #include "testing/console/scope_test_support.h"
 #include "console/controls/VendorList.h"
 #include "console/tree/NodeTypes.h"
@@ -298,42 +294,10 @@ TEST_P(OpenDatabaseTest, AFreshDatabaseIsRefusedToAUserOutsideDomainAdmins) {
   EXPECT_FALSE(scope_->OpenDatabase(node));
 }
 
-// This thread's view of /etc/group with one more group, "Domain Admins",
-// holding the logged-on user: the thread gets a mount namespace of its own
-// (mount namespaces are per thread) in which a copy of the file is
-// bind-mounted over it, and returns to the process's namespace at the end.
-// The account lookup is the product's own, through NSS.
-class DomainAdminsForThisThread {
- public:
-  DomainAdminsForThisThread(const std::filesystem::path& folder, const std::wstring& user)
-      : original_(open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC)) {
-    const std::filesystem::path copy = folder / "group";
-    std::filesystem::copy_file("/etc/group", copy, std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(copy, std::ios::app) << "Domain Admins:x:64999:" << tolmira::text::narrow(user) << "\n";
-    active_ = original_ >= 0 && unshare(CLONE_NEWNS) == 0 &&
-              mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-              mount(copy.c_str(), "/etc/group", nullptr, MS_BIND, nullptr) == 0;
-  }
-  ~DomainAdminsForThisThread() {
-    if (original_ >= 0) {
-      setns(original_, CLONE_NEWNS);
-      close(original_);
-    }
-  }
-  DomainAdminsForThisThread(const DomainAdminsForThisThread&) = delete;
-  DomainAdminsForThisThread& operator=(const DomainAdminsForThisThread&) = delete;
-
-  bool active() const { return active_; }
-
- private:
-  int original_;
-  bool active_ = false;
-};
-
 TEST_P(OpenDatabaseTest, AFreshDatabaseOpenedByADomainAdministratorAsksForUsersAndIsSetUp) {
   quillane::LoggedOnUser user;
   ASSERT_TRUE(quillane::GetLoggedOnUser(user));
-  const DomainAdminsForThisThread admins(root_.path(), user.user);
+  const scope_testing::DomainAdminsForThisThread admins(root_.path(), user.user);
   if (!admins.active()) GTEST_SKIP() << "no mount namespace for this thread (needs CAP_SYS_ADMIN)";
   std::vector<std::wstring> groups;
   ASSERT_EQ(quillane::GetUserGroups(user.user, groups), ERROR_SUCCESS);

@@ -144,8 +144,9 @@ TEST(ComponentInterface, SlotsAreInTheInterfaceTablesOrder) {
       {89, "IsPackagePendingForOthers", VtableEntry(&I::IsPackagePendingForOthers)},
       {90, "ArchivePackage", VtableEntry(&I::ArchivePackage)},
       {91, "ModifyClientInfoList", VtableEntry(&I::ModifyClientInfoList)},
+      {92, "SetUpDatabase", VtableEntry(&I::SetUpDatabase)},
   };
-  ASSERT_EQ(std::size(slots), 91u);  // 92 slots, the destructor not named
+  ASSERT_EQ(std::size(slots), 92u);  // 93 slots, the destructor not named
   for (const Slot& s : slots) {
     EXPECT_EQ(s.entry, static_cast<std::size_t>(s.slot < 3 ? s.slot : s.slot + 1)) << s.slot << " " << s.name;
   }

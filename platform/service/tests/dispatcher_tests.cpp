@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -10,9 +11,21 @@
 
 #include "platform/service/dispatcher.h"
 #include "platform/service/tests/test_service.h"
+#include "testing/temp_root.h"
 
 namespace tolmira::service::test {
 namespace {
+
+// The dispatchers record their services in the platform root: a private one.
+class PrivateRoot : public ::testing::Environment {
+ public:
+  void SetUp() override { root_ = std::make_unique<testing::TempRoot>(); }
+  void TearDown() override { root_.reset(); }
+
+ private:
+  std::unique_ptr<testing::TempRoot> root_;
+};
+::testing::Environment* const kPrivateRoot = ::testing::AddGlobalTestEnvironment(new PrivateRoot);
 
 constexpr DWORD kStopOnly = SERVICE_ACCEPT_STOP;
 constexpr DWORD kStopPauseContinue = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PAUSE_CONTINUE;
