@@ -26,44 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 using tolmira::text::copy_bounded;
 
-// The folder C:\Tolmira of the private root, the service's base directory.
-fs::path BaseFolder(const tolmira::testing::TempRoot& root) { return root.path() / "drives" / "c" / "Tolmira"; }
-
-void WriteDbIni(const tolmira::testing::TempRoot& root, const std::string& lines) {
-  fs::create_directories(BaseFolder(root));
-  std::ofstream(BaseFolder(root) / "db.ini") << "[Database]\n" << lines;
-}
-
-// com_service on a thread of its own.
-class RunningService {
- public:
-  explicit RunningService(tolmira::window::HWND host)
-      : m_exit(std::async(std::launch::async, [host] { return com_service(host); })) {}
-  ~RunningService() {
-    if (m_exit.valid()) Stop();
-  }
-  // SignalExit, then the exit code of com_service.
-  unsigned Stop() {
-    EXPECT_EQ(SignalExit(), 0);
-    return m_exit.get();
-  }
-
- private:
-  std::future<unsigned> m_exit;
-};
-
 class ComServiceTest : public CommsDbTest {
  protected:
   void SetUp() override {
     CommsDbTest::SetUp();
     if (HasFatalFailure()) return;
-    SetServiceString(L"BaseDir", L"C:\\Tolmira");
     const tag_DBINFO record = ConnectionRecord();
-    WriteDbIni(root, std::string("type=") + (engine() == tolmira::odbc::Engine::sqlite ? "SQLITE" : "POSTGRESQL") +
-                         "\npath=" + tolmira::text::narrow(record.server) + "\n");
-    if (record.user[0] != L'\0') SetServiceString(L"Database User", record.user);
-    SetServiceString(L"Database Password", ScramblePassword(record.password));
-    UseFreeServicePorts();
+    PrepareServiceStart(root, engine(), record.server, record.user, record.password);
     fs::create_directories(root.path() / "shares" / "rep");
     InsertMasterAndParameters(L"\\\\localhost\\rep\\", L"DOM\\admin", L"secret");
     Execute(L"UPDATE PARAMTR SET POLLINTR = 50, POLLINTP = 100");
@@ -143,7 +112,7 @@ TEST_P(ComServiceTest, AFailedScriptIsDeletedAndLeavesItsReplyFile) {
                       disk.string()});
   SetAgentPort(agent.Port());
   InsertRow(L"CLIENTS", {{L"CLMACADD", L"0010A412ABCD"}, {L"IPADDR", L"127.0.0.1"}, {L"MGMTTYPE", L"Agent"}});
-  const fs::path jobs = BaseFolder(root) / "jobs";
+  const fs::path jobs = ServiceBaseFolder(root) / "jobs";
   fs::create_directories(jobs);
   std::ofstream(jobs / "job.scr") << "[Script]\r\nZZ \"unknown command\"\r\n";
 
