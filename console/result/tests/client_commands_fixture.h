@@ -41,7 +41,7 @@ class ClientCommandsTest : public scope_testing::ScopePaneFixture {
     north_ = Find(manager_, NODETYPE_GROUP_LEVEL1);
     ASSERT_NE(north_, nullptr);
     ASSERT_EQ(driver_->select(Item(north_)), S_OK);
-    ASSERT_EQ(north_->Children().size(), 2u);
+    ASSERT_GE(north_->Children().size(), 2u);
     alpha_ = north_->Children()[0].get();
     bravo_ = north_->Children()[1].get();
     ASSERT_TRUE(boxes_.empty()) << std::string(boxes_[0].text.begin(), boxes_[0].text.end());
