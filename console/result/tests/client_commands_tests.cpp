@@ -191,13 +191,37 @@ TEST_P(ClientCommandsTest, AfterTheRefreshTheSameGroupIsSelectedAgain) {
   EXPECT_EQ(selections.size(), before + 1);
 }
 
-TEST_P(ClientCommandsTest, ChangingClientInformationNeedsItsRight) {
-  db().execute(L"UPDATE PERMISS SET ADMIN = 0, CHGCLINFO = 0");
-  std::vector<scope_testing::DialogShown> shown;
-  scope_testing::AnswerNextDialog("ok", shown);
-  EXPECT_EQ(Pane().ChangeClientInfo(alpha_), S_FALSE);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].caption, L"No Tolmira Permissions");
+TEST_P(ClientCommandsTest, ANodeWithoutAClientRecordGetsTheNullPointerError) {
+  for (const long command : {ID_CLIENT_REBOOT, ID_CLIENT_SHUTDOWN, ID_CLIENT_WAKE, ID_CLIENT_NETWORK_SETTINGS,
+                             ID_CLIENT_REMOTE_SHADOW, ID_CLIENT_CHANGE_INFO}) {
+    boxes_.clear();
+    EXPECT_EQ(Pane().OnClientCommand(command, north_), S_FALSE) << command;
+    ASSERT_EQ(boxes_.size(), 1u) << command;
+    EXPECT_EQ(boxes_[0].text, kNullPointerText);
+    EXPECT_EQ(boxes_[0].caption, L"Tolmira Error");
+  }
+  EXPECT_TRUE(Queued().empty());
+}
+
+TEST_P(ClientCommandsTest, GuardedCommandsNeedTheirRight) {
+  db().execute(L"UPDATE PERMISS SET ADMIN = 0, CHGCLINFO = 0, REMOTESDW = 0");
+  const std::pair<long, const wchar_t*> commands[] = {
+      {ID_CLIENT_CHANGE_INFO,
+       L"You do not have permission to modify client information, including the groups they belong to.  Please "
+       L"contact your administrator to obtain permission."},
+      {ID_CLIENT_REMOTE_SHADOW,
+       L"You do not have permission to remotely shadow clients.  Please contact your administrator to obtain "
+       L"permission."}};
+  for (const auto& [command, refusal] : commands) {
+    std::vector<scope_testing::DialogShown> shown;
+    scope_testing::AnswerNextDialog("ok", shown);
+    EXPECT_EQ(Pane().OnClientCommand(command, alpha_), S_FALSE);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, L"No Tolmira Permissions");
+    EXPECT_EQ(shown[0].text, refusal);
+  }
+  EXPECT_TRUE(north_->m_webAddress.empty());
+  EXPECT_TRUE(Scripts().empty());
   EXPECT_TRUE(Queued().empty());
 }
 
@@ -209,36 +233,43 @@ class SaveReportTest : public ClientCommandsTest {
     db().execute(L"INSERT INTO LOG (CREATETIME, CLMACADD, ACTION, USERID, ERRCODE) VALUES (?, ?, 'Rebooted', "
                  L"'anna', 0)",
                  {tolmira::time::DateTime(2022, 1, 2, 9, 30, 0).to_sql(), std::wstring(kAlphaMac)});
+    db().execute(L"INSERT INTO CLIENTSREPORT (NAME, DESCRIPTION, VIEWNAME, GROUP1) VALUES ('Northern', 'North', "
+                 L"'All Clients', 'North')");
   }
 };
 
-TEST_P(SaveReportTest, ALogReportIsSavedAsEightTabSeparatedFields) {
+TEST_P(SaveReportTest, AReportIsSavedAsTabSeparatedFieldsInTheListsOrder) {
   db().execute(L"UPDATE PERMISS SET REPORT = 1");
   CNode* manager = Find(databaseNode_, NODETYPE_REPORT_MANAGER);
   ASSERT_NE(manager, nullptr);
   ASSERT_EQ(driver_->expand(Item(manager)), S_OK);
-  CNode* reports = Find(manager, NODETYPE_LOG_REPORTS);
-  ASSERT_NE(reports, nullptr);
-  ASSERT_EQ(driver_->expand(Item(reports)), S_OK);
-  CNode* report = Find(reports, NODETYPE_LOG_REPORT);
-  ASSERT_NE(report, nullptr);
-  ASSERT_EQ(driver_->select(Item(report)), S_OK);
-  ASSERT_EQ(report->Children().size(), 1u);
-  const fs::path file = root_.path() / "saved";
-  WhenShown<QFileDialog>([file](QFileDialog& dialog) {
-    dialog.selectFile(QString::fromStdString(file.string()));
-    static_cast<QDialog&>(dialog).accept();
-  });
-  ASSERT_EQ(Pane().SaveReport(), S_OK);
-  const CNode* row = report->Children()[0].get();
-  std::string expected;
-  for (int column = 0; column < 8; ++column) {
-    if (column != 0) expected += '\t';
-    const std::wstring& text = row->GetColumnText(column);
-    expected += std::string(text.begin(), text.end());
+  // A log report writes 8 fields a row, a client listing 11.
+  const std::tuple<std::int32_t, std::int32_t, int, std::size_t> reports[] = {
+      {NODETYPE_LOG_REPORTS, NODETYPE_LOG_REPORT, 8, 1}, {NODETYPE_CLIENT_LISTINGS, NODETYPE_CLIENT_LISTING, 11, 2}};
+  for (const auto& [folderType, reportType, fields, rows] : reports) {
+    CNode* folder = Find(manager, folderType);
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(driver_->expand(Item(folder)), S_OK);
+    CNode* report = Find(folder, reportType);
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(driver_->select(Item(report)), S_OK);
+    ASSERT_EQ(report->Children().size(), rows);
+    const fs::path file = root_.path() / ("saved" + std::to_string(fields));
+    WhenShown<QFileDialog>([file](QFileDialog& dialog) {
+      dialog.selectFile(QString::fromStdString(file.string()));
+      static_cast<QDialog&>(dialog).accept();
+    });
+    ASSERT_EQ(Pane().SaveReport(), S_OK);
+    std::string expected;
+    for (const auto& row : report->Children()) {
+      for (int column = 0; column < fields; ++column) {
+        if (column != 0) expected += '\t';
+        expected += tolmira::text::narrow(row->GetColumnText(column));
+      }
+      expected += "\r\n";
+    }
+    EXPECT_EQ(FileBytes(fs::path(file.string() + ".txt")), expected) << fields;
   }
-  EXPECT_EQ(FileBytes(fs::path(file.string() + ".txt")), expected + "\r\n");
-  EXPECT_NE(expected.find("Rebooted"), std::string::npos);
 }
 
 TEST_P(SaveReportTest, AnotherNodeSavesNothing) {
