@@ -6,6 +6,7 @@
 #include "console/controls/MessageBoxes.h"
 #include "console/dialogs/DlgQuickGuiNetSettings.h"
 #include "console/module/SnapinIds.h"
+#include "console/result/ClientCommandIds.h"
 #include "console/result/Component.h"
 #include "console/result/commands/ClientScript.h"
 #include "console/scope/ComponentData.h"
@@ -117,22 +118,24 @@ HRESULT CComponent::ChangeNetworkSettings(CNode* node) {
   return QueueScript(node, dialog.Line());
 }
 
-HRESULT CComponent::OnClientCommand(long command, CNode* node) {
+HRESULT CComponent::RunClientCommand(long command, CNode* node) {
   switch (command) {
-    case ID_CLIENT_CHANGE_INFO:
+    case kClientChangeInfo:
       return ChangeClientInfo(node);
-    case ID_CLIENT_SHUTDOWN:
+    case kClientShutdown:
       return ShutdownClient(node);
-    case ID_CLIENT_REMOTE_SHADOW:
+    case kClientRemoteShadow:
       return RemoteShadow(node);
-    case ID_CLIENT_REFRESH_INFO:
+    case kClientRefreshInfo:
       return RefreshClientInfo();
-    case ID_CLIENT_REBOOT:
+    case kClientReboot:
       return RebootClient(node);
-    case ID_CLIENT_WAKE:
+    case kClientWake:
       return WakeClient(node);
-    case ID_CLIENT_NETWORK_SETTINGS:
+    case kClientNetworkSettings:
       return ChangeNetworkSettings(node);
+    case kClientSaveReport:
+      return SaveReport();
     default:
       return S_FALSE;
   }

@@ -1,6 +1,7 @@
 // Refresh client information: "GetClientInfo" for every selected client,
 // then, after the auto-refresh wait, the client tree rebuilt with the same
 // groups selected again.
+#include "console/dialogs/tools/DlgAutoRefresh.h"
 #include "console/result/Component.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/Node.h"
@@ -41,7 +42,8 @@ HRESULT CComponent::RefreshClientInfo() {
     ++queued;
   }
   if (queued == 0) return S_OK;
-  if (RunAutoRefreshDialog(current->m_pDatabaseNode) != tolmira::ui::IDOK) return S_OK;
+  quillane::CDlgAutoRefresh wait(current->m_pDatabaseHandle);
+  if (wait.DoModal() != tolmira::ui::IDOK) return S_OK;
 
   const std::vector<std::wstring> path = ClientPathOfCurrentNode();
   CNode* manager = m_pComponentData->GetClientManagerNode();

@@ -2,14 +2,13 @@
 // result pane of the client's group instead of its list.
 #include <arpa/inet.h>
 
+#include "console/dialogs/tools/DlgVNCLocation.h"
 #include "console/module/SnapinIds.h"
 #include "console/result/Component.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/Node.h"
-#include "console/util/system/WinEx.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
-#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -20,7 +19,6 @@ constexpr const wchar_t* kNoAddressText = L"Client IP address is not available f
 constexpr const wchar_t* kNotShownText =
     L"%s couldn't connect to the VNC server on the client.  Make sure the VNC server is installed and running on "
     L"the client.";
-constexpr const wchar_t* kViewerLocationValue = L"VNCPath";
 
 // The address goes into a web address: only a dotted IPv4 address is taken.
 bool IsIPv4Address(const std::wstring& text) {
@@ -42,12 +40,8 @@ HRESULT CComponent::RemoteShadow(CNode* node) {
     return S_FALSE;
   }
 
-  const quillane::CWinEx winEx(nullptr, kProductName);
-  std::wstring viewer;
-  if (!winEx.GetRegString(kViewerLocationValue, viewer) || viewer.empty()) {
-    if (RunViewerLocationDialog(viewer) != tolmira::ui::IDOK) return S_FALSE;
-    winEx.SetRegString(kViewerLocationValue, viewer);
-  }
+  // The viewer's location is asked for and stored; the page is what shows.
+  if (!quillane::EnsureVNCViewerLocation(nullptr)) return S_FALSE;
 
   CNode* group = node->m_pParent;
   if (group == nullptr || m_pConsole == nullptr) {

@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "console/dialogs/DlgQuickGuiNetSettings.h"
+#include "console/result/ClientCommandIds.h"
 #include "console/result/tests/client_commands_fixture.h"
 #include "console/util/files/FileVersionText.h"
 #include "platform/registry/registry.h"
@@ -58,8 +59,8 @@ TEST_P(ClientCommandsTest, EachCommandQueuesItsActionForTheClient) {
   tolmira::registry::Key warnings;
   warnings.create(tolmira::registry::HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tolmira\\Warnings");
   warnings.set_dword(L"WOL 2 Min Delay", 0);
-  EXPECT_EQ(Pane().OnClientCommand(ID_CLIENT_REBOOT, alpha_), S_OK);
-  EXPECT_EQ(Pane().OnClientCommand(ID_CLIENT_WAKE, bravo_), S_OK);
+  EXPECT_EQ(Pane().RunClientCommand(kClientReboot, alpha_), S_OK);
+  EXPECT_EQ(Pane().RunClientCommand(kClientWake, bravo_), S_OK);
   EXPECT_EQ(Texts(), (std::vector<std::wstring>{L"Are you sure you want to reboot the client 'Alpha'?",
                                                 L"Are you sure you want to wake client 'Bravo'?"}));
   EXPECT_EQ(Queued(), (std::vector<std::wstring>{std::wstring(kAlphaMac) + L" Reboot",
@@ -122,7 +123,7 @@ TEST_P(ClientCommandsTest, ANetworkSettingsChangeIsQueuedAsAnSNScript) {
     dialog.findChild<QAbstractButton*>(QString::number(quillane::IDC_NET_REBOOT))->setChecked(true);
     dialog.findChild<QPushButton*>("ok")->click();
   });
-  ASSERT_EQ(Pane().OnClientCommand(ID_CLIENT_NETWORK_SETTINGS, alpha_), S_OK);
+  ASSERT_EQ(Pane().RunClientCommand(kClientNetworkSettings, alpha_), S_OK);
   const std::vector<fs::path> scripts = Scripts();
   ASSERT_EQ(scripts.size(), 1u);
   const std::string bytes = FileBytes(scripts[0]);
@@ -143,7 +144,7 @@ TEST_P(ClientCommandsTest, RemoteShadowShowsTheClientsPageOnceInItsGroup) {
   tolmira::registry::Key product;
   product.create(tolmira::registry::HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tolmira");
   product.set_string(L"VNCPath", L"/usr/bin/vncviewer");
-  ASSERT_EQ(Pane().OnClientCommand(ID_CLIENT_REMOTE_SHADOW, alpha_), S_OK);
+  ASSERT_EQ(Pane().RunClientCommand(kClientRemoteShadow, alpha_), S_OK);
   EXPECT_EQ(north_->m_webAddress, L"http://10.0.0.7:5800/");
   EXPECT_EQ(driver_->console().scope_selections().back(), Item(north_));
   // The console shows the selected group again, as it does after the selection.
@@ -164,6 +165,14 @@ TEST_P(ClientCommandsTest, RemoteShadowOfALinuxClientUsesDisplayZero) {
   EXPECT_EQ(north_->m_webAddress, L"http://10.0.0.8:0/");
 }
 
+TEST_P(ClientCommandsTest, RemoteShadowAsksForTheViewerLocationFirst) {
+  std::vector<scope_testing::DialogShown> shown;
+  scope_testing::AnswerNextDialog("cancel", shown);
+  EXPECT_EQ(Pane().RemoteShadow(alpha_), S_FALSE);
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(north_->m_bWebViewOnce);
+}
+
 TEST_P(ClientCommandsTest, RemoteShadowOfAClientWithoutAnAddressChangesNothing) {
   const std::size_t selections = driver_->console().scope_selections().size();
   EXPECT_EQ(Pane().RemoteShadow(bravo_), S_FALSE);
@@ -174,11 +183,33 @@ TEST_P(ClientCommandsTest, RemoteShadowOfAClientWithoutAnAddressChangesNothing) 
   EXPECT_TRUE(Queued().empty());
 }
 
-TEST_P(ClientCommandsTest, RefreshClientInfoQueuesEverySelectedClient) {
+TEST_P(ClientCommandsTest, RefreshClientInfoQueuesEverySelectedClientWithoutAWaitOfZero) {
+  db().execute(L"UPDATE PARAMTR SET AUTOREFRESH = 0");
   ASSERT_EQ(driver_->select_results({0, 1}), S_OK);
-  EXPECT_EQ(Pane().OnClientCommand(ID_CLIENT_REFRESH_INFO, alpha_), S_OK);
+  const std::size_t selections = driver_->console().scope_selections().size();
+  EXPECT_EQ(Pane().RunClientCommand(kClientRefreshInfo, alpha_), S_OK);
   EXPECT_EQ(Queued(), (std::vector<std::wstring>{std::wstring(kAlphaMac) + L" GetClientInfo",
                                                  std::wstring(kBravoMac) + L" GetClientInfo"}));
+  // No wait, and the tree is not rebuilt.
+  EXPECT_EQ(driver_->console().scope_selections().size(), selections);
+  EXPECT_EQ(Find(databaseNode_, NODETYPE_GROUP_LEVEL1), north_);
+}
+
+TEST_P(ClientCommandsTest, AfterTheAutoRefreshWaitTheTreeIsRebuiltAndTheGroupSelectedAgain) {
+  db().execute(L"UPDATE PARAMTR SET AUTOREFRESH = 1");
+  ASSERT_EQ(driver_->select_results({1}), S_OK);
+  ASSERT_EQ(driver_->select(Item(north_)), S_OK);  // the current node
+  ASSERT_EQ(driver_->select_results({1}), S_OK);
+  const std::size_t selections = driver_->console().scope_selections().size();
+  EXPECT_EQ(Pane().RefreshClientInfo(), S_OK);  // the wait ends by itself after a second
+  EXPECT_EQ(Queued(), std::vector<std::wstring>{std::wstring(kBravoMac) + L" GetClientInfo"});
+  const auto& requested = driver_->console().scope_selections();
+  ASSERT_EQ(requested.size(), selections + 2);
+  const CNode* manager = Find(databaseNode_, NODETYPE_CLIENT_MANAGER);
+  const CNode* north = Find(manager, NODETYPE_GROUP_LEVEL1);
+  ASSERT_NE(north, nullptr);
+  EXPECT_EQ(requested[selections], Item(manager));
+  EXPECT_EQ(requested.back(), Item(north));
 }
 
 TEST_P(ClientCommandsTest, AfterTheRefreshTheSameGroupIsSelectedAgain) {
@@ -192,10 +223,10 @@ TEST_P(ClientCommandsTest, AfterTheRefreshTheSameGroupIsSelectedAgain) {
 }
 
 TEST_P(ClientCommandsTest, ANodeWithoutAClientRecordGetsTheNullPointerError) {
-  for (const long command : {ID_CLIENT_REBOOT, ID_CLIENT_SHUTDOWN, ID_CLIENT_WAKE, ID_CLIENT_NETWORK_SETTINGS,
-                             ID_CLIENT_REMOTE_SHADOW, ID_CLIENT_CHANGE_INFO}) {
+  for (const long command : {kClientReboot, kClientShutdown, kClientWake, kClientNetworkSettings,
+                             kClientRemoteShadow, kClientChangeInfo}) {
     boxes_.clear();
-    EXPECT_EQ(Pane().OnClientCommand(command, north_), S_FALSE) << command;
+    EXPECT_EQ(Pane().RunClientCommand(command, north_), S_FALSE) << command;
     ASSERT_EQ(boxes_.size(), 1u) << command;
     EXPECT_EQ(boxes_[0].text, kNullPointerText);
     EXPECT_EQ(boxes_[0].caption, L"Tolmira Error");
@@ -206,16 +237,16 @@ TEST_P(ClientCommandsTest, ANodeWithoutAClientRecordGetsTheNullPointerError) {
 TEST_P(ClientCommandsTest, GuardedCommandsNeedTheirRight) {
   db().execute(L"UPDATE PERMISS SET ADMIN = 0, CHGCLINFO = 0, REMOTESDW = 0");
   const std::pair<long, const wchar_t*> commands[] = {
-      {ID_CLIENT_CHANGE_INFO,
+      {kClientChangeInfo,
        L"You do not have permission to modify client information, including the groups they belong to.  Please "
        L"contact your administrator to obtain permission."},
-      {ID_CLIENT_REMOTE_SHADOW,
+      {kClientRemoteShadow,
        L"You do not have permission to remotely shadow clients.  Please contact your administrator to obtain "
        L"permission."}};
   for (const auto& [command, refusal] : commands) {
     std::vector<scope_testing::DialogShown> shown;
     scope_testing::AnswerNextDialog("ok", shown);
-    EXPECT_EQ(Pane().OnClientCommand(command, alpha_), S_FALSE);
+    EXPECT_EQ(Pane().RunClientCommand(command, alpha_), S_FALSE);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, L"No Tolmira Permissions");
     EXPECT_EQ(shown[0].text, refusal);

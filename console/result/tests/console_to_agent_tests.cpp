@@ -60,7 +60,7 @@ class ConsoleToAgentTest : public result_testing::ClientCommandsTest {
     SetUpServiceLog(window.handle());
     const DBCONNECTINFO record = quillane_testing::ConnectionRecord(database());
     PrepareServiceStart(root_, engine(), record.szServer, record.szUser, record.szPassword);
-    db().execute(L"UPDATE PARAMTR SET POLLINTR = 50, POLLINTP = 100");
+    db().execute(L"UPDATE PARAMTR SET POLLINTR = 50, POLLINTP = 100, AUTOREFRESH = 0");
     const fs::path disk = root_.path() / "disk";
     fs::create_directories(disk);
     std::ofstream(disk / "pivoserv.ver") << "[Version]\r\nNumber=4.1\r\n";
