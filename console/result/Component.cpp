@@ -156,3 +156,12 @@ HRESULT CComponent::CompareObjects(IDataObject* first, IDataObject* second) {
 }
 
 void CComponent::ShowNullPointer() const { quillane::MsgBoxText(kNullPointerText, nullptr, quillane::kBoxError); }
+
+void CComponent::ShowWarning(const std::wstring& text) const {
+  quillane::MsgBoxCString(text, nullptr, quillane::kBoxWarning);
+}
+
+void CComponent::ShowLastError() const {
+  IDatabaseComponent* database = m_pComponentData != nullptr ? m_pComponentData->Database() : nullptr;
+  ShowWarning(database != nullptr ? *database->GetLastErrorText() : std::wstring());
+}

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <string_view>
 
+#include "console/scope/rights/Permissions.h"
 #include "platform/mmc/com_object.h"
 #include "platform/mmc/mmc.h"
 
@@ -60,6 +62,35 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
     m_bRecount = false;
   }
 
+  // The client commands (commands/). Each takes a client node and answers
+  // S_OK, or S_FALSE after a refusal or a failure, which it has shown.
+  // None talks to the terminal: each queues a real-time command for the
+  // services, some as a temporary script on the MASTER share.
+  HRESULT RebootClient(CNode* node);
+  HRESULT ShutdownClient(CNode* node);
+  HRESULT WakeClient(CNode* node);
+  HRESULT ChangeClientInfo(CNode* node);
+  HRESULT ChangeNetworkSettings(CNode* node);
+  // Shows the client's own remote-control page in the result pane of its
+  // group, once.
+  HRESULT RemoteShadow(CNode* node);
+  // Queues "GetClientInfo" for every selected client of the list, waits the
+  // auto-refresh time and rebuilds the client tree.
+  HRESULT RefreshClientInfo();
+  // Saves the list of the current report node as tab-separated text.
+  HRESULT SaveReport();
+  // Writes a temporary script with `lines` into the MASTER folder of the
+  // node's database: true with its full path, or false after a message.
+  bool WriteTempScript(const CNode* node, std::wstring_view lines, std::wstring& path);
+  // The client commands by menu or toolbar identifier (ClientCommandIds.h)
+  // for a client node, and saving the current report; S_FALSE for any other
+  // identifier.
+  HRESULT RunClientCommand(long command, CNode* node);
+  // After a refresh of the client tree: selects again, level by level below
+  // the Client Manager, the groups named `path` (top level first); a name no
+  // longer there leaves the selection one level up.
+  void SelectClientPath(const std::vector<std::wstring>& path);
+
  private:
   ~CComponent() override;
   void* find_interface(REFIID riid) override;
@@ -89,9 +120,6 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
   void SetButtonVisibility(const CNode* node, std::int32_t type);
   HRESULT OnToolbarButton(long command);
 
-  // The commands that act on one client, from the toolbar.
-  HRESULT RunClientCommand(long command, CNode* node);
-
   // Paste (ResultPaste.cpp).
   HRESULT OnQueryPaste(IDataObject* target, IDataObject* source);
   HRESULT OnPaste(IDataObject* target, IDataObject* source, IDataObject** removed);
@@ -105,6 +133,28 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
   HRESULT QueryResultDataObject(IDataObject** dataObject);
 
   void ShowNullPointer() const;
+  void ShowWarning(const std::wstring& text) const;
+  void ShowLastError() const;
+
+  // Client commands (commands/).
+  // The node's database handle and a client record, else the null-pointer
+  // message and null.
+  DbConnection* RequireClient(const CNode* node) const;
+  // ADMIN or `right` for the node's database, else the refusal with `text`.
+  bool HasRight(const CNode* node, BOOL CPermissions::*right, const wchar_t* text) const;
+  // Yes or No to a question about the client.
+  bool Confirm(const wchar_t* question, const CNode* node) const;
+  // Queues `action` for the client; S_FALSE after the last-error warning.
+  HRESULT QueueCommand(const CNode* node, const std::wstring& action);
+  // Writes `lines` as a temporary script and queues its path.
+  HRESULT QueueScript(const CNode* node, std::wstring_view lines);
+  // The names of the current node and its parents below the Client
+  // Manager, at most three, top level first.
+  std::vector<std::wstring> ClientPathOfCurrentNode() const;
+
+  // The client dialog that Change Client Information starts
+  // (ResultDialogEntryPoints.cpp).
+  int RunClientInfoDialog(CNode* node, bool& reboot);
 
   CComponentData* m_pComponentData = nullptr;
   CNode* m_pSelectedNode = nullptr;

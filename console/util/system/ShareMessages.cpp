@@ -9,6 +9,7 @@ namespace {
 constexpr std::wstring_view kHeadWizard =
     L"This wizard cannot be run because %s could not connect to the Software Repository %s as user \"%s\".";
 constexpr std::wstring_view kHeadConnect = L"%s could not connect to '%s' as '%s': ";
+constexpr std::wstring_view kHeadScript = L"%s could not connect to %s as user \"%s\".  ";
 constexpr std::wstring_view kCredentialConflictHint =
     L"This can occur if a previous connection to the resource is holding the security token.  Type 'net use' "
     L"from a command prompt and delete any open connections to the resource or try logging out and logging back "
@@ -52,6 +53,7 @@ std::wstring ConnectFailureText(UINT message_id, std::wstring_view product, std:
   std::wstring_view head;
   if (message_id == IDS_WIZARD_REPOSITORY_CONNECT) head = kHeadWizard;
   else if (message_id == IDS_CONNECT_SHARE_FAILED) head = kHeadConnect;
+  else if (message_id == IDS_SCRIPT_SHARE_CONNECT) head = kHeadScript;
   else return {};
   std::wstring system_text = GetErrorText(code);
   std::wstring hint;

@@ -11,6 +11,8 @@ namespace quillane {
 // Message ids of ConnectShare that show a box; any other id fails silently.
 inline constexpr UINT IDS_WIZARD_REPOSITORY_CONNECT = 1249;
 inline constexpr UINT IDS_CONNECT_SHARE_FAILED = 1270;
+// The temporary client script's share.
+inline constexpr UINT IDS_SCRIPT_SHARE_CONNECT = 1271;
 
 // Process-wide: set by the first connection attempt after load or after the
 // console cancelled a connection it made. A first answer of 85 (the
@@ -27,7 +29,7 @@ class ShareConnectionRecord {
   static bool made_by_console_;
 };
 
-// The text of a failed connection for message id 1249 or 1270; empty for
+// The text of a failed connection for message id 1249, 1270 or 1271; empty for
 // any other id.
 std::wstring ConnectFailureText(UINT message_id, std::wstring_view product, std::wstring_view share,
                                 std::wstring_view user, LONG code);

@@ -32,8 +32,8 @@ class CWinEx {
   std::wstring MakeUniqueFileName(std::wstring_view folder, std::wstring_view extension,
                                   const wchar_t* second_extension, DWORD* counter, bool test_bare_name) const;
 
-  // Connects the share; on failure shows the message of `message_id` (1249
-  // or 1270; any other id fails silently).
+  // Connects the share; on failure shows the message of `message_id` (1249,
+  // 1270 or 1271; any other id fails silently).
   bool ConnectShare(std::wstring share, std::wstring_view user, std::wstring_view password, UINT message_id);
   // Cancels a connection the console made; `share` loses one trailing
   // backslash.

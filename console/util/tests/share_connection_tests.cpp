@@ -34,6 +34,8 @@ TEST(ShareMessages, ConnectFailureTexts) {
        L"use' from a command prompt and delete any open connections to the resource or try logging out and logging "
        L"back in.  It is recommended you use DOMAIN accounts instead of local accounts for all Software Repository "
        L"connections."},
+      {1271, L"DOM\\rep", 67,
+       L"Quillane could not connect to \\\\srv\\rep as user \"DOM\\rep\".    The network name cannot be found.\r\n"},
       {1300, L"rep", ERROR_LOGON_FAILURE, L""},
   };
   for (const auto& [id, user, code, text] : cases) {

@@ -81,7 +81,7 @@ TEST_P(ComServiceTest, AFailedScriptIsDeletedAndLeavesItsReplyFile) {
                       disk.string()});
   SetAgentPort(agent.Port());
   InsertRow(L"CLIENTS", {{L"CLMACADD", L"0010A412ABCD"}, {L"IPADDR", L"127.0.0.1"}, {L"MGMTTYPE", L"Agent"}});
-  const fs::path jobs = BaseFolder(root) / "jobs";
+  const fs::path jobs = ServiceBaseFolder(root) / "jobs";
   fs::create_directories(jobs);
   std::ofstream(jobs / "job.scr") << "[Script]\r\nZZ \"unknown command\"\r\n";
 

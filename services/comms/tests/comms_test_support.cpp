@@ -1,10 +1,18 @@
 #include "services/comms/tests/comms_test_support.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 
 #include "common/password_scrambler.h"
 #include "platform/registry/registry.h"
+#include "platform/text/text.h"
 #include "services/common/service_log_target.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/Tremick.h"
@@ -118,6 +126,50 @@ void SetServiceString(const std::wstring& name, const std::wstring& value) { Ser
 void UseFreeServicePorts() {
   SetDiscoveryPorts(kDiscoveryRequestPort, 0);
   SetHoldvaneListenerPort(0);
+}
+
+std::filesystem::path ServiceBaseFolder(const tolmira::testing::TempRoot& root) {
+  return root.path() / "drives" / "c" / "Tolmira";
+}
+
+void WriteDbIni(const tolmira::testing::TempRoot& root, const std::string& lines) {
+  std::filesystem::create_directories(ServiceBaseFolder(root));
+  std::ofstream(ServiceBaseFolder(root) / "db.ini") << "[Database]\n" << lines;
+}
+
+void PrepareServiceStart(const tolmira::testing::TempRoot& root, tolmira::odbc::Engine engine,
+                         const std::wstring& server, const std::wstring& user, const std::wstring& password) {
+  SetServiceString(L"BaseDir", L"C:\\Tolmira");
+  WriteDbIni(root, std::string("type=") + (engine == tolmira::odbc::Engine::sqlite ? "SQLITE" : "POSTGRESQL") +
+                       "\npath=" + tolmira::text::narrow(server) + "\n");
+  if (!user.empty()) SetServiceString(L"Database User", user);
+  SetServiceString(L"Database Password", ScramblePassword(password));
+  UseFreeServicePorts();
+}
+
+RunningService::RunningService(tolmira::window::HWND host, const tolmira::net::testing::NetworkNamespace* inside) {
+  const std::string netns = inside != nullptr ? inside->name() : std::string();
+  m_exit = std::async(std::launch::async, [host, netns]() -> unsigned {
+    if (!netns.empty()) {
+      const int fd = ::open(("/run/netns/" + netns).c_str(), O_RDONLY | O_CLOEXEC);
+      const bool entered = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!entered) {
+        ADD_FAILURE() << "cannot enter network namespace " << netns;
+        return ~0u;
+      }
+    }
+    return com_service(host);
+  });
+}
+
+RunningService::~RunningService() {
+  if (m_exit.valid()) Stop();
+}
+
+unsigned RunningService::Stop() {
+  EXPECT_EQ(SignalExit(), 0);
+  return m_exit.get();
 }
 
 void CommsDbTest::SetUp() {

@@ -3,12 +3,15 @@
 // log lines and tray states, a private platform root with the service's
 // registry settings, and a Vosk database of each engine.
 #include <condition_variable>
+#include <filesystem>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/window/window.h"
 #include "testing/db/vosk_db_test.h"
+#include "testing/netns/network_namespace.h"
 #include "testing/temp_root.h"
 
 // Boot-image fixtures: a field block as an image reserves it (the marker,
@@ -56,6 +59,33 @@ void SetServiceString(const std::wstring& name, const std::wstring& value);
 // Lets the remote-operations library listen on free ports (discovery
 // replies, end-pause reports), so that tests may run side by side.
 void UseFreeServicePorts();
+
+// The service's base directory C:\Tolmira in the private root.
+std::filesystem::path ServiceBaseFolder(const tolmira::testing::TempRoot& root);
+// Writes db.ini into the base directory: "[Database]" and the lines.
+void WriteDbIni(const tolmira::testing::TempRoot& root, const std::string& lines);
+// Everything the service reads before it opens the database: the base
+// directory, its db.ini naming the engine and the server, the shared
+// database login, and free ports for its listeners.
+void PrepareServiceStart(const tolmira::testing::TempRoot& root, tolmira::odbc::Engine engine,
+                         const std::wstring& server, const std::wstring& user, const std::wstring& password);
+
+// com_service on a thread of its own, stopped with SignalExit at the latest
+// when the object goes; inside a network namespace when one is given (the
+// threads it starts are then there too).
+class RunningService {
+ public:
+  explicit RunningService(tolmira::window::HWND host,
+                          const tolmira::net::testing::NetworkNamespace* inside = nullptr);
+  ~RunningService();
+  RunningService(const RunningService&) = delete;
+  RunningService& operator=(const RunningService&) = delete;
+  // SignalExit, then the exit code of com_service.
+  unsigned Stop();
+
+ private:
+  std::future<unsigned> m_exit;
+};
 
 // A database test of the service: a private root (with every log line
 // switched on), the host window as the service's log target, and the
