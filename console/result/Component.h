@@ -152,10 +152,6 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
   // Manager, at most three, top level first.
   std::vector<std::wstring> ClientPathOfCurrentNode() const;
 
-  // The client dialog that Change Client Information starts
-  // (ResultDialogEntryPoints.cpp).
-  int RunClientInfoDialog(CNode* node, bool& reboot);
-
   CComponentData* m_pComponentData = nullptr;
   CNode* m_pSelectedNode = nullptr;
   IConsole2* m_pConsole = nullptr;

@@ -5,6 +5,7 @@
 #include "console/controls/DlgInformation.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/dialogs/DlgQuickGuiNetSettings.h"
+#include "console/dialogs/clients/DlgClientInfo.h"
 #include "console/module/SnapinIds.h"
 #include "console/result/ClientCommandIds.h"
 #include "console/result/Component.h"
@@ -102,8 +103,9 @@ HRESULT CComponent::WakeClient(CNode* node) {
 HRESULT CComponent::ChangeClientInfo(CNode* node) {
   if (RequireClient(node) == nullptr) return S_FALSE;
   if (!HasRight(node, &CPermissions::CHGCLINFO, kNoClientInfoRight)) return S_FALSE;
-  bool reboot = false;
-  if (RunClientInfoDialog(node, reboot) != tolmira::ui::IDOK) return S_OK;
+  quillane::CDlgClientInfo dialog(*node->m_pClientInfo, m_pComponentData);
+  if (dialog.DoModal() != tolmira::ui::IDOK) return S_OK;
+  const bool reboot = dialog.RebootImmediately();
   if (!quillane::SetClientValuesFit(*node->m_pClientInfo)) {
     ShowWarning(kValuesDoNotFit);
     return S_FALSE;

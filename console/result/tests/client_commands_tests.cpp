@@ -131,6 +131,22 @@ TEST_P(ClientCommandsTest, ANetworkSettingsChangeIsQueuedAsAnSNScript) {
   EXPECT_EQ(Queued().size(), 1u);
 }
 
+TEST_P(ClientCommandsTest, ChangedClientInformationIsQueuedAsAnSCScriptWithItsReboot) {
+  WhenShown<QDialog>([](QDialog& dialog) {
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("clientInfo"));
+    dialog.findChild<QLineEdit*>("location")->setText("Hall 2");
+    dialog.findChild<QPushButton*>("ok")->click();
+  });
+  ASSERT_EQ(Pane().RunClientCommand(kClientChangeInfo, alpha_), S_OK);
+  const std::vector<fs::path> scripts = Scripts();
+  ASSERT_EQ(scripts.size(), 1u);
+  const std::string bytes = FileBytes(scripts[0]);
+  EXPECT_NE(bytes.find("\"Hall 2\""), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("\r\nSC \""), std::string::npos) << bytes;
+  EXPECT_TRUE(bytes.ends_with("\r\nRB")) << "the box to reboot at once starts checked: " << bytes;
+  EXPECT_EQ(Queued().size(), 1u);
+}
+
 TEST_P(ClientCommandsTest, ANetworkSettingsDialogLeftAsItWasQueuesNothing) {
   WhenShown<QDialog>([](QDialog& dialog) { dialog.findChild<QPushButton*>("ok")->click(); });
   ASSERT_EQ(Pane().ChangeNetworkSettings(alpha_), S_OK);
