@@ -37,6 +37,7 @@ CComponent::~CComponent() { ModuleUnlock(); }
 void* CComponent::find_interface(REFIID riid) {
   if (riid == IID_IUnknown || riid == IID_IComponent) return static_cast<IComponent*>(this);
   if (riid == IID_IExtendControlbar) return static_cast<IExtendControlbar*>(this);
+  if (riid == IID_IExtendContextMenu) return static_cast<IExtendContextMenu*>(this);
   return nullptr;
 }
 

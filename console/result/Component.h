@@ -23,7 +23,7 @@
 class CComponentData;
 class CNode;
 
-class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendControlbar> {
+class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendControlbar, IExtendContextMenu> {
  public:
   // `scope` is the scope pane that created this object (none when the class
   // object made it). Holds the library's lock count while it lives.
@@ -38,6 +38,11 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
   HRESULT GetDisplayInfo(RESULTDATAITEM* item) override;
   // The same answer as the scope pane's.
   HRESULT CompareObjects(IDataObject* first, IDataObject* second) override;
+
+  // IExtendContextMenu (ResultMenu.cpp): the items of a result item and
+  // their commands.
+  HRESULT AddMenuItems(IDataObject* dataObject, IContextMenuCallback* callback, long* allowed) override;
+  HRESULT Command(long command, IDataObject* dataObject) override;
 
   // IExtendControlbar (ResultToolbar.cpp).
   HRESULT SetControlbar(IControlbar* controlbar) override;
@@ -119,6 +124,9 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
   void ShowToolbarFor(IDataObject* dataObject, bool scopeItem);
   void SetButtonVisibility(const CNode* node, std::int32_t type);
   HRESULT OnToolbarButton(long command);
+
+  // Set Current View of a view item's menu: refreshes the client tree.
+  HRESULT SetCurrentView(CNode* view);
 
   // Paste (ResultPaste.cpp).
   HRESULT OnQueryPaste(IDataObject* target, IDataObject* source);

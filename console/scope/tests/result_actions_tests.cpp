@@ -135,6 +135,59 @@ TEST_P(ResultActionsTest, TheToolbarShowsTheButtonsOfTheSelectedType) {
   EXPECT_EQ(VisibleButtons(), (std::set<int>{kWizard, kRebuild, kNewPackage, kSchedule, kProperties}));
 }
 
+TEST_P(ResultActionsTest, TheMenuOfAResultItemFollowsItsKindAndTheClientsSystem) {
+  const auto commands = [this] {
+    std::vector<long> ids;
+    for (const auto& item : driver_->result_menu()) ids.push_back(item.command);
+    return ids;
+  };
+  const struct {
+    const wchar_t* os;
+    std::vector<long> commands;
+  } clients[] = {
+      {L"CE", {32790, 32784, 32781, 32809, 32785, 32780}},
+      {L"ZQ", {32784, 32780}},
+      {L"LX", {32784, 32781, 32786, 32785, 32780}},
+      {L"ce", {32790, 32784, 32781, 32786, 32809, 32785, 32780}},
+  };
+  ASSERT_EQ(driver_->select(Item(east_)), S_OK);
+  for (const auto& c : clients) {
+    east_->Children()[0]->m_pClientInfo->OS = c.os;
+    ASSERT_EQ(driver_->select_results({0}), S_OK);
+    EXPECT_EQ(commands(), c.commands) << std::string(c.os, c.os + 2);
+  }
+  ASSERT_EQ(driver_->select_results({0, 1}), S_OK);
+  EXPECT_TRUE(commands().empty()) << "several clients get no items";
+
+  CNode* views = Folder(NODETYPE_CLIENT_VIEWS);
+  ASSERT_EQ(driver_->select(Item(views)), S_OK);
+  ASSERT_EQ(driver_->select_results({0}), S_OK);
+  EXPECT_EQ(commands(), (std::vector<long>{32783, 32780}));
+  ASSERT_EQ(driver_->select(Item(Folder(NODETYPE_SUBNETS))), S_OK);
+  ASSERT_EQ(driver_->select_results({0}), S_OK);
+  EXPECT_EQ(commands(), (std::vector<long>{32780}));
+}
+
+TEST_P(ResultActionsTest, SetCurrentViewFromTheViewsMenuRebuildsTheClientTree) {
+  db().execute(L"INSERT INTO CLNTVIEW (VIEWNAME, GROUP1) VALUES ('By Building', 'group1')");
+  CNode* views = Folder(NODETYPE_CLIENT_VIEWS);
+  ASSERT_EQ(driver_->select(Item(views)), S_OK);
+  ASSERT_EQ(driver_->notify_results(MMCN_REFRESH), S_OK);
+  int index = -1;
+  for (std::size_t i = 0; i < views->Children().size(); ++i) {
+    if (std::wstring(views->Children()[i]->m_szName) == L"By Building") index = static_cast<int>(i);
+  }
+  ASSERT_GE(index, 0);
+  ASSERT_EQ(driver_->select_results({index}), S_OK);
+  ASSERT_EQ(driver_->result_command(32783), S_OK);
+  EXPECT_EQ(Text(L"SELECT VIEWNAME FROM PERMISS"), L"By Building");
+  CNode* manager = Folder(NODETYPE_CLIENT_MANAGER);
+  ASSERT_NE(manager, nullptr);
+  CNode* north = Child(manager, L"North");
+  ASSERT_NE(north, nullptr);
+  EXPECT_EQ(north->m_nChildItemType, NODETYPE_CLIENT) << "one level: the clients are below the building";
+}
+
 TEST_P(ResultActionsTest, RebuildingTheBootFloppiesAsksAndQueuesTheCommand) {
   ASSERT_EQ(driver_->select(Item(Folder(NODETYPE_SOFTWARE_MANAGER))), S_OK);
   tolmira::ui::SetMessageBoxAnswerer([this](const tolmira::ui::MessageBoxRequest& request) {

@@ -15,6 +15,7 @@
 #include "platform/mmc/host/console_window.h"
 #include "platform/mmc/host/web_engine_page.h"
 #include "platform/registry/registry.h"
+#include "platform/text/text.h"
 #include "testing/process/child_process.h"
 
 namespace {
@@ -29,15 +30,19 @@ namespace fs = std::filesystem;
   return true;
 }();
 
-// An address of the loopback network that no other test serves.
-constexpr const char* kTerminalAddress = "127.0.0.39";
+// An address of the loopback network that no other test serves, one per
+// engine, since the two run side by side.
+std::string TerminalAddress(tolmira::odbc::Engine engine) {
+  return engine == tolmira::odbc::Engine::sqlite ? "127.0.0.39" : "127.0.0.40";
+}
 
-// Processes the window's events until `done` or ten seconds.
+// Processes the window's events until `done` or thirty seconds (the web
+// engine starts slowly on a loaded machine).
 bool WaitUntil(const std::function<bool()>& done) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {
-    if (timer.elapsed() > 10000) return false;
+    if (timer.elapsed() > 30000) return false;
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   return true;
@@ -52,9 +57,11 @@ class RemoteShadowPageTest : public result_testing::ClientCommandsTest {
     fs::create_directories(site);
     std::ofstream(site / "index.html") << "<html><head><title>Alpha remote control</title></head><body>VNC</body></html>";
     server_ = std::make_unique<tolmira::testing::ChildProcess>(std::vector<std::string>{
-        "/usr/bin/python3", "-u", "-m", "http.server", "5800", "--bind", kTerminalAddress, "--directory", site.string()});
+        "/usr/bin/python3", "-u", "-m", "http.server", "5800", "--bind", TerminalAddress(engine()), "--directory",
+        site.string()});
     ASSERT_TRUE(server_->read_line(std::chrono::seconds(10)).has_value());  // "Serving HTTP on ..."
-    db().execute(L"UPDATE CLIENTS SET IPADDR = '127.0.0.39' WHERE CLMACADD = ?", {std::wstring(result_testing::kAlphaMac)});
+    db().execute(L"UPDATE CLIENTS SET IPADDR = ? WHERE CLMACADD = ?",
+                 {tolmira::text::widen(TerminalAddress(engine())), std::wstring(result_testing::kAlphaMac)});
     tolmira::registry::Key product;
     product.create(tolmira::registry::HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tolmira");
     product.set_string(L"VNCPath", L"/usr/bin/vncviewer");
@@ -86,7 +93,7 @@ TEST_P(RemoteShadowPageTest, TheClientsPageIsShownOnceInTheResultPane) {
   list->topLevelItem(0)->setSelected(true);
   ASSERT_TRUE(WaitUntil([&] { return view->title() == QStringLiteral("Alpha remote control"); }))
       << view->title().toStdString() << " " << view->url().toString().toStdString();
-  EXPECT_EQ(view->url().toString(), QStringLiteral("http://127.0.0.39:5800/"));
+  EXPECT_EQ(view->url().toString(), QString::fromStdString("http://" + TerminalAddress(engine()) + ":5800/"));
   EXPECT_EQ(pane->currentWidget(), view);
 
   // The next selection of the group shows its list again.
