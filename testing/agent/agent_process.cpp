@@ -15,7 +15,8 @@ constexpr std::chrono::seconds kStartWait{30};
 std::filesystem::path AgentBinary() { return TOLMIRA_AGENT_BINARY; }
 
 AgentProcess::AgentProcess(const std::vector<std::string>& options, AgentServers servers) {
-  std::vector<std::string> arguments = {AgentBinary().string(), "--port", "0"};
+  std::vector<std::string> arguments = {AgentBinary().string()};
+  if (std::find(options.begin(), options.end(), "--port") == options.end()) arguments.insert(arguments.end(), {"--port", "0"});
   arguments.insert(arguments.end(), options.begin(), options.end());
   if (servers == AgentServers::thisMachineUnlessNamed &&
       std::find(options.begin(), options.end(), "--allow-server") == options.end()) {

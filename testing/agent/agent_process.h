@@ -18,7 +18,7 @@ enum class AgentServers { thisMachineUnlessNamed, asConfigured };
 class AgentProcess {
  public:
   // Starts the agent with the given options (the port is chosen by the
-  // agent) and waits for its "listening" line.
+  // agent unless they name one) and waits for its "listening" line.
   explicit AgentProcess(const std::vector<std::string>& options,
                         AgentServers servers = AgentServers::thisMachineUnlessNamed);
   AgentProcess(const AgentProcess&) = delete;

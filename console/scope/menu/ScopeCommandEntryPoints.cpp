@@ -4,7 +4,7 @@
 // of a view answers IDCANCEL.
 //   - RunWizardChooser: the wizard chooser CDlgRunWiz;
 //   - OnNewGroup, OnNewClient, OnFindClients, OnNewView, OnNewPackage,
-//     OnNewUpdate, OnNewReport, OnNewSubnet, OnNewIPRange, OnNewUser,
+//     OnNewReport, OnNewSubnet, OnNewIPRange, OnNewUser,
 //     OnNewDefaultConfiguration, OnNewRepository, OnCategoryProperties,
 //     OnArchiveLog, OnExportTables: the scope-pane command handlers;
 //   - OnProperties: the properties of a node, by its type;
@@ -16,7 +16,6 @@ void CComponentData::RunWizardChooser() {}
 void CComponentData::OnNewGroup() {}
 void CComponentData::OnNewPackage() {}
 void CComponentData::OnNewUser() {}
-void CComponentData::OnNewUpdate() {}
 void CComponentData::OnNewView() {}
 void CComponentData::OnCategoryProperties() {}
 void CComponentData::OnNewReport() {}

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <optional>
 
@@ -33,24 +32,6 @@ void WriteDbIni(const tolmira::testing::TempRoot& root, const std::string& lines
   fs::create_directories(BaseFolder(root));
   std::ofstream(BaseFolder(root) / "db.ini") << "[Database]\n" << lines;
 }
-
-// com_service on a thread of its own.
-class RunningService {
- public:
-  explicit RunningService(tolmira::window::HWND host)
-      : m_exit(std::async(std::launch::async, [host] { return com_service(host); })) {}
-  ~RunningService() {
-    if (m_exit.valid()) Stop();
-  }
-  // SignalExit, then the exit code of com_service.
-  unsigned Stop() {
-    EXPECT_EQ(SignalExit(), 0);
-    return m_exit.get();
-  }
-
- private:
-  std::future<unsigned> m_exit;
-};
 
 class ComServiceTest : public CommsDbTest {
  protected:

@@ -1,5 +1,7 @@
 #include "services/comms/tests/comms_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -114,6 +116,18 @@ bool HostWindow::WaitForTrayStates(std::size_t count) const {
 
 void SetServiceDword(const std::wstring& name, DWORD value) { ServiceKey().set_dword(name, value); }
 void SetServiceString(const std::wstring& name, const std::wstring& value) { ServiceKey().set_string(name, value); }
+
+RunningService::RunningService(tolmira::window::HWND host)
+    : m_exit(std::async(std::launch::async, [host] { return com_service(host); })) {}
+
+RunningService::~RunningService() {
+  if (m_exit.valid()) Stop();
+}
+
+unsigned RunningService::Stop() {
+  EXPECT_EQ(SignalExit(), 0);
+  return m_exit.get();
+}
 
 void UseFreeServicePorts() {
   SetDiscoveryPorts(kDiscoveryRequestPort, 0);

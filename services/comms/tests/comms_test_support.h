@@ -3,6 +3,7 @@
 // log lines and tray states, a private platform root with the service's
 // registry settings, and a Vosk database of each engine.
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,6 +48,19 @@ class HostWindow {
   std::vector<std::string> m_lines;
   std::vector<WPARAM> m_trayStates;
   tolmira::window::Window m_window;
+};
+
+// com_service on a thread of its own, as the host runs it; stopped when it
+// goes.
+class RunningService {
+ public:
+  explicit RunningService(tolmira::window::HWND host);
+  ~RunningService();
+  // SignalExit, then the exit code of com_service.
+  unsigned Stop();
+
+ private:
+  std::future<unsigned> m_exit;
 };
 
 // Sets a REG_DWORD or REG_SZ value under HKEY_LOCAL_MACHINE\SOFTWARE\Tolmira.

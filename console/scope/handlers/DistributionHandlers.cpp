@@ -1,0 +1,14 @@
+// The scope pane's command of the software distribution wizard.
+#include "console/distribution/SheetSWDistWiz.h"
+#include "console/scope/ComponentData.h"
+#include "console/tree/NodeTypes.h"
+
+void CComponentData::OnNewUpdate() {
+  quillane::distribution::CSheetSWDistWiz wizard(this, quillane::distribution::kFullMode, nullptr);
+  if (wizard.DoModal() != tolmira::ui::ID_WIZFINISH) return;
+  // The Update Manager shown reads its updates again, the new ones with them.
+  CNode* updates = m_pCurrentNode;
+  if (updates != nullptr && updates->m_nNodeType == NODETYPE_UPDATE_MANAGER && RebuildNode(updates) == 0) {
+    UpdateResultPane(updates);
+  }
+}
