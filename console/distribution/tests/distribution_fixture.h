@@ -74,8 +74,9 @@ class DistributionWizardTest : public scope_testing::ScopePaneFixture {
     ASSERT_TRUE(boxes_.empty()) << tolmira::text::narrow(boxes_[0].text);
   }
 
-  void WritePackage(const std::string& file, const std::string& scriptLine) const {
-    std::ofstream(share_ / file, std::ios::binary) << "[Version]\r\nNUMBER=1\r\n[Script]\r\n" << scriptLine << "\r\n";
+  void WritePackage(const std::string& file, const std::string& scriptLine, const std::string& versionLine = "") const {
+    std::ofstream(share_ / file, std::ios::binary)
+        << "[Version]\r\nNUMBER=1\r\n" << versionLine << "\r\n[Script]\r\n" << scriptLine << "\r\n";
   }
 
   void SeedRows() {
@@ -121,10 +122,9 @@ class DistributionWizardTest : public scope_testing::ScopePaneFixture {
     ASSERT_EQ(found.size(), 1) << tolmira::text::narrow(text);
     list->setCurrentItem(found.front());
   }
-  // The category, package, group and every client of the group, up to the
-  // when page.
-  void ChooseUpToTheWhenPage(const wchar_t* package, const wchar_t* group) {
-    Choose(List("pageSWDistWiz1"), L"Office");
+  // The category, the package and the group, up to the client page.
+  void ChooseUpToTheClientPage(const wchar_t* category, const wchar_t* package, const wchar_t* group) {
+    Choose(List("pageSWDistWiz1"), category);
     Click(ui::ID_WIZNEXT);
     Choose(List("pageSWDistWiz2"), package);
     Click(ui::ID_WIZNEXT);
@@ -135,6 +135,10 @@ class DistributionWizardTest : public scope_testing::ScopePaneFixture {
       if (item->text(0) == QString::fromWCharArray(group)) tree->setCurrentItem(item);
     }
     Click(ui::ID_WIZNEXT);
+  }
+  // An Office package for every client of the group, up to the when page.
+  void ChooseUpToTheWhenPage(const wchar_t* package, const wchar_t* group) {
+    ChooseUpToTheClientPage(L"Office", package, group);
     Page("pageSWDistWiz4")->findChild<QPushButton*>("selectAll")->click();
     Click(ui::ID_WIZNEXT);
   }

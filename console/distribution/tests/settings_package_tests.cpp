@@ -40,6 +40,13 @@ class SettingsPackage : public DistributionWizardTest {
     timer->start(interval);
   }
 
+  // The service's part: the settings file of each retrieval arrives.
+  void SettingsArrive() const {
+    for (const char* number : {"0", "1", "2"}) {
+      if (fs::is_directory(share_ / number)) std::ofstream(share_ / number / "TSClient.reg") << "REGEDIT4";
+    }
+  }
+
   std::string Read(const fs::path& file) const {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -54,12 +61,7 @@ TEST_P(SettingsPackage, EachClientGetsItsOwnSettingsBackAfterThePackage) {
     EXPECT_EQ(Page("pageSWDistWiz9")->findChild<QLabel*>("note")->text(),
               QString("Note: the Tolmira Service must be running to retrieve client settings.  Otherwise this wizard "
                       "will time out in 60 seconds."));
-    // The service's part: the settings file of each retrieval arrives.
-    WhileCreating(std::chrono::milliseconds(200), [this] {
-      for (const char* number : {"0", "1", "2"}) {
-        if (fs::is_directory(share_ / number)) std::ofstream(share_ / number / "TSClient.reg") << "REGEDIT4";
-      }
-    });
+    WhileCreating(std::chrono::milliseconds(200), [this] { SettingsArrive(); });
     Click(ui::ID_WIZNEXT);
     EXPECT_EQ(Progress(), 100);
     Click(ui::ID_WIZFINISH);
@@ -102,6 +104,33 @@ TEST_P(SettingsPackage, EachClientGetsItsOwnSettingsBackAfterThePackage) {
   EXPECT_EQ(Read(share_ / tolmira::text::narrow(first.substr(16))),
             header + "[Script]\r\nCU \"Narrowix\"\r\n; RDP Settings\r\nGR " + key + " " + local +
                 " \"Default_User.000\"\r\n");
+}
+
+// The service's reply file for Alpha's retrieval: Alpha fails with a
+// warning and an audit entry; the others go on.
+TEST_P(SettingsPackage, AReplyFileFailsItsClientOnly) {
+  RunWizard([&] {
+    ChoosePreservedRDPSettings();
+    WhileCreating(std::chrono::milliseconds(200), [this] {
+      if (!boxes_.empty()) return SettingsArrive();
+      const auto alpha = scope_testing::ColumnTexts(db(), L"SELECT ACTION FROM RTPEND WHERE CLMACADD = '0A0000000001'");
+      if (alpha.empty()) return;
+      const std::string script = tolmira::text::narrow(alpha[0].substr(16));
+      std::ofstream(share_ / (script.substr(0, script.size() - 4) + ".err")) << "[SCRIPT_ERROR]\r\nERROR=No profile\r\n";
+    });
+    Click(ui::ID_WIZNEXT);
+  });
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text,
+            L"An error occurred while attempting to preserve settings from client Alpha: [SCRIPT_ERROR]ERROR=No profile.");
+  EXPECT_EQ(scope_testing::ColumnTexts(db(), L"SELECT CLMACADD || ' ' || SWPKGNAM || ' ' || ERRCODE || ' ' || ERRDESC "
+                                             L"FROM LOG WHERE ACTION = 'Preserve Client Settings'"),
+            std::vector<std::wstring>{L"0A0000000001 Writer 9999 [SCRIPT_ERROR]ERROR=No profile"});
+  std::vector<std::wstring> clients;
+  for (const PendingRow& row : Pending()) clients.push_back(row.mac + L" " + row.package);
+  EXPECT_EQ(clients, (std::vector<std::wstring>{L"0A0000000002 Writer", L"0A0000000002 0", L"0A0000000003 Writer",
+                                                L"0A0000000003 1"}));
+  for (const auto& entry : fs::directory_iterator(share_)) EXPECT_NE(entry.path().extension(), ".err");
 }
 
 // Cancel ends the wait of the client it comes in; each client then fails
