@@ -4,7 +4,7 @@
 #include <QTreeWidget>
 #include <array>
 
-#include "console/distribution/ListControls.h"
+#include "console/distribution/pages/ListControls.h"
 #include "console/distribution/SheetSWDistWiz.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/NodeTypes.h"

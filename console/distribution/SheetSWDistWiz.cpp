@@ -2,22 +2,21 @@
 // Create step works on.
 #include "console/distribution/SheetSWDistWiz.h"
 
+#include "console/controls/ConsoleStrings.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/distribution/PageSWDistWiz1.h"
-#include "console/distribution/PageSWDistWiz2.h"
-#include "console/distribution/PageSWDistWiz3.h"
-#include "console/distribution/PageSWDistWiz4.h"
-#include "console/distribution/PageSWDistWiz8.h"
-#include "console/distribution/PageSWDistWiz9.h"
-#include "console/distribution/SettingsPages.h"
+#include "console/distribution/pages/PageSWDistWiz1.h"
+#include "console/distribution/pages/PageSWDistWiz2.h"
+#include "console/distribution/pages/PageSWDistWiz3.h"
+#include "console/distribution/pages/PageSWDistWiz4.h"
+#include "console/distribution/pages/PageSWDistWiz8.h"
+#include "console/distribution/create/PageSWDistWiz9.h"
+#include "console/distribution/pages/SettingsPages.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/rights/PermissionRefusal.h"
 #include "console/util/system/PasswordScrambling.h"
 #include "console/util/system/ShareMessages.h"
 #include "console/util/system/WinEx.h"
-#include "console/controls/ConsoleStrings.h"
 #include "platform/text/format.h"
-#include "platform/text/text.h"
 
 namespace quillane::distribution {
 namespace {

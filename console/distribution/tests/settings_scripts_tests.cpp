@@ -2,8 +2,8 @@
 // and the package names of settings-category scripts.
 #include <gtest/gtest.h>
 
-#include "console/distribution/PageSWDistWiz9.h"
-#include "console/distribution/SettingsScripts.h"
+#include "console/distribution/create/PageSWDistWiz9.h"
+#include "console/distribution/create/SettingsScripts.h"
 
 namespace quillane::distribution {
 namespace {

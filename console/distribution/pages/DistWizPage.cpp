@@ -1,4 +1,4 @@
-#include "console/distribution/DistWizPage.h"
+#include "console/distribution/pages/DistWizPage.h"
 
 #include <QPushButton>
 

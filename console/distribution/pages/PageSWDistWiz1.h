@@ -1,6 +1,6 @@
 #pragma once
 // The category page (338): the software categories of the Software Manager.
-#include "console/distribution/DistWizPage.h"
+#include "console/distribution/pages/DistWizPage.h"
 
 class QTreeWidget;
 

@@ -1,7 +1,7 @@
-#include "console/distribution/PageSWDistWiz2.h"
+#include "console/distribution/pages/PageSWDistWiz2.h"
 
 #include "console/controls/MessageBoxes.h"
-#include "console/distribution/ListControls.h"
+#include "console/distribution/pages/ListControls.h"
 #include "console/distribution/SheetSWDistWiz.h"
 #include "console/tree/Node.h"
 

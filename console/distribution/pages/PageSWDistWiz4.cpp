@@ -1,4 +1,4 @@
-#include "console/distribution/PageSWDistWiz4.h"
+#include "console/distribution/pages/PageSWDistWiz4.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 
 #include "console/controls/ConsoleStrings.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/distribution/ListControls.h"
+#include "console/distribution/pages/ListControls.h"
 #include "console/distribution/PlatformProfiles.h"
 #include "console/distribution/SheetSWDistWiz.h"
 #include "console/scope/ComponentData.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/distribution/DistWizPage.h"
+#include "console/distribution/pages/DistWizPage.h"
 #include "console/distribution/DistributionIds.h"
 #include "dbserver/com/IDatabaseComponent.h"
 

@@ -1,4 +1,4 @@
-#include "console/distribution/SettingsScripts.h"
+#include "console/distribution/create/SettingsScripts.h"
 
 #include <array>
 #include <cwchar>

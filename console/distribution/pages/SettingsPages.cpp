@@ -1,12 +1,12 @@
-#include "console/distribution/SettingsPages.h"
+#include "console/distribution/pages/SettingsPages.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QTreeWidget>
 
 #include "console/controls/MessageBoxes.h"
-#include "console/distribution/ListControls.h"
-#include "console/distribution/PageSWDistWiz2.h"
+#include "console/distribution/pages/ListControls.h"
+#include "console/distribution/pages/PageSWDistWiz2.h"
 #include "console/distribution/SheetSWDistWiz.h"
 #include "platform/text/format.h"
 #include "platform/ui/control_id.h"

@@ -1,4 +1,4 @@
-#include "console/distribution/PageSWDistWiz8.h"
+#include "console/distribution/pages/PageSWDistWiz8.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -8,7 +8,7 @@
 #include <QTimeEdit>
 
 #include "console/controls/MessageBoxes.h"
-#include "console/distribution/SettingsPages.h"
+#include "console/distribution/pages/SettingsPages.h"
 #include "console/distribution/SheetSWDistWiz.h"
 #include "platform/ui/control_id.h"
 

@@ -1,9 +1,9 @@
-#include "console/distribution/PageSWDistWiz3.h"
+#include "console/distribution/pages/PageSWDistWiz3.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
 
-#include "console/distribution/ListControls.h"
+#include "console/distribution/pages/ListControls.h"
 #include "console/distribution/SheetSWDistWiz.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/NodeTypes.h"

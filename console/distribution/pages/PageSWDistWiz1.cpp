@@ -1,6 +1,6 @@
-#include "console/distribution/PageSWDistWiz1.h"
+#include "console/distribution/pages/PageSWDistWiz1.h"
 
-#include "console/distribution/ListControls.h"
+#include "console/distribution/pages/ListControls.h"
 #include "console/distribution/SheetSWDistWiz.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/NodeTypes.h"

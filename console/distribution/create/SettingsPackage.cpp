@@ -10,8 +10,8 @@
 
 #include "console/controls/ConsoleStrings.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/distribution/PageSWDistWiz9.h"
-#include "console/distribution/SettingsScripts.h"
+#include "console/distribution/create/PageSWDistWiz9.h"
+#include "console/distribution/create/SettingsScripts.h"
 #include "console/distribution/SheetSWDistWiz.h"
 #include "console/scope/ComponentData.h"
 #include "console/util/files/FileVersionText.h"

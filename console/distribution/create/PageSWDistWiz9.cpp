@@ -1,10 +1,9 @@
 // The summary page: its texts, the time-out note, Finish and Cancel.
-#include "console/distribution/PageSWDistWiz9.h"
+#include "console/distribution/create/PageSWDistWiz9.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QProgressBar>
-#include <QPushButton>
 
 #include "console/controls/ConsoleStrings.h"
 #include "console/controls/MessageBoxes.h"

@@ -3,7 +3,7 @@
 // settings that the image carries are handled when it is distributed. The
 // image's settings, each client's own settings, or a package of the
 // settings category.
-#include "console/distribution/DistWizPage.h"
+#include "console/distribution/pages/DistWizPage.h"
 
 class CNode;
 class QButtonGroup;

@@ -1,7 +1,7 @@
 #pragma once
 // The when page (346): now, at the client's next boot, or at a date and
 // time that is not earlier than the moment the page was first shown.
-#include "console/distribution/DistWizPage.h"
+#include "console/distribution/pages/DistWizPage.h"
 #include "platform/time/datetime.h"
 
 class QButtonGroup;

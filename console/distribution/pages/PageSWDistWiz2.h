@@ -1,6 +1,6 @@
 #pragma once
 // The package page (340): the packages of the chosen category.
-#include "console/distribution/DistWizPage.h"
+#include "console/distribution/pages/DistWizPage.h"
 
 class CNode;
 class QTreeWidget;

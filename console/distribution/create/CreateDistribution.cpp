@@ -4,7 +4,7 @@
 #include <QProgressBar>
 
 #include "console/controls/MessageBoxes.h"
-#include "console/distribution/PageSWDistWiz9.h"
+#include "console/distribution/create/PageSWDistWiz9.h"
 #include "console/distribution/SheetSWDistWiz.h"
 #include "console/tree/Node.h"
 #include "platform/text/format.h"

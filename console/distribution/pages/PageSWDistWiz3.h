@@ -1,7 +1,7 @@
 #pragma once
 // The group page (342): the client tree of the current view, from the
 // Client Manager down to the groups whose children are clients.
-#include "console/distribution/DistWizPage.h"
+#include "console/distribution/pages/DistWizPage.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

@@ -1,4 +1,4 @@
-#include "console/distribution/ListControls.h"
+#include "console/distribution/pages/ListControls.h"
 
 #include <QHeaderView>
 #include <memory>

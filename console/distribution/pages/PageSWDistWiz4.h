@@ -5,7 +5,7 @@
 // repositories that serve them.
 #include <vector>
 
-#include "console/distribution/DistWizPage.h"
+#include "console/distribution/pages/DistWizPage.h"
 #include "dbserver/com/IDatabaseComponent.h"
 
 class QTreeWidget;
