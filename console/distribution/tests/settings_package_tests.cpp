@@ -9,6 +9,7 @@
 
 #include "console/distribution/tests/distribution_fixture.h"
 #include "console/util/files/FileVersionText.h"
+#include "console/util/system/RegistrySettings.h"
 
 namespace distribution_testing {
 namespace {
@@ -131,6 +132,43 @@ TEST_P(SettingsPackage, AReplyFileFailsItsClientOnly) {
   EXPECT_EQ(clients, (std::vector<std::wstring>{L"0A0000000002 Writer", L"0A0000000002 0", L"0A0000000003 Writer",
                                                 L"0A0000000003 1"}));
   for (const auto& entry : fs::directory_iterator(share_)) EXPECT_NE(entry.path().extension(), ".err");
+}
+
+// No settings within the time-out (SWPkgTimeout 10 gives 30 seconds), and
+// the administrator will not wait longer: the retrieval the service has not
+// taken is withdrawn with its script, and the failure is logged.
+TEST_P(SettingsPackage, ATimedOutRetrievalIsWithdrawn) {
+  ASSERT_TRUE(quillane::RegSetDword(tolmira::registry::HKEY_LOCAL_MACHINE, quillane::kProductKey,
+                                    quillane::kSWPkgTimeout, 10));
+  std::vector<QString> statuses;
+  RunWizard([&] {
+    ChooseUpToTheClientPage(L"Office", L"Writer", L"North");
+    Choose(List("pageSWDistWiz4"), L"Bravo");
+    Click(ui::ID_WIZNEXT);
+    sheet_->m_bImageHasRDPSettings = true;
+    Click(ui::ID_WIZBACK);
+    Page("pageSWDistWiz6")->findChild<QRadioButton*>("preserveClient")->setChecked(true);
+    Click(ui::ID_WIZNEXT);
+    Click(ui::ID_WIZNEXT);
+    WhileCreating(std::chrono::milliseconds(1000), [&] { statuses.push_back(Status()); });
+    Click(ui::ID_WIZNEXT);
+  });
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), QString("Timeout value has reached 6 of 30 seconds")),
+            statuses.end());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text,
+            L"Tolmira has not yet retrived the settings files from client 'Bravo'.  This can occur when the Tolmira "
+            L"Service is attempting to wake the client, which can take as long as 5 minutes.  Would you like to  "
+            L"wait longer for the settings?");
+  EXPECT_EQ(boxes_[0].type, ui::MB_YESNO | ui::MB_ICONQUESTION);
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_TRUE(Queued().empty());
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(share_)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"Writer.tsp"}) << "both scripts and the package folder are gone";
+  EXPECT_EQ(scope_testing::ColumnTexts(db(), L"SELECT CLMACADD || ' ' || SWPKGNAM || ' ' || ERRCODE FROM LOG "
+                                             L"WHERE ACTION = 'Preserving Client Settings'"),
+            std::vector<std::wstring>{L"0A0000000002 Writer 3"});
 }
 
 // Cancel ends the wait of the client it comes in; each client then fails
