@@ -4,9 +4,10 @@
 # preset, into build-release/), prepares the platform root ($TOLMIRA_ROOT, by
 # default var/ in the checkout) with a fresh SQLite database when it has none,
 # registers the database server, writes the settings an installer would write
-# (only those still missing), and then runs the service host in the
-# foreground until Ctrl-C or SIGTERM; or, with --console, registers the
-# console's snap-in and opens the console instead.
+# (only those still missing), and then runs the service host (and, with
+# --mgt, Hovlet) until Ctrl-C or SIGTERM, printing the services' log lines;
+# or, with --console, registers the console's snap-in and opens the console
+# instead.
 #
 #   scripts/run.sh [--pxe] [--mgt] [--console] [--setup-only]
 #
@@ -14,7 +15,8 @@
 #                 (UDP 69); they answer real boot requests on this machine's
 #                 network and need root. Without it they are switched off.
 #   --mgt         let client communications use the SNMP management library
-#                 (UseMGT 1); without it UseMGT is written as 0 when missing.
+#                 (UseMGT 1) and run its service Hovlet beside the services;
+#                 without it UseMGT is written as 0 when missing.
 #   --console     register the Tolmira snap-in in the root and open the
 #                 management console tolmira-console on it (needs a display)
 #                 instead of running the services.
@@ -89,7 +91,9 @@ install -D -m 0755 "$build_dir/lib/libQuillane.so" "$snapin"
 settings='HKLM\SOFTWARE\Tolmira'
 base="$root/base"
 master_share="$root/shares/MASTER"
-mkdir -p "$base" "$master_share/tftp root" "$master_share/import"
+# Every folder the services use on the MASTER share: the TFTP root, the
+# importer's drop folder, and the PXE batch files and attempt counters.
+mkdir -p "$base" "$master_share/tftp root" "$master_share/import" "$master_share/pxe" "$master_share/pxelogs"
 
 # Writes a registry value only when it is missing.
 add_once() {
@@ -122,12 +126,12 @@ write_once "$base/db.ini" <<EOF
 type=SQLITE
 path=$database
 EOF
-# The PXE proxy and the host read db.ini beside the program: there it is a
-# link to the root's file, following the root this run uses (a real file an
-# administrator put there is left alone).
-if [ ! -e "$bin/db.ini" ] || [ -L "$bin/db.ini" ]; then
-  ln -sfn "$base/db.ini" "$bin/db.ini"
-fi
+# The PXE proxy reads db.ini beside the program: the root's program folder
+# stands for the installed program's, so that each root keeps its own (the
+# link an earlier run made in the build folder goes).
+mkdir -p "$root/program"
+ln -sfn "$base/db.ini" "$root/program/db.ini"
+if [ -L "$bin/db.ini" ]; then rm -f "$bin/db.ini"; fi
 write_once "$base/import.ini" <<EOF
 [setup]
 Type=sqlite
@@ -199,5 +203,31 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 fi
-echo "Running the services; Ctrl-C stops them."
-exec "$bin/tolmira_services"
+# The service host runs the services; with --mgt, Hovlet runs beside it for
+# the SNMP terminals. Both run in the background of this script, which stops
+# both (SIGTERM, then waits) when either ends, on Ctrl-C and on SIGTERM.
+children=()
+stop_children() {
+  [ ${#children[@]} -gt 0 ] || return 0
+  kill -TERM "${children[@]}" 2>/dev/null || true
+  wait "${children[@]}" 2>/dev/null || true
+}
+trap stop_children EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+if $mgt; then
+  # Traps come to UDP 162, which needs root; a run without it listens on a
+  # port of its own.
+  if [ "$(id -u)" -ne 0 ]; then
+    export TOLMIRA_SNMP_TRAP_PORT=${TOLMIRA_SNMP_TRAP_PORT:-10162}
+    echo "Hovlet listens for traps on UDP $TOLMIRA_SNMP_TRAP_PORT (162 needs root)."
+  fi
+  "$bin/Hovlet" -debug &
+  children+=($!)
+fi
+echo "Running the services; their log lines follow. Ctrl-C stops them."
+"$bin/tolmira_services" &
+children+=($!)
+status=0
+wait -n "${children[@]}" || status=$?
+exit "$status"

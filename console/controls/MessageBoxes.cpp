@@ -37,4 +37,10 @@ void MsgBoxResourceProduct(UINT stringId, QWidget* owner, UINT flags) {
   MsgBoxText(tolmira::text::format(LoadConsoleString(stringId), LoadConsoleString(IDS_PRODUCT_NAME)), owner, flags);
 }
 
+bool MsgBoxYesNo(std::wstring_view text, QWidget* owner) {
+  constexpr UINT type = tolmira::ui::MB_YESNO | tolmira::ui::MB_ICONQUESTION;
+  const std::wstring caption = tolmira::ui::MessageBoxCaption(LoadConsoleString(IDS_PRODUCT_NAME), type);
+  return tolmira::ui::MessageBox(owner, text, caption, type) == tolmira::ui::IDYES;
+}
+
 }  // namespace quillane

@@ -25,5 +25,8 @@ void MsgBoxCString(const std::wstring& text, QWidget* owner, UINT flags);
 void MsgBoxText(std::wstring_view text, QWidget* owner, UINT flags);
 // The string (a "%s" format) formatted with the product name.
 void MsgBoxResourceProduct(UINT stringId, QWidget* owner, UINT flags);
+// A question with Yes and No and the question icon, under the product name;
+// true for Yes.
+bool MsgBoxYesNo(std::wstring_view text, QWidget* owner);
 
 }  // namespace quillane

@@ -28,7 +28,8 @@ constexpr const wchar_t* kUnreadableScriptText = L"The software package script '
 
 }  // namespace
 
-CSheetSWDistWiz::CSheetSWDistWiz(CComponentData* componentData, int startMode, CNode* packageNode, QWidget* parent)
+CSheetSWDistWiz::CSheetSWDistWiz(CComponentData* componentData, int startMode, const CNode* packageNode,
+                                 QWidget* parent)
     : PropertySheet(kWizardCaption, parent),
       m_nStartMode(startMode),
       m_pComponentData(componentData),

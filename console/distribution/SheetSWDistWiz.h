@@ -33,7 +33,7 @@ class CSheetSWDistWiz : public tolmira::ui::PropertySheet {
   // m_pGroupNode and m_pCategoryNode before DoModal. When the database
   // node, its handle, the current view or the share is missing, no page is
   // added and DoModal opens nothing.
-  CSheetSWDistWiz(CComponentData* componentData, int startMode, CNode* packageNode, QWidget* parent = nullptr);
+  CSheetSWDistWiz(CComponentData* componentData, int startMode, const CNode* packageNode, QWidget* parent = nullptr);
 
   // The rights check (ADMIN or DISTRSW), then the wizard: ID_WIZFINISH
   // after Finish, IDCANCEL, or -1 when refused or not built.
@@ -69,7 +69,7 @@ class CSheetSWDistWiz : public tolmira::ui::PropertySheet {
   CNode* m_pDatabaseNode = nullptr;
   CNode* m_pGroupNode = nullptr;
   CNode* m_pCategoryNode = nullptr;
-  CNode* m_pPackageNode = nullptr;
+  const CNode* m_pPackageNode = nullptr;
   CNode* m_pICASettingsNode = nullptr;
   CNode* m_pRDPSettingsNode = nullptr;
   CNode* m_pNetworkSettingsNode = nullptr;

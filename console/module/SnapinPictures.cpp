@@ -70,17 +70,28 @@ Picture ScopeImage(int index, int size) {
   return picture;
 }
 
-// The images 0 to 51 side by side.
-Picture ScopeStrip(int size) {
-  Picture strip{size * kScopeImageCount, size, {}};
+// `count` images of `size` side by side, image `index` drawn by `draw`.
+template <typename Draw>
+Picture Strip(int count, int size, Draw draw) {
+  Picture strip{size * count, size, {}};
   strip.pixels.resize(static_cast<std::size_t>(strip.width * size));
-  for (int index = 0; index < kScopeImageCount; ++index) {
-    const Picture image = ScopeImage(index, size);
+  for (int index = 0; index < count; ++index) {
+    const Picture image = draw(index);
     for (int y = 0; y < size; ++y) {
       std::copy_n(image.pixels.begin() + y * size, size, strip.pixels.begin() + y * strip.width + index * size);
     }
   }
   return strip;
+}
+
+Picture ScopeStrip(int size) {
+  return Strip(kScopeImageCount, size, [size](int index) { return ScopeImage(index, size); });
+}
+
+// A leaf in each button's own colour.
+Picture ToolbarStrip() {
+  return Strip(kToolbarImageCount, 16,
+               [](int index) { return Leaf(16, kPalette[static_cast<std::size_t>(index) % kPalette.size()]); });
 }
 
 // A terminal: a screen in its case on a stand.
@@ -101,6 +112,7 @@ HBITMAP LoadSnapinBitmap(int id) {
     case IDB_LARGE_FOLDER: return CreateBitmapFromPicture(Folder(32));
     case IDB_SCOPE_SMALL: return CreateBitmapFromPicture(ScopeStrip(16));
     case IDB_SCOPE_LARGE: return CreateBitmapFromPicture(ScopeStrip(32));
+    case IDB_TOOLBAR: return CreateBitmapFromPicture(ToolbarStrip());
     default: return nullptr;
   }
 }

@@ -36,6 +36,7 @@ CComponent::~CComponent() { ModuleUnlock(); }
 
 void* CComponent::find_interface(REFIID riid) {
   if (riid == IID_IUnknown || riid == IID_IComponent) return static_cast<IComponent*>(this);
+  if (riid == IID_IExtendControlbar) return static_cast<IExtendControlbar*>(this);
   return nullptr;
 }
 
@@ -58,7 +59,7 @@ HRESULT CComponent::Initialize(IConsole* console) {
   return m_hSmallStrip != nullptr && m_hLargeStrip != nullptr ? S_OK : S_FALSE;
 }
 
-HRESULT CComponent::Notify(IDataObject* dataObject, MMC_NOTIFY_TYPE event, LPARAM arg, LPARAM) {
+HRESULT CComponent::Notify(IDataObject* dataObject, MMC_NOTIFY_TYPE event, LPARAM arg, LPARAM param) {
   switch (event) {
     case MMCN_ACTIVATE:
       if (m_pComponentData != nullptr) m_pComponentData->SetResultPane(this);
@@ -78,7 +79,11 @@ HRESULT CComponent::Notify(IDataObject* dataObject, MMC_NOTIFY_TYPE event, LPARA
     case MMCN_REFRESH:
       return OnRefresh(dataObject);
     case MMCN_QUERY_PASTE:
-      return OnQueryPaste(reinterpret_cast<IDataObject*>(arg));
+      return OnQueryPaste(dataObject, reinterpret_cast<IDataObject*>(arg));
+    case MMCN_PASTE:
+      return OnPaste(dataObject, reinterpret_cast<IDataObject*>(arg), reinterpret_cast<IDataObject**>(param));
+    case MMCN_DELETE:
+      return OnDelete(dataObject);
     default:
       return S_FALSE;
   }
@@ -93,7 +98,11 @@ HRESULT CComponent::Destroy(MMC_COOKIE) {
   SafeReleaseInterface(&m_pHeaderCtrl);
   SafeReleaseInterface(&m_pResultData);
   SafeReleaseInterface(&m_pConsoleVerb);
+  SafeReleaseInterface(&m_pToolbar);
+  SafeReleaseInterface(&m_pControlbar);
   SafeReleaseInterface(&m_pConsole);
+  DeleteObject(m_hToolbarStrip);
+  m_hToolbarStrip = nullptr;
   DeleteObject(m_hSmallStrip);
   DeleteObject(m_hLargeStrip);
   m_hSmallStrip = m_hLargeStrip = nullptr;

@@ -6,11 +6,14 @@
 // and the client count, and answers double-click and refresh. Its data
 // objects are built from the list's selection, one item or several.
 //
-// The verbs, the toolbar, the result pane's own menu, paste and delete are
-// the result-pane actions, which build on this object.
+// It also offers the console verbs of the selection, the toolbar, the paste
+// that moves clients between groups or hands a package to the distribution
+// wizard, and the deletion of result items.
 //
 // Everything runs on the console's user-interface thread.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/mmc/com_object.h"
 #include "platform/mmc/mmc.h"
@@ -18,7 +21,7 @@
 class CComponentData;
 class CNode;
 
-class CComponent final : public tolmira::mmc::ComObject<IComponent> {
+class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendControlbar> {
  public:
   // `scope` is the scope pane that created this object (none when the class
   // object made it). Holds the library's lock count while it lives.
@@ -34,9 +37,17 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent> {
   // The same answer as the scope pane's.
   HRESULT CompareObjects(IDataObject* first, IDataObject* second) override;
 
+  // IExtendControlbar (ResultToolbar.cpp).
+  HRESULT SetControlbar(IControlbar* controlbar) override;
+  HRESULT ControlbarNotify(MMC_NOTIFY_TYPE event, LPARAM arg, LPARAM param) override;
+
   // Columns, items and status texts of the node (MMCN_SHOW); S_FALSE and the
   // default columns without a node.
   HRESULT ShowNode(CNode* node);
+  // Reads the node's list of result items again from the database and shows
+  // it; S_FALSE (nothing done) while the pane lists scope items or for a
+  // node whose items are not rebuilt this way.
+  HRESULT RefreshNode(CNode* node);
   // The first selected result item, remembered on every selection.
   CNode* SelectedNode() const { return m_pSelectedNode; }
   // The number shown as the client count, and whether it is counted again.
@@ -57,6 +68,8 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent> {
   void InsertColumns(const CNode* node);
   void InsertDefaultImageGroupHeaders(const CNode* node);
   void InsertResultItems(const CNode* node);
+  // Adds one item at `index` without clearing the list.
+  void InsertResultItem(CNode* child, int index);
   void CountClients(const CNode* node);
   void SetStatusTexts(const CNode* node);
 
@@ -64,9 +77,29 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent> {
   HRESULT OnSelect(IDataObject* dataObject, LPARAM arg);
   HRESULT OnDoubleClick(IDataObject* dataObject);
   HRESULT OnRefresh(IDataObject* dataObject);
-  HRESULT OnQueryPaste(IDataObject* source);
-  HRESULT RefreshNode(CNode* node);
   bool ShowingScopeItems() const;
+
+  // The console verbs of a selection or a deselection (ResultVerbs.cpp).
+  void SetSelectionVerbs(std::int32_t type, bool scopeItem);
+  void SetDeselectionVerbs();
+
+  // The toolbar (ResultToolbar.cpp).
+  void CreateToolbar();
+  void ShowToolbarFor(IDataObject* dataObject, bool scopeItem);
+  void SetButtonVisibility(const CNode* node, std::int32_t type);
+  HRESULT OnToolbarButton(long command);
+
+  // The commands that act on one client, from the toolbar.
+  HRESULT RunClientCommand(long command, CNode* node);
+
+  // Paste (ResultPaste.cpp).
+  HRESULT OnQueryPaste(IDataObject* target, IDataObject* source);
+  HRESULT OnPaste(IDataObject* target, IDataObject* source, IDataObject** removed);
+  HRESULT PasteClients(CNode* target, const std::vector<CNode*>& clients);
+  HRESULT PastePackage(CNode* target, const CNode* package);
+
+  // Delete (ResultDelete.cpp).
+  HRESULT OnDelete(IDataObject* dataObject);
 
   // Data objects (ResultDataObject.cpp).
   HRESULT QueryResultDataObject(IDataObject** dataObject);
@@ -77,6 +110,9 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent> {
   CNode* m_pSelectedNode = nullptr;
   IConsole2* m_pConsole = nullptr;
   IConsoleVerb* m_pConsoleVerb = nullptr;
+  IControlbar* m_pControlbar = nullptr;
+  IToolbar* m_pToolbar = nullptr;
+  HBITMAP m_hToolbarStrip = nullptr;
   IResultData* m_pResultData = nullptr;
   IHeaderCtrl2* m_pHeaderCtrl = nullptr;
   IImageList* m_pResultImages = nullptr;

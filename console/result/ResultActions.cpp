@@ -1,6 +1,5 @@
 // What the user does in the result list: selecting, double-clicking and
-// refreshing items, and the paste query that makes the client count stale.
-#include <algorithm>
+// refreshing items.
 #include <array>
 
 #include "console/result/Component.h"
@@ -11,11 +10,6 @@
 #include "console/tree/NodeTypes.h"
 
 namespace {
-
-template <std::size_t N>
-bool IsOneOf(std::int32_t type, const std::array<std::int32_t, N>& types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
-}
 
 // Double-click opens these in the scope pane.
 constexpr auto kOpenedInScope = std::to_array<std::int32_t>({1, 2, 3, 4, 5, 8, 9, 12, 15, 16, 17, 21, 22, 32, 33, 36, 39, 42, 48, 70});
@@ -31,13 +25,16 @@ constexpr auto kRebuiltLists = std::to_array<std::int32_t>({6, 10, 13, 17, 22, 2
 }  // namespace
 
 HRESULT CComponent::OnSelect(IDataObject* dataObject, LPARAM arg) {
-  if (HIWORD(arg) == 0) return S_OK;
-  CNode* node = ExtractNodePointer(dataObject, false);
-  if (node == nullptr) {
-    const CDataObject* object = ExtractDataObjectContainer(dataObject, false);
-    if (object != nullptr) node = object->GetNode(0);
+  const bool scopeItem = LOWORD(arg) != 0;
+  if (HIWORD(arg) == 0) {
+    if (dataObject != nullptr && !scopeItem) SetDeselectionVerbs();
+    return S_OK;
   }
+  CNode* node = ExtractNodePointer(dataObject, false);
+  const CDataObject* object = ExtractDataObjectContainer(dataObject, false);
+  if (node == nullptr && object != nullptr) node = object->GetNode(0);
   m_pSelectedNode = node;
+  if (object != nullptr) SetSelectionVerbs(object->GetNodeType(), scopeItem);
   return S_OK;
 }
 
@@ -107,9 +104,4 @@ HRESULT CComponent::RefreshNode(CNode* node) {
   m_pComponentData->ExpandNode(node);
   InsertResultItems(node);
   return S_OK;
-}
-
-HRESULT CComponent::OnQueryPaste(IDataObject* source) {
-  if (ExtractDataObjectContainer(source, false) == nullptr) m_bRecount = true;
-  return S_FALSE;
 }

@@ -92,20 +92,22 @@ void CComponent::InsertDefaultImageGroupHeaders(const CNode* node) {
 void CComponent::InsertResultItems(const CNode* node) {
   m_pResultData->DeleteAllRsltItems();
   int index = 0;
-  for (const auto& child : node->Children()) {
-    // A folder listed beside the items stays the scope pane's: the console
-    // asks the scope pane for its data object, and its scope item is kept.
-    const auto def = FindNodeType(child->m_nNodeType);
-    const bool scopeItem = def && def->kind != NodeKind::result;
-    RESULTDATAITEM item;
-    item.mask = RDI_STR | RDI_IMAGE | RDI_PARAM | RDI_INDEX;
-    item.bScopeItem = scopeItem ? TRUE : FALSE;
-    item.str = MMC_CALLBACK;
-    item.nImage = child->m_nImage;
-    item.lParam = reinterpret_cast<LPARAM>(child.get());
-    item.nIndex = index++;
-    if (SUCCEEDED(m_pResultData->InsertItem(&item)) && !scopeItem) child->m_hScopeItem = item.itemID;
-  }
+  for (const auto& child : node->Children()) InsertResultItem(child.get(), index++);
+}
+
+void CComponent::InsertResultItem(CNode* child, int index) {
+  // A folder listed beside the items stays the scope pane's: the console
+  // asks the scope pane for its data object, and its scope item is kept.
+  const auto def = FindNodeType(child->m_nNodeType);
+  const bool scopeItem = def && def->kind != NodeKind::result;
+  RESULTDATAITEM item;
+  item.mask = RDI_STR | RDI_IMAGE | RDI_PARAM | RDI_INDEX;
+  item.bScopeItem = scopeItem ? TRUE : FALSE;
+  item.str = MMC_CALLBACK;
+  item.nImage = child->m_nImage;
+  item.lParam = reinterpret_cast<LPARAM>(child);
+  item.nIndex = index;
+  if (SUCCEEDED(m_pResultData->InsertItem(&item)) && !scopeItem) child->m_hScopeItem = item.itemID;
 }
 
 void CComponent::CountClients(const CNode* node) {

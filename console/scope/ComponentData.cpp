@@ -41,6 +41,7 @@ void* CComponentData::find_interface(REFIID riid) {
   if (riid == IID_IUnknown || riid == IID_IComponentData) return static_cast<IComponentData*>(this);
   if (riid == IID_IExtendContextMenu) return static_cast<IExtendContextMenu*>(this);
   if (riid == IID_IPersist || riid == IID_IPersistStream) return static_cast<IPersistStream*>(this);
+  if (riid == IID_ISnapinHelp) return static_cast<ISnapinHelp*>(this);
   return nullptr;
 }
 

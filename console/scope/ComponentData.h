@@ -38,7 +38,7 @@ inline constexpr const wchar_t* kNullPointerText =
 inline constexpr const wchar_t* kUnassignedGroup = L"Unassigned";
 
 class CComponentData final
-    : public tolmira::mmc::ComObject<IComponentData, IExtendContextMenu, IPersistStream> {
+    : public tolmira::mmc::ComObject<IComponentData, IExtendContextMenu, IPersistStream, ISnapinHelp> {
  public:
   // Every pointer null, the root node constructed, not initialised. Holds
   // the library's lock count while it lives.
@@ -105,6 +105,13 @@ class CComponentData final
   static void CollectClientNodes(const CNode* node, std::vector<CNode*>& clients);
   // Selects the node's scope item in the console.
   void SelectScopeNode(const CNode* node);
+  // Selects the node and expands it now when it was not expanded yet.
+  void SelectAndExpand(CNode* node);
+  // The Update Manager (type 12) or a report folder (types 16, 19, 21, 26
+  // and 28) of the current database, selected and expanded with every node
+  // on the way; none for any other type. A missing database or folder
+  // shows the null-pointer message and gives none.
+  CNode* GetFolderNode(std::int32_t type);
 
   // The database object of the process; null until Initialize shared it.
   IDatabaseComponent* Database() const;
@@ -172,28 +179,75 @@ class CComponentData final
   // The result pane shows the node again (the current node when none).
   void UpdateResultPane(CNode* node);
 
+  // Properties of a node or result item (handlers/PropertiesHandler.cpp):
+  // the handler of its type; none means the current node.
+  void OnProperties(CNode* node);
+
+  // The software commands (handlers/SoftwareHandlers.cpp): the package
+  // wizard, and the properties of a package item, a pending update item and
+  // the current category node. Each checks its right and refreshes what
+  // the dialog changed.
+  void OnNewPackage();
+  void OnPackageProperties(CNode* node);
+  void OnUpdateProperties(CNode* node);
+  void OnCategoryProperties();
+
   // Handlers whose dialogs come with later parts of the console; see
   // ScopeCommandEntryPoints.cpp.
   void RunWizardChooser();
   void OnNewGroup();
-  void OnNewPackage();
   void OnNewUser();
   void OnNewUpdate();
   void OnNewView();
-  void OnCategoryProperties();
   void OnNewReport();
   void OnNewSubnet();
   void OnFindClients(bool allClients);
-  void OnProperties(CNode* node);
   void OnNewClient();
-  void OnArchiveLog();
   void OnNewDefaultConfiguration();
-  void OnExportTables();
   void OnNewRepository();
   void OnNewIPRange();
+  // The command handlers of the preferences, the log archive and the table
+  // export (handlers/).
+  void OnPreferenceProperties(CNode* node, std::int32_t kind);
+  void OnLoggingOptions(CNode* node);
+  void OnSNMPSettings();
+  void OnArchiveLog();
+  void OnExportTables();
+  // After the services were asked to gather client information: the
+  // auto-refresh window waits for them, then the Client Manager is rebuilt.
+  // True when it was rebuilt; false when the window did not run to its end.
+  bool AutoRefreshClientManager(DbConnection* database);
+
   // IDOK with the chosen view's name, IDCANCEL, or the view-wizard button.
   int RunSelectViewDialog(DbConnection* database, std::wstring& viewName);
   void RunViewWizard();
+  // The distribution wizard for a package dropped on the Client Manager or
+  // a group.
+  void RunDistributionWizardFor(const CNode* package, CNode* group);
+
+  // The services of the command handlers (ScopeServices.cpp): queues the
+  // rebuild of the boot images for the database of `handle` (the current
+  // node's when none): 0 when queued, 1 otherwise.
+  int QueueBootFloppyRebuild(DbConnection* handle);
+  // One topic of the help folder, such as "Client Manager/clients.htm".
+  void ShowHelpTopic(const wchar_t* topic);
+  // ISnapinHelp: the help folder's path for the console's help menu.
+  HRESULT GetHelpTopic(LPOLESTR* helpFile) override;
+
+  // What the handlers share: the boxes they show, the rights check and the
+  // database handle.
+  void ShowNullPointer() const;
+  void ShowLastError() const;
+  void ShowWarning(const std::wstring& text) const;
+  // ADMIN or `right` in a fresh snapshot of the node's database; otherwise
+  // the refusal dialog with `refusal`.
+  bool HasRight(const CNode* node, BOOL CPermissions::*right, const wchar_t* refusal) const;
+  // The node's database handle; without one the null-pointer message.
+  DbConnection* RequireHandle(const CNode* node) const;
+  // A child of `parent` from the type's table entry, named `name` (with
+  // the description when given) and shown with `image`.
+  CNode* AddChildNode(CNode* parent, std::int32_t type, const std::wstring& name, const std::wstring& description,
+                      std::int32_t image, std::int32_t childItemType, bool insert, bool hasChildren);
 
  private:
   ~CComponentData() override;
@@ -209,24 +263,14 @@ class CComponentData final
   // rebuild; the expansion's result.
   int RebuildNode(CNode* node);
   void ApplyRootHeader(HSCOPEITEM staticItem);
-  void ShowNullPointer() const;
-  void ShowLastError() const;
-  void ShowWarning(const std::wstring& text) const;
+  // The result pane reads the current node's list again.
+  void RefreshCurrentNode();
   // The connection of the record, with one credential prompt when the
   // server refused the login; the connect warning on failure.
   DbConnection* ConnectDatabase(IDatabaseComponent& database, DBCONNECTINFO& info);
   // Our credential prompt; the entered login goes into the record. False
   // when it was cancelled.
   bool PromptDatabaseLogin(DBCONNECTINFO& info) const;
-  // ADMIN or `right` in a fresh snapshot of the node's database; otherwise
-  // the refusal dialog with `refusal`.
-  bool HasRight(const CNode* node, BOOL CPermissions::*right, const wchar_t* refusal) const;
-  // The node's database handle; without one the null-pointer message.
-  DbConnection* RequireHandle(const CNode* node) const;
-  // A child of `parent` from the type's table entry, named `name` (with
-  // the description when given) and shown with `image`.
-  CNode* AddChildNode(CNode* parent, std::int32_t type, const std::wstring& name, const std::wstring& description,
-                      std::int32_t image, std::int32_t childItemType, bool insert, bool hasChildren);
 
   CQuillaneApp* m_pApp = nullptr;
   CComponent* m_pComponent = nullptr;

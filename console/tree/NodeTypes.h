@@ -2,6 +2,8 @@
 // The node types: a small integer per node that decides how it is expanded,
 // which menu it offers, which columns and verbs the result pane uses and
 // which node-type GUID its data object carries.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -49,6 +51,12 @@ enum NodeType : std::int32_t {
 
 // Preference items (53 to 63, 69 and 73): the type names the preference.
 bool IsPreferenceItemType(std::int32_t type);
+
+// Whether `type` is one of `types`.
+template <std::size_t N>
+bool IsOneOf(std::int32_t type, const std::array<std::int32_t, N>& types) {
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
 
 enum class NodeKind {
   scope,        // shown in the scope pane, announced with an expand sign

@@ -9,6 +9,7 @@
 #include "dbserver/operations/AuditRow.h"
 #include "dbserver/operations/DatabaseIF.h"
 #include "dbserver/operations/DebugTrace.h"
+#include "dbserver/operations/RefusalTexts.h"
 #include "dbserver/operations/StringTable.h"
 #include "platform/odbc/error.h"
 #include "platform/text/text.h"
@@ -263,6 +264,16 @@ BOOL CDatabaseIF::DeleteClientRows(DbConnection* db, const std::wstring* mac) {
   }
   try {
     odbc::Transaction transaction(db->GetConnection());
+    // A client that pending updates or queued commands still name stays;
+    // the engines word that refusal differently, the console knows this text.
+    for (const auto& [constraint, table] : {std::pair{L"FK_PENDING_CLIENTS", L"PENDING"},
+                                            std::pair{L"FK_RTPEND_CLIENTS", L"RTPEND"}}) {
+      const std::wstring count = std::wstring(L"select count(*) from ") + table + L" where CLMACADD = ?";
+      if (db->GetConnection().query_int64(count, {*mac}).value_or(0) > 0) {
+        SetLastErrorText(ReferenceRefusal(constraint, table, L"CLMACADD"));
+        return FALSE;
+      }
+    }
     db->ExecuteSQL(L"Delete from CLSWPKGS where CLMACADD = ?", {*mac});
     db->ExecuteSQL(L"Delete from CLIENTS where CLMACADD = ?", {*mac});
     transaction.commit();

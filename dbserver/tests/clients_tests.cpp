@@ -291,10 +291,10 @@ TEST_P(ClientsTest, SqlValuesAreAppendedAsMarkersOrNull) {
 
 // ---- Deleting a client.
 
-TEST_P(ClientsTest, DeletingAClientRemovesItsRowAndHistoryButNotItsOtherRows) {
+TEST_P(ClientsTest, DeletingAClientRemovesItsRowAndHistoryButNotOtherClientsRows) {
   sql().execute(L"INSERT INTO CLSWPKGS (CLMACADD, SWPKGNAM, TRANSID) VALUES (?, 'Office', 1), (?, 'Office', 2)",
                 {kAlpha, kEcho});
-  sql().execute(L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, STATUS) VALUES (?, 'Office', 'WAITING')", {kAlpha});
+  sql().execute(L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, STATUS) VALUES (?, 'Office', 'WAITING')", {kEcho});
   const std::wstring alpha = kAlpha;
   ASSERT_TRUE(server().DeleteClient(db(), &alpha));
   EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS WHERE CLMACADD = '0A0000000001'"), 0);
@@ -309,6 +309,28 @@ TEST_P(ClientsTest, DeletingAClientRemovesItsRowAndHistoryButNotItsOtherRows) {
   EXPECT_EQ(rows[0].action, L"Deleted client \"Alpha\"");
   EXPECT_EQ(rows[0].mac, kAlpha);
   EXPECT_EQ(rows[1].action, L"Deleted client \"Deleted\"");
+}
+
+TEST_P(ClientsTest, AClientThatPendingUpdatesOrCommandsNameIsRefusedWithTheReferenceText) {
+  const std::wstring alpha = kAlpha;
+  const struct {
+    const wchar_t* insert;
+    const wchar_t* refusal;
+  } cases[] = {
+      {L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, STATUS) VALUES (?, 'Office', 'WAITING')",
+       L"DELETE statement conflicted with COLUMN REFERENCE constraint 'FK_PENDING_CLIENTS'"},
+      {L"INSERT INTO RTPEND (CLMACADD, ACTION) VALUES (?, 'Reboot')",
+       L"DELETE statement conflicted with COLUMN REFERENCE constraint 'FK_RTPEND_CLIENTS'"},
+  };
+  for (const auto& c : cases) {
+    sql().execute(L"DELETE FROM PENDING");
+    sql().execute(L"DELETE FROM RTPEND");
+    sql().execute(c.insert, {kAlpha});
+    EXPECT_FALSE(server().DeleteClient(db(), &alpha));
+    EXPECT_EQ(server().GetLastErrorText()->rfind(c.refusal, 0), 0u) << *server().GetLastErrorText();
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS"), 6);
+  }
+  EXPECT_TRUE(LoggedRows(sql()).empty());
 }
 
 TEST_P(ClientsTest, ARefusedDeletionChangesNothingAndLogsNothing) {

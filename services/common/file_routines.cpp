@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+#include <system_error>
+
 #include "platform/fs/files/fd_io.h"
 #include "platform/fs/paths/path_map.h"
+#include "platform/fs/paths/roots.h"
 #include "platform/text/format.h"
+#include "platform/version/module_file.h"
 #include "platform/version/version_info.h"
 
 namespace version = tolmira::version;
@@ -36,4 +41,11 @@ std::wstring GetFileVersionString(const tolmira::fs::PathText& path) {
   const DWORD ms = result.info.file_version.most_significant();
   const DWORD ls = result.info.file_version.least_significant();
   return tolmira::text::format(L"%u.%u.%u.%u", ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF);
+}
+
+std::filesystem::path FileBesideProgram(const std::filesystem::path& name) {
+  std::error_code error;
+  if (std::filesystem::is_directory(tolmira::fs::program_dir(), error)) return tolmira::fs::program_dir() / name;
+  const std::optional<std::filesystem::path> program = version::program_file();
+  return program ? program->parent_path() / name : name;
 }

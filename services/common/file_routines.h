@@ -1,6 +1,7 @@
 #pragma once
 // File checks of the service routines. Paths are in the system's form
 // (C:\dir\f, \\server\share\f) or native, and are mapped when opened.
+#include <filesystem>
 #include <string>
 
 #include "platform/fs/paths/path_text.h"
@@ -13,3 +14,8 @@ bool IsFileReadable(const tolmira::fs::PathText& path);
 // carries no version record, "Couldn't GetFileVersionInfo" when the record
 // cannot be read.
 std::wstring GetFileVersionString(const tolmira::fs::PathText& path);
+
+// The file `name` beside the running program: in the platform root's program
+// folder when the root has one (so that roots prepared from one build keep
+// their own files), else in the folder of the program's executable.
+std::filesystem::path FileBesideProgram(const std::filesystem::path& name);

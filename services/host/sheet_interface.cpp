@@ -111,6 +111,7 @@ LRESULT CSheetInterface::OnServiceLog(WPARAM id, const char* text) {
   const std::optional<LogPageIndex> page = ServiceLogBuffers::PageOfComponent(id);
   if (!page) return 0;
   const std::wstring line = ServiceLogBuffers::FormatLine(text != nullptr ? text : "", LocalNow());
+  m_echo.Write(id, line);
   std::wstring pageText = m_buffers.Append(*page, line);
   CServiceLogPage* target = m_pages[*page];
   QMetaObject::invokeMethod(this, [target, pageText = std::move(pageText)] { target->SetText(pageText); });

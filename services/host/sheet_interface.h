@@ -17,6 +17,7 @@
 #include "services/host/host_pages.h"
 #include "services/host/service_entries.h"
 #include "services/host/service_log_buffers.h"
+#include "services/host/service_log_echo.h"
 #include "services/host/service_settings.h"
 #include "services/host/service_threads.h"
 
@@ -81,6 +82,7 @@ class CSheetInterface : public CResizablePropertySheet {
   CServiceSettings m_settings;
   CDlgItemResizer m_resizer;
   ServiceLogBuffers m_buffers;  // touched under the window's lock only
+  ServiceLogEcho m_echo{!ServiceLogEcho::StandardErrorIsTheJournal()};
   QMenu m_trayMenu;
   std::wstring m_localAddress;
   std::unique_ptr<tolmira::window::Window> m_window;

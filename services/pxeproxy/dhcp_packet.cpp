@@ -247,9 +247,10 @@ std::wstring GetClientMac(const DhcpPacket& packet) {
   return mac;
 }
 
-ReplyDestination ReplyDestinationOf(const DhcpPacket& request) {
+ReplyDestination ReplyDestinationOf(const DhcpPacket& request, std::uint16_t bootServerSourcePort) {
   if (request.giaddr != 0) return {request.giaddr, kDhcpServerPort};
-  return {request.ciaddr != 0 ? request.ciaddr : kBroadcastAddress, kDhcpClientPort};
+  const std::uint16_t port = bootServerSourcePort != 0 ? bootServerSourcePort : kDhcpClientPort;
+  return {request.ciaddr != 0 ? request.ciaddr : kBroadcastAddress, port};
 }
 
 std::vector<std::uint8_t> EncodeProxyReply(const DhcpPacket& request, std::uint32_t proxyAddress,

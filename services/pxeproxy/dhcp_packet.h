@@ -83,13 +83,15 @@ std::optional<std::array<std::uint8_t, 16>> GetClientUuid(const DhcpPacket& pack
 std::wstring GetClientMac(const DhcpPacket& packet);
 
 // Where a reply goes: the relay (giaddr, port 67) or the client (ciaddr, or
-// the broadcast address, port 68).
+// the broadcast address, port 68). A boot-server request that came to port
+// 4011 from `bootServerSourcePort` (not 0) is answered at that port: UEFI
+// clients send it from 4011 and listen there.
 struct ReplyDestination {
   std::uint32_t address = 0;
   std::uint16_t port = 0;
   bool operator==(const ReplyDestination&) const = default;
 };
-ReplyDestination ReplyDestinationOf(const DhcpPacket& request);
+ReplyDestination ReplyDestinationOf(const DhcpPacket& request, std::uint16_t bootServerSourcePort = 0);
 
 // The proxy offer (DHCPOFFER) or acknowledgement (DHCPACK): the proxy as
 // server and the only boot server, the menu and its prompt. Menu texts are

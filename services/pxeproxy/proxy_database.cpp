@@ -9,7 +9,7 @@
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
-#include "platform/version/module_file.h"
+#include "services/common/file_routines.h"
 #include "services/common/service_database_login.h"
 #include "services/common/service_log.h"
 #include "services/dbif/Vosk.h"
@@ -219,10 +219,7 @@ int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, st
   return kBootImage;
 }
 
-std::filesystem::path ProgramDbIniPath() {
-  const auto program = tolmira::version::program_file();
-  return program ? program->parent_path() / "db.ini" : std::filesystem::path("db.ini");
-}
+std::filesystem::path ProgramDbIniPath() { return FileBesideProgram("db.ini"); }
 
 ProxyDatabase& ProgramProxyDatabase() {
   static ProxyDatabase database(ProgramDbIniPath());

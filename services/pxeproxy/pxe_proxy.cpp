@@ -177,14 +177,33 @@ void PxeProxy::ProcessSocket(Port which, const UdpSocket& socket) {
   const auto request = AcceptRequest(std::span(buffer).first(datagram.result.bytes));
   if (!request) return;
   const std::wstring mac = GetClientMac(*request);
-  const auto menu = MenuFor(mac);
+  const auto menu = MenuFor(*request, mac);
   if (!menu) return;
-  Answer(*request, socket, *menu, mac, proxyAddress, bootServerAddress);
+  const std::uint16_t sourcePort = which == Port::bootServer ? datagram.source_port : 0;
+  Answer(*request, ReplyRoute{socket, ReplyDestinationOf(*request, sourcePort)}, *menu, mac, proxyAddress,
+         bootServerAddress);
 }
 
-std::optional<BootMenu> PxeProxy::MenuFor(const std::wstring& mac) {
+BootDecision PxeProxy::DecideBoot(const DhcpPacket& request, const std::wstring& mac) {
+  const bool discovery = GetDhcpMessageType(request) == DHCPDISCOVER;
+  const auto now = BootDecisions::Clock::now();
+  if (auto known = boots_.Find(mac, request.xid, discovery, now)) return *known;
+  BootDecision decision;
+  decision.mode = database_.MACHasPendingPXE(mac, decision.bootName);
+  // Only a boot the database decided is one boot; a failed lookup is tried
+  // again with the next packet.
+  if (decision.mode == kBootLocal || decision.mode == kBootImage) boots_.Remember(mac, request.xid, decision, now);
+  return decision;
+}
+
+std::optional<BootMenu> PxeProxy::MenuFor(const DhcpPacket& request, const std::wstring& mac) {
   std::wstring bootName;
-  const int mode = IsRegistryBootMenu() ? 3 : database_.MACHasPendingPXE(mac, bootName);
+  int mode = 3;
+  if (!IsRegistryBootMenu()) {
+    BootDecision decision = DecideBoot(request, mac);
+    mode = decision.mode;
+    bootName = std::move(decision.bootName);
+  }
   LogMessage(LogLevel::debug, L"Boot mode: %d", mode);
   std::optional<BootMenu> menu;
   switch (mode) {
@@ -219,13 +238,13 @@ std::optional<BootMenu> PxeProxy::MenuFor(const std::wstring& mac) {
   return menu;
 }
 
-void PxeProxy::Answer(const DhcpPacket& request, const UdpSocket& socket, const BootMenu& menu,
+void PxeProxy::Answer(const DhcpPacket& request, const ReplyRoute& route, const BootMenu& menu,
                       const std::wstring& mac, std::uint32_t proxyAddress, std::uint32_t bootServerAddress) {
   switch (GetDhcpMessageType(request)) {
     case DHCPDISCOVER:
       LogMessage(LogLevel::status, L"PXE DISCOVERY from %s, XID %X.", mac, request.xid);
-      SendProxyReply(request, proxyAddress, socket, DHCPOFFER, menu);
-      SendProxyReply(request, proxyAddress, socket, DHCPACK, menu);
+      SendProxyReply(request, proxyAddress, route, DHCPOFFER, menu);
+      SendProxyReply(request, proxyAddress, route, DHCPACK, menu);
       return;
     case DHCPREQUEST:
       break;
@@ -235,7 +254,7 @@ void PxeProxy::Answer(const DhcpPacket& request, const UdpSocket& socket, const 
   const auto bootItem = GetBootItemRequest(request);
   if (!bootItem) {
     LogMessage(LogLevel::status, L"DHCP REQUEST from %s", mac);
-    SendProxyReply(request, proxyAddress, socket, DHCPACK, menu);
+    SendProxyReply(request, proxyAddress, route, DHCPACK, menu);
     return;
   }
   if (!bootItem->hasBootItem) {
@@ -248,17 +267,16 @@ void PxeProxy::Answer(const DhcpPacket& request, const UdpSocket& socket, const 
     // The local-boot item has no file to serve.
     if (item.serverType != bootItem->type || item.serverType == kLocalBootType) continue;
     const std::string fileName = tolmira::text::narrow(item.fileName) + "." + std::to_string(bootItem->layer);
-    SendBootServerAck(request, bootServerAddress, socket, fileName, bootItem->type);
+    SendBootServerAck(request, bootServerAddress, route, fileName, bootItem->type);
   }
 }
 
-int PxeProxy::SendProxyReply(const DhcpPacket& request, std::uint32_t proxyAddress, const UdpSocket& socket,
+int PxeProxy::SendProxyReply(const DhcpPacket& request, std::uint32_t proxyAddress, const ReplyRoute& route,
                              std::uint8_t messageType, const BootMenu& menu) {
   if (proxyAddress == 0) return kNoServerAddress;
   const auto reply = EncodeProxyReply(request, proxyAddress, messageType, menu,
                                       tolmira::text::narrow(GetBootPrompt()), GetBootPromptTimeout());
-  const ReplyDestination destination = ReplyDestinationOf(request);
-  if (const int error = socket.send_to(destination.address, destination.port, reply)) {
+  if (const int error = route.socket.send_to(route.destination.address, route.destination.port, reply)) {
     LogMessage(LogLevel::activity, L"Socket error sending PXE config packet: %d", tolmira::net::winsock_error(error));
     return kSendError;
   }
@@ -266,12 +284,11 @@ int PxeProxy::SendProxyReply(const DhcpPacket& request, std::uint32_t proxyAddre
   return kSent;
 }
 
-int PxeProxy::SendBootServerAck(const DhcpPacket& request, std::uint32_t bootServerAddress, const UdpSocket& socket,
+int PxeProxy::SendBootServerAck(const DhcpPacket& request, std::uint32_t bootServerAddress, const ReplyRoute& route,
                                 const std::string& fileName, std::uint16_t type) {
   if (bootServerAddress == 0) return kNoServerAddress;
   const auto reply = EncodeBootServerAck(request, bootServerAddress, fileName, type);
-  const ReplyDestination destination = ReplyDestinationOf(request);
-  if (const int error = socket.send_to(destination.address, destination.port, reply)) {
+  if (const int error = route.socket.send_to(route.destination.address, route.destination.port, reply)) {
     LogMessage(LogLevel::activity, L"Error sending bootserver ack packet: %s", ErrorText(error));
     return kSendError;
   }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/net/socket/udp.h"
+#include "services/pxeproxy/boot_decisions.h"
 #include "services/pxeproxy/boot_menu_item.h"
 #include "services/pxeproxy/dhcp_packet.h"
 #include "services/pxeproxy/proxy_database.h"
@@ -55,18 +56,27 @@ class PxeProxy {
   void ProcessSocket(Port which, const tolmira::net::UdpSocket& socket);
   // The request, or nothing (counted, logged) when it is to be dropped.
   std::optional<DhcpPacket> AcceptRequest(std::span<const std::uint8_t> data);
-  std::optional<BootMenu> MenuFor(const std::wstring& mac);
-  void Answer(const DhcpPacket& request, const tolmira::net::UdpSocket& socket, const BootMenu& menu,
-              const std::wstring& mac, std::uint32_t proxyAddress, std::uint32_t bootServerAddress);
-  int SendProxyReply(const DhcpPacket& request, std::uint32_t proxyAddress, const tolmira::net::UdpSocket& socket,
+  std::optional<BootMenu> MenuFor(const DhcpPacket& request, const std::wstring& mac);
+  // The boot mode of the client, decided once per boot.
+  BootDecision DecideBoot(const DhcpPacket& request, const std::wstring& mac);
+  // Where the replies to one request go: the socket it came in on and the
+  // destination.
+  struct ReplyRoute {
+    const tolmira::net::UdpSocket& socket;
+    ReplyDestination destination;
+  };
+  void Answer(const DhcpPacket& request, const ReplyRoute& route, const BootMenu& menu, const std::wstring& mac,
+              std::uint32_t proxyAddress, std::uint32_t bootServerAddress);
+  int SendProxyReply(const DhcpPacket& request, std::uint32_t proxyAddress, const ReplyRoute& route,
                      std::uint8_t messageType, const BootMenu& menu);
-  int SendBootServerAck(const DhcpPacket& request, std::uint32_t bootServerAddress,
-                        const tolmira::net::UdpSocket& socket, const std::string& fileName, std::uint16_t type);
+  int SendBootServerAck(const DhcpPacket& request, std::uint32_t bootServerAddress, const ReplyRoute& route,
+                        const std::string& fileName, std::uint16_t type);
 
   enum class State { starting, listening, ended };
   void SetState(State state);
 
   ProxyDatabase& database_;
+  BootDecisions boots_;  // the loop's thread only
   std::atomic<std::size_t> dropped_{0};
   std::mutex stateMutex_;
   std::condition_variable stateChanged_;

@@ -25,11 +25,11 @@ void VoskDbTest::TearDown() {
   DbTest::TearDown();
 }
 
-tag_DBINFO VoskDbTest::ConnectionRecord() const {
+tag_DBINFO VoskConnectionRecord(const tolmira::testing::TestDatabase& database) {
   const std::vector<tolmira::odbc::Attribute> attributes =
-      tolmira::odbc::parse_connection_string(database().connection_string());
+      tolmira::odbc::parse_connection_string(database.connection_string());
   tag_DBINFO info{};
-  if (engine() == tolmira::odbc::Engine::sqlite) {
+  if (database.engine() == tolmira::odbc::Engine::sqlite) {
     info.type = DBTYPE_SQLITE;
     tolmira::text::copy_bounded(info.server, std::wstring_view(Attribute(attributes, L"Database")));
     return info;
@@ -44,6 +44,8 @@ tag_DBINFO VoskDbTest::ConnectionRecord() const {
   tolmira::text::copy_bounded(info.password, std::wstring_view(Attribute(attributes, L"PWD")));
   return info;
 }
+
+tag_DBINFO VoskDbTest::ConnectionRecord() const { return VoskConnectionRecord(database()); }
 
 long VoskDbTest::OpenHandle() {
   tag_DBINFO info = ConnectionRecord();

@@ -14,6 +14,10 @@
 #include "services/dbif/Vosk.h"
 #include "testing/db/db_fixture.h"
 
+// The connection record of a test database as the services fill it (type,
+// server, user and password).
+tag_DBINFO VoskConnectionRecord(const tolmira::testing::TestDatabase& database);
+
 class VoskDbTest : public tolmira::testing::DbTest {
  protected:
   void SetUp() override;

@@ -1,5 +1,6 @@
 // The sample snap-in: one module with the component data, the component and
 // the data object, served through DllGetClassObject.
+#include <algorithm>
 #include <atomic>
 #include <cwchar>
 #include <cstring>
@@ -276,6 +277,8 @@ class Component final : public ComObject<IComponent, IExtendContextMenu, IExtend
       case MMCN_SELECT: return select(node_of(data_object), LOWORD(arg) != 0, HIWORD(arg) != 0);
       case MMCN_VIEW_CHANGE: return shown_ ? show(shown_) : S_OK;
       case MMCN_DELETE: return remove(node_of(data_object));
+      case MMCN_QUERY_PASTE: return can_move(node_of(reinterpret_cast<IDataObject*>(arg)), node_of(data_object));
+      case MMCN_PASTE: return move(node_of(reinterpret_cast<IDataObject*>(arg)), node_of(data_object));
       default: (void)param; return S_FALSE;
     }
   }
@@ -419,6 +422,26 @@ class Component final : public ComObject<IComponent, IExtendContextMenu, IExtend
     auto& siblings = node->parent->children;
     std::erase_if(siblings, [node](const auto& child) { return child.get() == node; });
     return hr;
+  }
+
+  // A machine moves onto another folder.
+  static HRESULT can_move(const Node* machine, const Node* folder) {
+    const bool movable = machine != nullptr && !machine->is_folder && folder != nullptr && folder->is_folder &&
+                         machine->parent != folder;
+    return movable ? S_OK : S_FALSE;
+  }
+  HRESULT move(Node* machine, Node* folder) {
+    if (can_move(machine, folder) != S_OK) return S_FALSE;
+    HRESULTITEM item = 0;
+    if (SUCCEEDED(result_->FindItemByLParam(cookie_of(machine), &item))) result_->DeleteItem(item, 0);
+    auto& siblings = machine->parent->children;
+    auto found =
+        std::find_if(siblings.begin(), siblings.end(), [machine](const auto& child) { return child.get() == machine; });
+    std::unique_ptr<Node> moved = std::move(*found);
+    siblings.erase(found);
+    moved->parent = folder;
+    folder->children.push_back(std::move(moved));
+    return S_OK;
   }
 
   ComRef<ComponentData> data_;

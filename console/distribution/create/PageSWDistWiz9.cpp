@@ -81,15 +81,14 @@ int CPageSWDistWiz9::OnWizardNext() {
 }
 
 bool CPageSWDistWiz9::OnWizardFinish() {
-  CNode* current = m_sheet.m_pComponentData->GetCurrentNode();
-  CNode* updates = current != nullptr ? current->FindNode(NODETYPE_UPDATE_MANAGER, 0) : nullptr;
-  if (updates == nullptr) {
-    m_sheet.ShowNullPointer();
-    return false;
+  CComponentData& scope = *m_sheet.m_pComponentData;
+  CNode* current = scope.GetCurrentNode();
+  if (CNode* updates = current != nullptr ? current->FindNode(NODETYPE_UPDATE_MANAGER, 0) : nullptr) {
+    if (updates != current) scope.SelectScopeNode(updates);
+    scope.UpdateResultPane(updates);
+    return true;
   }
-  if (updates != current) m_sheet.m_pComponentData->SelectScopeNode(updates);
-  m_sheet.m_pComponentData->UpdateResultPane(updates);
-  return true;
+  return scope.GetFolderNode(NODETYPE_UPDATE_MANAGER) != nullptr;
 }
 
 void CPageSWDistWiz9::OnCancel() {

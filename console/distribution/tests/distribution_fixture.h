@@ -24,6 +24,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/control_id.h"
 #include "testing/console/scope_test_support.h"
+#include "testing/console/wizard_test_support.h"
 
 namespace distribution_testing {
 
@@ -99,21 +100,17 @@ class DistributionWizardTest : public scope_testing::ScopePaneFixture {
   // Runs the New Update command while `steps` drive the wizard; a wizard
   // still open after them is cancelled.
   void RunWizard(const std::function<void()>& steps) {
-    QTimer::singleShot(0, [this, steps] {
-      sheet_ = dynamic_cast<CSheetSWDistWiz*>(QApplication::activeModalWidget());
-      if (sheet_ == nullptr) {
-        ADD_FAILURE() << "no wizard";
-        return;
-      }
+    wizard_testing::DriveNextWizard([this, steps](ui::PropertySheet& sheet) {
+      sheet_ = dynamic_cast<CSheetSWDistWiz*>(&sheet);
+      ASSERT_NE(sheet_, nullptr);
       steps();
-      if (QApplication::activeModalWidget() == sheet_) sheet_->reject();
     });
     EXPECT_EQ(driver_->scope_command(kMenuNewUpdate, Item(updates_)), S_FALSE) << "commands answer S_FALSE";
   }
 
-  QPushButton* Button(int id) const { return static_cast<QPushButton*>(ui::FindControl(sheet_, id)); }
-  void Click(int id) const { Button(id)->click(); }
-  int CurrentPage() const { return sheet_->ActivePage()->DialogId(); }
+  QPushButton* Button(int id) const { return wizard_testing::ById<QPushButton>(*sheet_, id); }
+  void Click(int id) const { wizard_testing::Click(*sheet_, id); }
+  int CurrentPage() const { return wizard_testing::ActivePageId(*sheet_); }
   QWidget* Page(const char* name) const { return sheet_->findChild<QWidget*>(name); }
   QTreeWidget* List(const char* page) const { return Page(page)->findChild<QTreeWidget*>("list"); }
   // Makes the row whose first column is `text` the current one.

@@ -192,9 +192,9 @@ TEST_P(SettingsPackage, CancelDuringCreateLeavesNoHalfSet) {
       << "a cancelled retrieval is not an error";
 }
 
-// Drop mode: category, package and group are known; the client page comes
-// first and offers Next only. A package whose script cannot be read opens
-// no wizard.
+// A package dropped on a group: category, package and group are known; the
+// client page comes first and offers Next only. A package whose script
+// cannot be read opens no wizard.
 TEST_P(SettingsPackage, DropModeStartsAtTheClientPage) {
   CNode* software = databaseNode_->FindNode(NODETYPE_SOFTWARE_MANAGER, 0);
   scope_->ExpandNode(software);
@@ -209,21 +209,31 @@ TEST_P(SettingsPackage, DropModeStartsAtTheClientPage) {
   ASSERT_EQ(office->Children().size(), 1u);
   CNode* writer = office->Children()[0].get();
 
-  quillane::distribution::CSheetSWDistWiz wizard(scope_, quillane::distribution::kDropMode, writer);
-  wizard.m_pGroupNode = manager->Children()[0].get();
-  wizard.m_pCategoryNode = office;
-  sheet_ = &wizard;
-  QTimer::singleShot(0, [&] {
+  CNode* north = manager->Children()[0].get();
+  bool shown = false;
+  wizard_testing::DriveNextWizard([&](ui::PropertySheet& sheet) {
+    shown = true;
+    sheet_ = dynamic_cast<CSheetSWDistWiz*>(&sheet);
+    ASSERT_NE(sheet_, nullptr);
+    EXPECT_EQ(sheet_->m_nStartMode, quillane::distribution::kDropMode);
+    EXPECT_EQ(sheet_->m_pCategoryNode, office);
     EXPECT_EQ(CurrentPage(), 344);
     EXPECT_EQ(List("pageSWDistWiz4")->topLevelItemCount(), 3);
     EXPECT_FALSE(Button(ui::ID_WIZBACK)->isEnabled());
     EXPECT_TRUE(Button(ui::ID_WIZNEXT)->isEnabled());
-    wizard.reject();
+    Page("pageSWDistWiz4")->findChild<QPushButton*>("selectAll")->click();
+    Click(ui::ID_WIZNEXT);
+    Click(ui::ID_WIZNEXT);
+    Click(ui::ID_WIZNEXT);
+    Click(ui::ID_WIZFINISH);
   });
-  EXPECT_EQ(wizard.DoModal(), ui::IDCANCEL_BUTTON);
+  scope_->RunDistributionWizardFor(writer, north);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Pending(), NorthRows(L"DEMAND"));
 
   fs::remove(share_ / "Writer.tsp");
   quillane::distribution::CSheetSWDistWiz unreadable(scope_, quillane::distribution::kDropMode, writer);
+  EXPECT_EQ(unreadable.PageCount(), 0);
   EXPECT_EQ(unreadable.DoModal(), -1);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, L"The software package script '\\\\localhost\\rep\\Writer.tsp' could not be processed.");

@@ -1,4 +1,5 @@
-// The scope pane's command of the software distribution wizard.
+// The software distribution wizard: the scope pane's New Update command, and
+// a package dropped on the Client Manager or a client group.
 #include "console/distribution/SheetSWDistWiz.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/NodeTypes.h"
@@ -11,4 +12,11 @@ void CComponentData::OnNewUpdate() {
   if (updates != nullptr && updates->m_nNodeType == NODETYPE_UPDATE_MANAGER && RebuildNode(updates) == 0) {
     UpdateResultPane(updates);
   }
+}
+
+void CComponentData::RunDistributionWizardFor(const CNode* package, CNode* group) {
+  quillane::distribution::CSheetSWDistWiz wizard(this, quillane::distribution::kDropMode, package);
+  wizard.m_pGroupNode = group;
+  wizard.m_pCategoryNode = package->m_pParent;
+  wizard.DoModal();
 }

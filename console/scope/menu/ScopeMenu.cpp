@@ -60,9 +60,8 @@ HRESULT CComponentData::AddMenuItems(IDataObject* dataObject, IContextMenuCallba
       ShowNullPointer();
       return S_FALSE;
     }
-    if (node->m_pDatabaseHandle != nullptr) return result;
-    add(kMenuOpen);
-    add(kMenuExportTables);
+    // The export works on the open database; a closed one offers Open.
+    add(node->m_pDatabaseHandle != nullptr ? kMenuExportTables : kMenuOpen);
     return result;
   }
   if (IsClientTreeType(type)) {

@@ -68,3 +68,10 @@ std::vector<PreferenceItem> PreferenceItems(const PARAMTRINFO& parameters) {
   }
   return items;
 }
+
+std::int32_t PARAMTRINFO::*PreferenceField(std::int32_t type) {
+  for (const PreferenceDef& def : kPreferences) {
+    if (def.type == type) return def.number;
+  }
+  return nullptr;
+}

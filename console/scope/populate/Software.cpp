@@ -12,9 +12,7 @@ constexpr const wchar_t* kNoSoftwareRightText =
     L"obtain permission.";
 // The category that is never shown.
 constexpr std::wstring_view kHiddenCategory = L"Hidden";
-// Strings 700 and 701; 627, 628 and 920.
-constexpr const wchar_t* kActive = L"Active";
-constexpr const wchar_t* kInactive = L"Inactive";
+// Strings 627, 628 and 920.
 constexpr const wchar_t* kNow = L"Now";
 constexpr const wchar_t* kNextBoot = L"Next Boot";
 constexpr const wchar_t* kBoot = L"BOOT";
@@ -71,11 +69,7 @@ void CComponentData::PopulateSoftwarePackages(CNode* node) {
     CNode* item = AddChildNode(node, NODETYPE_PACKAGE, package.SWPKGNAM, package.SWPKGDSC,
                                PackageImage(package.ACTIVE != FALSE), 0, false, false);
     item->SetPackageInfo(package);
-    item->SetColumnText(0, package.SWPKGNAM);
-    item->SetColumnText(1, package.SWPKGDSC);
-    item->SetColumnText(2, package.ACTIVE != FALSE ? kActive : kInactive);
-    item->SetColumnText(3, DateColumnText(package.CREATETIME));
-    item->SetColumnText(4, package.CLNAME);
+    SetPackageColumns(*item, package);
   }
 }
 

@@ -18,6 +18,7 @@ std::filesystem::path net_dir() { return root() / "net"; }
 std::filesystem::path run_dir() { return root() / "run"; }
 std::filesystem::path system_dir() { return root() / "system"; }
 std::filesystem::path etc_dir() { return root() / "etc"; }
+std::filesystem::path program_dir() { return root() / "program"; }
 
 std::filesystem::path temp_dir() {
   std::error_code ec;

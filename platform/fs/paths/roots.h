@@ -14,6 +14,9 @@ std::filesystem::path net_dir();       // other machines' shares: \\HOST\SHARE
 std::filesystem::path run_dir();       // volatile state: pipes, events, volatile keys
 std::filesystem::path system_dir();    // the "system directory"
 std::filesystem::path etc_dir();       // the "Windows directory": bare INI names live here
+// The installed program's folder: the files a program finds beside itself
+// (db.ini, dbupgrade.ini) when the root has this folder.
+std::filesystem::path program_dir();
 // $TMPDIR, or the system's temporary folder.
 std::filesystem::path temp_dir();
 

@@ -186,6 +186,7 @@ HRESULT ConsoleState::ShowTopic(LPOLESTR topic) {
   if (topic == nullptr) return E_INVALIDARG;
   help_topics_.emplace_back(topic);
   CoTaskMemFree(topic);
+  if (help_viewer_) help_viewer_(help_topics_.back());
   return S_OK;
 }
 

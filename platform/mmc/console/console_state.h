@@ -81,7 +81,10 @@ class ConsoleState : public ComObject<IConsole2, IConsoleNameSpace2, IResultData
   void set_message_box_answerer(std::function<int(const MessageShown&)> answerer) {
     message_box_answerer_ = std::move(answerer);
   }
+  // The help topics asked for ("<help path>::/<topic>"), in order; a
+  // console that shows them (the console window) is given each one.
   const std::vector<std::wstring>& help_topics() const { return help_topics_; }
+  void set_help_viewer(std::function<void(const std::wstring&)> viewer) { help_viewer_ = std::move(viewer); }
   // The header the snap-in handed over (no reference is kept).
   IHeaderCtrl* header() const { return header_; }
 
@@ -175,6 +178,7 @@ class ConsoleState : public ComObject<IConsole2, IConsoleNameSpace2, IResultData
   std::vector<HSCOPEITEM> scope_selections_;
   std::function<int(const MessageShown&)> message_box_answerer_;
   std::vector<std::wstring> help_topics_;
+  std::function<void(const std::wstring&)> help_viewer_;
   IHeaderCtrl* header_ = nullptr;
   ComRef<ImageList> scope_images_;
   ComRef<ImageList> result_images_;

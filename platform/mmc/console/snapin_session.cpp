@@ -317,6 +317,22 @@ HRESULT SnapinSession::click_button(int command_id) {
   return controlbar_extension_->ControlbarNotify(MMCN_BTN_CLICK, as_param(data_object.get()), command_id);
 }
 
+bool SnapinSession::can_paste(HSCOPEITEM target, IDataObject* source) {
+  if (!component_) return false;
+  ComRef<IDataObject> target_object = scope_data_object(target);
+  return notify_component(target_object.get(), MMCN_QUERY_PASTE, as_param(source), 0) == S_OK;
+}
+
+HRESULT SnapinSession::paste(HSCOPEITEM target, IDataObject* source) {
+  if (!component_) return E_POINTER;
+  if (!can_paste(target, source)) return S_FALSE;
+  ComRef<IDataObject> target_object = scope_data_object(target);
+  ComRef<IDataObject> cut;
+  const HRESULT hr = notify_component(target_object.get(), MMCN_PASTE, as_param(source), as_param(cut.put()));
+  if (cut) notify_component(nullptr, MMCN_CUTORMOVE, as_param(cut.get()), 0);
+  return hr;
+}
+
 HRESULT SnapinSession::notify_scope(HSCOPEITEM item, MMC_NOTIFY_TYPE event, LPARAM arg, LPARAM param) {
   ComRef<IDataObject> data_object = scope_data_object(item);
   return notify_data(data_object.get(), event, arg, param);

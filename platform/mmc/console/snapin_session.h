@@ -116,6 +116,13 @@ class SnapinSession : private ConsoleState::Owner {
   // Presses a toolbar button (MMCN_BTN_CLICK with the selection's data
   // object).
   HRESULT click_button(int command);
+  // Drops `source` on scope item `target` as drag and drop does: the
+  // component is asked MMCN_QUERY_PASTE and, when it allows the paste,
+  // gets MMCN_PASTE; the items of the data object it hands back (if any)
+  // are then cut from their place (MMCN_CUTORMOVE). S_FALSE when refused.
+  HRESULT paste(HSCOPEITEM target, IDataObject* source);
+  // Whether the component would take `source` on `target` (MMCN_QUERY_PASTE).
+  bool can_paste(HSCOPEITEM target, IDataObject* source);
 
   // Sends a notification to the component data about a scope item, or to
   // the component about the selected result items (or, with none selected,

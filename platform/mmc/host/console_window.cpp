@@ -1,8 +1,11 @@
 #include "platform/mmc/host/console_window.h"
+#include "platform/mmc/host/help_viewer.h"
 #include "platform/mmc/host/picture_icon.h"
 #include "platform/mmc/host/snapin_message.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -84,6 +87,15 @@ ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent, s
   delete_key->setShortcutContext(Qt::WidgetShortcut);
   scope_tree_->addAction(delete_key);
   connect(delete_key, &QAction::triggered, this, [this] { delete_shown(); });
+  auto* delete_items = new QAction(result_list_);
+  delete_items->setShortcut(QKeySequence::Delete);
+  delete_items->setShortcutContext(Qt::WidgetShortcut);
+  result_list_->addAction(delete_items);
+  connect(delete_items, &QAction::triggered, this, [this] { delete_results(); });
+  result_list_->setDragEnabled(true);
+  result_list_->setDragDropMode(QAbstractItemView::DragOnly);
+  scope_tree_->viewport()->setAcceptDrops(true);
+  scope_tree_->viewport()->installEventFilter(this);
   connect(scope_tree_, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* item, QTreeWidgetItem*) { select_scope(item); });
   connect(result_list_, &QTreeWidget::itemSelectionChanged, this, [this] { select_results(); });
@@ -96,10 +108,14 @@ ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent, s
   add_file_menu();
   session_.console().set_message_box_answerer(
       [this](const console::MessageShown& message) { return show_snapin_message(this, message); });
+  session_.console().set_help_viewer([this](const std::wstring& topic) { show_help_topic(this, topic); });
   sync();
 }
 
-ConsoleWindow::~ConsoleWindow() { session_.console().set_message_box_answerer(nullptr); }
+ConsoleWindow::~ConsoleWindow() {
+  session_.console().set_message_box_answerer(nullptr);
+  session_.console().set_help_viewer(nullptr);
+}
 
 QTreeWidgetItem* ConsoleWindow::tree_item(HSCOPEITEM item) const {
   auto found = tree_items_.find(item);
@@ -211,6 +227,44 @@ void ConsoleWindow::delete_shown() {
   if (!verb_enabled(shown, MMC_VERB_DELETE)) return;
   session_.delete_scope(shown);
   schedule_sync();
+}
+
+void ConsoleWindow::delete_results() {
+  if (result_list_->selectedItems().isEmpty() || !session_.console().verb_state(MMC_VERB_DELETE, ENABLED)) return;
+  session_.notify_results(MMCN_DELETE);
+  schedule_sync();
+}
+
+bool ConsoleWindow::drop_results(const QPoint& at, bool drop) {
+  const HSCOPEITEM target = handle_of(scope_tree_->itemAt(at));
+  if (target == 0 || result_list_->selectedItems().isEmpty()) return false;
+  ComRef<IDataObject> source = session_.selection_data_object();
+  if (!source) return false;
+  if (!drop) return session_.can_paste(target, source.get());
+  const bool pasted = session_.paste(target, source.get()) == S_OK;
+  schedule_sync();
+  return pasted;
+}
+
+bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != scope_tree_->viewport()) return QMainWindow::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+      auto* dropped = static_cast<QDropEvent*>(event);
+      // Only the result list's own items are dropped here.
+      if (!dropped->mimeData()->hasFormat(result_list_->model()->mimeTypes().value(0))) return false;
+      const QPoint at = dropped->position().toPoint();
+      const bool taken = event->type() == QEvent::DragEnter ? !result_list_->selectedItems().isEmpty()
+                                                            : drop_results(at, event->type() == QEvent::Drop);
+      dropped->setDropAction(Qt::MoveAction);
+      dropped->setAccepted(taken);
+      return true;
+    }
+    default:
+      return QMainWindow::eventFilter(watched, event);
+  }
 }
 
 void ConsoleWindow::select_scope(QTreeWidgetItem* item) {

@@ -5,7 +5,10 @@
 // snap-in's toolbars, context menus and the status bar. A scope item whose
 // rename verb the snap-in enabled is renamed in place (F2 or a click on the
 // selected item), one whose delete verb it enabled is deleted with the
-// Delete key; both verbs are also in its context menu. The window sends the
+// Delete key; both verbs are also in its context menu, and the Delete key
+// deletes the selected result items when their delete verb is on. Result
+// items dragged onto a scope item are pasted there when the snap-in takes
+// them (query-paste, then paste). Help topics show in a help window. The window sends the
 // user's steps through a SnapinSession and draws the console's state after
 // every step.
 #include <QMainWindow>
@@ -55,6 +58,10 @@ class ConsoleWindow : public QMainWindow {
   std::unique_ptr<QMenu> scope_menu(HSCOPEITEM item);
   std::unique_ptr<QMenu> result_menu();
 
+ protected:
+  // Drops on the scope tree.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void add_file_menu();
   void save();
@@ -67,6 +74,10 @@ class ConsoleWindow : public QMainWindow {
   bool verb_enabled(HSCOPEITEM item, MMC_CONSOLE_VERB verb) const;
   void rename(QTreeWidgetItem* item);
   void delete_shown();
+  void delete_results();
+  // The scope item under `at` of the tree's viewport takes the selected
+  // result items (the paste when `drop`, else only the question).
+  bool drop_results(const QPoint& at, bool drop);
   void select_results();
   void add_children(QTreeWidgetItem* tree_item, HSCOPEITEM item);
   // Runs sync once the signal being handled is done (sync replaces the

@@ -84,6 +84,20 @@ TEST_F(SystemdUnit, TextRunsTheProgramWithItsArgumentsTakenLiterally) {
   EXPECT_EQ(text, expected);
 }
 
+TEST_F(SystemdUnit, TheInstalledUnitPassesSystemdsOwnCheck) {
+  if (std::system("command -v systemd-analyze >/dev/null 2>&1") != 0) GTEST_SKIP() << "no systemd-analyze here";
+  ServiceConfig config = unit_config();
+  config.dependencies.clear();
+  // A program that is there, with arguments that need quoting.
+  config.binary_path_name = L"\"" + stdfs::read_symlink("/proc/self/exe").wstring() + L"\" -S $HOME \"a \\\"b\"";
+  Service service;
+  ASSERT_EQ(service.create(manager_, config), ERROR_SUCCESS);
+  const std::string command = "systemd-analyze verify '" + unit_file().string() + "' >" +
+                              (root_.path() / "verify.txt").string() + " 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << read_file(root_.path() / "verify.txt");
+  EXPECT_EQ(read_file(root_.path() / "verify.txt"), "") << "no warning either";
+}
+
 TEST_F(SystemdUnit, InstallWritesAndEnablesTheUnitAndRemovalDeletesIt) {
   Service service;
   ASSERT_EQ(service.create(manager_, unit_config()), ERROR_SUCCESS);

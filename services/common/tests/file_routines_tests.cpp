@@ -37,3 +37,11 @@ TEST(GetFileVersionString, TheFileVersionOrWhyItIsMissing) {
 }
 
 }  // namespace
+
+TEST(FileBesideProgram, IsInTheRootsProgramFolderWhenItHasOneElseBesideTheExecutable) {
+  tolmira::testing::TempRoot root;
+  const std::filesystem::path executable_folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  EXPECT_EQ(FileBesideProgram("db.ini"), executable_folder / "db.ini");
+  std::filesystem::create_directories(root.path() / "program");
+  EXPECT_EQ(FileBesideProgram("db.ini"), root.path() / "program" / "db.ini");
+}

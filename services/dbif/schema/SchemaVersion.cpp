@@ -1,8 +1,5 @@
 #include "services/dbif/schema/SchemaVersion.h"
 
-#include "platform/version/module_file.h"
+#include "services/common/file_routines.h"
 
-std::filesystem::path UpgradeFilePath() {
-  const std::optional<std::filesystem::path> program = tolmira::version::program_file();
-  return program ? program->parent_path() / "dbupgrade.ini" : std::filesystem::path();
-}
+std::filesystem::path UpgradeFilePath() { return FileBesideProgram("dbupgrade.ini"); }

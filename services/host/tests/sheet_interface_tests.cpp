@@ -5,11 +5,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -102,6 +104,35 @@ TEST_F(SheetInterfaceTest, InitialisationWithEveryServiceDisabled) {
   EXPECT_TRUE(sheet.TrayIcon().IsShown());
   EXPECT_EQ(sheet.TrayIcon().Tooltip(), L"Tolmira " + sheet.VersionText() + L" Running");
   EXPECT_TRUE(ProcessEventsUntil([&] { return sheet.isHidden(); })) << "hidden once initialised";
+}
+
+TEST_F(SheetInterfaceTest, LogLinesAlsoGoToStandardErrorWithTheirServiceName) {
+  // The test runs in the foreground: its standard error is not the journal.
+  ASSERT_FALSE(ServiceLogEcho::StandardErrorIsTheJournal());
+  CSheetInterface sheet({}, m_threads, m_proxy);
+  ::testing::internal::CaptureStderr();
+  std::thread service([window = sheet.Handle()] {
+    SendLog(window, 2, "sent block 3 of \"pxelinux.0\"");
+    SendLog(window, 3, "Rebooted client\r\nagain");
+  });
+  service.join();
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(written.find(" | sent block 3 of \"pxelinux.0\"\n"), std::string::npos) << written;
+  EXPECT_EQ(written.find("TFTP: "), 0u) << written;
+  EXPECT_NE(written.find("\nClient communications: "), std::string::npos) << written;
+  EXPECT_NE(written.find(" | Rebooted client  again\n"), std::string::npos) << "one line per line: " << written;
+}
+
+TEST(ServiceLogEchoTest, StandardErrorIsTheJournalWhenTheServiceManagerSaysSo) {
+  struct stat status {};
+  ASSERT_EQ(::fstat(STDERR_FILENO, &status), 0);
+  const std::string stream = std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+  ASSERT_EQ(::setenv("JOURNAL_STREAM", stream.c_str(), 1), 0);
+  EXPECT_TRUE(ServiceLogEcho::StandardErrorIsTheJournal());
+  ASSERT_EQ(::setenv("JOURNAL_STREAM", "1:2", 1), 0);
+  EXPECT_FALSE(ServiceLogEcho::StandardErrorIsTheJournal());
+  ::unsetenv("JOURNAL_STREAM");
+  EXPECT_FALSE(ServiceLogEcho::StandardErrorIsTheJournal());
 }
 
 TEST_F(SheetInterfaceTest, LogLinesFromServiceThreadsReachTheirPages) {

@@ -90,16 +90,22 @@ TEST(DhcpPacket, ReadsTheMachineIdentifierOfType0Only) {
 TEST(DhcpPacket, ReplyDestinations) {
   struct Case {
     std::uint32_t ciaddr, giaddr;
+    std::uint16_t bootServerSourcePort;  // 0: the request came to port 67
     ReplyDestination expected;
   };
   const Case cases[] = {
-      {0, 0x0A010101, {0x0A010101, 67}},
-      {0x0A000102, 0x0A010101, {0x0A010101, 67}},
-      {0x0A000102, 0, {0x0A000102, 68}},
-      {0, 0, {0xFFFFFFFF, 68}},
+      {0, 0x0A010101, 0, {0x0A010101, 67}},
+      {0x0A000102, 0x0A010101, 0, {0x0A010101, 67}},
+      {0x0A000102, 0, 0, {0x0A000102, 68}},
+      {0, 0, 0, {0xFFFFFFFF, 68}},
+      // A boot-server request on 4011 is answered at the port it came from.
+      {0x0A000102, 0, 4011, {0x0A000102, 4011}},
+      {0x0A000102, 0, 68, {0x0A000102, 68}},
+      {0, 0x0A010101, 4011, {0x0A010101, 67}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReplyDestinationOf(Decoded(Discover({.ciaddr = c.ciaddr, .giaddr = c.giaddr}))), c.expected);
+    const DhcpPacket request = Decoded(Discover({.ciaddr = c.ciaddr, .giaddr = c.giaddr}));
+    EXPECT_EQ(ReplyDestinationOf(request, c.bootServerSourcePort), c.expected);
   }
 }
 

@@ -2,6 +2,10 @@
 // network namespace, a client that sends and reads the wire format.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "services/pxeproxy/pxe_status_files.h"
 #include "services/pxeproxy/tests/dhcp_bytes.h"
 #include "services/pxeproxy/tests/proxy_db_fixture.h"
 #include "services/pxeproxy/tests/proxy_registry.h"
@@ -67,6 +71,16 @@ TEST_F(PxeProxyRegistryMenu, DiscoverGetsOfferAndAckThenTheBootServerNamesTheFil
     ASSERT_TRUE(item.has_value());
     EXPECT_EQ(item->type, 42424);
     EXPECT_EQ(item->layer, 0);
+  });
+}
+
+TEST_F(PxeProxyRegistryMenu, ABootServerRequestIsAnsweredAtThePortItCameFrom) {
+  RunProxyInside(netns_, database_, [](const PxeTestClient&, PxeProxy&) {
+    // A UEFI client asks from a port of its own (4011 itself on a real one,
+    // which the proxy holds here) and listens there.
+    const PxeTestClient uefi(40110);
+    uefi.Send(kBootServerPort, BootServerRequest(42424, 1, {.xid = 0x2001, .ciaddr = kLoopback}));
+    ExpectReply(uefi.Receive(), DHCPACK, 0x2001, kBootServerAddress, "linux.1");
   });
 }
 
@@ -139,6 +153,40 @@ TEST_P(PxeProxyDatabase, PendingImageIsOfferedAndItsFileServed) {
     client.Send(kBootServerPort, BootServerRequest(42424, 1, {.xid = 22, .ciaddr = kLoopback}));
     ExpectReply(client.Receive(), DHCPACK, 22, kBootServerAddress, "tolmira.1");
   });
+}
+
+TEST_P(PxeProxyDatabase, APendingImageBootCountsOneAttemptPerBootWhateverItsPackets) {
+  SetAddresses();
+  AddPending(pending_test::PendingRow{.mac = L"0010A412ABCD", .package = L"Image", .type = L"BOOT",
+                                      .category = L"Images"});
+  ProxyDatabase database(DbIni());
+  const auto remaining = [this] {
+    std::ifstream in(PxeLogs() / "A412ABCD.pnd");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t at = text.find("remaining=");
+    return at == std::string::npos ? -1 : std::stoi(text.substr(at + 10));
+  };
+  const auto startedRows = [this] {
+    std::size_t started = 0;
+    for (const auto& row : LogRows()) started += row.action == std::optional<std::wstring>(L"Update started");
+    return started;
+  };
+  // Each boot: a discovery (sent twice, as a client repeats it), its request
+  // and the boot-server request, each a packet the proxy looks the client up for.
+  for (const int boot : {1, 2, 3}) {
+    const std::uint32_t xid = 0x100u * static_cast<std::uint32_t>(boot);
+    RunProxyInside(netns_, database, [xid](const PxeTestClient& client, PxeProxy&) {
+      for (int repeat = 0; repeat < 2; ++repeat) {
+        client.Send(kDhcpServerPort, Discover({.xid = xid, .ciaddr = kLoopback}));
+        ExpectReply(client.Receive(), DHCPOFFER, xid, kProxyAddress, "bstrap.0");
+        ExpectReply(client.Receive(), DHCPACK, xid, kProxyAddress, "bstrap.0");
+      }
+      client.Send(kBootServerPort, BootServerRequest(42424, 1, {.xid = xid + 1, .ciaddr = kLoopback}));
+      ExpectReply(client.Receive(), DHCPACK, xid + 1, kBootServerAddress, "tolmira.1");
+    });
+    EXPECT_EQ(remaining(), kImageBootAttempts - (boot - 1)) << "boot " << boot;
+    EXPECT_EQ(startedRows(), static_cast<std::size_t>(boot)) << "boot " << boot;
+  }
 }
 
 TOLMIRA_DB_TEST_SUITE_ON(PxeProxyDatabase, tolmira::odbc::Engine::sqlite);

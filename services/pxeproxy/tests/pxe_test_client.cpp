@@ -11,9 +11,9 @@ constexpr tolmira::net::Milliseconds kReplyLimit{20000};
 
 }  // namespace
 
-PxeTestClient::PxeTestClient() {
-  if (socket_.bind(0, kDhcpClientPort) != 0 || socket_.set_broadcast(true) != 0) {
-    throw std::runtime_error("cannot bind the PXE test client to port 68");
+PxeTestClient::PxeTestClient(std::uint16_t port) {
+  if (socket_.bind(0, port) != 0 || socket_.set_broadcast(true) != 0) {
+    throw std::runtime_error("cannot bind the PXE test client to its port");
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A PXE client for the proxy's tests: sends requests from UDP port 68 to the
-// proxy's ports on 127.0.0.1 and reads the replies, decoded.
+// A PXE client for the proxy's tests: sends requests from UDP port 68 (or
+// another port) to the proxy's ports on 127.0.0.1 and reads the replies,
+// decoded.
 #include <optional>
 #include <vector>
 
@@ -11,8 +12,8 @@ namespace dhcp_test {
 
 class PxeTestClient {
  public:
-  // Binds 0.0.0.0 port 68 (inside a network namespace).
-  PxeTestClient();
+  // Binds 0.0.0.0 port `port` (inside a network namespace).
+  explicit PxeTestClient(std::uint16_t port = kDhcpClientPort);
 
   void Send(std::uint16_t port, const std::vector<std::uint8_t>& request) const;
   // The next reply; nothing when none came within a generous limit.

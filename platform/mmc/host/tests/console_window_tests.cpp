@@ -9,8 +9,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <QStackedWidget>
 #include <QTextBrowser>
@@ -18,6 +23,7 @@
 #include <QTreeWidget>
 
 #include "platform/com/activation/activation.h"
+#include "platform/com/task_memory.h"
 #include "platform/mmc/host/console_window.h"
 #include "platform/mmc/host/snapin_message.h"
 #include "testing/mmc/sample_registration.h"
@@ -187,6 +193,70 @@ TEST_F(ConsoleWindowTest, MenuCommandsReachTheSnapinAndTheListFollows) {
   auto item_menu = window_->result_menu();
   ASSERT_NE(item_menu, nullptr);
   EXPECT_EQ(item_menu->actions()[0]->text(), QStringLiteral("Ping"));
+}
+
+TEST_F(ConsoleWindowTest, ResultItemsDroppedOnAScopeItemArePastedWhenTheSnapinTakesThem) {
+  tree_->setCurrentItem(folder(QStringLiteral("Machines")));
+  settle();
+  list_->topLevelItem(0)->setSelected(true);
+  settle();
+  const QString moved = list_->topLevelItem(0)->text(0);
+  // What dragging the selection over the tree carries.
+  std::unique_ptr<QMimeData> dragged(list_->model()->mimeData({list_->currentIndex()}));
+  ASSERT_NE(dragged, nullptr);
+  // The window draws its tree again after each step: the folder is found anew.
+  const auto drop_on = [&](const char* name, QEvent::Type type) {
+    tree_->doItemsLayout();
+    const QPoint at = tree_->visualItemRect(folder(QString::fromUtf8(name))).center();
+    // The drag enters first: the tree becomes the drop's target.
+    QDragEnterEvent enter(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree_->viewport(), &enter);
+    QDropEvent event(at, Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier, type);
+    QApplication::sendEvent(tree_->viewport(), &event);
+    settle();
+    return event.isAccepted();
+  };
+  EXPECT_FALSE(drop_on("Machines", QEvent::DragMove)) << "the sample takes no machine on its own folder";
+  EXPECT_TRUE(drop_on("Status", QEvent::DragMove));
+  EXPECT_TRUE(drop_on("Status", QEvent::Drop));
+  EXPECT_EQ(list_->topLevelItemCount(), 1);
+  EXPECT_NE(list_->topLevelItem(0)->text(0), moved);
+}
+
+TEST_F(ConsoleWindowTest, TheDeleteKeyDeletesTheSelectedResultItems) {
+  tree_->setCurrentItem(folder(QStringLiteral("Machines")));
+  settle();
+  list_->topLevelItem(1)->setSelected(true);
+  settle();
+  const QString kept = list_->topLevelItem(0)->text(0);
+  // The list's Delete key.
+  for (QAction* action : list_->actions()) {
+    if (action->shortcut() == QKeySequence(QKeySequence::Delete)) action->trigger();
+  }
+  settle();
+  ASSERT_EQ(list_->topLevelItemCount(), 1);
+  EXPECT_EQ(list_->topLevelItem(0)->text(0), kept);
+}
+
+TEST_F(ConsoleWindowTest, AHelpTopicShowsItsPageFromTheHelpFolder) {
+  const std::filesystem::path help = root_.path() / "help";
+  std::filesystem::create_directories(help / "Client Manager");
+  std::ofstream(help / "Client Manager" / "clients.htm") << "<html><head><title>Clients</title></head></html>";
+  const auto show = [this](const std::wstring& topic) {
+    const std::size_t bytes = (topic.size() + 1) * sizeof(wchar_t);
+    auto memory = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
+    std::memcpy(memory, topic.c_str(), bytes);
+    session_->console().ShowTopic(memory);
+    settle();
+  };
+  show(L"::/Client Manager/clients.htm");  // no help folder installed
+  show(help.wstring() + L"::/Client Manager/missing.htm");
+  EXPECT_EQ(window_->findChild<QTextBrowser*>(QStringLiteral("helpViewer")), nullptr);
+  show(help.wstring() + L"::/Client Manager/clients.htm");
+  auto* viewer = window_->findChild<QTextBrowser*>(QStringLiteral("helpViewer"));
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->documentTitle(), QStringLiteral("Clients"));
+  EXPECT_EQ(viewer->window()->windowTitle(), QStringLiteral("Clients"));
 }
 
 TEST_F(ConsoleWindowTest, ScopeItemsShowTheSnapinsImagesOpenWhenExpanded) {

@@ -1,0 +1,120 @@
+#include "console/packages/PackageRegistration.h"
+
+#include <string>
+
+#include "console/controls/MessageBoxes.h"
+#include "console/packages/PackageFileCheck.h"
+#include "console/packages/SheetSWPkgWiz.h"
+#include "console/scope/ComponentData.h"
+#include "console/scope/populate/ColumnTexts.h"
+#include "console/tree/NodeTypes.h"
+#include "console/util/files/IniSettings.h"
+#include "console/util/files/PackageFile.h"
+#include "platform/text/bounded_copy.h"
+#include "platform/text/text.h"
+
+namespace quillane {
+namespace {
+
+constexpr const wchar_t* kDefaultPackageOS = L"NW";
+constexpr const wchar_t* kResultItemsText =
+    L"Tolmira encountered one or more errors while trying to set data for the result pane items, data for these "
+    L"items will not be displayed.";
+constexpr int kRegisteredStep = 5;
+constexpr int kShownStep = 95;
+
+void ShowLastError(const CSheetSWPkgWiz& sheet, QWidget* owner) {
+  MsgBoxCString(*sheet.m_pDatabase->GetLastErrorText(), owner, kBoxWarning);
+}
+
+CNode* AddNode(CComponentData& scope, CNode* parent, std::int32_t type, const std::wstring& name,
+               const std::wstring& description, std::int32_t image, std::int32_t childItemType, bool insert) {
+  NODEINFO header{};
+  tolmira::text::copy_bounded(header.szName, std::wstring_view(name));
+  tolmira::text::copy_bounded(header.szDescription, std::wstring_view(description));
+  header.nNodeType = type;
+  header.nChildItemType = childItemType;
+  header.pParent = parent;
+  header.nImage = image;
+  return scope.CreateNode(parent, &header, insert, false);
+}
+
+CNode* ChildNamed(const CNode& parent, std::int32_t type, const std::wstring& name, bool ignoreCase) {
+  for (const auto& child : parent.Children()) {
+    if (child->m_nNodeType != type) continue;
+    if (ignoreCase ? tolmira::text::iequals(child->m_szName, name) : name == child->m_szName) return child.get();
+  }
+  return nullptr;
+}
+
+// The category node of the package's category under the Software Manager,
+// made (with its row) when the database has none of that name.
+CNode* CategoryNode(CSheetSWPkgWiz& sheet, CNode& manager, const std::wstring& category, QWidget* owner) {
+  CComponentData& scope = *sheet.m_pComponentData;
+  if (!manager.m_bExpanded) {
+    scope.SelectScopeNode(&manager);
+    scope.ExpandNode(&manager);
+  }
+  if (CNode* existing = ChildNamed(manager, NODETYPE_CATEGORY, category, true)) return existing;
+  const SWCATINFO record{category, L"", FALSE, TRUE};
+  const std::wstring noOldName;
+  if (!sheet.m_pDatabase->SetSWCategory(sheet.m_hDatabase, &noOldName, &record)) {
+    ShowLastError(sheet, owner);
+    return nullptr;
+  }
+  CNode* node = AddNode(scope, &manager, NODETYPE_CATEGORY, category, L"", CategoryImage(true), NODETYPE_PACKAGE,
+                        manager.m_hScopeItem != 0);
+  node->SetCategoryInfo(record);
+  return node;
+}
+
+// The package's item under its category, when the category lists its
+// packages already; a package it replaces keeps its item.
+void ShowPackageItem(CComponentData& scope, CNode& category, const SWPKGINFO& package, QWidget* owner) {
+  if (!category.m_bExpanded) return;
+  CNode* item = ChildNamed(category, NODETYPE_PACKAGE, package.SWPKGNAM, false);
+  if (item == nullptr) {
+    item = AddNode(scope, &category, NODETYPE_PACKAGE, package.SWPKGNAM, package.SWPKGDSC,
+                   PackageImage(package.ACTIVE != FALSE), 0, false);
+  }
+  item->SetPackageInfo(package);
+  if (!SetPackageColumns(*item, package)) MsgBoxText(kResultItemsText, owner, kBoxWarning);
+}
+
+}  // namespace
+
+bool RegisterPackage(CSheetSWPkgWiz& sheet, QWidget* owner, const std::function<void(int percent)>& advance) {
+  CNode* manager = sheet.m_pDatabaseNode != nullptr ? sheet.m_pDatabaseNode->FindNode(NODETYPE_SOFTWARE_MANAGER, 0)
+                                                    : nullptr;
+  if (manager == nullptr || sheet.m_pComponentData == nullptr) {
+    MsgBoxText(kNullPointerText, owner, kBoxError);
+    return false;
+  }
+  std::wstring category;
+  GetIniString(sheet.m_repositoryFilePath, L"Version", L"Category", category);
+  CNode* categoryNode = CategoryNode(sheet, *manager, category, owner);
+  if (categoryNode == nullptr) return false;
+  sheet.m_pComponentData->SelectScopeNode(categoryNode);
+
+  SWPKGINFO package;
+  package.SWPKGNAM = sheet.m_packageName;
+  package.SWPKGDSC = sheet.m_packageDescription;
+  package.SWPKGCAT = categoryNode->m_szName;
+  package.SCRIPTFILE = PackageFileName(sheet.PackageFilePath());
+  package.OS = PackageOS(sheet.m_repositoryFilePath, kDefaultPackageOS);
+  package.KAVRINPK = FALSE;
+  package.ACTIVE = sheet.m_bActive;
+  package.CREATETIME = tolmira::time::DateTime::now();
+  const std::wstring oldName = sheet.m_bReplace ? sheet.m_packageName : std::wstring();
+  if (!sheet.m_pDatabase->SetPackage(sheet.m_hDatabase, &oldName, &package)) {
+    ShowLastError(sheet, owner);
+    return false;
+  }
+  advance(kRegisteredStep);
+  if (manager->m_bExpanded) ShowPackageItem(*sheet.m_pComponentData, *categoryNode, package, owner);
+  sheet.m_pComponentData->UpdateResultPane(categoryNode);
+  advance(kShownStep);
+  return true;
+}
+
+}  // namespace quillane

@@ -1,0 +1,24 @@
+// The Properties command of a scope node or a result item: the handler of
+// the node's type opens its dialog; a preference item opens the dialog of
+// its kind; other types have no properties.
+#include "console/scope/ComponentData.h"
+#include "console/scope/populate/PreferenceItems.h"
+#include "console/tree/Node.h"
+#include "console/tree/NodeTypes.h"
+
+void CComponentData::OnProperties(CNode* node) {
+  if (node == nullptr) node = m_pCurrentNode;
+  if (node == nullptr) return ShowNullPointer();
+  switch (node->m_nNodeType) {
+    case NODETYPE_CATEGORY: return OnCategoryProperties();
+    case NODETYPE_PACKAGE: return OnPackageProperties(node);
+    case NODETYPE_UPDATE: return OnUpdateProperties(node);
+    case kPreferenceLoggingOptions: return OnLoggingOptions(node);
+    case kPreferenceSNMPSettings: return OnSNMPSettings();
+    default:
+      if (IsPreferenceItemType(node->m_nNodeType) && node->m_nNodeType != kPreferenceDefaultConfigurations) {
+        OnPreferenceProperties(node, node->m_nNodeType);
+      }
+      return;
+  }
+}

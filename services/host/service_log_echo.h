@@ -1,0 +1,29 @@
+#pragma once
+// Every line the host window's log pages show goes also where an
+// administrator reads logs without the window: the system journal (the
+// system log, as the event log writes it) and, when the host runs in the
+// foreground, standard error. A line reads "<service>: HH:MM:SS | text".
+#include <string>
+#include <string_view>
+
+#include "platform/base/win_types.h"
+
+class ServiceLogEcho {
+ public:
+  // With `toStandardError`, each line is also written to standard error.
+  explicit ServiceLogEcho(bool toStandardError);
+
+  // The line of the service with LOG_COMPONENT id `id`, as its page shows it.
+  void Write(WPARAM id, std::wstring_view line) const;
+
+  // Whether standard error is the journal already (the service manager
+  // started the host): then the journal has each line once.
+  static bool StandardErrorIsTheJournal();
+
+ private:
+  bool m_toStandardError;
+};
+
+// The name a service's lines carry: "PXE proxy", "TFTP", "Client
+// communications" or "Importer"; "Services" for any other id.
+std::wstring ServiceNameOfComponent(WPARAM id);
