@@ -8,6 +8,7 @@
 #include <QTimeEdit>
 
 #include "console/controls/MessageBoxes.h"
+#include "console/controls/PickedMoment.h"
 #include "console/distribution/pages/SettingsPages.h"
 #include "console/distribution/SheetSWDistWiz.h"
 #include "platform/ui/control_id.h"
@@ -69,10 +70,7 @@ void CPageSWDistWiz8::OnSetActive() {
 int CPageSWDistWiz8::OnWizardNext() {
   const int choice = m_choices->checkedId();
   if (choice == kWhenAtDate) {
-    const QDate date = m_date->date();
-    const QTime time = m_time->time();
-    const tolmira::time::DateTime moment(date.year(), date.month(), date.day(), time.hour(), time.minute(),
-                                         time.second());
+    const tolmira::time::DateTime moment = PickedMoment(m_date->date(), m_time->time());
     if (moment < m_shownAt) {
       MsgBoxText(kPastDateText, this, kBoxInformation);
       return tolmira::ui::kWizardStay;
