@@ -86,6 +86,8 @@ install -D -m 0755 "$build_dir/lib/libQuillane.so" "$snapin"
 "$bin/reg" add 'HKLM\Software\Microsoft\MMC\SnapIns' >/dev/null
 "$bin/reg" add 'HKLM\Software\Microsoft\MMC\NodeTypes' >/dev/null
 "$bin/regsvr" "$snapin" >/dev/null
+# The user browser library the console loads from the system directory.
+install -D -m 0755 "$build_dir/lib/libnetui2.so" "$root/system/libnetui2.so"
 
 # --- The settings an installer writes -------------------------------------
 settings='HKLM\SOFTWARE\Tolmira'

@@ -1,6 +1,8 @@
 // Deleting result items: the rights and the refusals each kind has, one
 // confirmation per item (or Yes to All), and the database calls and files
 // that go with each kind.
+#include <algorithm>
+#include <list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ constexpr const wchar_t* kNoModifySubnetsText =
     L"You do not have permission to modify subnets.  Please contact your administrator to obtain permission.";
 constexpr const wchar_t* kNoModifyViewsText =
     L"You do not have permission to modify views.  Please contact your administrator to obtain permission.";
+constexpr const wchar_t* kNoModifyIPRangesText =
+    L"You do not have permission to modify IP ranges.  Please contact your administrator to obtain permission.";
+constexpr const wchar_t* kIPRangeFile = L"IPRanges.txt";
 constexpr const wchar_t* kNoRepositoriesText =
     L"Only %s administrators have permission to create, edit, or delete Software Repositories.";
 constexpr const wchar_t* kNoDefaultConfigurationsText =
@@ -116,6 +121,8 @@ class ResultDeletion {
         return true;
       case NODETYPE_DEFAULT_IMAGE:
         return scope_.HasRight(first, &CPermissions::ADMIN, Formatted(kNoDefaultConfigurationsText).c_str());
+      case NODETYPE_IP_RANGE:
+        return scope_.HasRight(first, &CPermissions::SUBNET, kNoModifyIPRangesText);
       default:
         return true;
     }
@@ -131,6 +138,7 @@ class ResultDeletion {
       case NODETYPE_VIEW: return DeleteView(node);
       case NODETYPE_REPOSITORY: return DeleteRepository(node);
       case NODETYPE_DEFAULT_IMAGE: return DeleteDefaultConfiguration(node);
+      case NODETYPE_IP_RANGE: return DeleteIPRange(node);
       default: return ItemDeletion::kept;
     }
   }
@@ -285,6 +293,23 @@ class ResultDeletion {
       if (!database_->SetParameters(handle_, &changed)) return Ended();
     }
     return ItemDeletion::deleted;
+  }
+
+  // The range leaves the MASTER share's file: the first entry with the same
+  // start and the same last octet of its end.
+  ItemDeletion DeleteIPRange(const CNode& node) {
+    if (node.m_pIPRangeInfo == nullptr) return ItemDeletion::kept;
+    std::list<tag_IPRANGEINFO> ranges;
+    if (!scope_.ReadIPRangeFile(&node, kIPRangeFile, ranges)) return ItemDeletion::kept;
+    const tag_IPRANGEINFO& range = *node.m_pIPRangeInfo;
+    const auto lastOctet = [](const std::wstring& address) { return address.substr(address.rfind(L'.') + 1); };
+    const auto entry = std::find_if(ranges.begin(), ranges.end(), [&](const tag_IPRANGEINFO& candidate) {
+      return candidate.StartAddress == range.StartAddress &&
+             lastOctet(candidate.EndAddress) == lastOctet(range.EndAddress);
+    });
+    if (entry == ranges.end()) return ItemDeletion::kept;
+    ranges.erase(entry);
+    return scope_.WriteIPRangeFile(&node, kIPRangeFile, ranges) ? ItemDeletion::deleted : ItemDeletion::kept;
   }
 
   CComponentData& scope_;

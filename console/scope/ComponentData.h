@@ -15,6 +15,7 @@
 //
 // Everything runs on the console's user-interface thread.
 #include <array>
+#include <list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,8 +177,32 @@ class CComponentData final
   void RunDatabaseWizard();
   bool OnRepairRepository(CNode* node);
 
+  // The discovery files on the MASTER share of the node's database
+  // (shares/ShareFiles.cpp): true on success; every failure has shown its
+  // message. A missing file reads as an empty list. A range file with a
+  // line that is no range reads as an empty list and false; a subnet
+  // selection with a range line reads as an empty list and false.
+  bool ReadIPRangeFile(const CNode* node, const wchar_t* fileName, std::list<tag_IPRANGEINFO>& ranges) const;
+  bool WriteIPRangeFile(const CNode* node, const wchar_t* fileName, const std::list<tag_IPRANGEINFO>& ranges) const;
+  bool ReadSubnetSelectionFile(const CNode* node, const wchar_t* fileName, std::list<std::wstring>& subnets) const;
+  bool WriteSubnetSelectionFile(const CNode* node, const wchar_t* fileName,
+                                const std::list<std::wstring>& subnets) const;
+
+  // The properties of subnets, IP ranges, repositories and users
+  // (handlers/), each given the item's node.
+  void OnSubnetProperties(CNode* node);
+  void OnIPRangeProperties(CNode* node);
+  void OnRepositoryProperties(CNode* node);
+  void OnUserProperties(CNode* node);
+  // The discovery options dialog on the current node: true when confirmed,
+  // with `preferSubnets` set for subnets and cleared for IP ranges.
+  bool RunDiscoveryOptions(bool& preferSubnets);
+
   // The result pane shows the node again (the current node when none).
   void UpdateResultPane(CNode* node);
+
+  // Discovery of all clients or new ones (handlers/FindClientsHandler.cpp).
+  void OnFindClients(bool allClients);
 
   // Properties of a node or result item (handlers/PropertiesHandler.cpp):
   // the handler of its type; none means the current node.
@@ -201,7 +226,6 @@ class CComponentData final
   void OnNewView();
   void OnNewReport();
   void OnNewSubnet();
-  void OnFindClients(bool allClients);
   void OnNewClient();
   void OnNewDefaultConfiguration();
   void OnNewRepository();
@@ -265,6 +289,17 @@ class CComponentData final
   void ApplyRootHeader(HSCOPEITEM staticItem);
   // The result pane reads the current node's list again.
   void RefreshCurrentNode();
+  // The path of a file on the MASTER share of the node's database and the
+  // connection record whose login reaches it; null after the message when
+  // there is no record or no MASTER path.
+  const DBCONNECTINFO* ShareFileLocation(const CNode* node, const wchar_t* fileName, std::wstring& path) const;
+  bool ReadShareFile(const CNode* node, const wchar_t* fileName, std::list<std::wstring>& lines) const;
+  bool WriteShareFile(const CNode* node, const wchar_t* fileName, const std::list<std::wstring>& lines) const;
+  // The folder of `type` under the Configuration Manager of the current
+  // node's database; null when it is not there.
+  CNode* ConfigurationFolder(std::int32_t type) const;
+  // Reads the folder's children from the database again and shows them.
+  void RefreshFolder(CNode* node);
   // The connection of the record, with one credential prompt when the
   // server refused the login; the connect warning on failure.
   DbConnection* ConnectDatabase(IDatabaseComponent& database, DBCONNECTINFO& info);

@@ -102,8 +102,8 @@ int CComponentData::ExpandNode(CNode* node) {
       expanded = PopulateRepositories(node);
       break;
     case NODETYPE_MISSING_REPOSITORY:
-      expanded = OnRepairRepository(node);
-      break;
+      // A repair removes the error node from the tree: it is not touched again.
+      return OnRepairRepository(node) ? 0 : 1;
     case NODETYPE_DEFAULT_CONFIGURATIONS:
       expanded = PopulateDefaultImages(node);
       break;

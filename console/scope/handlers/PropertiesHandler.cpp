@@ -13,6 +13,11 @@ void CComponentData::OnProperties(CNode* node) {
     case NODETYPE_CATEGORY: return OnCategoryProperties();
     case NODETYPE_PACKAGE: return OnPackageProperties(node);
     case NODETYPE_UPDATE: return OnUpdateProperties(node);
+    case NODETYPE_USER: return OnUserProperties(node);
+    case NODETYPE_SUBNET: return OnSubnetProperties(node);
+    case NODETYPE_REPOSITORY: return OnRepositoryProperties(node);
+    case NODETYPE_IP_RANGE: return OnIPRangeProperties(node);
+    case NODETYPE_MISSING_REPOSITORY: OnRepairRepository(node); return;
     case kPreferenceLoggingOptions: return OnLoggingOptions(node);
     case kPreferenceSNMPSettings: return OnSNMPSettings();
     default:

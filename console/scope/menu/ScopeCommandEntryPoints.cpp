@@ -3,20 +3,14 @@
 // started from; until that dialog exists it does nothing, and the selection
 // of a view answers IDCANCEL.
 //   - RunWizardChooser: the wizard chooser CDlgRunWiz;
-//   - OnNewGroup, OnNewClient, OnFindClients, OnNewView, OnNewSubnet,
-//     OnNewIPRange, OnNewUser, OnNewDefaultConfiguration, OnNewRepository:
-//     the scope-pane command handlers;
+//   - OnNewGroup, OnNewClient, OnNewView, OnNewDefaultConfiguration: the
+//     scope-pane command handlers;
 //   - RunSelectViewDialog: CDlgSelectCMView, which names the chosen view;
 #include "console/scope/ComponentData.h"
 
 void CComponentData::RunWizardChooser() {}
 void CComponentData::OnNewGroup() {}
-void CComponentData::OnNewUser() {}
 void CComponentData::OnNewView() {}
-void CComponentData::OnNewSubnet() {}
-void CComponentData::OnFindClients(bool) {}
 void CComponentData::OnNewClient() {}
 void CComponentData::OnNewDefaultConfiguration() {}
-void CComponentData::OnNewRepository() {}
-void CComponentData::OnNewIPRange() {}
 int CComponentData::RunSelectViewDialog(DbConnection*, std::wstring&) { return IDCANCEL; }

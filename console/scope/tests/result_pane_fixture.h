@@ -3,6 +3,7 @@
 // seeded rows, its folders expanded as an administrator opens them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "console/result/Component.h"
 #include "console/scope/tests/scope_fixture.h"
 #include "console/util/files/FileVersionText.h"
+#include "platform/fs/paths/roots.h"
 
 namespace result_testing {
 
@@ -28,6 +30,8 @@ class ResultPaneTest : public scope_testing::ScopePaneFixture {
     ScopePaneFixture::SetUp();
     if (HasFatalFailure()) return;
     MakeDatabaseOpenable();
+    // The MASTER share, where the IP Ranges folder reads its file.
+    std::filesystem::create_directories(tolmira::fs::net_dir() / "depot" / "master");
     SeedRows();
     StartScopePane();
     ASSERT_FALSE(HasFatalFailure());

@@ -54,8 +54,8 @@ TEST_P(ResultPaneTest, ColumnsAndStatusTextsOfEveryNodeType) {
     ASSERT_NE(node, nullptr) << c.type;
     SCOPED_TRACE(testing::Message() << "node type " << node->m_nNodeType);
     ASSERT_EQ(driver_->select(Item(node)), S_OK);
-    // Every list has its entry but the IP ranges, which are read from a file
-    // on the MASTER repository's share.
+    // Every list has its entry but the IP ranges, whose file on the MASTER
+    // repository's share does not exist.
     EXPECT_EQ(node->Children().empty(), c.type == NODETYPE_IP_RANGES);
     const std::vector<std::wstring> titles = Titles();
     ASSERT_EQ(titles.size(), c.columns);
@@ -158,7 +158,11 @@ TEST_P(ResultPaneTest, DoubleClickOpensFoldersAndRefreshRebuildsThroughTheParent
   ASSERT_EQ(driver_->select(Item(ranges)), S_OK);
   ASSERT_EQ(driver_->console().result_items().size(), 1u);
   ASSERT_EQ(driver_->select_results({0}), S_OK);
+  // Double-click opens the range's dialog, here cancelled.
+  std::vector<scope_testing::DialogShown> shown;
+  scope_testing::AnswerNextDialog("cancel", shown);
   EXPECT_EQ(driver_->notify_results(MMCN_DBLCLICK), S_FALSE);
+  EXPECT_EQ(shown.size(), 1u);
   // Refreshing an IP range rebuilds its folder (its populate operation reads
   // the list again) and selects the folder.
   EXPECT_EQ(driver_->notify_results(MMCN_REFRESH), S_OK);

@@ -10,12 +10,13 @@
 namespace quillane {
 namespace {
 
-constexpr std::array<std::pair<LONG, const wchar_t*>, 16> kTexts{{
+constexpr std::array<std::pair<LONG, const wchar_t*>, 17> kTexts{{
     {0, L"The operation completed successfully."},
     {2, L"The system cannot find the file specified."},
     {3, L"The system cannot find the path specified."},
     {5, L"Access is denied."},
     {32, L"The process cannot access the file because it is being used by another process."},
+    {50, L"The request is not supported."},
     {53, L"The network path was not found."},
     {67, L"The network name cannot be found."},
     {85, L"The local device name is already in use."},
