@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "console/controls/MessageBoxes.h"
+#include "console/controls/PickedMoment.h"
 #include "console/module/QuillaneApp.h"
 #include "console/dialogs/DialogParts.h"
 #include "console/packages/DialogButtons.h"
@@ -144,10 +145,7 @@ void CDlgEditUpdate::accept() {
   } else if (nextBoot_->isChecked()) {
     update.UPDTYPE = UPDATE_LOGIN;
   } else if (scheduled_->isChecked()) {
-    const QDate day = date_->date();
-    const QTime moment = time_->time();
-    const tolmira::time::DateTime when(day.year(), day.month(), day.day(), moment.hour(), moment.minute(),
-                                       moment.second());
+    const tolmira::time::DateTime when = PickedMoment(date_->date(), time_->time());
     if (when < m_openedAt) {
       MsgBoxText(kPastDateText, this, kBoxInformation);
       return;

@@ -191,8 +191,7 @@ class CComponentData final
   void OnNewDefaultConfiguration();
   void OnDefaultConfigurationProperties(CNode* node);
   void OnDefaultConfigurationPreferences(CNode* node);
-  // The repair of a missing repository, which a later part of the console
-  // fills (ScopeEntryPoints.cpp).
+  // The repair of a missing MASTER repository (handlers/).
   bool OnRepairRepository(CNode* node);
 
   // The discovery files on the MASTER share of the node's database
@@ -235,8 +234,7 @@ class CComponentData final
   void OnUpdateProperties(CNode* node);
   void OnCategoryProperties();
 
-  // Handlers whose dialogs come with later parts of the console; see
-  // ScopeCommandEntryPoints.cpp.
+  // The other command handlers (handlers/), one file per area.
   void RunWizardChooser();
   void OnNewGroup();
   void OnNewUser();

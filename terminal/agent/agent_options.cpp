@@ -72,6 +72,12 @@ std::variant<AgentOptions, std::string> ParseAgentOptions(const std::vector<std:
       if (!AllowServer(value, options)) return "--allow-server needs an IPv4 address or any, not \"" + value + "\"";
       continue;
     }
+    if (name == "--address") {
+      const auto address = tolmira::net::parse_ipv4(value);
+      if (!address) return "--address needs an IPv4 address, not \"" + value + "\"";
+      options.address = *address;
+      continue;
+    }
     if (name == "--user") {
       if (value.empty()) return "--user needs a name";
       options.user = value;

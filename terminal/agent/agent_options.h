@@ -2,9 +2,12 @@
 // The agent's command line:
 //   tolmira-agent --port N --mac 12HEXDIGITS --vendor N --os KIND --version 3|2 --root DIR
 //                 [--allow-server ADDRESS|any]... [--user NAME] [--name TERMINAL]
+//                 [--address ADDRESS]
 // Port 0 lets the system choose a free port (the agent prints the one it
-// listens on). KIND is a two-letter operating-system word (NT, 95, CE, NW, 2K, XP, LX, HP,
-// BD, AT, SN); DIR is the folder that stands for the terminal's disk. NAME
+// listens on). ADDRESS, when given, is the one local IPv4 address the agent
+// listens on (every address otherwise), so that several agents can share a
+// port on the addresses of the loopback network. KIND is a two-letter
+// operating-system word (NT, 95, CE, NW, 2K, XP, LX, HP, BD, AT, SN); DIR is the folder that stands for the terminal's disk. NAME
 // is the user logged on at the terminal (none when not given). TERMINAL is
 // the terminal's name, which discovery reports and searches by (this
 // machine's host name when not given).
@@ -26,6 +29,7 @@
 
 struct AgentOptions {
   std::uint16_t port = 0;
+  std::uint32_t address = 0;  // host order; 0: every local address
   AgentMac mac{};
   std::int32_t vendorId = 0;
   std::int32_t osKind = 0;

@@ -35,7 +35,7 @@ void JoinFinished(std::list<SessionThread>& sessions) {
 }  // namespace
 
 AgentServer::AgentServer(const AgentOptions& options)
-    : m_options(options), m_disk(options.root), m_listener(net::kAnyAddress, options.port, kBacklog) {}
+    : m_options(options), m_disk(options.root), m_listener(options.address, options.port, kBacklog) {}
 
 void AgentServer::Run() {
   const AgentContext context{m_options, m_disk};

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<std::string>(&parsed)) {
     std::cerr << "tolmira-agent: " << *error << "\n"
               << "usage: tolmira-agent --port N --mac 12HEXDIGITS --vendor N --os KIND --version 3|2 --root DIR"
-                 " [--allow-server ADDRESS|any]... [--user NAME] [--name TERMINAL]\n";
+                 " [--allow-server ADDRESS|any]... [--user NAME] [--name TERMINAL] [--address ADDRESS]\n";
     return 2;
   }
   const AgentOptions& options = std::get<AgentOptions>(parsed);

@@ -5,17 +5,18 @@
 namespace tolmira::testing {
 
 void refuse_writes(odbc::Connection& connection, odbc::Engine engine, std::wstring_view name, std::wstring_view event,
-                   std::wstring_view table, std::wstring_view message) {
+                   std::wstring_view table, std::wstring_view message, std::wstring_view condition) {
   const std::wstring trigger = std::wstring(L"CREATE TRIGGER ").append(name) + L" BEFORE " + std::wstring(event) +
                                L" ON " + std::wstring(table);
   const std::wstring quoted = L"'" + std::wstring(message) + L"'";
+  const std::wstring when = condition.empty() ? L"" : L" WHEN (" + std::wstring(condition) + L")";
   if (engine == odbc::Engine::sqlite) {
-    connection.execute(trigger + L" BEGIN SELECT RAISE(ABORT, " + quoted + L"); END");
+    connection.execute(trigger + when + L" BEGIN SELECT RAISE(ABORT, " + quoted + L"); END");
     return;
   }
   connection.execute(std::wstring(L"CREATE FUNCTION ").append(name) + L"() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION " +
                      quoted + L"; END $$ LANGUAGE plpgsql");
-  connection.execute(trigger + L" FOR EACH ROW EXECUTE FUNCTION " + std::wstring(name) + L"()");
+  connection.execute(trigger + L" FOR EACH ROW" + when + L" EXECUTE FUNCTION " + std::wstring(name) + L"()");
 }
 
 }  // namespace tolmira::testing

@@ -8,8 +8,10 @@
 namespace tolmira::testing {
 
 // Makes every `event` ("INSERT", "UPDATE" or "DELETE") on `table` fail with
-// `message`, through a trigger (and on PostgreSQL its function) named `name`.
+// `message`, through a trigger (and on PostgreSQL its function) named `name`;
+// with a `condition` on the row (NEW.COLUMN = '...'), only the rows it holds
+// for.
 void refuse_writes(odbc::Connection& connection, odbc::Engine engine, std::wstring_view name, std::wstring_view event,
-                   std::wstring_view table, std::wstring_view message);
+                   std::wstring_view table, std::wstring_view message, std::wstring_view condition = {});
 
 }  // namespace tolmira::testing

@@ -13,6 +13,7 @@
 
 #include "console/controls/FileDialog.h"
 #include "console/controls/MessageBoxes.h"
+#include "console/controls/PickedMoment.h"
 #include "console/scope/ComponentData.h"
 #include "console/util/system/RegistrySettings.h"
 #include "platform/fs/files/file_ops.h"
@@ -30,10 +31,6 @@ constexpr const wchar_t* kReplaceFile = L"The file \"%s\" already exists.  Do yo
 
 QDate DateOf(const DateTime& when) { return QDate(when.year(), when.month(), when.day()); }
 QTime TimeOf(const DateTime& when) { return QTime(when.hour(), when.minute(), when.second()); }
-
-DateTime Joined(const QDate& date, const QTime& time) {
-  return DateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
-}
 
 template <typename Picker>
 Picker* MakePicker(QWidget* parent, const char* name, const char* format) {
@@ -92,8 +89,8 @@ CDlgArchiveLog::CDlgArchiveLog(DbConnection* database, CComponentData* component
   AddButtonRow(layout);
 }
 
-DateTime CDlgArchiveLog::Start() const { return Joined(m_startDate->date(), m_startTime->time()); }
-DateTime CDlgArchiveLog::End() const { return Joined(m_endDate->date(), m_endTime->time()); }
+DateTime CDlgArchiveLog::Start() const { return PickedMoment(m_startDate->date(), m_startTime->time()); }
+DateTime CDlgArchiveLog::End() const { return PickedMoment(m_endDate->date(), m_endTime->time()); }
 
 bool CDlgArchiveLog::OnInitDialog() {
   IDatabaseComponent* database = m_pComponentData != nullptr ? m_pComponentData->Database() : nullptr;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/controls/MessageBoxes.h"
+#include "console/controls/PickedMoment.h"
 #include "console/wizards/WizardControls.h"
 #include "console/wizards/reports/SheetReportWiz.h"
 
@@ -33,9 +34,7 @@ void CPageRepWiz3::RangeEnd::EnablePickers() {
 
 tolmira::time::DateTime CPageRepWiz3::RangeEnd::Value() const {
   if (none->isChecked()) return tolmira::time::DateTime::null();
-  const QDate day = date->date();
-  const QTime clock = time->time();
-  return tolmira::time::DateTime(day.year(), day.month(), day.day(), clock.hour(), clock.minute(), clock.second());
+  return quillane::PickedMoment(date->date(), time->time());
 }
 
 void CPageRepWiz3::AddRangeEnd(RangeEnd& end, const char* name, const QString& noneText, const QString& givenText) {

@@ -16,7 +16,8 @@ std::vector<std::string> Valid() {
 
 TEST(AgentOptions, ValidCommandLine) {
   auto arguments = Valid();
-  arguments.insert(arguments.end(), {"--allow-server", "10.0.0.1", "--allow-server", "10.0.0.2"});
+  arguments.insert(arguments.end(),
+                   {"--allow-server", "10.0.0.1", "--allow-server", "10.0.0.2", "--address", "127.0.0.3"});
   const auto parsed = ParseAgentOptions(arguments);
   ASSERT_TRUE(std::holds_alternative<AgentOptions>(parsed)) << std::get<std::string>(parsed);
   const AgentOptions& options = std::get<AgentOptions>(parsed);
@@ -27,6 +28,10 @@ TEST(AgentOptions, ValidCommandLine) {
   EXPECT_EQ(options.layout, AgentLayout::version2);
   EXPECT_EQ(options.root, std::filesystem::canonical(std::filesystem::temp_directory_path()));
   EXPECT_EQ(options.allowedServers, (std::vector<std::uint32_t>{0x0A000001, 0x0A000002}));
+  EXPECT_EQ(options.address, 0x7F000003u);
+  auto anyAddress = Valid();
+  anyAddress.insert(anyAddress.end(), {"--allow-server", "10.0.0.1"});
+  EXPECT_EQ(std::get<AgentOptions>(ParseAgentOptions(anyAddress)).address, 0u) << "every address by default";
 }
 
 TEST(AgentOptions, EveryMistakeIsNamed) {
@@ -41,7 +46,7 @@ TEST(AgentOptions, EveryMistakeIsNamed) {
       {"--vendor", "seven", "--vendor"},   {"--os", "WIN", "--os"},
       {"--version", "4", "--version"},     {"--root", "/no/such/folder", "--root"},
       {"--mac", nullptr, "missing --mac"}, {"--bogus", "1", "unknown option --bogus"},
-      {"--allow-server", "host", "--allow-server"},
+      {"--allow-server", "host", "--allow-server"}, {"--address", "127.0.0", "--address"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments;

@@ -1,0 +1,84 @@
+// The sheet's operations on the chosen package: its paths and names, its
+// configuration line, the settings categories and the package lists of the
+// pages.
+#include <QTreeWidget>
+#include <array>
+
+#include "console/distribution/pages/ListControls.h"
+#include "console/distribution/SheetSWDistWiz.h"
+#include "console/scope/ComponentData.h"
+#include "console/tree/NodeTypes.h"
+#include "console/util/files/PackageFile.h"
+
+namespace quillane::distribution {
+namespace {
+
+// Strings 1311 and 1400: the configuration lines, in the order they are
+// looked for.
+constexpr std::array<std::wstring_view, 2> kConfigLinePrefixes{L"SF \"PryxConfig\"", L"SF \"CEConfig\""};
+
+}  // namespace
+
+std::wstring CSheetSWDistWiz::GetPackageScriptPath() const {
+  if (m_pPackageNode == nullptr || m_pPackageNode->m_pPackageInfo == nullptr) return {};
+  return m_pPackageNode->m_pPackageInfo->SCRIPTPATH;
+}
+
+std::wstring CSheetSWDistWiz::GetMasterPath() const {
+  if (m_pPackageNode == nullptr || m_pPackageNode->m_pDatabaseNode == nullptr ||
+      m_pPackageNode->m_pDatabaseNode->m_pConnectInfo == nullptr) {
+    return {};
+  }
+  return m_pPackageNode->m_pDatabaseNode->m_pConnectInfo->szMasterRepPath;
+}
+
+std::wstring CSheetSWDistWiz::GetPackageBaseName() const {
+  if (m_pPackageNode == nullptr || m_pPackageNode->m_pPackageInfo == nullptr) return {};
+  const std::wstring& file = m_pPackageNode->m_pPackageInfo->SCRIPTFILE;
+  return file.substr(0, file.rfind(L'.'));
+}
+
+CNode* CSheetSWDistWiz::FindSettingsCategory(const std::wstring& name) {
+  CNode* manager = m_pDatabaseNode != nullptr ? m_pDatabaseNode->FindNode(NODETYPE_SOFTWARE_MANAGER, 0) : nullptr;
+  if (manager != nullptr) {
+    m_pComponentData->ExpandNode(manager);
+    for (const auto& category : manager->Children()) {
+      if (category->m_nNodeType == NODETYPE_CATEGORY && name == category->m_szName) return category.get();
+    }
+  }
+  ShowNullPointer();
+  return nullptr;
+}
+
+int CSheetSWDistWiz::FillPackageList(CNode* categoryNode, QTreeWidget& list) {
+  m_pComponentData->ExpandNode(categoryNode);
+  int count = 0;
+  for (const auto& package : categoryNode->Children()) {
+    if (package->m_nNodeType != NODETYPE_PACKAGE || package->m_pPackageInfo == nullptr) continue;
+    auto* item = new QTreeWidgetItem(&list);
+    for (int column = 0; column < 5; ++column) {
+      item->setText(column, QString::fromStdWString(package->GetColumnText(column)));
+    }
+    SetItemNode(*item, package.get());
+    ++count;
+  }
+  SelectFirstWhenNone(list);
+  return count;
+}
+
+bool CSheetSWDistWiz::ReadImageConfigLine(bool& configurable) {
+  configurable = false;
+  const std::wstring script = GetPackageScriptPath();
+  for (const std::wstring_view prefix : kConfigLinePrefixes) {
+    const auto line = ScriptLine(script, prefix);
+    if (!line) return false;
+    if (!line->empty()) {
+      m_configLine = *line;
+      configurable = true;
+      return true;
+    }
+  }
+  return true;
+}
+
+}  // namespace quillane::distribution

@@ -1,0 +1,102 @@
+#pragma once
+// CSheetSWDistWiz: the software distribution wizard. It schedules one
+// software package for a set of clients: the administrator picks a
+// category, a package, a client group and its clients, then when the update
+// runs; the last page creates one pending update per client. The sheet
+// holds every choice the pages make; the pages read and write it.
+//
+// Full mode (the scope command) shows every page. Drop mode (a package
+// dropped on a client group) knows the category, the package and the group
+// already and starts at the client page.
+//
+// The sheet connects the MASTER repository share when it is built and
+// leaves the connection in place. It lives on its caller's stack for one
+// run, on the console's user-interface thread.
+#include <list>
+#include <string>
+
+#include "console/distribution/DistributionIds.h"
+#include "dbserver/com/IDatabaseComponent.h"
+#include "platform/time/datetime.h"
+#include "platform/ui/property_sheet.h"
+
+class CComponentData;
+class CNode;
+class QTreeWidget;
+
+namespace quillane::distribution {
+
+class CSheetSWDistWiz : public tolmira::ui::PropertySheet {
+ public:
+  // Builds the members, connects the MASTER share and adds the pages. In
+  // drop mode `packageNode` is the dropped package; the caller then sets
+  // m_pGroupNode and m_pCategoryNode before DoModal. When the database
+  // node, its handle, the current view or the share is missing, no page is
+  // added and DoModal opens nothing.
+  CSheetSWDistWiz(CComponentData* componentData, int startMode, const CNode* packageNode, QWidget* parent = nullptr);
+
+  // The rights check (ADMIN or DISTRSW), then the wizard: ID_WIZFINISH
+  // after Finish, IDCANCEL, or -1 when refused or not built.
+  int DoModal();
+
+  // Full script path of the package, empty without one.
+  std::wstring GetPackageScriptPath() const;
+  // The MASTER repository path of the package's database node (ending with
+  // a backslash), empty without a package node.
+  std::wstring GetMasterPath() const;
+  // The package's script file name cut before its last point.
+  std::wstring GetPackageBaseName() const;
+  // Among the categories of the Software Manager, the first named `name`
+  // (case-sensitive); none gives the null-pointer box.
+  CNode* FindSettingsCategory(const std::wstring& name);
+  // Populates the category when needed and lists its packages; the count.
+  int FillPackageList(CNode* categoryNode, QTreeWidget& list);
+  // Finds the configuration line of the package script (m_configLine):
+  // `configurable` tells whether the script has one. False when the
+  // script cannot be read.
+  bool ReadImageConfigLine(bool& configurable);
+  void AddTargetClient(const CLIENTINFO& client) { m_clients.push_back(client); }
+  // Copies the fields the Create step uses into m_currentClient; the other
+  // fields (the subnet among them) keep their values.
+  void SetCurrentClient(const CLIENTINFO& client);
+
+  // The null-pointer box over the wizard.
+  void ShowNullPointer();
+  IDatabaseComponent* Database() const;
+
+  int m_nStartMode = kFullMode;
+  CComponentData* m_pComponentData = nullptr;
+  CNode* m_pDatabaseNode = nullptr;
+  CNode* m_pGroupNode = nullptr;
+  CNode* m_pCategoryNode = nullptr;
+  const CNode* m_pPackageNode = nullptr;
+  CNode* m_pICASettingsNode = nullptr;
+  CNode* m_pRDPSettingsNode = nullptr;
+  CNode* m_pNetworkSettingsNode = nullptr;
+  // Repositories of the chosen clients (owned by the database object).
+  std::list<SWREPINFO>* m_pRemoteRepositories = nullptr;
+  CLIENTINFO m_currentClient;
+  DbConnection* m_hDatabase = nullptr;
+  // Whether the image carries ICA or RDP settings: they route the settings
+  // pages. Nothing sets them yet, so those pages are not reached.
+  bool m_bImageHasICASettings = false;
+  bool m_bImageHasRDPSettings = false;
+  std::list<CLIENTINFO> m_clients;
+  int m_RDPChoice = kDistributeImageSettings;
+  int m_ICAChoice = kDistributeImageSettings;
+  int m_networkChoice = kDistributeImageSettings;
+  int m_whenChoice = kWhenNow;
+  // The page that led to the client page: 342, 367, or 0 in drop mode.
+  int m_nPreviousPage = 0;
+  tolmira::time::DateTime m_scheduleTime;
+  std::wstring m_masterPath;
+  std::wstring m_configLine;
+
+ private:
+  bool Connect(CNode* currentNode);
+  void AddPages();
+
+  bool m_bBuilt = false;
+};
+
+}  // namespace quillane::distribution
