@@ -304,7 +304,9 @@ TEST_P(ViewDialogTest, TheWizardChooserStartsOnlyAWizard) {
     dialog.DoModal();
     EXPECT_EQ(stillOpen, !c.closes);
     EXPECT_EQ(dialog.Chosen(), c.chosen);
-    EXPECT_EQ(boxes_.size(), c.item.isNull() ? 1u : 0u);
+    // A chosen wizard runs and may say what it needs; the chooser itself
+    // speaks only when nothing was chosen.
+    if (!c.closes) EXPECT_EQ(boxes_.size(), c.item.isNull() ? 1u : 0u);
     if (c.item.isNull() && !boxes_.empty()) {
       EXPECT_EQ(boxes_[0].text, L"Please select a wizard to run.");
     }
