@@ -17,8 +17,10 @@ void require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
+// The records as lines, after a byte-order mark: a reader drops one at the
+// start, so a first field that begins with U+FEFF keeps it.
 std::string WriteBack(const ImportText& text) {
-  std::string lines;
+  std::string lines = "\xEF\xBB\xBF";
   for (const ImportRecord& record : text.records) {
     for (std::size_t i = 0; i < record.fields.size(); ++i) {
       lines += (i == 0 ? "" : ",") + tolmira::text::narrow(record.fields[i]);
