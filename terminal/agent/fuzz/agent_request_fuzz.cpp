@@ -1,6 +1,6 @@
 // Fuzz entry for the agent's request handlers, after decoding: the input is
-// a session, a run of packets in the long layout, and each packet that
-// decodes is answered by its handler as a connection would answer it. The
+// a session, a run of packets in the long layout (ten at most), and each
+// packet that decodes is answered by its handler as a connection would. The
 // handlers must hold without fault and leave nothing outside the terminal's
 // disk. The disk (a temporary folder with a few files, made anew for each
 // input) and the registry are emptied after each input. Commands that start
