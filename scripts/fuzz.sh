@@ -34,7 +34,9 @@ while read -r program seeds max_len; do
   options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
            -artifact_prefix="$build_dir/fuzz-findings/$name/")
   if [ "$max_len" != 0 ]; then options+=(-max_len="$max_len"); fi
-  if "$program" "${options[@]}" "$build_dir/fuzz-corpus/$name" "$seeds" >"$log" 2>&1; then
+  corpora=("$build_dir/fuzz-corpus/$name")
+  if [ -d "$seeds" ]; then corpora+=("$seeds"); fi
+  if "$program" "${options[@]}" "${corpora[@]}" >"$log" 2>&1; then
     echo "$name: $(grep -E '^#[0-9]+.*cov:' "$log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [^ ]+' || true)"
   else
     echo "$name: FOUND A FAULT, see $log"
