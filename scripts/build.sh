@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Configures and builds Tolmira with a preset of CMakePresets.json:
 #
-#   scripts/build.sh [asan|dev|release]
+#   scripts/build.sh [asan|dev|release|fuzz]
 #
 #   asan     (the default) the test build, with AddressSanitizer and
 #            UndefinedBehaviorSanitizer, into build/
 #   dev      the edit-compile loop, no sanitizers, into build-dev/
 #   release  optimised, no sanitizers, into build-release/
+#   fuzz     Clang, every library instrumented for libFuzzer, into
+#            build-fuzz/: only the fuzz programs and what they link
+#            (scripts/fuzz.sh runs them)
 #
 # TOLMIRA_BUILD_DIR puts the build elsewhere; TOLMIRA_JOBS caps the jobs.
 set -euo pipefail
@@ -22,4 +25,6 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,t
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake --preset "$preset" -B "$build_dir"
 fi
-cmake --build "$build_dir" -j "$jobs"
+targets=()
+if [ "$preset" = fuzz ]; then targets=(--target fuzzers); fi
+cmake --build "$build_dir" -j "$jobs" "${targets[@]}"

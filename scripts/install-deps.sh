@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkg-config git
+  # the fuzz preset: Clang and its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # libraries
   libfmt-dev unixodbc unixodbc-dev libsqliteodbc odbc-postgresql sqlite3

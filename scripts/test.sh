@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds the asan preset (with the sanitizers,
-# into build/), starts the peers the tests need and runs every test; extra
-# arguments go to ctest (scripts/test.sh -R Format). Exits non-zero when
-# anything fails.
+# into build/), runs the fuzz programs briefly on CI, starts the peers the
+# tests need and runs every test; extra arguments go to ctest
+# (scripts/test.sh -R Format). Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh asan
+# The fuzz programs (the fuzz preset, built with Clang) run a few seconds
+# each on their seed corpora: on CI always, locally when
+# TOLMIRA_FUZZ_SECONDS says how long (0: not at all).
+fuzz_seconds=${TOLMIRA_FUZZ_SECONDS:-}
+if [ -z "$fuzz_seconds" ] && [ -n "${CI:-}" ]; then fuzz_seconds=5; fi
+if [ -n "$fuzz_seconds" ] && [ "$fuzz_seconds" != 0 ]; then bash scripts/fuzz.sh "$fuzz_seconds"; fi
 # shellcheck source=scripts/lib/build_dir.sh
 source scripts/lib/build_dir.sh
 build_dir=$(tolmira_build_dir asan)

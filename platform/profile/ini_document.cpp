@@ -134,9 +134,8 @@ std::vector<std::wstring> IniDocument::section_lines(std::wstring_view section) 
 void IniDocument::insert(std::size_t at, std::vector<Line> lines) {
   if (at > 0 && lines_[at - 1].raw.terminator.empty()) {
     RawLine& last = lines_[at - 1].raw;
-    // A stray odd byte of a UTF-16 file becomes a whole code unit, so that
-    // the lines that follow stay aligned.
-    if (encoding_ == Encoding::Utf16Le && last.content.size() % 2 != 0) last.content += '\0';
+    // The lines that follow stay aligned to whole code units.
+    last.content = whole_units(encoding_, last.content);
     last.terminator = newline_;
   }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(lines.begin()),

@@ -69,8 +69,15 @@ RawFile empty_file(Encoding encoding) {
   return file;
 }
 
+std::string whole_units(Encoding encoding, std::string_view content) {
+  std::string whole(content);
+  if (encoding == Encoding::Utf16Le && whole.size() % 2 != 0) whole += '\0';
+  return whole;
+}
+
 std::wstring decode_line(Encoding encoding, std::string_view content) {
-  return encoding == Encoding::Utf16Le ? text::from_utf16le_bytes(content) : text::widen(content);
+  return encoding == Encoding::Utf16Le ? text::from_utf16le_bytes(whole_units(encoding, content))
+                                       : text::widen(content);
 }
 
 std::string encode_line(Encoding encoding, std::wstring_view text) {

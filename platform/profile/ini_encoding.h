@@ -27,6 +27,10 @@ RawFile split_lines(std::string_view bytes);
 // An empty file of the encoding (UTF-16LE files begin with their BOM).
 RawFile empty_file(Encoding encoding);
 
+// The bytes of a line in whole code units: a stray odd byte that ends a
+// UTF-16 line is completed with a zero byte. A line reads as its whole
+// units, so it reads the same once a line end follows it.
+std::string whole_units(Encoding encoding, std::string_view content);
 std::wstring decode_line(Encoding encoding, std::string_view content);
 std::string encode_line(Encoding encoding, std::wstring_view text);
 

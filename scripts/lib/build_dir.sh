@@ -8,9 +8,9 @@ tolmira_build_dir() {
   fi
   case "$1" in
     asan) echo build ;;
-    dev | release) echo "build-$1" ;;
+    dev | release | fuzz) echo "build-$1" ;;
     *)
-      echo "unknown preset $1 (dev, asan or release)" >&2
+      echo "unknown preset $1 (dev, asan, release or fuzz)" >&2
       return 2
       ;;
   esac

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <ctime>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +30,12 @@ constexpr std::string_view kPreInitName = "PreInit.Txt";
 constexpr std::size_t kPieceChars = 126;
 constexpr std::size_t kPreloadLineChars = 319;
 
-void Trace(std::string_view text, const std::source_location where = std::source_location::current()) {
-  std::string_view file = where.file_name();
+// The line of the caller comes from the compiler's builtin rather than
+// std::source_location, which Clang 14 (the fuzz build's) lacks.
+void Trace(std::string_view text, const int line = __builtin_LINE()) {
+  std::string_view file = __FILE__;
   if (const std::size_t slash = file.find_last_of('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
-  DebuggerTrace(format("PreloadThePreInitLoadFile %s(%d): %s", file, static_cast<int>(where.line()), text));
+  DebuggerTrace(format("PreloadThePreInitLoadFile %s(%d): %s", file, line, text));
 }
 
 // The entry of one line, when it holds a pair.

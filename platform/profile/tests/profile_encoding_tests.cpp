@@ -62,6 +62,18 @@ TEST_F(ProfileEncoding, Utf8BomAndUndecodableBytesAreKept) {
   EXPECT_EQ(*fs::read_file(file_), "\xEF\xBB\xBF[S]\nodd=\xFF\xFE\x80\nk=2\n");
 }
 
+// The odd byte ends an unclosed section header, so it is part of the
+// section's name: completing it to a whole unit when a key is added below
+// must not rename the section.
+TEST_F(ProfileEncoding, AKeyAddedBelowAHeaderEndingInAnOddUtf16ByteReadsBack) {
+  fs::replace_file(file_, "\xFF\xFE" + utf16(L"[Sec") + "A");
+  const Lines sections = section_names(file_);
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(write_string(file_, sections[0], L"key", L"value"), ERROR_SUCCESS);
+  EXPECT_EQ(read_string(file_, sections[0], L"key"), L"value");
+  EXPECT_EQ(section_names(file_), sections);
+}
+
 TEST_F(ProfileEncoding, DamagedFilesAreReadAndWrittenSafely) {
   std::mt19937 generator(20240611);
   std::string noise(4096, '\0');
