@@ -23,13 +23,11 @@ constexpr std::string_view kUnitSuffix = ".service";
 constexpr std::string_view kWantsFolder = "multi-user.target.wants";
 constexpr std::size_t kMaxUnitNameBytes = 255;
 
-// What a service runs with: the uid stays root (the services own the files
-// under the platform root, which the tools and the console share), but only
-// with the capabilities the services use: binding the boot ports 67, 69 and
-// 4011, raw ICMP echo, broadcasts. Nothing it runs gains more; the system is
-// read-only to it but for the platform root, and its /tmp is its own.
+// What a service runs with besides its capabilities: the uid stays root (the
+// services own the files under the platform root, which the tools and the
+// console share), nothing it runs gains more, the system is read-only to it
+// but for the platform root, and its /tmp is its own.
 constexpr std::string_view kConfinement =
-    "CapabilityBoundingSet=CAP_NET_BIND_SERVICE CAP_NET_RAW CAP_NET_BROADCAST\n"
     "NoNewPrivileges=yes\n"
     "ProtectSystem=strict\n"
     "PrivateTmp=yes\n"
@@ -65,6 +63,15 @@ std::string quoted(std::string_view text, Setting setting) {
     out += c;
   }
   return out + "\"";
+}
+
+std::string capability_bounding_set() {
+  std::string set = "CapabilityBoundingSet=";
+  for (std::string_view capability : kServiceCapabilities) {
+    if (set.back() != '=') set += ' ';
+    set += capability;
+  }
+  return set + "\n";
 }
 
 bool is_ours(const stdfs::path& unit) {
@@ -132,7 +139,7 @@ LONG unit_text(const ServiceConfig& config, std::string& text) {
          "Type=simple\n"
          "Environment=" + quoted("TOLMIRA_ROOT=" + fs::root().string(), Setting::plain) + "\n"
          "ExecStart=" + command + "\n" +
-         std::string(kConfinement) +
+         capability_bounding_set() + std::string(kConfinement) +
          "ReadWritePaths=" + quoted(fs::root().string(), Setting::plain) + "\n"
          "\n"
          "[Install]\n"

@@ -15,6 +15,7 @@
 //   TOLMIRA_SYSTEMD_UNIT_DIR  the folder units go to. Unset: /etc/systemd/system,
 //                             and only where systemd runs (/run/systemd/system
 //                             exists); elsewhere no unit is written.
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,11 @@
 #include "platform/service/service_control.h"
 
 namespace tolmira::service::systemd {
+
+// The capabilities a service keeps under its unit (CapabilityBoundingSet=):
+// binding the boot ports 67, 69 and 4011, raw ICMP echo, broadcasts.
+inline constexpr std::array<std::string_view, 3> kServiceCapabilities = {"CAP_NET_BIND_SERVICE", "CAP_NET_RAW",
+                                                                         "CAP_NET_BROADCAST"};
 
 // The folder units go to, or none where systemd does not run.
 std::optional<std::filesystem::path> unit_dir();
