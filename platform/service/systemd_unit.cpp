@@ -23,6 +23,20 @@ constexpr std::string_view kUnitSuffix = ".service";
 constexpr std::string_view kWantsFolder = "multi-user.target.wants";
 constexpr std::size_t kMaxUnitNameBytes = 255;
 
+// What a service runs with besides its capabilities: the uid stays root (the
+// services own the files under the platform root, which the tools and the
+// console share), nothing it runs gains more, the system is read-only to it
+// but for the platform root, and its /tmp is its own.
+constexpr std::string_view kConfinement =
+    "NoNewPrivileges=yes\n"
+    "ProtectSystem=strict\n"
+    "PrivateTmp=yes\n"
+    "ProtectKernelTunables=yes\n"
+    "ProtectKernelModules=yes\n"
+    "ProtectControlGroups=yes\n"
+    "RestrictSUIDSGID=yes\n"
+    "LockPersonality=yes\n";
+
 bool kept_in_unit_name(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '_' ||
          c == '.';
@@ -38,9 +52,9 @@ std::string literal_specifiers(std::string_view text) {
   return out;
 }
 
-// A quoted word of ExecStart= or Environment=: quotes and backslashes
+// A quoted word of ExecStart=, Environment= or a path list: quotes and backslashes
 // escaped, specifiers literal, and in a command variable references too.
-enum class Setting { command, environment };
+enum class Setting { command, plain };
 std::string quoted(std::string_view text, Setting setting) {
   std::string out = "\"";
   for (char c : literal_specifiers(text)) {
@@ -49,6 +63,15 @@ std::string quoted(std::string_view text, Setting setting) {
     out += c;
   }
   return out + "\"";
+}
+
+std::string capability_bounding_set() {
+  std::string set = "CapabilityBoundingSet=";
+  for (std::string_view capability : kServiceCapabilities) {
+    if (set.back() != '=') set += ' ';
+    set += capability;
+  }
+  return set + "\n";
 }
 
 bool is_ours(const stdfs::path& unit) {
@@ -114,8 +137,10 @@ LONG unit_text(const ServiceConfig& config, std::string& text) {
          "\n"
          "[Service]\n"
          "Type=simple\n"
-         "Environment=" + quoted("TOLMIRA_ROOT=" + fs::root().string(), Setting::environment) + "\n"
-         "ExecStart=" + command + "\n"
+         "Environment=" + quoted("TOLMIRA_ROOT=" + fs::root().string(), Setting::plain) + "\n"
+         "ExecStart=" + command + "\n" +
+         capability_bounding_set() + std::string(kConfinement) +
+         "ReadWritePaths=" + quoted(fs::root().string(), Setting::plain) + "\n"
          "\n"
          "[Install]\n"
          "WantedBy=multi-user.target\n";

@@ -4,6 +4,9 @@
 // escaped as systemd-escape does: bytes other than letters, digits, ':', '_'
 // and '.' become \xNN), carries the platform root of the installer in
 // TOLMIRA_ROOT, and starts the program of the ImagePath with its arguments.
+// The program runs confined: only the network capabilities the services use
+// (CAP_NET_BIND_SERVICE, CAP_NET_RAW, CAP_NET_BROADCAST), no new privileges,
+// the file system read-only but for the platform root, a private /tmp.
 // An automatic service is enabled for multi-user.target. Its first line
 // marks it as ours: a unit of that name without the mark is never replaced
 // or deleted.
@@ -12,6 +15,7 @@
 //   TOLMIRA_SYSTEMD_UNIT_DIR  the folder units go to. Unset: /etc/systemd/system,
 //                             and only where systemd runs (/run/systemd/system
 //                             exists); elsewhere no unit is written.
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +25,11 @@
 #include "platform/service/service_control.h"
 
 namespace tolmira::service::systemd {
+
+// The capabilities a service keeps under its unit (CapabilityBoundingSet=):
+// binding the boot ports 67, 69 and 4011, raw ICMP echo, broadcasts.
+inline constexpr std::array<std::string_view, 3> kServiceCapabilities = {"CAP_NET_BIND_SERVICE", "CAP_NET_RAW",
+                                                                         "CAP_NET_BROADCAST"};
 
 // The folder units go to, or none where systemd does not run.
 std::optional<std::filesystem::path> unit_dir();

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/service/event_log.h"
 #include "services/common/service_log_target.h"
 
 std::wstring ServiceNameOfComponent(WPARAM id) {
@@ -21,10 +20,10 @@ std::wstring ServiceNameOfComponent(WPARAM id) {
 
 ServiceLogEcho::ServiceLogEcho(bool toStandardError) : m_toStandardError(toStandardError) {}
 
-void ServiceLogEcho::Write(WPARAM id, std::wstring_view line) const {
+void ServiceLogEcho::Write(WPARAM id, std::wstring_view line, WORD type) const {
   if (line.empty()) return;
   const std::string text = tolmira::service::log_line(ServiceNameOfComponent(id), line);
-  tolmira::service::write_system_log(tolmira::service::EVENTLOG_INFORMATION_TYPE, text);
+  tolmira::service::write_system_log(type, text);
   if (!m_toStandardError) return;
   const std::string stderrLine = text + '\n';
   // One write, so that the lines of several threads do not interleave.

@@ -7,14 +7,16 @@
 #include <string_view>
 
 #include "platform/base/win_types.h"
+#include "platform/service/event_log.h"
 
 class ServiceLogEcho {
  public:
   // With `toStandardError`, each line is also written to standard error.
   explicit ServiceLogEcho(bool toStandardError);
 
-  // The line of the service with LOG_COMPONENT id `id`, as its page shows it.
-  void Write(WPARAM id, std::wstring_view line) const;
+  // The line of the service with LOG_COMPONENT id `id`, as its page shows it,
+  // with the journal priority of the event type `type`.
+  void Write(WPARAM id, std::wstring_view line, WORD type = tolmira::service::EVENTLOG_INFORMATION_TYPE) const;
 
   // Whether standard error is the journal already (the service manager
   // started the host): then the journal has each line once.

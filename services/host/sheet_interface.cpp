@@ -38,6 +38,9 @@ QIcon WindowIcon() { return MakeIcon(Qt::darkBlue); }
 QIcon RunningIcon() { return MakeIcon(Qt::darkGreen); }
 QIcon PausedIcon() { return MakeIcon(Qt::darkYellow); }
 
+// The id of the host's own lines in the journal, which no page shows.
+constexpr WPARAM kHostLogId = 0;
+
 std::tm LocalNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -205,6 +208,12 @@ bool CSheetInterface::OnInitDialog() {
   DWORD address = 0;
   if (GetLocalIPAddress(address) != 0) {
     tolmira::ui::MessageBox(this, L"Cannot determine local IP address", L"", tolmira::ui::MB_OK);
+    // The window stays until a stop: said once where an administrator
+    // without the window looks, so that the idle host is not a mystery.
+    m_echo.Write(kHostLogId,
+                 ServiceLogBuffers::FormatLine("No local IPv4 address: no service is started; the host waits for "
+                                               "its stop.", LocalNow()),
+                 tolmira::service::EVENTLOG_ERROR_TYPE);
     return false;
   }
   m_localAddress = IPToText(address);

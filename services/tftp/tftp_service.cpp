@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
+#include <system_error>
 
 #include "common/registry_access.h"
 #include "common/service_config_names.h"
@@ -58,7 +59,8 @@ unsigned int tftp_service(void* hostWindow) {
   tolmira::tftp::TftpServer server(*root, ListeningPort(), exitFlag,
                                    [](int level, std::wstring_view line) { LogMessage(static_cast<LogLevel>(level), L"%s", line); });
   if (const int error = server.bind()) {
-    LogError(L"Could not bind the TFTP port %u: error %d", ListeningPort(), error);
+    LogError(L"Could not bind the TFTP port %u: %s; the TFTP server does not start.", ListeningPort(),
+             std::generic_category().message(error));
     return 2;
   }
   LogMessage(LogLevel::status, L"TFTP server serving %s on port %u", rootPath, ListeningPort());

@@ -56,6 +56,20 @@ class SystemdUnit : public ::testing::Test {
   }
   void TearDown() override { unsetenv("TOLMIRA_SYSTEMD_UNIT_DIR"); }
 
+  // Installs the unit of a program that is there, with arguments that need
+  // quoting, and runs systemd's own check on it; returns its output.
+  std::string verified_unit_output() {
+    ServiceConfig config = unit_config();
+    config.dependencies.clear();
+    config.binary_path_name = L"\"" + stdfs::read_symlink("/proc/self/exe").wstring() + L"\" -S $HOME \"a \\\"b\"";
+    Service service;
+    EXPECT_EQ(service.create(manager_, config), ERROR_SUCCESS);
+    const stdfs::path output = root_.path() / "verify.txt";
+    const std::string command = "systemd-analyze verify '" + unit_file().string() + "' >" + output.string() + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << read_file(output);
+    return read_file(output);
+  }
+
   stdfs::path unit_file() const { return units_ / "tolmira-Tolmira.service"; }
   stdfs::path wants_link() const { return units_ / "multi-user.target.wants" / "tolmira-Tolmira.service"; }
 
@@ -78,24 +92,39 @@ TEST_F(SystemdUnit, TextRunsTheProgramWithItsArgumentsTakenLiterally) {
       "Type=simple\n"
       "Environment=\"TOLMIRA_ROOT=" + root_.path().string() + "\"\n"
       "ExecStart=\"/opt/tolmira/bin/Tolmira Services\" \"-S\" \"$$HOME\" \"a \\\\\" \"b\\\"\"\n"
+      "CapabilityBoundingSet=CAP_NET_BIND_SERVICE CAP_NET_RAW CAP_NET_BROADCAST\n"
+      "NoNewPrivileges=yes\n"
+      "ProtectSystem=strict\n"
+      "PrivateTmp=yes\n"
+      "ProtectKernelTunables=yes\n"
+      "ProtectKernelModules=yes\n"
+      "ProtectControlGroups=yes\n"
+      "RestrictSUIDSGID=yes\n"
+      "LockPersonality=yes\n"
+      "ReadWritePaths=\"" + root_.path().string() + "\"\n"
       "\n"
       "[Install]\n"
       "WantedBy=multi-user.target\n";
   EXPECT_EQ(text, expected);
 }
 
+bool systemd_analyze_present() { return std::system("command -v systemd-analyze >/dev/null 2>&1") == 0; }
+
 TEST_F(SystemdUnit, TheInstalledUnitPassesSystemdsOwnCheck) {
-  if (std::system("command -v systemd-analyze >/dev/null 2>&1") != 0) GTEST_SKIP() << "no systemd-analyze here";
-  ServiceConfig config = unit_config();
-  config.dependencies.clear();
-  // A program that is there, with arguments that need quoting.
-  config.binary_path_name = L"\"" + stdfs::read_symlink("/proc/self/exe").wstring() + L"\" -S $HOME \"a \\\"b\"";
-  Service service;
-  ASSERT_EQ(service.create(manager_, config), ERROR_SUCCESS);
-  const std::string command = "systemd-analyze verify '" + unit_file().string() + "' >" +
-                              (root_.path() / "verify.txt").string() + " 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << read_file(root_.path() / "verify.txt");
-  EXPECT_EQ(read_file(root_.path() / "verify.txt"), "") << "no warning either";
+  if (!systemd_analyze_present()) GTEST_SKIP() << "no systemd-analyze here";
+  EXPECT_EQ(verified_unit_output(), "") << "no warning either";
+}
+
+TEST_F(SystemdUnit, ARootWithBlanksQuotesAndPercentSignsPassesTheCheckToo) {
+  if (!systemd_analyze_present()) GTEST_SKIP() << "no systemd-analyze here";
+  const stdfs::path odd_root = root_.path() / "a b\"c%d";
+  stdfs::create_directories(odd_root);
+  const tolmira::testing::RootInUse in_use(odd_root);
+  ASSERT_EQ(manager_.open(), ERROR_SUCCESS);
+  EXPECT_EQ(verified_unit_output(), "") << "no warning either";
+  std::string text;
+  ASSERT_EQ(systemd::unit_text(unit_config(), text), ERROR_SUCCESS);
+  EXPECT_NE(text.find("ReadWritePaths=\"" + root_.path().string() + "/a b\\\"c%%d\"\n"), std::string::npos) << text;
 }
 
 TEST_F(SystemdUnit, InstallWritesAndEnablesTheUnitAndRemovalDeletesIt) {

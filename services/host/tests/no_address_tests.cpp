@@ -59,15 +59,25 @@ TEST_F(NoAddressSheetTest, WindowShowsTheMessageStaysVisibleAndStartsNothing) {
   entries.comService = [](void*) -> unsigned int { return 0; };
   CSheetInterface sheet(entries, threads, m_proxy);
   sheet.show();
+  ::testing::internal::CaptureStderr();
   {
     EnteredNamespace inside(isolated.name());
     ASSERT_TRUE(inside.entered());
     EXPECT_FALSE(sheet.Create());
   }
+  const std::string logged = ::testing::internal::GetCapturedStderr();
   tolmira::ui::SetMessageBoxAnswerer(nullptr);
   EXPECT_EQ(messages, std::vector<std::wstring>{L"Cannot determine local IP address"});
   EXPECT_FALSE(threads.Exists(SERVICE_THREAD_COM));
   EXPECT_FALSE(sheet.TrayIcon().IsShown());
   EXPECT_TRUE(sheet.isVisible());
   EXPECT_EQ(HostValue(L"DHCP proxy", L"this ip"), L"<missing>");
+
+  // The host runs on without its services, and says so once in its log.
+  const std::string note = " | No local IPv4 address: no service is started; the host waits for its stop.\n";
+  const std::size_t first = logged.find(note);
+  ASSERT_NE(first, std::string::npos) << logged;
+  const std::size_t lineStart = logged.rfind('\n', first) == std::string::npos ? 0 : logged.rfind('\n', first) + 1;
+  EXPECT_EQ(logged.compare(lineStart, 10, "Services: "), 0) << logged;
+  EXPECT_EQ(logged.find(note, first + 1), std::string::npos) << "once: " << logged;
 }

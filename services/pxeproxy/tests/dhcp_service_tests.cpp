@@ -85,4 +85,21 @@ TEST_F(DhcpService, PortInUseLeavesTheBootServerPortAlone) {
   EXPECT_TRUE(log_.Has("Could not bind listening DHCP port: assuming DHCP server; "));
 }
 
+TEST_F(DhcpService, BothPortsInUseSayWhyAndEndTheProxyByItself) {
+  netns_.inside([&] {
+    tolmira::net::UdpSocket dhcpServer;
+    tolmira::net::UdpSocket bootServer;
+    EXPECT_EQ(dhcpServer.bind(0, kDhcpServerPort), 0);
+    EXPECT_EQ(bootServer.bind(0, kBootServerPort), 0);
+    SetDHCPExitFlag(false);
+    std::thread service([&] { dhcp_service(log_.handle()); });
+    service.join();  // ends without the exit flag
+    return 0;
+  });
+  EXPECT_TRUE(log_.Has("Could not bind listening DHCP port: assuming DHCP server; "));
+  EXPECT_TRUE(log_.Has("Could not bind listening 4011 port: "));
+  EXPECT_TRUE(log_.Has("Neither socket bound. Exiting."));
+  EXPECT_FALSE(log_.Has("Listening UDP ports bound."));
+}
+
 }  // namespace

@@ -245,4 +245,26 @@ TEST_F(TftpService, OneClientAddressCannotTakeEveryTransfer) {
   other.Send(data->port, EncodeAck(1));
 }
 
+TEST(TftpServicePortInUse, SaysWhyAndEndsWithoutServing) {
+  tolmira::testing::TempRoot temp;
+  tolmira::registry::Key base;
+  base.create(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey);
+  tolmira::registry::Key server;
+  server.create(base, config_names::kTftpSubkey);
+  server.set_string(config_names::kTftpRootPathValue, temp.path().wstring());
+  tolmira::net::UdpSocket holder;
+  ASSERT_EQ(holder.bind(0, 0), 0);
+  ::setenv("TOLMIRA_TFTP_PORT", std::to_string(holder.port()).c_str(), 1);
+  tolmira::testing::LogWaiter log{LOG_COMPONENT_TFTP};
+  SetTFTPExitFlag(false);
+  unsigned int result = 0;
+  std::thread service([&] { result = tftp_service(log.handle()); });
+  service.join();
+  ::unsetenv("TOLMIRA_TFTP_PORT");
+  EXPECT_EQ(result, 2u);
+  EXPECT_TRUE(log.Has("Could not bind the TFTP port " + std::to_string(holder.port()) +
+                      ": Address already in use; the TFTP server does not start."));
+  EXPECT_FALSE(log.Has("TFTP server serving"));
+}
+
 }  // namespace
