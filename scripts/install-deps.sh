@@ -15,6 +15,8 @@ packages=(
   vsftpd
   # peers used by the tests
   postgresql snmpd snmp tftp-hpa curl iproute2 procps
+  # the peers of the benchmarks (bench/)
+  dnsmasq-base
 )
 
 missing=()
