@@ -27,3 +27,4 @@ bench_netns_down() {
 # Runs a program in a namespace. A server started in the background is
 # started with `ip netns exec` itself, so that $! is the server's own id.
 in_client() { ip netns exec "$bench_client_ns" "$@"; }
+in_server() { ip netns exec "$bench_server_ns" "$@"; }
