@@ -8,6 +8,7 @@
 #include "platform/net/share/share_connection.h"
 #include "platform/profile/profile.h"
 #include "platform/text/bounded_copy.h"
+#include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "services/common/file_routines.h"
 #include "services/common/service_database_login.h"
@@ -22,25 +23,11 @@ constexpr std::size_t kDbIniChars = 261;
 constexpr int kPendingFileTries = 6;
 constexpr auto kPendingFileRetryDelay = std::chrono::milliseconds(20);
 
-// Closes the handle of one lookup on every path.
-class LookupHandle {
- public:
-  explicit LookupHandle(long handle) : handle_(handle) {}
-  ~LookupHandle() {
-    if (handle_ == 0) return;
-    if (DB_CloseDatabase(handle_)) {
-      LogMessage(LogLevel::detail, L"Database closed for pxe lookups");
-    } else {
-      LogMessage(LogLevel::always, L"Failed to close database for pxe lookups");
-    }
-  }
-  LookupHandle(const LookupHandle&) = delete;
-  LookupHandle& operator=(const LookupHandle&) = delete;
-  long get() const { return handle_; }
-
- private:
-  long handle_;
-};
+// Vosk's last error for a client that is not in the table; any other
+// failure of the read is the database's.
+bool ClientNotFound(std::wstring_view mac) {
+  return std::wstring_view(DB_GetLastError()) == tolmira::text::format(L"%s is not found in client table", mac);
+}
 
 std::wstring WithoutTrailingBackslashes(std::wstring path) {
   while (!path.empty() && path.back() == L'\\') path.pop_back();
@@ -92,6 +79,8 @@ bool ProxyDatabase::ReadDbIni(tag_DBINFO& info, bool reread) {
   tolmira::text::copy_bounded(record.server, std::wstring_view(path));
   tolmira::text::copy_bounded(record.user, std::wstring_view(ServiceDatabaseUser()));
   tolmira::text::copy_bounded(record.password, std::wstring_view(ServiceDatabasePassword().value_or(L"")));
+  // The settings may name another database.
+  if (cached_ && reread) CloseLookups();
   cached_ = record;
   info = record;
   return true;
@@ -130,19 +119,31 @@ int ProxyDatabase::MACHasPendingPXE(std::wstring_view mac, std::wstring& bootNam
     LogMessage(LogLevel::warning, L"Error connecting to db for PXE lookup");
     return kBootLocal;
   }
-  LookupHandle database(DB_OpenDatabase(&info));
-  if (database.get() == 0) {
+  const std::lock_guard lock(lookupMutex_);
+  if (lookups_.get() == 0 && !lookups_.Open(info)) {
     LogMessage(LogLevel::always, L"Unable to open DB for PXE lookup: %s", DB_GetLastError());
     return kDatabaseError;
   }
-  return DecideOnOpenDatabase(database.get(), mac, bootName, size);
+  const int mode = DecideOnOpenDatabase(lookups_.get(), mac, bootName, size);
+  // The connection may be what failed: the next lookup opens a new one.
+  if (mode == kDatabaseError || mode == kNoRepository) lookups_.Close();
+  return mode;
+}
+
+void ProxyDatabase::CloseLookups() {
+  const std::lock_guard lock(lookupMutex_);
+  lookups_.Close();
 }
 
 int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, std::wstring& bootName,
                                         std::size_t size) {
   const std::wstring macText(mac);
   tag_CLIENTINFO client{};
-  if (!DB_GetClientInfo(database, macText.c_str(), &client)) return kClientUnknown;
+  if (!DB_GetClientInfo(database, macText.c_str(), &client)) {
+    if (ClientNotFound(macText)) return kClientUnknown;
+    LogMessage(LogLevel::always, L"Unable to read client %s: %s", macText, DB_GetLastError());
+    return kDatabaseError;
+  }
 
   tag_PENDINGINFO login{};
   tag_PENDINGINFO boot{};

@@ -1,17 +1,19 @@
 #pragma once
 // The PXE proxy's database: the connection settings of db.ini, the MASTER
-// repository path, and the boot decision for one client, taken on a
-// database handle of its own for each packet.
+// repository path, and the boot decision for one client, taken on the
+// database handle that the lookups share (one proxy thread makes them).
 //
 // db.ini: section [Database], keys `type` (a database-type word) and `path`
 // (the server or database file); the login is the services' database login
 // setting (service_database_login.h).
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "services/dbif/VoskRecords.h"
+#include "services/pxeproxy/lookup_connection.h"
 
 // The boot modes of a client.
 enum PxeBootMode : int {
@@ -33,7 +35,8 @@ class ProxyDatabase {
   explicit ProxyDatabase(std::filesystem::path dbIni);
 
   // The connection record: the cached one unless `reread` or nothing is
-  // cached yet; false (logged) when db.ini lacks a usable type or path.
+  // cached yet; false (logged) when db.ini lacks a usable type or path. A
+  // reread closes the lookups' handle, since it may name another database.
   bool ReadDbIni(tag_DBINFO& info, bool reread);
   // Rereads db.ini and reloads the MASTER repository path.
   bool RefreshMasterRepositoryPath();
@@ -44,6 +47,9 @@ class ProxyDatabase {
   // The boot mode of the client with this MAC text; on kBootImage the boot
   // name (at most `size` - 1 characters) in `bootName`.
   int MACHasPendingPXE(std::wstring_view mac, std::wstring& bootName, std::size_t size = kBootNameChars);
+  // Closes the handle that the lookups share; the proxy calls it when it
+  // stops, before the database layer goes away.
+  void CloseLookups();
 
  private:
   int DecideOnOpenDatabase(long database, std::wstring_view mac, std::wstring& bootName, std::size_t size);
@@ -52,6 +58,8 @@ class ProxyDatabase {
   std::optional<tag_DBINFO> cached_;
   std::wstring masterPath_;
   bool masterPathLoaded_ = false;
+  std::mutex lookupMutex_;  // guards lookups_
+  LookupConnection lookups_;
 };
 
 // db.ini in the folder of the running program.

@@ -118,6 +118,7 @@ int PxeProxy::RunProxy() {
   ProcessDHCP(dhcpSocket.get(), bootServerSocket.get());
 
   LogMessage(LogLevel::status, L"PivoPXEProxy shutting down");
+  database_.CloseLookups();
   LogMessage(LogLevel::detail, L"OSShutdown called");
   dhcpSocket.reset();
   bootServerSocket.reset();

@@ -36,20 +36,30 @@ PendingQuery BuildQuery(std::wstring_view base, UPDATE_TYPE kind, std::wstring_v
   return query;
 }
 
+// The condition that the row's client has no row in one of the statuses (a
+// list of quoted words). Written with NOT EXISTS so that each client is
+// looked up in the index on PENDING's MAC and status rather than the whole
+// table being read for every lookup.
+std::wstring ClientHasNoRowIn(std::wstring_view statuses) {
+  return std::wstring(L"not exists (select 1 from PENDING OTHER where OTHER.CLMACADD = PENDING.CLMACADD and "
+                      L"OTHER.STATUS in (")
+      .append(statuses)
+      .append(L"))");
+}
+
 bool IsDemandRow(const PendingCandidate& row) { return UpdateTypeOfWord(field_view(row.UPDTYPE)) == DEMAND; }
 
 }  // namespace
 
 PendingQuery PeekQuery(UPDATE_TYPE kind, std::wstring_view mac) {
   return BuildQuery(
-      L"PENDING.CLMACADD not in (select distinct CLMACADD from PENDING where STATUS = 'INPROGRESS' or STATUS = "
-      L"'ERROR')",
+      ClientHasNoRowIn(L"'INPROGRESS', 'ERROR'"),
       kind, mac, LR"(UPDTYPE,SCHDATETIME NULLS FIRST,CRTDATETIME NULLS FIRST,"ORDER" NULLS FIRST)",
       L"CRTDATETIME NULLS FIRST", L"CRTDATETIME NULLS FIRST");
 }
 
 PendingQuery LookupQuery(UPDATE_TYPE kind, std::wstring_view mac) {
-  return BuildQuery(L"PENDING.CLMACADD not in (select distinct CLMACADD from PENDING where STATUS = 'ERROR')", kind,
+  return BuildQuery(ClientHasNoRowIn(L"'ERROR'"), kind,
                     mac, L"UPDTYPE,SCHDATETIME NULLS FIRST,CRTDATETIME NULLS FIRST", L"CRTDATETIME NULLS FIRST",
                     L"SCHDATETIME NULLS FIRST,CRTDATETIME NULLS FIRST");
 }

@@ -1,0 +1,24 @@
+# bench_report NAME UNIT OURS... -- PEERS...: prints
+#   NAME: ours X, peer Y, ratio Z (min–max)
+# with the medians of our runs and the peer's and the median, minimum and
+# maximum of the per-pair ratios (ours / peer; runs alternate, so pair i is
+# our run i and the peer's run i).
+bench_report() {
+  local name=$1 unit=$2
+  shift 2
+  python3 - "$name" "$unit" "$@" <<'PY'
+import statistics, sys
+name, unit, *rest = sys.argv[1:]
+split = rest.index('--')
+ours = [float(v) for v in rest[:split]]
+peer = [float(v) for v in rest[split + 1:]]
+ratios = [o / p for o, p in zip(ours, peer) if p > 0]
+median = statistics.median
+line = f"{name}: ours {median(ours):.1f} {unit}, peer {median(peer):.1f} {unit}"
+if ratios:
+    line += f", ratio {median(ratios):.2f} ({min(ratios):.2f}\u2013{max(ratios):.2f})"
+else:
+    line += ", ratio n/a (the peer gave nothing)"
+print(line)
+PY
+}

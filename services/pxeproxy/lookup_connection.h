@@ -1,0 +1,22 @@
+#pragma once
+// The database handle that the proxy's lookups share: opened by the first
+// lookup, kept for the next ones, closed when a lookup finds the database
+// failing (the next one opens a new handle) and on destruction.
+#include "services/dbif/VoskRecords.h"
+
+class LookupConnection {
+ public:
+  LookupConnection() = default;
+  ~LookupConnection();
+  LookupConnection(const LookupConnection&) = delete;
+  LookupConnection& operator=(const LookupConnection&) = delete;
+
+  // Opens a handle on the database; false (Vosk's last error) on failure.
+  bool Open(tag_DBINFO& info);
+  void Close();
+  // The open handle, 0 when closed.
+  long get() const { return handle_; }
+
+ private:
+  long handle_ = 0;
+};
