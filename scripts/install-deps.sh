@@ -40,6 +40,6 @@ export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 # Debian starts the packaged daemons on install; the tests start their own.
-for svc in snmpd vsftpd postgresql; do
+for svc in snmpd vsftpd postgresql tftpd-hpa; do
   "${sudo_cmd[@]}" service "$svc" stop >/dev/null 2>&1 || true
 done
