@@ -169,6 +169,33 @@ TEST_P(RemoteRepositoryPage, BackDuringTheVerificationStopsItAtTheClientPage) {
   });
 }
 
+// Cancel pressed while a repository is being checked: the check stops,
+// and Yes keeps the wizard open to go on without the copy.
+TEST_P(RemoteRepositoryPage, CancelDuringTheCheckAsksAndYesKeepsTheWizardOpen) {
+  std::deque<int> answers{ui::IDYES};
+  wizard_testing::AnswerMessageBoxes(boxes_, answers);
+  bool stillOpen = false;
+  RunWizard([&] {
+    ChooseUpToTheWhenPage(L"Writer", L"North");
+    ASSERT_EQ(CurrentPage(), 368);
+    // Delivered by the message pumping of the check the page posted first.
+    QTimer::singleShot(0, sheet_, [this] { Click(ui::IDCANCEL_BUTTON); });
+    WaitForVerification();
+    EXPECT_EQ(BoxTitle(), QString("Verification Process: Incomplete"));
+    EXPECT_TRUE(CopyButton()->isVisible());
+    EXPECT_TRUE(Button(ui::ID_WIZNEXT)->isEnabled());
+    stillOpen = sheet_->isVisible();
+  });
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text,
+            L"You have canceled the package syncronization process.  You may choose to continue scheduling the update "
+            L"now and manually copy the software package from the MASTER software repository to the remote software "
+            L"repository.  Note: you must copy the software package to the remote repository or the update will not "
+            L"complete successfully.\r\n\r\nWould you like to continue without synchronizing the remote software "
+            L"repository with the MASTER software repository? You will have to do this manually.\n");
+}
+
 TEST_P(RemoteRepositoryPage, AnUnreachableRepositoryAsksWhetherToGoOnByHand) {
   std::filesystem::remove_all(root_.path() / "shares" / "west");
   std::deque<int> answers{ui::IDYES};
