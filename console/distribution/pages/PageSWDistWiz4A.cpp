@@ -181,8 +181,7 @@ void CPageSWDistWiz4A::FlashCopyButton() {
 
 void CPageSWDistWiz4A::Verify() {
   SetBox(L"Verification Progress: Verifying...");
-  const std::list<SWREPINFO>* repositories = m_sheet.m_pRemoteRepositories;
-  if (repositories == nullptr || repositories->empty()) {
+  if (m_sheet.m_pRemoteRepositories == nullptr || m_sheet.m_pRemoteRepositories->empty()) {
     MsgBoxText(tolmira::text::format(kNoRemoteListText, ProductName()), this, kBoxWarning);
     return;
   }
@@ -195,7 +194,10 @@ void CPageSWDistWiz4A::Verify() {
   }
   const std::wstring packageFile = m_sheet.GetPackageBaseName() + L"." + kPackageExtension;
   m_sheet.m_staleRepositories.clear();
-  for (const SWREPINFO& repository : *repositories) {
+  // The check pumps messages, and the client page may fetch a new list
+  // meanwhile: it works on its own copy.
+  const std::list<SWREPINFO> repositories = *m_sheet.m_pRemoteRepositories;
+  for (const SWREPINFO& repository : repositories) {
     if (repository.SWREPNAME == kMasterRepository) continue;
     const std::wstring path = WithoutTrailingBackslash(repository.SWREPPATH);
     const std::wstring password = UnscrambleToCString(repository.SWREPPWD);
@@ -254,7 +256,9 @@ void CPageSWDistWiz4A::CopyPackage() {
   SetRepositoryBar(0, 100);
   SetFileBar(0, 100);
   WaitCursor wait;
-  for (const SWREPINFO& repository : m_sheet.m_staleRepositories) {
+  // The copy pumps messages, and a new check may empty the list meanwhile.
+  const std::list<SWREPINFO> stale = m_sheet.m_staleRepositories;
+  for (const SWREPINFO& repository : stale) {
     m_sheet.m_bSyncInProgress = true;
     const int result = m_sheet.m_syncContainer.Retry(repository.SWREPNAME.c_str());
     m_sheet.m_bSyncInProgress = false;
