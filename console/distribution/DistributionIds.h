@@ -1,12 +1,14 @@
 #pragma once
 // The software distribution wizard's dialog ids, control ids, choices and
 // the texts its pages share.
+#include <string_view>
+
 #include "platform/base/win_types.h"
 
 namespace quillane::distribution {
 
-// Pages, in sheet order. The image registry page (367) and the remote
-// repository page (368) sit after 342 and after 344 when they are built.
+// Pages, in sheet order. The image registry page (367) sits after 342 once
+// it is built.
 inline constexpr int IDD_SWDISTWIZ1 = 338;  // category
 inline constexpr int IDD_SWDISTWIZ2 = 340;  // package
 inline constexpr int IDD_SWDISTWIZ3 = 342;  // client group tree
@@ -53,6 +55,8 @@ inline constexpr const wchar_t* kInactivePackageText = L"Inactive software packa
 inline constexpr const wchar_t* kNoRemoteListText =
     L"%s could not retrieve a required list of remote software repositories for the selected clients.  Please be "
     L"sure you have at least one subnet in the Configuration Manager.";
+// The repository every other one copies its packages from.
+inline constexpr std::wstring_view kMasterRepository = L"MASTER";
 // The settings categories (strings 611, 606 and 612).
 inline constexpr const wchar_t* kICASettingsCategory = L"ICA Settings";
 inline constexpr const wchar_t* kRDPSettingsCategory = L"RDP Settings";

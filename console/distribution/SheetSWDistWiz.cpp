@@ -8,6 +8,7 @@
 #include "console/distribution/pages/PageSWDistWiz2.h"
 #include "console/distribution/pages/PageSWDistWiz3.h"
 #include "console/distribution/pages/PageSWDistWiz4.h"
+#include "console/distribution/pages/PageSWDistWiz4A.h"
 #include "console/distribution/pages/PageSWDistWiz8.h"
 #include "console/distribution/create/PageSWDistWiz9.h"
 #include "console/distribution/pages/SettingsPages.h"
@@ -70,9 +71,9 @@ void CSheetSWDistWiz::AddPages() {
     AddPage(new CPageSWDistWiz2(*this));
     AddPage(new CPageSWDistWiz3(*this));
   }
-  // The image registry page (367) belongs here once it is built; after the
-  // client page, the remote repository page (368).
+  // The image registry page (367) belongs here once it is built.
   AddPage(new CPageSWDistWiz4(*this));
+  AddPage(new CPageSWDistWiz4A(*this));
   AddPage(new CPageSWDistWiz5(*this));
   AddPage(new CPageSWDistWiz6(*this));
   AddPage(new CPageSWDistWiz7(*this));

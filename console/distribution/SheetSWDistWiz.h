@@ -16,6 +16,7 @@
 #include <string>
 
 #include "console/distribution/DistributionIds.h"
+#include "console/sync/PackageSyncContainer.h"
 #include "dbserver/com/IDatabaseComponent.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/property_sheet.h"
@@ -60,6 +61,10 @@ class CSheetSWDistWiz : public tolmira::ui::PropertySheet {
   // fields (the subnet among them) keep their values.
   void SetCurrentClient(const CLIENTINFO& client);
 
+  // The progress of a package synchronisation (context: the sheet), shown
+  // on the remote repository page; 1 asks the synchronisation to stop.
+  static int SyncProgress(const wchar_t* repository, const wchar_t* file, int done, int total, void* context);
+
   // The null-pointer box over the wizard.
   void ShowNullPointer();
   IDatabaseComponent* Database() const;
@@ -75,6 +80,13 @@ class CSheetSWDistWiz : public tolmira::ui::PropertySheet {
   CNode* m_pNetworkSettingsNode = nullptr;
   // Repositories of the chosen clients (owned by the database object).
   std::list<SWREPINFO>* m_pRemoteRepositories = nullptr;
+  // The remote repositories whose package differs from the MASTER's, and
+  // the synchronisations that copy it there.
+  std::list<SWREPINFO> m_staleRepositories;
+  PackageSyncContainer m_syncContainer;
+  bool m_bSyncInProgress = false;
+  int m_nSyncedRepositories = 0;
+  std::wstring m_currentSyncRepository;
   CLIENTINFO m_currentClient;
   DbConnection* m_hDatabase = nullptr;
   // Whether the image carries ICA or RDP settings: they route the settings

@@ -2,6 +2,7 @@
 // What every page of the distribution wizard shares: the sheet whose
 // choices it reads and writes, a column layout that starts with the page's
 // text, and the wizard buttons.
+#include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -10,6 +11,15 @@
 namespace quillane::distribution {
 
 class CSheetSWDistWiz;
+
+// The wait cursor while a page works.
+class WaitCursor {
+ public:
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 class CDistWizPage : public tolmira::ui::PropertyPage {
  public:

@@ -1,6 +1,5 @@
 #include "console/distribution/pages/PageSWDistWiz4.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <algorithm>
@@ -34,17 +33,7 @@ constexpr const wchar_t* kPlatformMismatchText =
     L"The target platform '%s' for package '%s'  does not match the client platform type for client '%s'.  The "
     L"package will not be scheduled for distribution to this client.";
 constexpr std::wstring_view kNoRDPSettingsOS = L"NW";
-constexpr std::wstring_view kMasterRepository = L"MASTER";
 constexpr int kRowRole = Qt::UserRole + 1;
-
-// The wait cursor while the checks run.
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 

@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "testing/file_contents.h"
 #include "testing/temp_root.h"
 
 class RepositoryFixture : public ::testing::Test {
@@ -26,13 +25,9 @@ class RepositoryFixture : public ::testing::Test {
   }
 
   static void Write(const std::filesystem::path& file, const std::string& content) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
+    tolmira::testing::WriteFileContent(file, content);
   }
-  static std::string Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::string Read(const std::filesystem::path& file) { return tolmira::testing::ReadFileContent(file); }
   // Makes the remote repository an exact copy of the master.
   void CopyMasterToRemote() {
     std::filesystem::create_directories(remote_);
