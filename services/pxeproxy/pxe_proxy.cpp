@@ -90,7 +90,10 @@ int PxeProxy::RunProxy() {
   }
   LogMessage(LogLevel::status, L"At least one listening UDP port created.");
   for (UdpSocket* socket : {dhcpSocket.get(), bootServerSocket.get()}) {
-    if (socket) socket->set_broadcast(true);
+    if (!socket) continue;
+    socket->set_broadcast(true);
+    // Each reply leaves the way its request came in (see ReplyRoute).
+    socket->set_report_arrival(true);
   }
   LogMessage(LogLevel::status, L"Broadcast options set.");
 
@@ -181,8 +184,8 @@ void PxeProxy::ProcessSocket(Port which, const UdpSocket& socket) {
   const auto menu = MenuFor(*request, mac);
   if (!menu) return;
   const std::uint16_t sourcePort = which == Port::bootServer ? datagram.source_port : 0;
-  Answer(*request, ReplyRoute{socket, ReplyDestinationOf(*request, sourcePort)}, *menu, mac, proxyAddress,
-         bootServerAddress);
+  Answer(*request, ReplyRoute{socket, ReplyDestinationOf(*request, sourcePort), datagram.arrival}, *menu, mac,
+         proxyAddress, bootServerAddress);
 }
 
 BootDecision PxeProxy::DecideBoot(const DhcpPacket& request, const std::wstring& mac) {
@@ -277,7 +280,7 @@ int PxeProxy::SendProxyReply(const DhcpPacket& request, std::uint32_t proxyAddre
   if (proxyAddress == 0) return kNoServerAddress;
   const auto reply = EncodeProxyReply(request, proxyAddress, messageType, menu,
                                       tolmira::text::narrow(GetBootPrompt()), GetBootPromptTimeout());
-  if (const int error = route.socket.send_to(route.destination.address, route.destination.port, reply)) {
+  if (const int error = route.socket.send_to(route.destination.address, route.destination.port, reply, route.way)) {
     LogMessage(LogLevel::activity, L"Socket error sending PXE config packet: %d", tolmira::net::winsock_error(error));
     return kSendError;
   }
@@ -289,7 +292,7 @@ int PxeProxy::SendBootServerAck(const DhcpPacket& request, std::uint32_t bootSer
                                 const std::string& fileName, std::uint16_t type) {
   if (bootServerAddress == 0) return kNoServerAddress;
   const auto reply = EncodeBootServerAck(request, bootServerAddress, fileName, type);
-  if (const int error = route.socket.send_to(route.destination.address, route.destination.port, reply)) {
+  if (const int error = route.socket.send_to(route.destination.address, route.destination.port, reply, route.way)) {
     LogMessage(LogLevel::activity, L"Error sending bootserver ack packet: %s", ErrorText(error));
     return kSendError;
   }

@@ -59,11 +59,15 @@ class PxeProxy {
   std::optional<BootMenu> MenuFor(const DhcpPacket& request, const std::wstring& mac);
   // The boot mode of the client, decided once per boot.
   BootDecision DecideBoot(const DhcpPacket& request, const std::wstring& mac);
-  // Where the replies to one request go: the socket it came in on and the
-  // destination.
+  // Where the replies to one request go: the socket it came in on, the
+  // destination, and the interface and local address it came in by, which the
+  // replies leave by and from. A boot network often has no default route and
+  // a server may have several networks: routing a broadcast by the table
+  // would fail or pick another network.
   struct ReplyRoute {
     const tolmira::net::UdpSocket& socket;
     ReplyDestination destination;
+    tolmira::net::Arrival way;
   };
   void Answer(const DhcpPacket& request, const ReplyRoute& route, const BootMenu& menu, const std::wstring& mac,
               std::uint32_t proxyAddress, std::uint32_t bootServerAddress);

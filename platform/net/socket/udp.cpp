@@ -4,10 +4,26 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/net/address.h"
 
 namespace tolmira::net {
+
+namespace {
+
+// The arrival a received message's IP_PKTINFO tells, if it carries one.
+Arrival arrival_of(msghdr& message) {
+  for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+    if (header->cmsg_level != IPPROTO_IP || header->cmsg_type != IP_PKTINFO) continue;
+    in_pktinfo info{};
+    std::memcpy(&info, CMSG_DATA(header), sizeof info);
+    return {info.ipi_ifindex, to_host_order(info.ipi_spec_dst.s_addr)};
+  }
+  return {};
+}
+
+}  // namespace
 
 UdpSocket::UdpSocket() : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
   if (!socket_.valid()) error_ = errno;
@@ -35,12 +51,39 @@ int UdpSocket::set_reuse_address(bool on) {
   return ::setsockopt(socket_.native(), SOL_SOCKET, SO_REUSEADDR, &value, sizeof value) == 0 ? 0 : errno;
 }
 
+int UdpSocket::set_report_arrival(bool on) {
+  const int value = on ? 1 : 0;
+  return ::setsockopt(socket_.native(), IPPROTO_IP, IP_PKTINFO, &value, sizeof value) == 0 ? 0 : errno;
+}
+
 int UdpSocket::send_to(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data) const {
-  const sockaddr_in target = make_sockaddr(address, port);
+  return send_to(address, port, data, Arrival{});
+}
+
+int UdpSocket::send_to(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data,
+                       const Arrival& way) const {
+  sockaddr_in target = make_sockaddr(address, port);
+  iovec part{const_cast<std::uint8_t*>(data.data()), data.size()};
+  alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+  msghdr message{};
+  message.msg_name = &target;
+  message.msg_namelen = sizeof target;
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  if (way.interface_index != 0 || way.local_address != 0) {
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_ifindex = way.interface_index;
+    info.ipi_spec_dst.s_addr = to_network_order(way.local_address);
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+  }
   for (;;) {
-    const auto n = ::sendto(socket_.native(), data.data(), data.size(), MSG_NOSIGNAL,
-                            reinterpret_cast<const sockaddr*>(&target), sizeof target);
-    if (n >= 0) return 0;
+    if (::sendmsg(socket_.native(), &message, MSG_NOSIGNAL) >= 0) return 0;
     if (errno != EINTR) return errno;
   }
 }
@@ -53,12 +96,19 @@ Datagram UdpSocket::receive_from(std::span<std::uint8_t> buffer, Milliseconds ti
     IoResult waited = wait_readable(socket_, left.count() > 0 ? left : Milliseconds(0), stop);
     if (!waited.ok()) return {waited};
     sockaddr_in source{};
-    socklen_t length = sizeof source;
-    const auto n = ::recvfrom(socket_.native(), buffer.data(), buffer.size(), MSG_DONTWAIT,
-                              reinterpret_cast<sockaddr*>(&source), &length);
+    iovec part{buffer.data(), buffer.size()};
+    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr message{};
+    message.msg_name = &source;
+    message.msg_namelen = sizeof source;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const auto n = ::recvmsg(socket_.native(), &message, MSG_DONTWAIT);
     if (n >= 0) {
       return {{IoStatus::ok, static_cast<std::size_t>(n)}, to_host_order(source.sin_addr.s_addr),
-              ntohs(source.sin_port)};
+              ntohs(source.sin_port), arrival_of(message)};
     }
     if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return {{IoStatus::error, 0, errno}};
   }

@@ -8,10 +8,18 @@
 
 namespace tolmira::net {
 
+// Where a datagram came in: the interface and the local address that answers
+// on it. Both are 0 unless the socket reports arrivals.
+struct Arrival {
+  int interface_index = 0;
+  std::uint32_t local_address = 0;  // host order
+};
+
 struct Datagram {
   IoResult result;             // bytes = the datagram's length (cut to the buffer)
   std::uint32_t source = 0;    // host order
   std::uint16_t source_port = 0;
+  Arrival arrival{};
 };
 
 class UdpSocket {
@@ -34,9 +42,18 @@ class UdpSocket {
   // Lets other sockets that allow it bind the same port (before bind); each
   // of them receives the broadcasts to it. Returns 0 or errno.
   int set_reuse_address(bool on);
+  // Makes each received datagram tell its Arrival (IP_PKTINFO). Returns 0 or
+  // errno.
+  int set_report_arrival(bool on);
 
   // Sends one datagram; 0 or errno.
   int send_to(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data) const;
+  // Sends one datagram out of `way`'s interface from its local address, as
+  // an answer to a datagram that arrived that way leaves (whatever the routing
+  // table says, so a broadcast needs no default route); a zero field leaves
+  // that choice to the routing table. 0 or errno.
+  int send_to(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data,
+              const Arrival& way) const;
   // Waits for and receives one datagram.
   Datagram receive_from(std::span<std::uint8_t> buffer, Milliseconds timeout, const Interrupter* stop) const;
 

@@ -9,6 +9,7 @@
 #include "services/pxeproxy/tests/dhcp_bytes.h"
 #include "services/pxeproxy/tests/proxy_db_fixture.h"
 #include "services/pxeproxy/tests/proxy_registry.h"
+#include "services/pxeproxy/tests/proxy_replies.h"
 #include "services/pxeproxy/tests/proxy_run.h"
 #include "testing/temp_root.h"
 
@@ -17,33 +18,11 @@ namespace {
 using namespace dhcp_test;
 
 constexpr std::uint32_t kLoopback = 0x7F000001;
-constexpr std::uint32_t kProxyAddress = 0x0A000005;
-constexpr std::uint32_t kBootServerAddress = 0x0A000006;
-
-std::string FileOf(const DhcpPacket& packet) { return reinterpret_cast<const char*>(packet.file.data()); }
-
-void SetAddresses() {
-  ProxyKey().set_string(L"This IP", L"10.0.0.5");
-  ProxyKey().set_string(L"ip in effect", L"10.0.0.6");
-}
-
-// The reply's type, transaction and server, and its boot item.
-void ExpectReply(const std::optional<DhcpPacket>& reply, std::uint8_t type, std::uint32_t xid,
-                 std::uint32_t server, const std::string& file) {
-  ASSERT_TRUE(reply.has_value());
-  EXPECT_EQ(reply->op, kBootReply);
-  EXPECT_EQ(GetDhcpMessageType(*reply), type);
-  EXPECT_EQ(reply->xid, xid);
-  EXPECT_EQ(reply->siaddr, server);
-  EXPECT_EQ(FileOf(*reply), file);
-}
 
 class PxeProxyRegistryMenu : public ::testing::Test {
  protected:
   PxeProxyRegistryMenu() {
-    SetAddresses();
-    AddMenuItem(L"1", L"Local", L"0", L"");
-    AddMenuItem(L"2", L"Linux", L"42424", L"linux");
+    SetAddressesAndMenu();
   }
 
   tolmira::testing::TempRoot root_;

@@ -1,6 +1,7 @@
 #include "services/pxeproxy/tests/pxe_test_client.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace dhcp_test {
 
@@ -18,15 +19,27 @@ PxeTestClient::PxeTestClient(std::uint16_t port) {
 }
 
 void PxeTestClient::Send(std::uint16_t port, const std::vector<std::uint8_t>& request) const {
-  if (socket_.send_to(kLoopback, port, request) != 0) throw std::runtime_error("cannot send a PXE request");
+  Send(kLoopback, port, request);
+}
+
+void PxeTestClient::Send(std::uint32_t server, std::uint16_t port, const std::vector<std::uint8_t>& request) const {
+  if (socket_.send_to(server, port, request) != 0) throw std::runtime_error("cannot send a PXE request");
 }
 
 std::optional<DhcpPacket> PxeTestClient::Receive() const {
+  auto reply = ReceiveReply(kReplyLimit);
+  if (!reply) return std::nullopt;
+  return std::move(reply->packet);
+}
+
+std::optional<PxeTestClient::Reply> PxeTestClient::ReceiveReply(tolmira::net::Milliseconds limit) const {
   std::vector<std::uint8_t> buffer(kDhcpBufferSize);
-  const auto datagram = socket_.receive_from(buffer, kReplyLimit, nullptr);
+  const auto datagram = socket_.receive_from(buffer, limit, nullptr);
   if (!datagram.result.ok()) return std::nullopt;
   buffer.resize(datagram.result.bytes);
-  return DecodeDhcpPacket(buffer);
+  auto packet = DecodeDhcpPacket(buffer);
+  if (!packet) return std::nullopt;
+  return Reply{std::move(*packet), datagram.source};
 }
 
 }  // namespace dhcp_test

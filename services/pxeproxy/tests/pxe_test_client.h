@@ -1,7 +1,7 @@
 #pragma once
 // A PXE client for the proxy's tests: sends requests from UDP port 68 (or
-// another port) to the proxy's ports on 127.0.0.1 and reads the replies,
-// decoded.
+// another port) to the proxy's ports on 127.0.0.1 (or another address) and
+// reads the replies, decoded.
 #include <optional>
 #include <vector>
 
@@ -16,8 +16,16 @@ class PxeTestClient {
   explicit PxeTestClient(std::uint16_t port = kDhcpClientPort);
 
   void Send(std::uint16_t port, const std::vector<std::uint8_t>& request) const;
-  // The next reply; nothing when none came within a generous limit.
+  void Send(std::uint32_t server, std::uint16_t port, const std::vector<std::uint8_t>& request) const;
+
+  struct Reply {
+    DhcpPacket packet;
+    std::uint32_t source = 0;  // the IP source address, host order
+  };
+  // The next reply; nothing when none came within a generous limit (or
+  // within `limit`).
   std::optional<DhcpPacket> Receive() const;
+  std::optional<Reply> ReceiveReply(tolmira::net::Milliseconds limit) const;
 
  private:
   tolmira::net::UdpSocket socket_;
