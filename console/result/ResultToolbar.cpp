@@ -82,9 +82,6 @@ constexpr const wchar_t* kRebuildQuestion =
     L"\n\t* The name of a machine containing a software repository\n\t* An I.P. address of a machine containing a "
     L"software repository\n\t* The Windows share name of the software repository\n\nWould you like to rebuild the "
     L"boot floppies?";
-constexpr const wchar_t* kNoDatabaseNodeText =
-    L"%s couldn't determine the current database node.  Please select a database node or one of its children "
-    L"before attempting this operation again.";
 
 }  // namespace
 

@@ -38,6 +38,11 @@ inline constexpr const wchar_t* kInvalidGroupNameText =
 // The null-pointer message, shown wherever a console object misses a pointer it needs.
 inline constexpr const wchar_t* kNullPointerText =
     L"A NULL pointer was passed but intercepted.  Please shutdown the program to avoid loss of data.";
+// A command that found no database behind the current node ("%s": the
+// product name).
+inline constexpr const wchar_t* kNoDatabaseNodeText =
+    L"%s couldn't determine the current database node.  Please select a database node or one of its children "
+    L"before attempting this operation again.";
 // A database never set up, opened by a user outside the domain's administrators.
 inline constexpr const wchar_t* kNotSetUpText =
     L"This database has not been set up yet.  You must be an Administrator on the domain %s to configure a database "

@@ -85,7 +85,7 @@ inline void AnswerMessageBoxes(std::vector<tolmira::ui::MessageBoxRequest>& boxe
 #include <string_view>
 #include <tuple>
 
-#include "console/scope/tests/scope_fixture.h"
+#include "testing/console/scope_fixture.h"
 #include "testing/db/permissions.h"
 
 namespace wizard_testing {

@@ -11,7 +11,7 @@
 
 #include "common/password_scrambler.h"
 #include "console/distribution/tests/distribution_fixture.h"
-#include "services/comms/tests/comms_test_support.h"
+#include "testing/comms/comms_test_support.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/comms/ComServiceState.h"
 #include "testing/agent/agent_process.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "console/scope/tests/scope_fixture.h"
+#include "testing/console/scope_fixture.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/odbc/statement/statement.h"
 #include "platform/text/bounded_copy.h"

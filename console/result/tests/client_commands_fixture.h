@@ -9,7 +9,7 @@
 
 #include "common/password_scrambler.h"
 #include "console/result/Component.h"
-#include "console/scope/tests/scope_fixture.h"
+#include "testing/console/scope_fixture.h"
 #include "platform/text/text.h"
 
 namespace result_testing {

@@ -21,7 +21,7 @@
 #include "console/result/tests/client_commands_fixture.h"
 #include "console/util/files/FolderTree.h"
 #include "services/comms/ComServiceState.h"
-#include "services/comms/tests/comms_test_support.h"
+#include "testing/comms/comms_test_support.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/discovery/target_list.h"
 #include "testing/agent/agent_process.h"

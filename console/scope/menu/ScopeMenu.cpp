@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr const wchar_t* kNoDatabaseNodeText =
-    L"%s couldn't determine the current database node.  Please select a database node or one of its children "
-    L"before attempting this operation again.";
 constexpr const wchar_t* kDatabaseNotOpenText =
     L"The database either has errors or is not open.  Please correct any errors (shown by an error node) then "
     L"open it before running a wizard.";

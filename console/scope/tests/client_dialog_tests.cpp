@@ -12,7 +12,7 @@
 #include "console/dialogs/clients/DlgNewClient.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/tests/dialog_answers.h"
-#include "console/scope/tests/scope_fixture.h"
+#include "testing/console/scope_fixture.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/text/text.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "console/scope/tests/scope_fixture.h"
+#include "testing/console/scope_fixture.h"
 #include "platform/fs/paths/roots.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/ui/message_box.h"

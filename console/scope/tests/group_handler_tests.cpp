@@ -7,7 +7,7 @@
 
 #include "console/scope/ComponentData.h"
 #include "console/scope/tests/dialog_answers.h"
-#include "console/scope/tests/scope_fixture.h"
+#include "testing/console/scope_fixture.h"
 #include "console/tree/NodeTypes.h"
 
 namespace {

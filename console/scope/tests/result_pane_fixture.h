@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/result/Component.h"
-#include "console/scope/tests/scope_fixture.h"
+#include "testing/console/scope_fixture.h"
 #include "console/util/files/FileVersionText.h"
 #include "platform/fs/paths/roots.h"
 

@@ -19,7 +19,7 @@
 
 #include "console/module/QuillaneApp.h"
 #include "testing/console/installed_database_server.h"
-#include "console/scope/tests/scope_fixture.h"
+#include "testing/console/scope_fixture.h"
 #include "testing/console/scope_test_support.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/com/activation/activation.h"

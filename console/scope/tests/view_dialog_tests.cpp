@@ -13,7 +13,7 @@
 #include "console/scope/ComponentData.h"
 #include "console/scope/menu/ScopeMenuItems.h"
 #include "console/scope/tests/dialog_answers.h"
-#include "console/scope/tests/scope_fixture.h"
+#include "testing/console/scope_fixture.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/text/text.h"
 
@@ -304,9 +304,13 @@ TEST_P(ViewDialogTest, TheWizardChooserStartsOnlyAWizard) {
     dialog.DoModal();
     EXPECT_EQ(stillOpen, !c.closes);
     EXPECT_EQ(dialog.Chosen(), c.chosen);
-    // A chosen wizard runs and may say what it needs; the chooser itself
-    // speaks only when nothing was chosen.
-    if (!c.closes) EXPECT_EQ(boxes_.size(), c.item.isNull() ? 1u : 0u);
+    // The chooser speaks only when nothing was chosen; a chosen wizard runs
+    // and may say what it needs.
+    if (c.closes) {
+      for (const auto& box : boxes_) EXPECT_NE(box.text, L"Please select a wizard to run.");
+    } else {
+      EXPECT_EQ(boxes_.size(), c.item.isNull() ? 1u : 0u);
+    }
     if (c.item.isNull() && !boxes_.empty()) {
       EXPECT_EQ(boxes_[0].text, L"Please select a wizard to run.");
     }

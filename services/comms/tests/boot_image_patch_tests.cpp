@@ -9,7 +9,7 @@
 #include <string>
 
 #include "services/comms/boot/BootImage.h"
-#include "services/comms/tests/comms_test_support.h"
+#include "testing/comms/comms_test_support.h"
 #include "testing/temp_root.h"
 
 namespace {

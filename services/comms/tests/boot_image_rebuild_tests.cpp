@@ -8,7 +8,7 @@
 
 #include "common/password_scrambler.h"
 #include "services/comms/boot/BootImage.h"
-#include "services/comms/tests/comms_test_support.h"
+#include "testing/comms/comms_test_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/net/address.h"
 #include "services/comms/realtime/DiscoveryPass.h"
-#include "services/comms/tests/comms_test_support.h"
+#include "testing/comms/comms_test_support.h"
 #include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/brantock_globals.h"
 #include "testing/agent/agent_process.h"

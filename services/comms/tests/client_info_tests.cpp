@@ -7,7 +7,7 @@
 
 #include "platform/registry/registry.h"
 #include "services/comms/realtime/ClientInfo.h"
-#include "services/comms/tests/comms_test_support.h"
+#include "testing/comms/comms_test_support.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/discovery/target_list.h"
 #include "testing/agent/agent_process.h"

@@ -2,7 +2,7 @@
 // com_service end to end: the service on a thread of its own with the host
 // window as its log, a private root whose base folder C:\Tolmira holds the
 // db.ini of the test database, and the MASTER repository \\localhost\rep.
-#include "services/comms/tests/comms_test_support.h"
+#include "testing/comms/comms_test_support.h"
 
 class ComServiceTest : public CommsDbTest {
  protected:

@@ -11,7 +11,7 @@
 #include "platform/registry/registry.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/realtime/DiscoveryPass.h"
-#include "services/comms/tests/comms_test_support.h"
+#include "testing/comms/comms_test_support.h"
 #include "services/ipclient/brantock_globals.h"
 #include "testing/agent/agent_process.h"
 

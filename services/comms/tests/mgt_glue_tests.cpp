@@ -19,7 +19,7 @@
 #include "services/comms/ComServiceState.h"
 #include "services/comms/realtime/DiscoveryPass.h"
 #include "services/comms/mgt/MgtGlue.h"
-#include "services/comms/tests/comms_test_support.h"
+#include "testing/comms/comms_test_support.h"
 #include "services/ipclient/brantock_globals.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/text/text.h"
 #include "services/comms/ComServiceState.h"
 #include "services/comms/RepositoryShare.h"
-#include "services/comms/tests/comms_test_support.h"
+#include "testing/comms/comms_test_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "services/comms/ComServiceState.h"
-#include "services/comms/tests/comms_test_support.h"
+#include "testing/comms/comms_test_support.h"
 #include "services/ipclient/brantock_globals.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "console/dialogs/sheet/PageClientProperties4.h"
 #include "console/dialogs/sheet/SheetClientProperties.h"
 #include "console/scope/ComponentData.h"
-#include "console/scope/tests/scope_fixture.h"
+#include "testing/console/scope_fixture.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/odbc/connect/connection_string.h"
 #include "platform/registry/registry.h"

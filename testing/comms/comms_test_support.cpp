@@ -1,4 +1,4 @@
-#include "services/comms/tests/comms_test_support.h"
+#include "testing/comms/comms_test_support.h"
 
 #include <fcntl.h>
 #include <sched.h>
