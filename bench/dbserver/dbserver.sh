@@ -74,7 +74,7 @@ dbserver_client_list() {
     bare+=("$("dbserver_bare_$engine")")
   done
   bench_report "client-list-$engine" ms "${ours[@]}" -- "${bare[@]}"
-  echo "  through the same ODBC driver without the server: ${odbc[*]} ms"
+  bench_report "  the query through the same ODBC driver, without the server" ms "${ours[@]}" -- "${odbc[@]}"
 }
 
 dbserver_distribution() {
