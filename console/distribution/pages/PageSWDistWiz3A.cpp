@@ -45,6 +45,8 @@ CPageSWDistWiz3A::CPageSWDistWiz3A(CSheetSWDistWiz& sheet) : CDistWizPage(sheet,
   m_tree = new CTreeCtrlX(this);
   m_tree->setObjectName("tree");
   tolmira::ui::SetControlId(m_tree, IDC_EXCLUSION_TREE);
+  // The exclusions are one level: no room kept for branches.
+  m_tree->setRootIsDecorated(false);
   m_layout->addWidget(m_tree);
 }
 

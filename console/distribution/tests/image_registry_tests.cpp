@@ -250,6 +250,24 @@ TEST_P(ImageRegistryPage, ACopyBrokenHalfWayLeavesThePackageAsItWas) {
   EXPECT_TRUE(Pending().empty());
 }
 
+// A package whose folder is gone is not copied: nothing is made.
+TEST_P(ImageRegistryPage, APackageWithoutItsFolderIsNotCopied) {
+  fs::remove_all(share_ / "Image");
+  RunWizard([&] {
+    ChooseUpToTheClientPage(L"Office", L"Image", L"North");
+    ASSERT_EQ(CurrentPage(), 367);
+    Click(ui::ID_WIZNEXT);
+    EXPECT_EQ(CurrentPage(), 367);
+    EXPECT_FALSE(sheet_->m_bImageCopyMade);
+  });
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, L"The source script file (\\\\localhost\\rep\\Image.tsp) or folder "
+                            L"(\\\\localhost\\rep\\Image) does not exist.");
+  EXPECT_EQ(boxes_[0].caption, L"Tolmira Error");
+  EXPECT_EQ(ShareEntries(), (std::set<std::string>{"Image.tsp", "Writer.tsp"}));
+  EXPECT_TRUE(HiddenPackages().empty());
+}
+
 // A configurable image dropped on a group starts at the image page, which
 // offers Next only; Back from the client page removes the copy, and the
 // next Next makes a new one.
