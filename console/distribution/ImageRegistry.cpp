@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <filesystem>
 
 #include "console/util/system/LoggedOnUser.h"
 #include "console/util/system/RegistrySettings.h"
 #include "console/util/text/NameChecks.h"
 #include "platform/fs/files/file_content.h"
+#include "platform/fs/paths/path_map.h"
 #include "platform/profile/ini_encoding.h"
 
 namespace quillane::distribution {
@@ -83,6 +85,19 @@ bool IsPlainName(std::wstring_view name) {
 bool IsPathBelow(std::wstring_view path) {
   return !path.empty() && path.find(L"..") == std::wstring_view::npos &&
          kSeparators.find(path.front()) == std::wstring_view::npos && path.find(L':') == std::wstring_view::npos;
+}
+
+bool LiesInside(const tolmira::fs::PathText& file, const tolmira::fs::PathText& folder) {
+  const auto mappedFile = tolmira::fs::map_path(file);
+  const auto mappedFolder = tolmira::fs::map_path(folder);
+  if (!mappedFile || !mappedFolder) return false;
+  std::error_code error;
+  const std::filesystem::path inner = std::filesystem::weakly_canonical(*mappedFile, error);
+  if (error) return false;
+  const std::filesystem::path outer = std::filesystem::weakly_canonical(*mappedFolder, error);
+  if (error) return false;
+  const auto [outerEnd, innerRest] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  return outerEnd == outer.end() && innerRest != inner.end();
 }
 
 std::wstring ImageRepositoryFolder(std::wstring masterPath) {

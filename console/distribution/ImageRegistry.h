@@ -49,6 +49,9 @@ bool IsPlainName(std::wstring_view name);
 // rooted, no drive.
 bool IsPathBelow(std::wstring_view path);
 
+// Whether the file, its links followed, lies inside the folder.
+bool LiesInside(const tolmira::fs::PathText& file, const tolmira::fs::PathText& folder);
+
 // The folder the image's registry files are read from and written to: the
 // local repository folder of the Install key when the MASTER path names
 // this computer and that value is a local path, else the MASTER path; it

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/distribution/ImageFilter.h"
 #include "console/distribution/pages/DistWizPage.h"
 
 class QRadioButton;
@@ -43,6 +44,9 @@ class CPageSWDistWiz3A : public CDistWizPage {
   // choice; the registry file's path inside the package folder in
   // `registryFile`.
   bool RewriteConfigLine(const std::wstring& copyScript, std::wstring& registryFile);
+  // The paths the filter gets: the copy's registry file, taken afresh from
+  // the package's, and the exclusion template.
+  bool PrepareRegistryFiles(const std::wstring& registryFile, FilterPaths& paths);
   bool RegisterCopy(const std::wstring& copyScript);
   void Warn(const std::wstring& text);
 

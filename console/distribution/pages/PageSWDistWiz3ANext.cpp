@@ -15,6 +15,7 @@
 #include "console/util/system/RegistrySettings.h"
 #include "console/util/system/WinEx.h"
 #include "console/util/text/NameChecks.h"
+#include "platform/fs/files/file_copy.h"
 #include "platform/text/format.h"
 
 namespace quillane::distribution {
@@ -52,17 +53,39 @@ bool CPageSWDistWiz3A::CustomizeImageCopy() {
     if (!reported) Warn(kNoCustomScriptText);
     return false;
   }
-  FilterPaths paths;
   std::wstring registryFile;
-  if (!RewriteConfigLine(copyScript, registryFile)) return false;
-  const std::wstring repository = ImageRepositoryFolder(m_sheet.GetMasterPath());
-  paths.input = repository + m_sheet.GetPackageBaseName() + L"\\" + registryFile;
-  if (!FileExists(paths.input)) {
-    Warn(tolmira::text::format(kNoInputFileText, paths.input));
+  FilterPaths paths;
+  if (!RewriteConfigLine(copyScript, registryFile) || !PrepareRegistryFiles(registryFile, paths)) return false;
+  std::vector<std::wstring> exclusions;
+  for (const QString& name : ticked) exclusions.push_back(name.toStdWString());
+  const FilterRun run = RunRegistryFilter(paths, exclusions);
+  if (run.returned != 1) {
+    Warn(FilterFailureText(LoadConsoleString(IDS_PRODUCT_NAME), run, paths));
     return false;
   }
-  // The copied folder already holds a copy of the input file there.
-  paths.output = repository + m_sheet.GetImageCopyFolderName() + L"\\" + registryFile;
+  return RegisterCopy(copyScript);
+}
+
+bool CPageSWDistWiz3A::PrepareRegistryFiles(const std::wstring& registryFile, FilterPaths& paths) {
+  const std::wstring repository = ImageRepositoryFolder(m_sheet.GetMasterPath());
+  const std::wstring packageFolder = repository + m_sheet.GetPackageBaseName();
+  const std::wstring packageFile = packageFolder + L"\\" + registryFile;
+  if (!FileExists(packageFile)) {
+    Warn(tolmira::text::format(kNoInputFileText, packageFile));
+    return false;
+  }
+  // The filter mends the file it reads in place, so it reads the copy's
+  // file, taken afresh from the package's own each time: the package stays
+  // as it is, and a Next run again filters the package's file, not the
+  // last result. Links must not lead out of either folder.
+  const std::wstring copyFolder = repository + m_sheet.GetImageCopyFolderName();
+  paths.output = copyFolder + L"\\" + registryFile;
+  paths.input = paths.output;
+  if (!LiesInside(packageFile, packageFolder) || !LiesInside(paths.output, copyFolder) ||
+      tolmira::fs::copy_with_progress(packageFile, paths.output) != ERROR_SUCCESS) {
+    Warn(kNoCustomScriptText);
+    return false;
+  }
   std::wstring baseDir;
   if (!RegQueryString(tolmira::registry::HKEY_LOCAL_MACHINE, kProductKey, kBaseDir, baseDir)) {
     Warn(kRegistryReadText);
@@ -73,14 +96,7 @@ bool CPageSWDistWiz3A::CustomizeImageCopy() {
     Warn(kNoCustomScriptText);
     return false;
   }
-  std::vector<std::wstring> exclusions;
-  for (const QString& name : ticked) exclusions.push_back(name.toStdWString());
-  const FilterRun run = RunRegistryFilter(paths, exclusions);
-  if (run.returned != 1) {
-    Warn(FilterFailureText(LoadConsoleString(IDS_PRODUCT_NAME), run, paths));
-    return false;
-  }
-  return RegisterCopy(copyScript);
+  return true;
 }
 
 bool CPageSWDistWiz3A::RewriteConfigLine(const std::wstring& copyScript, std::wstring& registryFile) {

@@ -86,6 +86,7 @@ class ImageRegistryPage : public DistributionWizardTest {
   // Next on the image page is refused with the one warning, and nothing is
   // left on the share or anywhere above it.
   void ExpectNextRefused() {
+    const std::set<std::string> before = ShareEntries();
     RunWizard([&] {
       ChooseUpToTheClientPage(L"Office", L"Image", L"North");
       ASSERT_EQ(CurrentPage(), 367);
@@ -94,7 +95,7 @@ class ImageRegistryPage : public DistributionWizardTest {
     });
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text, L"Could not create a customized replacement script.");
-    EXPECT_EQ(ShareEntries(), (std::set<std::string>{"Image", "Image.tsp", "Writer.tsp", "sub"}));
+    EXPECT_EQ(ShareEntries(), before);
     EXPECT_FALSE(fs::exists(root_.path() / "shares" / "victim.reg"));
     EXPECT_TRUE(HiddenPackages().empty());
   }
@@ -224,6 +225,60 @@ TEST_P(ImageRegistryPage, AScriptFileOutsideTheRepositoryFolderIsRefused) {
   fs::create_directories(share_ / "sub");
   db().execute(L"UPDATE SWPKGS SET SCRIPTFILE = 'sub\\..\\Image.tsp' WHERE SWPKGNAM = 'Image'");
   ExpectNextRefused();
+}
+
+// The package's registry file is a link to a file outside the repository:
+// its copy would be read from there and written back there.
+TEST_P(ImageRegistryPage, ARegistryFileLinkedOutOfThePackageIsRefused) {
+  const fs::path outside = root_.path() / "outside.reg";
+  WriteFileContent(outside, InputRegistry());
+  fs::remove(share_ / "Image" / "settings.reg");
+  fs::create_symlink(outside, share_ / "Image" / "settings.reg");
+  ExpectNextRefused();
+  EXPECT_EQ(ReadFileContent(outside), InputRegistry());
+}
+
+// A Next that failed after the filter ran is run again with another
+// choice: the copy's registry file is filtered afresh from the package's,
+// and the package's own file, which lacks the header the filter mends in,
+// is left as it was.
+TEST_P(ImageRegistryPage, ANextRunAgainFiltersThePackagesOwnFile) {
+  WritePackage("Image.tsp", kConfigLine);  // no operating system
+  const std::string headerless =
+      "\xFF\xFE" + tolmira::text::to_utf16le_bytes(L"\r\n[HKEY_LOCAL_MACHINE\\Software\\Vendor\\A]\r\n"
+                                                  L"\"Color\"=\"red\"\r\n\"Size\"=dword:00000003\r\n\r\n"
+                                                  L"[HKEY_LOCAL_MACHINE\\Software\\Vendor\\B]\r\n\"Gone\"=\"1\"\r\n");
+  WriteFileContent(share_ / "Image" / "settings.reg", headerless);
+  std::wstring filtered;
+  std::string script;
+  RunWizard([&] {
+    ChooseUpToTheClientPage(L"Office", L"Image", L"North");
+    ASSERT_EQ(CurrentPage(), 367);
+    Tick(2);
+    Click(ui::ID_WIZNEXT);
+    ASSERT_EQ(CurrentPage(), 367);
+    const fs::path copy = share_ / tolmira::text::narrow(sheet_->GetImageCopyFolderName());
+    EXPECT_EQ(tarnwicke_testing::RegistryText(ReadFileContent(copy / "settings.reg")).find(L"\"Gone\""),
+              std::wstring::npos)
+        << "Keys was ticked";
+    // The administrator gives the copy an operating system and unticks Keys.
+    std::string text = ReadFileContent(copy.string() + ".scr");
+    text.insert(text.find("[Script]"), "OS=XP\r\n");
+    WriteFileContent(copy.string() + ".scr", text);
+    CTreeCtrlX::SetState(Exclusions()->topLevelItem(2), CTreeCtrlX::kUnchecked);
+    Click(ui::ID_WIZNEXT);
+    EXPECT_EQ(CurrentPage(), 344);
+    filtered = tarnwicke_testing::RegistryText(ReadFileContent(copy / "settings.reg"));
+    script = ReadFileContent(copy.string() + ".scr");
+  });
+  EXPECT_NE(filtered.find(L"\"Gone\"=\"1\""), std::wstring::npos) << tolmira::text::narrow(filtered);
+  EXPECT_NE(filtered.find(L"\"Size\"=dword:00000003"), std::wstring::npos) << tolmira::text::narrow(filtered);
+  EXPECT_EQ(filtered.find(L"\"Color\""), std::wstring::npos) << "Paint stays ticked";
+  EXPECT_NE(script.find(std::string(kConfigLine) + " \"REPLACE\"\r\n"), std::string::npos) << script;
+  EXPECT_EQ(ReadFileContent(share_ / "Image" / "settings.reg"), headerless);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_TRUE(boxes_[0].text.starts_with(L"The Operating System of image '\\\\localhost\\rep\\Image"))
+      << tolmira::text::narrow(boxes_[0].text);
 }
 
 TEST_P(ImageRegistryPage, ACopyBrokenHalfWayLeavesThePackageAsItWas) {
