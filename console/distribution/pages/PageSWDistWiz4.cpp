@@ -127,7 +127,8 @@ int CPageSWDistWiz4::OnWizardNext() {
     if (Accepts(client, platformType)) m_sheet.AddTargetClient(client);
   }
   if (m_sheet.m_clients.empty()) return tolmira::ui::kWizardStay;
-  // The image copy lives in the MASTER repository only.
+  // The image copy was made in the MASTER repository just now: no remote
+  // repository is checked for it.
   if (m_sheet.m_bImageCopyMade) return IDD_SWDISTWIZ8;
   return RepositoryPage();
 }

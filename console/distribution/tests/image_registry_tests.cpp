@@ -16,6 +16,7 @@
 #include "console/distribution/tests/distribution_fixture.h"
 #include "console/tree/NodeTypes.h"
 #include "console/util/system/RegistrySettings.h"
+#include "testing/db/refused_writes.h"
 #include "testing/file_contents.h"
 #include "testing/mgmt/filter_library.h"
 
@@ -163,6 +164,29 @@ TEST_P(ImageRegistryPage, TheFilteredCopyIsDistributedInPlaceOfThePackage) {
   std::vector<PendingRow> expected = NorthRows(L"DEMAND");
   for (PendingRow& row : expected) row.package = copy;
   EXPECT_EQ(Pending(), expected);
+}
+
+// No pending update could be made: nothing names the copy, and the Create
+// step removes its files (its hidden row stays).
+TEST_P(ImageRegistryPage, ACopyNoUpdateNamesIsRemovedByTheCreateStep) {
+  tolmira::testing::refuse_writes(db(), engine(), L"refuse_updates", L"INSERT", L"PENDING", L"No updates today");
+  std::wstring copy;
+  RunWizard([&] {
+    ChooseUpToTheClientPage(L"Office", L"Image", L"North");
+    Click(ui::ID_WIZNEXT);
+    ASSERT_EQ(CurrentPage(), 344);
+    copy = sheet_->GetImageCopyFolderName();
+    EXPECT_TRUE(fs::exists(share_ / tolmira::text::narrow(copy)));
+    Page("pageSWDistWiz4")->findChild<QPushButton*>("selectAll")->click();
+    Click(ui::ID_WIZNEXT);
+    Click(ui::ID_WIZNEXT);
+    Click(ui::ID_WIZNEXT);
+    Click(ui::ID_WIZFINISH);
+  });
+  EXPECT_EQ(boxes_.size(), 3u) << "one refusal a client";
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_EQ(ShareEntries(), (std::set<std::string>{"Image", "Image.tsp", "Writer.tsp"}));
+  EXPECT_EQ(HiddenPackages(), std::vector<std::wstring>{copy});
 }
 
 TEST_P(ImageRegistryPage, AFailedNextKeepsTheCopyUntilCancel) {
