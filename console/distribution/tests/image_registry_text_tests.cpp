@@ -102,14 +102,13 @@ TEST(ImageRepository, TheLocalFolderStandsForThisComputersShare) {
   ASSERT_TRUE(GetLocalComputerName(computer));
   const std::wstring here = L"\\\\" + computer + L"\\rep";
   EXPECT_EQ(ImageRepositoryFolder(here), here + L"\\") << "no local folder recorded";
-  ASSERT_EQ(tolmira::registry::write_string(HKEY_LOCAL_MACHINE, kInstallKey, kSoftwareRepositoryDirectory,
-                                            L"D:\\Repository"),
-            ERROR_SUCCESS);
+  const auto recordLocalFolder = [](const wchar_t* folder) {
+    return tolmira::registry::write_string(HKEY_LOCAL_MACHINE, kInstallKey, kSoftwareRepositoryDirectory, folder);
+  };
+  ASSERT_EQ(recordLocalFolder(L"D:\\Repository"), ERROR_SUCCESS);
   EXPECT_EQ(ImageRepositoryFolder(here + L"\\"), L"D:\\Repository\\");
   EXPECT_EQ(ImageRepositoryFolder(L"\\\\elsewhere\\rep\\"), L"\\\\elsewhere\\rep\\");
-  ASSERT_EQ(tolmira::registry::write_string(HKEY_LOCAL_MACHINE, kInstallKey, kSoftwareRepositoryDirectory,
-                                            L"\\\\other\\rep"),
-            ERROR_SUCCESS);
+  ASSERT_EQ(recordLocalFolder(L"\\\\other\\rep"), ERROR_SUCCESS);
   EXPECT_EQ(ImageRepositoryFolder(here), here + L"\\") << "not a local path";
 }
 
