@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "testing/file_contents.h"
 #include "testing/process/eventually.h"

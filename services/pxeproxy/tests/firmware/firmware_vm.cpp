@@ -28,7 +28,8 @@ std::vector<std::string> FirmwareArguments(Firmware firmware) {
     case Firmware::ovmf:
       // An empty romfile keeps iPXE's UEFI driver off the card, so that
       // OVMF's own network stack and PXE client boot it.
-      return {"-bios", kOvmf, "-device", std::string("virtio-net-pci,netdev=boot,mac=") + kMac + ",romfile=,bootindex=0"};
+      return {"-bios", kOvmf, "-device",
+              std::string("virtio-net-pci,netdev=boot,mac=") + kMac + ",romfile=,bootindex=0"};
   }
   return {};
 }

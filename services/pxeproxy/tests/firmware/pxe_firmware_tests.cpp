@@ -70,7 +70,8 @@ class PxeFirmwareBoot : public ::testing::TestWithParam<Firmware> {
         "INSERT INTO CLIENTS (CLMACADD) VALUES ('" + mac + "');"
         "INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SCRIPTFILE) VALUES ('Reimage', 'Images', 'Reimage.tsp');"
         "INSERT INTO PENDING (CLMACADD, SWPKGNAM, \"ORDER\", UPDTYPE, CRTDATETIME, CRTUSER, STATUS, TIMESTRIED, "
-        "MAXPOST) VALUES ('" + mac + "', 'Reimage', 1, 'BOOT', datetime('now', 'localtime'), 'admin', 'PENDING', 0, 2);";
+        "MAXPOST) VALUES ('" + mac + "', 'Reimage', 1, 'BOOT', datetime('now', 'localtime'), 'admin', 'PENDING', "
+        "0, 2);";
     const auto outcome =
         tolmira::testing::run_command("/usr/bin/sqlite3", {(root_.path() / "data" / "tolmira.db").string(), sql});
     ASSERT_EQ(outcome.status, 0) << outcome.output;
