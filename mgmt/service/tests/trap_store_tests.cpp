@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mgmt/service/trap/ProcessTrap.h"
@@ -147,6 +148,24 @@ TEST(TrapQueue, HoldsTrapsInOrderAndRefusesOneWhenFull) {
   }
   ASSERT_TRUE(queue.DequeueTrap(out));
   EXPECT_FALSE(queue.DequeueTrap(out));
+}
+
+TEST(TrapQueue, AwaitTrapHandsOutTheQueuedTrapsAndEndsOnceClosed) {
+  TrapQueue queue;
+  tolmira::snmp::Trap trap;
+  trap.specificTrap = 7;
+  ASSERT_TRUE(queue.EnqueueTrap(trap));
+  tolmira::snmp::Trap out;
+  ASSERT_TRUE(queue.AwaitTrap(out));
+  EXPECT_EQ(out.specificTrap, 7);
+
+  bool taken = true;
+  std::thread waiter([&] { taken = queue.AwaitTrap(out); });
+  queue.Close();
+  waiter.join();
+  EXPECT_FALSE(taken);
+  ASSERT_TRUE(queue.EnqueueTrap(trap));
+  EXPECT_FALSE(queue.AwaitTrap(out));  // closed: queued traps are no longer handed out
 }
 
 TEST(ExtendedTrapCode, ComesFromTheBindingOfTheEnterpriseTrap) {

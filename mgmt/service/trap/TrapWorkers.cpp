@@ -1,0 +1,57 @@
+#include "mgmt/service/trap/TrapWorkers.h"
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <utility>
+
+#include "mgmt/service/trap/ProcessTrap.h"
+#include "mgmt/snmp/log/ManagementLog.h"
+
+namespace {
+
+std::uint32_t AgentOf(const tolmira::snmp::Trap& trap) {
+  std::uint32_t address = 0;
+  std::memcpy(&address, trap.agentAddress.octets.data(), sizeof address);
+  return address;
+}
+
+}  // namespace
+
+TrapWorkers::TrapWorkers(std::function<void()> processed) : processed_(std::move(processed)) {
+  for (std::size_t i = 0; i < kWorkers; ++i) workers_.push_back(std::make_unique<Worker>());
+  try {
+    for (const auto& worker : workers_) worker->thread = std::thread([this, &worker = *worker] { Run(worker); });
+  } catch (...) {
+    Stop();
+    throw;
+  }
+}
+
+TrapWorkers::~TrapWorkers() { Stop(); }
+
+std::size_t TrapWorkers::WorkerOf(std::uint32_t agent) {
+  // Neighbouring addresses, as a site's terminals have, go to neighbouring
+  // workers.
+  return ntohl(agent) % kWorkers;
+}
+
+bool TrapWorkers::Dispatch(const tolmira::snmp::Trap& trap) {
+  return workers_[WorkerOf(AgentOf(trap))]->queue.EnqueueTrap(trap);
+}
+
+void TrapWorkers::Stop() {
+  for (const auto& worker : workers_) worker->queue.Close();
+  for (const auto& worker : workers_) {
+    if (worker->thread.joinable()) worker->thread.join();
+  }
+}
+
+void TrapWorkers::Run(Worker& worker) {
+  tolmira::snmp::Trap trap;
+  while (worker.queue.AwaitTrap(trap)) {
+    DebugLog("Dequeueing Trap");
+    ProcessTrap(trap.genericTrap, trap.specificTrap, AgentOf(trap), trap.bindings);
+    processed_();
+  }
+}
