@@ -80,6 +80,13 @@ class TrapServiceTest : public hovlet_testing::HovletTest {
     return TrapListenerReceiveBuffer() / kQueuedDatagramBytes;
   }
 
+  // An enterprise trap 6/7 of the agent with the code, from the sender.
+  int SendTrap(tolmira::net::UdpSocket& sender, const std::array<std::uint8_t, 4>& agent, std::int32_t code) const {
+    const std::string message = tolmira::testing::EnterpriseTrapMessage(agent, code);
+    return sender.send_to(tolmira::net::kLoopback, port_,
+                          std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size()));
+  }
+
   std::uint16_t port_ = 0;
   std::unique_ptr<hovlet_testing::RunningService> service_;
 };
@@ -150,10 +157,7 @@ TEST_F(TrapServiceTest, ABurstOfTenThousandTrapsIsStoredWhole) {
     if (sent >= window && ProgramTrapStore()->Sequence() <= sent - window) {
       ASSERT_TRUE(AwaitStored(sent - window + 1)) << ProgramTrapStore()->Sequence() << " stored of " << sent;
     }
-    const std::string message = tolmira::testing::EnterpriseTrapMessage({127, 0, 0, 2}, n);
-    ASSERT_EQ(sender.send_to(tolmira::net::kLoopback, port_,
-                             std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size())),
-              0);
+    ASSERT_EQ(SendTrap(sender, {127, 0, 0, 2}, n), 0);
   }
   ASSERT_TRUE(AwaitStored(kBurst)) << ProgramTrapStore()->Sequence() << " stored";
 
@@ -177,14 +181,9 @@ TEST_F(TrapServiceTest, TrapsOfOneSenderAreStoredInTheOrderReceived) {
   tolmira::net::UdpSocket b;
   ASSERT_EQ(a.bind(*tolmira::net::parse_ipv4(kUnitA), 0), 0);
   ASSERT_EQ(b.bind(*tolmira::net::parse_ipv4(kUnitB), 0), 0);
-  const auto send = [&](tolmira::net::UdpSocket& sender, std::array<std::uint8_t, 4> agent, int code) {
-    const std::string message = tolmira::testing::EnterpriseTrapMessage(agent, code);
-    return sender.send_to(tolmira::net::kLoopback, port_,
-                          std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size()));
-  };
   for (int n = 0; n < kEach; ++n) {
-    ASSERT_EQ(send(a, {127, 0, 0, 2}, n), 0);
-    ASSERT_EQ(send(b, {127, 0, 0, 3}, kEach + n), 0);
+    ASSERT_EQ(SendTrap(a, {127, 0, 0, 2}, n), 0);
+    ASSERT_EQ(SendTrap(b, {127, 0, 0, 3}, kEach + n), 0);
   }
   ASSERT_TRUE(AwaitStored(2 * kEach)) << ProgramTrapStore()->Sequence() << " stored";
 
@@ -210,6 +209,33 @@ TEST_F(TrapServiceTest, ASenderThatDoesNotAnswerHoldsUpNoOtherSender) {
   EXPECT_EQ(TrapsOf(kMacB).size(), 1u);
   ASSERT_TRUE(WaitTrapsDealtWith(2, kStoreWait));
   EXPECT_EQ(ProgramTrapStore()->Sequence(), 1u);
+}
+
+// While a worker waits on a sender that does not answer, the traps of
+// another sender of that worker queue up behind it; the worker then asks
+// that sender for its MAC once for all of them (once more at most, for
+// those that it took together with the silent sender's trap).
+TEST_F(TrapServiceTest, TrapsOfOneSenderThatWaitedTogetherShareOneQueryForItsMac) {
+  constexpr const char* kSilent = "127.0.0.18";
+  ASSERT_EQ(TrapWorkers::WorkerOf(Address(kSilent)), TrapWorkers::WorkerOf(Address(kUnitA)));
+  ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
+  tolmira::net::UdpSocket a;
+  tolmira::net::UdpSocket silent;
+  ASSERT_EQ(a.bind(*tolmira::net::parse_ipv4(kUnitA), 0), 0);
+  ASSERT_EQ(silent.bind(*tolmira::net::parse_ipv4(kSilent), 0), 0);
+  ASSERT_EQ(SendTrap(a, {127, 0, 0, 2}, 0), 0);
+  ASSERT_TRUE(AwaitStored(1));
+  const std::uint64_t getsOfOneQuery = sim_->counters(kUnitA)["gets"];
+  ASSERT_GT(getsOfOneQuery, 0u);
+
+  constexpr int kQueued = 20;
+  ASSERT_EQ(SendTrap(silent, {127, 0, 0, 18}, 0), 0);
+  for (int n = 1; n <= kQueued; ++n) ASSERT_EQ(SendTrap(a, {127, 0, 0, 2}, n), 0);
+  ASSERT_TRUE(AwaitStored(1 + kQueued));
+  EXPECT_LE(sim_->counters(kUnitA)["gets"] - getsOfOneQuery, 2 * getsOfOneQuery);
+  const std::vector<TrapEntry> entries = TrapsOf(kMacA);
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(1 + kQueued));
+  for (int i = 0; i <= kQueued; ++i) EXPECT_EQ(entries[i].extended, kQueued - i);  // newest first
 }
 
 TEST_F(TrapServiceTest, APausedListenerTakesTheWaitingTrapsWhenContinued) {

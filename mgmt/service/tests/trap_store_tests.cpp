@@ -150,22 +150,27 @@ TEST(TrapQueue, HoldsTrapsInOrderAndRefusesOneWhenFull) {
   EXPECT_FALSE(queue.DequeueTrap(out));
 }
 
-TEST(TrapQueue, AwaitTrapHandsOutTheQueuedTrapsAndEndsOnceClosed) {
+TEST(TrapQueue, AwaitTrapsHandsOutEveryQueuedTrapAndEndsOnceClosed) {
   TrapQueue queue;
   tolmira::snmp::Trap trap;
-  trap.specificTrap = 7;
-  ASSERT_TRUE(queue.EnqueueTrap(trap));
-  tolmira::snmp::Trap out;
-  ASSERT_TRUE(queue.AwaitTrap(out));
-  EXPECT_EQ(out.specificTrap, 7);
+  for (LONG specific : {7, 8}) {
+    trap.specificTrap = specific;
+    ASSERT_TRUE(queue.EnqueueTrap(trap));
+  }
+  std::vector<tolmira::snmp::Trap> out;
+  ASSERT_TRUE(queue.AwaitTraps(out));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].specificTrap, 7);
+  EXPECT_EQ(out[1].specificTrap, 8);
+  EXPECT_FALSE(queue.DequeueTrap(trap));  // all were taken
 
   bool taken = true;
-  std::thread waiter([&] { taken = queue.AwaitTrap(out); });
+  std::thread waiter([&] { taken = queue.AwaitTraps(out); });
   queue.Close();
   waiter.join();
   EXPECT_FALSE(taken);
   ASSERT_TRUE(queue.EnqueueTrap(trap));
-  EXPECT_FALSE(queue.AwaitTrap(out));  // closed: queued traps are no longer handed out
+  EXPECT_FALSE(queue.AwaitTraps(out));  // closed: queued traps are no longer handed out
 }
 
 TEST(ExtendedTrapCode, ComesFromTheBindingOfTheEnterpriseTrap) {

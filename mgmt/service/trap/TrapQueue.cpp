@@ -21,10 +21,13 @@ bool TrapQueue::DequeueTrap(tolmira::snmp::Trap& trap) {
   return TakeOldest(trap);
 }
 
-bool TrapQueue::AwaitTrap(tolmira::snmp::Trap& trap) {
+bool TrapQueue::AwaitTraps(std::vector<tolmira::snmp::Trap>& traps) {
+  traps.clear();
   std::unique_lock guard(lock_);
   filled_.wait(guard, [&] { return closed_ || read_ != write_; });
-  return !closed_ && TakeOldest(trap);
+  if (closed_) return false;
+  for (tolmira::snmp::Trap trap; TakeOldest(trap);) traps.push_back(std::move(trap));
+  return true;
 }
 
 void TrapQueue::Close() {

@@ -18,15 +18,16 @@ class TrapQueue {
 
   TrapQueue();
 
-  // Copies the trap into the write slot and wakes a waiting AwaitTrap:
+  // Copies the trap into the write slot and wakes a waiting AwaitTraps:
   // false when the queue is full.
   bool EnqueueTrap(const tolmira::snmp::Trap& trap);
   // Moves the oldest trap out: false when the queue is empty.
   bool DequeueTrap(tolmira::snmp::Trap& trap);
-  // Moves the oldest trap out, waiting while the queue is empty: false once
-  // the queue is closed (the traps still queued then are not handed out).
-  bool AwaitTrap(tolmira::snmp::Trap& trap);
-  // Ends every wait of AwaitTrap, now and later.
+  // Moves every queued trap out, oldest first, waiting while the queue is
+  // empty: false once the queue is closed (the traps still queued then are
+  // not handed out).
+  bool AwaitTraps(std::vector<tolmira::snmp::Trap>& traps);
+  // Ends every wait of AwaitTraps, now and later.
   void Close();
 
  private:

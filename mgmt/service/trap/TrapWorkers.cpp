@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "mgmt/service/trap/ProcessTrap.h"
@@ -48,10 +49,17 @@ void TrapWorkers::Stop() {
 }
 
 void TrapWorkers::Run(Worker& worker) {
-  tolmira::snmp::Trap trap;
-  while (worker.queue.AwaitTrap(trap)) {
-    DebugLog("Dequeueing Trap");
-    ProcessTrap(trap.genericTrap, trap.specificTrap, AgentOf(trap), trap.bindings);
-    processed_();
+  std::vector<tolmira::snmp::Trap> waiting;
+  while (worker.queue.AwaitTraps(waiting)) {
+    // The traps that waited together, in the order received; each sender
+    // among them is asked for its MAC once.
+    std::unordered_map<std::uint32_t, SenderMac> senders;
+    for (const tolmira::snmp::Trap& trap : waiting) {
+      DebugLog("Dequeueing Trap");
+      const std::uint32_t address = AgentOf(trap);
+      SenderMac& sender = senders.try_emplace(address, address).first->second;
+      ProcessTrap(trap.genericTrap, trap.specificTrap, address, trap.bindings, sender);
+      processed_();
+    }
   }
 }

@@ -5,7 +5,8 @@
 // holds up only the traps behind it in its worker's queue. The traps of one
 // sender always go to the same worker, through that worker's queue, so
 // they are stored in the order they were received; traps of different
-// senders are processed side by side.
+// senders are processed side by side. A worker takes every trap waiting in
+// its queue at once and asks each of their senders once (SenderMac).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
