@@ -42,6 +42,7 @@ bool TrapWorkers::Dispatch(const tolmira::snmp::Trap& trap) {
 }
 
 void TrapWorkers::Stop() {
+  stopping_ = true;
   for (const auto& worker : workers_) worker->queue.Close();
   for (const auto& worker : workers_) {
     if (worker->thread.joinable()) worker->thread.join();
@@ -55,6 +56,7 @@ void TrapWorkers::Run(Worker& worker) {
     // among them is asked for its MAC once.
     std::unordered_map<std::uint32_t, SenderMac> senders;
     for (const tolmira::snmp::Trap& trap : waiting) {
+      if (stopping_) return;
       DebugLog("Dequeueing Trap");
       const std::uint32_t address = AgentOf(trap);
       SenderMac& sender = senders.try_emplace(address, address).first->second;

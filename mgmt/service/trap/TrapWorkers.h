@@ -7,6 +7,7 @@
 // they are stored in the order they were received; traps of different
 // senders are processed side by side. A worker takes every trap waiting in
 // its queue at once and asks each of their senders once (SenderMac).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,8 +26,8 @@ class TrapWorkers {
   // it has processed, stored or not. Throws std::system_error when a
   // thread cannot be created (the workers already started are ended).
   explicit TrapWorkers(std::function<void()> processed);
-  // Ends the workers once they have finished the trap in hand; traps still
-  // queued are dropped.
+  // Ends the workers once they have finished the trap in hand; the traps
+  // still waiting are dropped.
   ~TrapWorkers();
   TrapWorkers(const TrapWorkers&) = delete;
   TrapWorkers& operator=(const TrapWorkers&) = delete;
@@ -48,5 +49,6 @@ class TrapWorkers {
   void Run(Worker& worker);
 
   std::function<void()> processed_;
+  std::atomic<bool> stopping_ = false;
   std::vector<std::unique_ptr<Worker>> workers_;
 };
