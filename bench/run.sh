@@ -22,8 +22,9 @@ source bench/lib/netns.sh
 source bench/lib/report.sh
 work=$(mktemp -d)
 cleanup() {
-  # A benchmark that started a database cluster stops it.
+  # A benchmark that started a database cluster or simulated terminals stops them.
   if declare -F pxe_postgresql_stop >/dev/null; then pxe_postgresql_stop; fi
+  if declare -F trap_terminals_stop >/dev/null; then trap_terminals_stop; fi
   bench_netns_down
   rm -rf "$work"
 }

@@ -18,6 +18,7 @@ trap_termsims=4
 # tolmira-bench-trap-service of another build (main's, say), to measure
 # before a change.
 trap_ours=${BENCH_TRAP_OURS:-$release/bin/tolmira-bench-trap-service}
+trap_termsim_pids=()
 
 # The terminals: $trap_senders addresses on the client side, served by
 # $trap_termsims simulators.
@@ -41,9 +42,12 @@ trap_terminals_start() {
   done
 }
 
+# Also run.sh's clean-up after a failure: nothing when none run.
 trap_terminals_stop() {
-  kill -TERM "${trap_termsim_pids[@]}"
+  [ "${#trap_termsim_pids[@]}" -gt 0 ] || return 0
+  kill -TERM "${trap_termsim_pids[@]}" 2>/dev/null || true
   wait "${trap_termsim_pids[@]}" || true
+  trap_termsim_pids=()
 }
 
 # Starts a receiver in the server namespace, its stored traps one line each
@@ -66,7 +70,7 @@ trap_start() {
 }
 
 trap_stop() {
-  kill -TERM "$trap_receiver"
+  kill -TERM "$trap_receiver" 2>/dev/null || true
   wait "$trap_receiver" || true
 }
 
