@@ -32,6 +32,9 @@ struct Statement::State {
   std::vector<ParameterBuffer> parameters;
   std::vector<std::wstring> names;
   std::vector<std::optional<std::wstring>> row;
+  // Where SQLGetData writes a cell: allocated on the first fetch and kept,
+  // since a listing reads hundreds of thousands of cells.
+  std::u16string chunk;
   bool has_row = false;
   std::int64_t rows_affected = -1;
 };
@@ -100,9 +103,8 @@ void bind(const Connection::State& connection, SQLHSTMT statement, SQLUSMALLINT 
 }
 
 std::optional<std::wstring> read_column(const Connection::State& connection, SQLHSTMT statement,
-                                        SQLUSMALLINT number) {
+                                        SQLUSMALLINT number, std::u16string& chunk) {
   std::u16string value;
-  std::u16string chunk(kChunkChars, u'\0');
   const auto chunk_bytes = static_cast<SQLLEN>(chunk.size() * sizeof(char16_t));
   for (;;) {
     SQLLEN indicator = 0;
@@ -183,8 +185,9 @@ bool Statement::fetch() {
   const SQLRETURN rc = SQLFetch(statement);
   if (rc == SQL_NO_DATA) return false;
   conn.check(rc, SQL_HANDLE_STMT, statement);
+  if (state_->chunk.empty()) state_->chunk.resize(kChunkChars);
   for (std::size_t i = 1; i <= state_->names.size(); ++i) {
-    state_->row.push_back(read_column(conn, statement, static_cast<SQLUSMALLINT>(i)));
+    state_->row.push_back(read_column(conn, statement, static_cast<SQLUSMALLINT>(i), state_->chunk));
   }
   state_->has_row = true;
   return true;
