@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tables/clients_columns.h"
 #include "common/tables/paramtr_columns.h"
 #include "platform/text/text.h"
 
@@ -95,12 +96,23 @@ void expect_agrees(const char* script_name, std::wstring_view table_name, std::s
   }
 }
 
-TEST(TableColumns, ParameterColumnsAgreeWithTheSqliteSchema) {
-  expect_agrees("sqlite.sql", tables::paramtr::kTable, tables::paramtr::kColumns);
+// One table's column list.
+struct ListedTable {
+  std::wstring_view name;
+  std::span<const Column> columns;
+};
+
+const ListedTable kListedTables[] = {
+    {tables::paramtr::kTable, tables::paramtr::kColumns},
+    {tables::clients::kTable, tables::clients::kColumns},
+};
+
+TEST(TableColumns, ListsAgreeWithTheSqliteSchema) {
+  for (const ListedTable& table : kListedTables) expect_agrees("sqlite.sql", table.name, table.columns);
 }
 
-TEST(TableColumns, ParameterColumnsAgreeWithThePostgresqlSchema) {
-  expect_agrees("postgresql.sql", tables::paramtr::kTable, tables::paramtr::kColumns);
+TEST(TableColumns, ListsAgreeWithThePostgresqlSchema) {
+  for (const ListedTable& table : kListedTables) expect_agrees("postgresql.sql", table.name, table.columns);
 }
 
 }  // namespace

@@ -14,8 +14,9 @@
 #include <string>
 #include <tuple>
 
-#include "common/schema_version.h"
-#include "common/tables/paramtr_columns.h"  // VERERR
+#include "common/schema_version.h"  // VERERR
+#include "common/tables/clients_columns.h"
+#include "common/tables/paramtr_columns.h"
 #include "platform/base/win_types.h"
 #include "platform/time/datetime.h"
 
@@ -65,6 +66,32 @@ struct CLIENTINFO {
   std::wstring VERSION;
   std::wstring MODDATE;  // a date kept as text
 };
+
+// The fields of CLIENTINFO with their columns; GROUP holds GROUP1 to GROUP6.
+inline constexpr auto kClientInfoFields = [] {
+  using tolmira::tables::Field;
+  namespace clients = tolmira::tables::clients;
+  using Info = CLIENTINFO;
+  return std::make_tuple(
+      Field{clients::CLMACADD, &Info::CLMACADD}, Field{clients::CLNAME, &Info::CLNAME},
+      Field{clients::IPADDR, &Info::IPADDR}, Field{clients::IPTYPE, &Info::IPTYPE}, Field{clients::OS, &Info::OS},
+      Field{clients::IMAGE, &Info::IMAGE}, Field{clients::OSLICKEY, &Info::OSLICKEY},
+      Field{clients::OSLICORG, &Info::OSLICORG}, Field{clients::OSLICNAM, &Info::OSLICNAM},
+      Field{clients::FLASHSZ, &Info::FLASHSZ}, Field{clients::FLASHMFG, &Info::FLASHMFG},
+      Field{clients::MEM, &Info::MEM}, Field{clients::ICAVERSION, &Info::ICAVERSION},
+      Field{clients::RDPVERSION, &Info::RDPVERSION}, Field{clients::AGENTVERSION, &Info::AGENTVERSION},
+      Field{clients::TASKBARVERSION, &Info::TASKBARVERSION}, Field{clients::IPSTACKVERSION, &Info::IPSTACKVERSION},
+      Field{clients::SUBNET, &Info::SUBNET}, Field{clients::PLATFORM, &Info::PLATFORM},
+      Field{clients::SERIALNUM, &Info::SERIALNUM}, Field{clients::LOCATION, &Info::LOCATION},
+      Field{clients::CONTACT, &Info::CONTACT}, Field{clients::CUSTOM1, &Info::CUSTOM1},
+      Field{clients::CUSTOM2, &Info::CUSTOM2}, Field{clients::CUSTOM3, &Info::CUSTOM3},
+      Field{clients::CLIENTID, &Info::CLIENTID}, Field{clients::MGMTTYPE, &Info::MGMTTYPE},
+      Field{clients::SUBNETMASK, &Info::SUBNETMASK}, Field{clients::GATEWAY, &Info::GATEWAY},
+      Field{clients::NTWRKSPEED, &Info::NTWRKSPEED}, Field{clients::DEFDOMAIN, &Info::DEFDOMAIN},
+      Field{clients::DNS, &Info::DNS}, Field{clients::DNS1, &Info::DNS1}, Field{clients::DNS2, &Info::DNS2},
+      Field{clients::WINS, &Info::WINS}, Field{clients::WINS1, &Info::WINS1}, Field{clients::WINS2, &Info::WINS2},
+      Field{clients::VERSION, &Info::VERSION}, Field{clients::MODDATE, &Info::MODDATE});
+}();
 
 // A client view (table CLNTVIEW). GROUP holds the CLIENTS column names
 // ("group1" ...) that form the three tree levels as stored, GROUPDSC the

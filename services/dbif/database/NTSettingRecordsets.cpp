@@ -1,17 +1,6 @@
-// The recordsets of the run-time parameters, the real-time commands, the
-// subnets and the repositories.
+// The recordsets of the real-time commands, the subnets and the
+// repositories.
 #include "services/dbif/database/NTTableRecordsets.h"
-
-CNTParamtrRecordset::CNTParamtrRecordset(CNTDatabase* database) : CNTTableRecordset(database) {
-  m_nFields = std::tuple_size_v<decltype(kFields)>;
-}
-
-std::wstring_view CNTParamtrRecordset::DefaultSelect() const {
-  static const std::wstring select = L"Select " + tolmira::tables::column_list(kFields, L",") + L" from PARAMTR";
-  return select;
-}
-
-void CNTParamtrRecordset::BindFields() { BindRecord(kFields, m_rec); }
 
 CNTRtPendRecordset::CNTRtPendRecordset(CNTDatabase* database) : CNTTableRecordset(database) { m_nFields = 6; }
 

@@ -13,20 +13,47 @@
 #include <string_view>
 #include <tuple>
 
+#include "common/tables/clients_columns.h"
 #include "common/tables/paramtr_columns.h"
+#include "services/dbif/database/NTListedRecordset.h"
 #include "services/dbif/database/NTTableRecordset.h"
 #include "services/dbif/VoskRecords.h"
 
-// CLIENTS; the row is a client record.
-class CNTClientRecordset : public CNTTableRecordset {
- public:
+// The fields of the client record with their CLIENTS columns.
+inline constexpr auto kClientFields = [] {
+  using tolmira::tables::Field;
+  namespace clients = tolmira::tables::clients;
   using Row = tag_CLIENTINFO;
-  explicit CNTClientRecordset(CNTDatabase* database);
-  Row m_rec;
+  return std::make_tuple(
+      Field{clients::CLMACADD, &Row::CLMACADD}, Field{clients::CLNAME, &Row::CLNAME},
+      Field{clients::IPADDR, &Row::IPADDR}, Field{clients::IPTYPE, &Row::IPTYPE}, Field{clients::OS, &Row::OS},
+      Field{clients::IMAGE, &Row::IMAGE}, Field{clients::OSLICKEY, &Row::OSLICKEY},
+      Field{clients::OSLICORG, &Row::OSLICORG}, Field{clients::OSLICNAM, &Row::OSLICNAM},
+      Field{clients::FLASHSZ, &Row::FLASHSZ}, Field{clients::FLASHMFG, &Row::FLASHMFG},
+      Field{clients::MEM, &Row::MEM}, Field{clients::GROUP1, &Row::GROUP1}, Field{clients::GROUP2, &Row::GROUP2},
+      Field{clients::GROUP3, &Row::GROUP3}, Field{clients::GROUP4, &Row::GROUP4},
+      Field{clients::GROUP5, &Row::GROUP5}, Field{clients::GROUP6, &Row::GROUP6},
+      Field{clients::LASTDATETIME, &Row::LASTDATETIME}, Field{clients::ICAVERSION, &Row::ICAVERSION},
+      Field{clients::RDPVERSION, &Row::RDPVERSION}, Field{clients::AGENTVERSION, &Row::AGENTVERSION},
+      Field{clients::TASKBARVERSION, &Row::TASKBARVERSION}, Field{clients::IPSTACKVERSION, &Row::IPSTACKVERSION},
+      Field{clients::SUBNET, &Row::SUBNET}, Field{clients::PLATFORM, &Row::PLATFORM},
+      Field{clients::SERIALNUM, &Row::SERIALNUM}, Field{clients::LOCATION, &Row::LOCATION},
+      Field{clients::CONTACT, &Row::CONTACT}, Field{clients::CUSTOM1, &Row::CUSTOM1},
+      Field{clients::CUSTOM2, &Row::CUSTOM2}, Field{clients::CUSTOM3, &Row::CUSTOM3},
+      Field{clients::CLIENTID, &Row::CLIENTID}, Field{clients::MGMTTYPE, &Row::MGMTTYPE},
+      Field{clients::SUBNETMASK, &Row::SUBNETMASK}, Field{clients::GATEWAY, &Row::GATEWAY},
+      Field{clients::NTWRKSPEED, &Row::NTWRKSPEED}, Field{clients::DEFDOMAIN, &Row::DEFDOMAIN},
+      Field{clients::DNS, &Row::DNS}, Field{clients::DNS1, &Row::DNS1}, Field{clients::DNS2, &Row::DNS2},
+      Field{clients::WINS, &Row::WINS}, Field{clients::WINS1, &Row::WINS1}, Field{clients::WINS2, &Row::WINS2},
+      Field{clients::VERSION, &Row::VERSION}, Field{clients::MODDATE, &Row::MODDATE},
+      Field{clients::DHCP, &Row::DHCP});
+}();
 
- protected:
-  std::wstring_view DefaultSelect() const override;
-  void BindFields() override;
+// CLIENTS; the row is a client record.
+class CNTClientRecordset : public CNTListedRecordset<tag_CLIENTINFO, kClientFields> {
+ public:
+  explicit CNTClientRecordset(CNTDatabase* database)
+      : CNTListedRecordset(database, tolmira::tables::clients::kTable) {}
 };
 
 // CLSWPKGS: a client's package history.
@@ -74,36 +101,33 @@ class CNTDefSwPkgRecordset : public CNTTableRecordset {
   void BindFields() override;
 };
 
+// The fields of the parameter record with their PARAMTR columns; the MASTER
+// repository's fields have none.
+inline constexpr auto kParameterFields = [] {
+  using tolmira::tables::Field;
+  namespace paramtr = tolmira::tables::paramtr;
+  using Row = tag_PARAMETERINFO;
+  return std::make_tuple(
+      Field{paramtr::DBNAME, &Row::DBNAME}, Field{paramtr::POLLINTR, &Row::POLLINTR},
+      Field{paramtr::POLLINTP, &Row::POLLINTP}, Field{paramtr::UPDTHRD, &Row::UPDTHRD},
+      Field{paramtr::RUNONCE, &Row::RUNONCE}, Field{paramtr::UPDSID, &Row::UPDSID},
+      Field{paramtr::AUTOREFRESH, &Row::AUTOREFRESH}, Field{paramtr::NEXTBOOT, &Row::NEXTBOOT},
+      Field{paramtr::DEFIMAGE, &Row::DEFIMAGE}, Field{paramtr::WOLDELAY, &Row::WOLDELAY},
+      Field{paramtr::WOLMAXRTRY, &Row::WOLMAXRTRY}, Field{paramtr::CLIENTSEC, &Row::CLIENTSEC},
+      Field{paramtr::SWCOMPRESS, &Row::SWCOMPRESS}, Field{paramtr::IMPORTFLAG, &Row::IMPORTFLAG},
+      Field{paramtr::IMPTPOLL, &Row::IMPTPOLL}, Field{paramtr::SNMPQRYRTRY, &Row::SNMPQRYRTRY},
+      Field{paramtr::SNMPQRYTIMEOUT, &Row::SNMPQRYTIMEOUT}, Field{paramtr::SNMPSETCMNT, &Row::SNMPSETCMNT},
+      Field{paramtr::SNMPGETCMNT, &Row::SNMPGETCMNT}, Field{paramtr::RECONCILETIME, &Row::RECONCILETIME},
+      Field{paramtr::IMMDRECONCILE, &Row::IMMDRECONCILE}, Field{paramtr::IPWALKTIMEOUT, &Row::IPWALKTIMEOUT},
+      Field{paramtr::QUBUTTON, &Row::QUBUTTON}, Field{paramtr::QUTIMEOUT, &Row::QUTIMEOUT});
+}();
+
 // PARAMTR: the run-time parameters (24 columns), read straight into the
 // parameter record; the MASTER repository's fields are left alone.
-class CNTParamtrRecordset : public CNTTableRecordset {
+class CNTParamtrRecordset : public CNTListedRecordset<tag_PARAMETERINFO, kParameterFields> {
  public:
-  using Row = tag_PARAMETERINFO;
-  // The columns of the default SELECT, in order, with their fields.
-  static constexpr auto kFields = [] {
-    using tolmira::tables::Field;
-    namespace paramtr = tolmira::tables::paramtr;
-    return std::make_tuple(
-        Field{paramtr::DBNAME, &Row::DBNAME}, Field{paramtr::POLLINTR, &Row::POLLINTR},
-        Field{paramtr::POLLINTP, &Row::POLLINTP}, Field{paramtr::UPDTHRD, &Row::UPDTHRD},
-        Field{paramtr::RUNONCE, &Row::RUNONCE}, Field{paramtr::UPDSID, &Row::UPDSID},
-        Field{paramtr::AUTOREFRESH, &Row::AUTOREFRESH}, Field{paramtr::NEXTBOOT, &Row::NEXTBOOT},
-        Field{paramtr::DEFIMAGE, &Row::DEFIMAGE}, Field{paramtr::WOLDELAY, &Row::WOLDELAY},
-        Field{paramtr::WOLMAXRTRY, &Row::WOLMAXRTRY}, Field{paramtr::CLIENTSEC, &Row::CLIENTSEC},
-        Field{paramtr::SWCOMPRESS, &Row::SWCOMPRESS}, Field{paramtr::IMPORTFLAG, &Row::IMPORTFLAG},
-        Field{paramtr::IMPTPOLL, &Row::IMPTPOLL}, Field{paramtr::SNMPQRYRTRY, &Row::SNMPQRYRTRY},
-        Field{paramtr::SNMPQRYTIMEOUT, &Row::SNMPQRYTIMEOUT}, Field{paramtr::SNMPSETCMNT, &Row::SNMPSETCMNT},
-        Field{paramtr::SNMPGETCMNT, &Row::SNMPGETCMNT}, Field{paramtr::RECONCILETIME, &Row::RECONCILETIME},
-        Field{paramtr::IMMDRECONCILE, &Row::IMMDRECONCILE}, Field{paramtr::IPWALKTIMEOUT, &Row::IPWALKTIMEOUT},
-        Field{paramtr::QUBUTTON, &Row::QUBUTTON}, Field{paramtr::QUTIMEOUT, &Row::QUTIMEOUT});
-  }();
-
-  explicit CNTParamtrRecordset(CNTDatabase* database);
-  Row m_rec;
-
- protected:
-  std::wstring_view DefaultSelect() const override;
-  void BindFields() override;
+  explicit CNTParamtrRecordset(CNTDatabase* database)
+      : CNTListedRecordset(database, tolmira::tables::paramtr::kTable) {}
 };
 
 // PENDING: the pending updates (20 columns). The keyword column is written
