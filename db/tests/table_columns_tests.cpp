@@ -18,6 +18,7 @@
 
 #include "common/tables/clients_columns.h"
 #include "common/tables/paramtr_columns.h"
+#include "common/tables/swreps_columns.h"
 #include "platform/text/text.h"
 
 namespace tolmira::db::tests {
@@ -105,6 +106,7 @@ struct ListedTable {
 const ListedTable kListedTables[] = {
     {tables::paramtr::kTable, tables::paramtr::kColumns},
     {tables::clients::kTable, tables::clients::kColumns},
+    {tables::swreps::kTable, tables::swreps::kColumns},
 };
 
 TEST(TableColumns, ListsAgreeWithTheSqliteSchema) {

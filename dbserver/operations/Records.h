@@ -17,6 +17,7 @@
 #include "common/schema_version.h"  // VERERR
 #include "common/tables/clients_columns.h"
 #include "common/tables/paramtr_columns.h"
+#include "common/tables/swreps_columns.h"
 #include "platform/base/win_types.h"
 #include "platform/time/datetime.h"
 
@@ -140,6 +141,18 @@ struct SWREPINFO {
   std::wstring FTPUSR;
   std::wstring FTPPWD;
 };
+
+// The fields of SWREPINFO with their columns.
+inline constexpr auto kSWRepInfoFields = [] {
+  using tolmira::tables::Field;
+  namespace swreps = tolmira::tables::swreps;
+  using Info = SWREPINFO;
+  return std::make_tuple(
+      Field{swreps::SWREPID, &Info::SWREPID}, Field{swreps::SWREPNAME, &Info::SWREPNAME},
+      Field{swreps::SWREPPATH, &Info::SWREPPATH}, Field{swreps::SWREPUSR, &Info::SWREPUSR},
+      Field{swreps::SWREPPWD, &Info::SWREPPWD}, Field{swreps::FTPPATH, &Info::FTPPATH},
+      Field{swreps::FTPUSR, &Info::FTPUSR}, Field{swreps::FTPPWD, &Info::FTPPWD});
+}();
 
 // A subnet (table SUBNET) with the repository that serves it.
 struct SUBNETINFO {

@@ -12,7 +12,8 @@ constexpr TableInfo kDefImages{L"DEFIMAGE", L"ODBC;DSN=Tolmira2.0Access", kDefIm
 constexpr TableInfo kDefPackages{L"DEFSWPKG", L"ODBC;DSN=Tolmira2.0Access", {}, 3};
 constexpr TableInfo kCategories{L"SWPKGCAT", L"ODBC;DSN=Tolmira2.0Access", kCategoryKey, 4};
 constexpr TableInfo kPackages{L"SWPKGS", L"ODBC;DSN=Tolmira2.0Access", kPackageKey, 10};
-constexpr TableInfo kRepositories{L"SWREPS", L"ODBC;DSN=Tolmira-SQLServer", kRepositoryKey, 8};
+constexpr TableInfo kRepositories{L"SWREPS", L"ODBC;DSN=Tolmira-SQLServer", kRepositoryKey,
+                                  std::tuple_size_v<decltype(kSWRepRecordsetFields)>};
 constexpr TableInfo kSubnets{L"SUBNET", L"ODBC;DSN=Tolmira-SQLServer", kSubnetKey, 5};
 
 }  // namespace
@@ -63,16 +64,7 @@ void CSWPkgRecordset::DoFieldExchange(FieldExchange& fx) {
 
 CSWRepRecordset::CSWRepRecordset(DbConnection* database) : TableRecordset(database, kRepositories) {}
 
-void CSWRepRecordset::DoFieldExchange(FieldExchange& fx) {
-  fx.Long(L"SWREPID", m_SWREPID);
-  fx.Text(L"SWREPNAME", m_SWREPNAME);
-  fx.Text(L"SWREPPATH", m_SWREPPATH);
-  fx.Text(L"SWREPUSR", m_SWREPUSR);
-  fx.Text(L"SWREPPWD", m_SWREPPWD);
-  fx.Text(L"FTPPATH", m_FTPPATH);
-  fx.Text(L"FTPUSR", m_FTPUSR);
-  fx.Text(L"FTPPWD", m_FTPPWD);
-}
+void CSWRepRecordset::DoFieldExchange(FieldExchange& fx) { ExchangeFields(fx, kSWRepRecordsetFields, *this); }
 
 CSubnetRecordset::CSubnetRecordset(DbConnection* database) : TableRecordset(database, kSubnets) {}
 

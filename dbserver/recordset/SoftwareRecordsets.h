@@ -4,7 +4,9 @@
 // binding order. (SWREPPKG has no recordset; it is reached by statements.)
 #include <cstdint>
 #include <string>
+#include <tuple>
 
+#include "common/tables/swreps_columns.h"
 #include "dbserver/recordset/TableRecordset.h"
 
 // DEFIMAGE, keyed by DEFIMGNUM.
@@ -83,6 +85,18 @@ class CSWRepRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CSWRepRecordset, in binding order, with their columns.
+inline constexpr auto kSWRepRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace swreps = tolmira::tables::swreps;
+  using Row = CSWRepRecordset;
+  return std::make_tuple(
+      Field{swreps::SWREPID, &Row::m_SWREPID}, Field{swreps::SWREPNAME, &Row::m_SWREPNAME},
+      Field{swreps::SWREPPATH, &Row::m_SWREPPATH}, Field{swreps::SWREPUSR, &Row::m_SWREPUSR},
+      Field{swreps::SWREPPWD, &Row::m_SWREPPWD}, Field{swreps::FTPPATH, &Row::m_FTPPATH},
+      Field{swreps::FTPUSR, &Row::m_FTPUSR}, Field{swreps::FTPPWD, &Row::m_FTPPWD});
+}();
 
 // SUBNET, keyed by SUBNET.
 class CSubnetRecordset : public TableRecordset {

@@ -1,5 +1,4 @@
-// The recordsets of the real-time commands, the subnets and the
-// repositories.
+// The recordsets of the real-time commands and the subnets.
 #include "services/dbif/database/NTTableRecordsets.h"
 
 CNTRtPendRecordset::CNTRtPendRecordset(CNTDatabase* database) : CNTTableRecordset(database) { m_nFields = 6; }
@@ -29,21 +28,4 @@ void CNTSubnetRecordset::BindFields() {
   BindText(m_rec.SUBNETMASK);
   BindText(m_rec.IP);
   BindLong(m_rec.SWREPID);
-}
-
-CNTSwRepsRecordset::CNTSwRepsRecordset(CNTDatabase* database) : CNTTableRecordset(database) { m_nFields = 8; }
-
-std::wstring_view CNTSwRepsRecordset::DefaultSelect() const {
-  return L"Select SWREPID,SWREPNAME,SWREPPATH,SWREPUSR,SWREPPWD,FTPPATH,FTPUSR,FTPPWD from SWREPS";
-}
-
-void CNTSwRepsRecordset::BindFields() {
-  BindLong(m_rec.SWREPID);
-  BindText(m_rec.SWREPNAME);
-  BindText(m_rec.SWREPPATH);
-  BindText(m_rec.SWREPUSR);
-  BindText(m_rec.SWREPPWD);
-  BindText(m_rec.FTPPATH);
-  BindText(m_rec.FTPUSR);
-  BindText(m_rec.FTPPWD);
 }

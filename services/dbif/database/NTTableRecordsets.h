@@ -15,6 +15,7 @@
 
 #include "common/tables/clients_columns.h"
 #include "common/tables/paramtr_columns.h"
+#include "common/tables/swreps_columns.h"
 #include "services/dbif/database/NTListedRecordset.h"
 #include "services/dbif/database/NTTableRecordset.h"
 #include "services/dbif/VoskRecords.h"
@@ -239,14 +240,21 @@ class CNTSubnetRecordset : public CNTTableRecordset {
   void BindFields() override;
 };
 
-// SWREPS; the row is a repository record.
-class CNTSwRepsRecordset : public CNTTableRecordset {
- public:
+// The fields of the repository record with their SWREPS columns.
+inline constexpr auto kSwRepFields = [] {
+  using tolmira::tables::Field;
+  namespace swreps = tolmira::tables::swreps;
   using Row = tag_SWREPINFO;
-  explicit CNTSwRepsRecordset(CNTDatabase* database);
-  Row m_rec;
+  return std::make_tuple(
+      Field{swreps::SWREPID, &Row::SWREPID}, Field{swreps::SWREPNAME, &Row::SWREPNAME},
+      Field{swreps::SWREPPATH, &Row::SWREPPATH}, Field{swreps::SWREPUSR, &Row::SWREPUSR},
+      Field{swreps::SWREPPWD, &Row::SWREPPWD}, Field{swreps::FTPPATH, &Row::FTPPATH},
+      Field{swreps::FTPUSR, &Row::FTPUSR}, Field{swreps::FTPPWD, &Row::FTPPWD});
+}();
 
- protected:
-  std::wstring_view DefaultSelect() const override;
-  void BindFields() override;
+// SWREPS; the row is a repository record.
+class CNTSwRepsRecordset : public CNTListedRecordset<tag_SWREPINFO, kSwRepFields> {
+ public:
+  explicit CNTSwRepsRecordset(CNTDatabase* database)
+      : CNTListedRecordset(database, tolmira::tables::swreps::kTable) {}
 };
