@@ -17,6 +17,8 @@
 #include <tuple>
 #include <type_traits>
 
+#include "platform/text/bounded_copy.h"
+
 namespace tolmira::tables {
 
 enum class ColumnKind {
@@ -71,17 +73,29 @@ void for_each_column_pair(const ToFields& to_fields, To& to, const FromFields& f
 // Picks every column.
 inline constexpr auto every_column = [](const Column&) { return true; };
 
+// One field's value into another's: a fixed text cut to fit and terminated,
+// a whole value (number, date, string) assigned.
+template <class Char, std::size_t N, std::size_t M>
+void copy_value(Char (&target)[N], const Char (&source)[M]) {
+  text::copy_bounded(target, text::field_view(source));
+}
+template <class Target, class Source>
+  requires std::is_assignable_v<Target&, const Source&>
+void copy_value(Target& target, const Source& source) {
+  target = source;
+}
+
 // Copies each field of one record to the field of another record that is
-// bound to the same column, where the one's value can be assigned to the
-// other's (whole values: numbers, dates, strings) and pick takes the column.
+// bound to the same column, where copy_value takes the two and pick takes
+// the column.
 template <class FromFields, class From, class ToFields, class To, class Pick = decltype(every_column)>
 void copy_fields(const FromFields& from_fields, const From& from, const ToFields& to_fields, To& to,
                  Pick pick = every_column) {
   for_each_column_pair(to_fields, to, from_fields, from,
-                       [&]<class Target, class Source>(const Column& column, Target& target, const Source& source)
-                         requires std::is_assignable_v<Target&, const Source&>
+                       [&](const Column& column, auto& target, const auto& source)
+                         requires requires { copy_value(target, source); }
                        {
-                         if (pick(column)) target = source;
+                         if (pick(column)) copy_value(target, source);
                        });
 }
 

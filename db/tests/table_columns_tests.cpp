@@ -17,7 +17,12 @@
 #include <vector>
 
 #include "common/tables/clients_columns.h"
+#include "common/tables/clswpkgs_columns.h"
+#include "common/tables/defimage_columns.h"
+#include "common/tables/defswpkg_columns.h"
 #include "common/tables/paramtr_columns.h"
+#include "common/tables/rtpend_columns.h"
+#include "common/tables/subnet_columns.h"
 #include "common/tables/swreps_columns.h"
 #include "platform/text/text.h"
 
@@ -107,6 +112,11 @@ const ListedTable kListedTables[] = {
     {tables::paramtr::kTable, tables::paramtr::kColumns},
     {tables::clients::kTable, tables::clients::kColumns},
     {tables::swreps::kTable, tables::swreps::kColumns},
+    {tables::subnet::kTable, tables::subnet::kColumns},
+    {tables::rtpend::kTable, tables::rtpend::kColumns},
+    {tables::defimage::kTable, tables::defimage::kColumns},
+    {tables::defswpkg::kTable, tables::defswpkg::kColumns},
+    {tables::clswpkgs::kTable, tables::clswpkgs::kColumns},
 };
 
 TEST(TableColumns, ListsAgreeWithTheSqliteSchema) {

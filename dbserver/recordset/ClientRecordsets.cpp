@@ -14,7 +14,8 @@ constexpr TableInfo kClients{L"CLIENTS", L"ODBC;DSN=Tolmira-Access", kClientKey,
                              std::tuple_size_v<decltype(kClientRecordsetFields)>};
 constexpr TableInfo kClientReports{L"CLIENTSREPORT", L"ODBC;DSN=Tolmira2.0Access", kNameKey, 6};
 constexpr TableInfo kClientViews{L"CLNTVIEW", L"ODBC;DSN=Tolmira2.0Access", kViewKey, 5};
-constexpr TableInfo kClientPackages{L"CLSWPKGS", L"ODBC;DSN=Tolmira-Access", {}, 4};
+constexpr TableInfo kClientPackages{L"CLSWPKGS", L"ODBC;DSN=Tolmira-Access", {},
+                                    std::tuple_size_v<decltype(kClSwPkgsRecordsetFields)>};
 constexpr TableInfo kGroupTypes{L"GROUPTYPE", L"ODBC;DSN=Tolmira2.0Access", kGroupKey, 4};
 constexpr TableInfo kGroupValues{L"GROUPVAL", L"ODBC;DSN=Tolmira2.0Access", {}, 2};
 constexpr TableInfo kPermissions{L"PERMISS", L"ODBC;DSN=Tolmira2.0Access", kUserKey, 18};
@@ -60,12 +61,7 @@ void CClntViewRecordset::DoFieldExchange(FieldExchange& fx) {
 
 CCLSWPKGSRecordset::CCLSWPKGSRecordset(DbConnection* database) : TableRecordset(database, kClientPackages) {}
 
-void CCLSWPKGSRecordset::DoFieldExchange(FieldExchange& fx) {
-  fx.Text(L"CLMACADD", m_CLMACADD);
-  fx.Text(L"SWPKGNAM", m_SWPKGNAM);
-  fx.Long(L"TRANSID", m_TRANSID);
-  fx.Date(L"SENDTIME", m_SENDTIME);
-}
+void CCLSWPKGSRecordset::DoFieldExchange(FieldExchange& fx) { ExchangeFields(fx, kClSwPkgsRecordsetFields, *this); }
 
 CGroupTypeRecordset::CGroupTypeRecordset(DbConnection* database) : TableRecordset(database, kGroupTypes) {}
 

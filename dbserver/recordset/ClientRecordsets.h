@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "common/tables/clients_columns.h"
+#include "common/tables/clswpkgs_columns.h"
 #include "dbserver/recordset/TableRecordset.h"
 
 // CLIENTS, keyed by CLMACADD. Single-column mode (m_nFields 1, opened with
@@ -146,6 +147,16 @@ class CCLSWPKGSRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CCLSWPKGSRecordset, in binding order, with their columns.
+inline constexpr auto kClSwPkgsRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace clswpkgs = tolmira::tables::clswpkgs;
+  using Row = CCLSWPKGSRecordset;
+  return std::make_tuple(
+      Field{clswpkgs::CLMACADD, &Row::m_CLMACADD}, Field{clswpkgs::SWPKGNAM, &Row::m_SWPKGNAM},
+      Field{clswpkgs::TRANSID, &Row::m_TRANSID}, Field{clswpkgs::SENDTIME, &Row::m_SENDTIME});
+}();
 
 // GROUPTYPE, keyed by GROUPNM.
 class CGroupTypeRecordset : public TableRecordset {

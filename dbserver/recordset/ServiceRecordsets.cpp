@@ -17,7 +17,8 @@ constexpr TableInfo kLogReports{L"LOGREPORT", L"ODBC;DSN=Tolmira2.0Access", kNam
 constexpr TableInfo kLogWithErrDesc{L"qryLogWithErrDesc", L"ODBC;DSN=Tolmira2.0Access", {}, 10, true};
 constexpr TableInfo kParameters{L"PARAMTR", L"ODBC;DSN=Tolmira-SQLServer", kDatabaseKey, std::tuple_size_v<decltype(kParamtrRecordsetFields)>};
 constexpr TableInfo kPending{L"PENDING", L"ODBC;DSN=Tolmira2.0Access", kPendingKey, 14};
-constexpr TableInfo kCommands{L"RTPEND", L"ODBC;DSN=Tolmira-Access", kCommandKey, 6};
+constexpr TableInfo kCommands{L"RTPEND", L"ODBC;DSN=Tolmira-Access", kCommandKey,
+                              std::tuple_size_v<decltype(kRTPendRecordsetFields)>};
 constexpr TableInfo kVersions{L"VERSION", L"ODBC;DSN=Tolmira-Access", kVersionKey, 5};
 
 }  // namespace
@@ -119,14 +120,7 @@ void CPendingRecordset::DoFieldExchange(FieldExchange& fx) {
 
 CRTPendRecordset::CRTPendRecordset(DbConnection* database) : TableRecordset(database, kCommands) {}
 
-void CRTPendRecordset::DoFieldExchange(FieldExchange& fx) {
-  fx.Long(L"RTPENDID", m_RTPENDID);
-  fx.Text(L"CLMACADD", m_CLMACADD);
-  fx.Text(L"ACTION", m_ACTION);
-  fx.Text(L"ARG1", m_ARG1);
-  fx.Text(L"ARG2", m_ARG2);
-  fx.Text(L"ARG3", m_ARG3);
-}
+void CRTPendRecordset::DoFieldExchange(FieldExchange& fx) { ExchangeFields(fx, kRTPendRecordsetFields, *this); }
 
 CVersionRecordset::CVersionRecordset(DbConnection* database) : TableRecordset(database, kVersions) {}
 

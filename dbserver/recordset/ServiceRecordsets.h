@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "common/tables/paramtr_columns.h"
+#include "common/tables/rtpend_columns.h"
 #include "dbserver/recordset/TableRecordset.h"
 
 // ERRCODE, keyed by ERRCODE.
@@ -194,6 +195,17 @@ class CRTPendRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CRTPendRecordset, in binding order, with their columns.
+inline constexpr auto kRTPendRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace rtpend = tolmira::tables::rtpend;
+  using Row = CRTPendRecordset;
+  return std::make_tuple(
+      Field{rtpend::RTPENDID, &Row::m_RTPENDID}, Field{rtpend::CLMACADD, &Row::m_CLMACADD},
+      Field{rtpend::ACTION, &Row::m_ACTION}, Field{rtpend::ARG1, &Row::m_ARG1}, Field{rtpend::ARG2, &Row::m_ARG2},
+      Field{rtpend::ARG3, &Row::m_ARG3});
+}();
 
 // VERSION, keyed by VERSIONID (numbered by the database).
 class CVersionRecordset : public TableRecordset {

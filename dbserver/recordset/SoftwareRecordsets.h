@@ -6,6 +6,9 @@
 #include <string>
 #include <tuple>
 
+#include "common/tables/defimage_columns.h"
+#include "common/tables/defswpkg_columns.h"
+#include "common/tables/subnet_columns.h"
 #include "common/tables/swreps_columns.h"
 #include "dbserver/recordset/TableRecordset.h"
 
@@ -25,6 +28,18 @@ class CDefImageRecordset : public TableRecordset {
   void DoFieldExchange(FieldExchange& fx) override;
 };
 
+// The members of CDefImageRecordset, in binding order, with their columns.
+inline constexpr auto kDefImageRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace defimage = tolmira::tables::defimage;
+  using Row = CDefImageRecordset;
+  return std::make_tuple(
+      Field{defimage::DEFIMGNUM, &Row::m_DEFIMGNUM}, Field{defimage::MEDIASIZE, &Row::m_MEDIASIZE},
+      Field{defimage::IMAGENAME, &Row::m_IMAGENAME}, Field{defimage::GROUP1, &Row::m_GROUP1},
+      Field{defimage::GROUP2, &Row::m_GROUP2}, Field{defimage::GROUP3, &Row::m_GROUP3},
+      Field{defimage::OS, &Row::m_OS});
+}();
+
 // DEFSWPKG. No key: a row is found by all its values.
 class CDefSWPkgRecordset : public TableRecordset {
  public:
@@ -36,6 +51,16 @@ class CDefSWPkgRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CDefSWPkgRecordset, in binding order, with their columns.
+inline constexpr auto kDefSWPkgRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace defswpkg = tolmira::tables::defswpkg;
+  using Row = CDefSWPkgRecordset;
+  return std::make_tuple(
+      Field{defswpkg::SEQUENCE, &Row::m_SEQUENCE}, Field{defswpkg::SWPKGNAME, &Row::m_SWPKGNAME},
+      Field{defswpkg::DEFIMGNUM, &Row::m_DEFIMGNUM});
+}();
 
 // SWPKGCAT, keyed by SWPKGCAT.
 class CSWPkgCatRecordset : public TableRecordset {
@@ -111,3 +136,14 @@ class CSubnetRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CSubnetRecordset, in binding order, with their columns.
+inline constexpr auto kSubnetRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace subnet = tolmira::tables::subnet;
+  using Row = CSubnetRecordset;
+  return std::make_tuple(
+      Field{subnet::SUBNET, &Row::m_SUBNET}, Field{subnet::SUBNETDS, &Row::m_SUBNETDS},
+      Field{subnet::SUBNETMASK, &Row::m_SUBNETMASK}, Field{subnet::IP, &Row::m_IP},
+      Field{subnet::SWREPID, &Row::m_SWREPID});
+}();

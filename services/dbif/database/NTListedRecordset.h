@@ -4,10 +4,7 @@
 // order and each column is bound to its field, a text to its column's width.
 //
 //   inline constexpr auto kSubnetFields = std::make_tuple(Field{subnet::SUBNET, &SubnetRow::SUBNET}, ...);
-//   class CNTSubnetRecordset : public CNTListedRecordset<SubnetRow, kSubnetFields> {
-//    public:
-//     explicit CNTSubnetRecordset(CNTDatabase* database) : CNTListedRecordset(database, subnet::kTable) {}
-//   };
+//   using CNTSubnetRecordset = CNTListedRecordset<SubnetRow, kSubnetFields, subnet::kTable>;
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -16,16 +13,16 @@
 #include "common/tables/table_column.h"
 #include "services/dbif/database/NTTableRecordset.h"
 
-template <class RowRecord, const auto& Fields>
+template <class RowRecord, const auto& Fields, const std::wstring_view& Table>
 class CNTListedRecordset : public CNTTableRecordset {
  public:
   using Row = RowRecord;
   // The columns of the default SELECT, in order, with their fields.
   static constexpr const auto& kFields = Fields;
 
-  CNTListedRecordset(CNTDatabase* database, std::wstring_view table)
+  explicit CNTListedRecordset(CNTDatabase* database)
       : CNTTableRecordset(database),
-        m_select(L"Select " + tolmira::tables::column_list(Fields, L",") + L" from " + std::wstring(table)) {
+        m_select(L"Select " + tolmira::tables::column_list(Fields, L",") + L" from " + std::wstring(Table)) {
     m_nFields = std::tuple_size_v<std::remove_cvref_t<decltype(Fields)>>;
   }
 

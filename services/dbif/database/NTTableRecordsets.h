@@ -14,7 +14,12 @@
 #include <tuple>
 
 #include "common/tables/clients_columns.h"
+#include "common/tables/clswpkgs_columns.h"
+#include "common/tables/defimage_columns.h"
+#include "common/tables/defswpkg_columns.h"
 #include "common/tables/paramtr_columns.h"
+#include "common/tables/rtpend_columns.h"
+#include "common/tables/subnet_columns.h"
 #include "common/tables/swreps_columns.h"
 #include "services/dbif/database/NTListedRecordset.h"
 #include "services/dbif/database/NTTableRecordset.h"
@@ -51,56 +56,55 @@ inline constexpr auto kClientFields = [] {
 }();
 
 // CLIENTS; the row is a client record.
-class CNTClientRecordset : public CNTListedRecordset<tag_CLIENTINFO, kClientFields> {
- public:
-  explicit CNTClientRecordset(CNTDatabase* database)
-      : CNTListedRecordset(database, tolmira::tables::clients::kTable) {}
-};
+using CNTClientRecordset = CNTListedRecordset<tag_CLIENTINFO, kClientFields, tolmira::tables::clients::kTable>;
 
-// CLSWPKGS: a client's package history.
-class CNTClSwPkgsRecordset : public CNTTableRecordset {
- public:
-  struct Row {
-    wchar_t CLMACADD[13] = {};
-    wchar_t SWPKGNAM[129] = {};
-    std::int32_t TRANSID = 0;
-    DBTIME SENDTIME = kNoDate;
-  };
-  explicit CNTClSwPkgsRecordset(CNTDatabase* database);
-  Row m_rec;
+// The fields of the package history record with their CLSWPKGS columns.
+inline constexpr auto kClSwPkgsFields = [] {
+  using tolmira::tables::Field;
+  namespace clswpkgs = tolmira::tables::clswpkgs;
+  using Row = tag_CLIENTSWPKGS;
+  return std::make_tuple(
+      Field{clswpkgs::CLMACADD, &Row::CLMACADD}, Field{clswpkgs::SWPKGNAM, &Row::SWPKGNAM},
+      Field{clswpkgs::TRANSID, &Row::TRANSID}, Field{clswpkgs::SENDTIME, &Row::SENDTIME});
+}();
 
- protected:
-  std::wstring_view DefaultSelect() const override;
-  void BindFields() override;
-};
+// CLSWPKGS: a client's package history; the row is a history node whose
+// link stays null.
+using CNTClSwPkgsRecordset = CNTListedRecordset<tag_CLIENTSWPKGS, kClSwPkgsFields, tolmira::tables::clswpkgs::kTable>;
+
+// The fields of the default image record with their DEFIMAGE columns.
+inline constexpr auto kDefImageFields = [] {
+  using tolmira::tables::Field;
+  namespace defimage = tolmira::tables::defimage;
+  using Row = tag_DEFIMAGEINFO;
+  return std::make_tuple(
+      Field{defimage::DEFIMGNUM, &Row::DEFIMGNUM}, Field{defimage::MEDIASIZE, &Row::MEDIASIZE},
+      Field{defimage::IMAGENAME, &Row::IMAGENAME}, Field{defimage::GROUP1, &Row::GROUP1},
+      Field{defimage::GROUP2, &Row::GROUP2}, Field{defimage::GROUP3, &Row::GROUP3}, Field{defimage::OS, &Row::OS});
+}();
 
 // DEFIMAGE: the default images.
-class CNTDefImageRecordset : public CNTTableRecordset {
- public:
-  using Row = tag_DEFIMAGEINFO;
-  explicit CNTDefImageRecordset(CNTDatabase* database);
-  Row m_rec;
+using CNTDefImageRecordset = CNTListedRecordset<tag_DEFIMAGEINFO, kDefImageFields, tolmira::tables::defimage::kTable>;
 
- protected:
-  std::wstring_view DefaultSelect() const override;
-  void BindFields() override;
+// A row of DEFSWPKG: one default package of a default image.
+struct DefSwPkgRow {
+  std::int32_t DEFIMGNUM = 0;
+  wchar_t SWPKGNAME[129] = {};
+  std::int32_t SEQUENCE = 0;
 };
+
+// The fields of the default package row with their DEFSWPKG columns.
+inline constexpr auto kDefSwPkgFields = [] {
+  using tolmira::tables::Field;
+  namespace defswpkg = tolmira::tables::defswpkg;
+  using Row = DefSwPkgRow;
+  return std::make_tuple(
+      Field{defswpkg::DEFIMGNUM, &Row::DEFIMGNUM}, Field{defswpkg::SWPKGNAME, &Row::SWPKGNAME},
+      Field{defswpkg::SEQUENCE, &Row::SEQUENCE});
+}();
 
 // DEFSWPKG: the default packages of the default images.
-class CNTDefSwPkgRecordset : public CNTTableRecordset {
- public:
-  struct Row {
-    std::int32_t DEFIMGNUM = 0;
-    wchar_t SWPKGNAME[129] = {};
-    std::int32_t SEQUENCE = 0;
-  };
-  explicit CNTDefSwPkgRecordset(CNTDatabase* database);
-  Row m_rec;
-
- protected:
-  std::wstring_view DefaultSelect() const override;
-  void BindFields() override;
-};
+using CNTDefSwPkgRecordset = CNTListedRecordset<DefSwPkgRow, kDefSwPkgFields, tolmira::tables::defswpkg::kTable>;
 
 // The fields of the parameter record with their PARAMTR columns; the MASTER
 // repository's fields have none.
@@ -125,11 +129,7 @@ inline constexpr auto kParameterFields = [] {
 
 // PARAMTR: the run-time parameters (24 columns), read straight into the
 // parameter record; the MASTER repository's fields are left alone.
-class CNTParamtrRecordset : public CNTListedRecordset<tag_PARAMETERINFO, kParameterFields> {
- public:
-  explicit CNTParamtrRecordset(CNTDatabase* database)
-      : CNTListedRecordset(database, tolmira::tables::paramtr::kTable) {}
-};
+using CNTParamtrRecordset = CNTListedRecordset<tag_PARAMETERINFO, kParameterFields, tolmira::tables::paramtr::kTable>;
 
 // PENDING: the pending updates (20 columns). The keyword column is written
 // "ORDER", double-quoted, in filters and sorts.
@@ -203,42 +203,73 @@ class CNTPendingScriptRecordset : public CNTTableRecordset {
   void BindFields() override;
 };
 
-// RTPEND: the real-time commands, RTPENDID first.
-class CNTRtPendRecordset : public CNTTableRecordset {
- public:
-  struct Row {
-    std::int32_t RTPENDID = 0;
-    wchar_t CLMACADD[13] = {};
-    wchar_t ACTION[256] = {};
-    wchar_t ARG1[256] = {};
-    wchar_t ARG2[256] = {};
-    wchar_t ARG3[256] = {};
-  };
-  explicit CNTRtPendRecordset(CNTDatabase* database);
-  Row m_rec;
-
- protected:
-  std::wstring_view DefaultSelect() const override;
-  void BindFields() override;
+// A row of RTPEND: one real-time command with its number.
+struct RtPendRow {
+  std::int32_t RTPENDID = 0;
+  wchar_t CLMACADD[13] = {};
+  wchar_t ACTION[256] = {};
+  wchar_t ARG1[256] = {};
+  wchar_t ARG2[256] = {};
+  wchar_t ARG3[256] = {};
 };
+
+// The fields of the command row with their RTPEND columns.
+inline constexpr auto kRtPendFields = [] {
+  using tolmira::tables::Field;
+  namespace rtpend = tolmira::tables::rtpend;
+  using Row = RtPendRow;
+  return std::make_tuple(
+      Field{rtpend::RTPENDID, &Row::RTPENDID}, Field{rtpend::CLMACADD, &Row::CLMACADD},
+      Field{rtpend::ACTION, &Row::ACTION}, Field{rtpend::ARG1, &Row::ARG1}, Field{rtpend::ARG2, &Row::ARG2},
+      Field{rtpend::ARG3, &Row::ARG3});
+}();
+
+// The fields of the command record (a row without its number) with their
+// RTPEND columns.
+inline constexpr auto kCommandFields = [] {
+  using tolmira::tables::Field;
+  namespace rtpend = tolmira::tables::rtpend;
+  using Row = tag_RTPENDINFO;
+  return std::make_tuple(
+      Field{rtpend::CLMACADD, &Row::CLMACADD}, Field{rtpend::ACTION, &Row::ACTION}, Field{rtpend::ARG1, &Row::ARG1},
+      Field{rtpend::ARG2, &Row::ARG2}, Field{rtpend::ARG3, &Row::ARG3});
+}();
+
+// RTPEND: the real-time commands, RTPENDID first.
+using CNTRtPendRecordset = CNTListedRecordset<RtPendRow, kRtPendFields, tolmira::tables::rtpend::kTable>;
+
+// A row of SUBNET: one subnet with the number of its repository.
+struct SubnetRow {
+  wchar_t SUBNET[16] = {};
+  wchar_t SUBNETDS[256] = {};
+  wchar_t SUBNETMASK[16] = {};
+  wchar_t IP[16] = {};
+  std::int32_t SWREPID = 0;
+};
+
+// The fields of the subnet row with their SUBNET columns.
+inline constexpr auto kSubnetFields = [] {
+  using tolmira::tables::Field;
+  namespace subnet = tolmira::tables::subnet;
+  using Row = SubnetRow;
+  return std::make_tuple(
+      Field{subnet::SUBNET, &Row::SUBNET}, Field{subnet::SUBNETDS, &Row::SUBNETDS},
+      Field{subnet::SUBNETMASK, &Row::SUBNETMASK}, Field{subnet::IP, &Row::IP},
+      Field{subnet::SWREPID, &Row::SWREPID});
+}();
+
+// The fields of a subnet list node with their SUBNET columns.
+inline constexpr auto kSubnetListFields = [] {
+  using tolmira::tables::Field;
+  namespace subnet = tolmira::tables::subnet;
+  using Row = tag_SUBNETLIST;
+  return std::make_tuple(
+      Field{subnet::SUBNET, &Row::SUBNET}, Field{subnet::SUBNETDS, &Row::SUBNETDS},
+      Field{subnet::SUBNETMASK, &Row::SUBNETMASK}, Field{subnet::IP, &Row::IP});
+}();
 
 // SUBNET: the subnets with their repository.
-class CNTSubnetRecordset : public CNTTableRecordset {
- public:
-  struct Row {
-    wchar_t SUBNET[16] = {};
-    wchar_t SUBNETDS[256] = {};
-    wchar_t SUBNETMASK[16] = {};
-    wchar_t IP[16] = {};
-    std::int32_t SWREPID = 0;
-  };
-  explicit CNTSubnetRecordset(CNTDatabase* database);
-  Row m_rec;
-
- protected:
-  std::wstring_view DefaultSelect() const override;
-  void BindFields() override;
-};
+using CNTSubnetRecordset = CNTListedRecordset<SubnetRow, kSubnetFields, tolmira::tables::subnet::kTable>;
 
 // The fields of the repository record with their SWREPS columns.
 inline constexpr auto kSwRepFields = [] {
@@ -253,8 +284,4 @@ inline constexpr auto kSwRepFields = [] {
 }();
 
 // SWREPS; the row is a repository record.
-class CNTSwRepsRecordset : public CNTListedRecordset<tag_SWREPINFO, kSwRepFields> {
- public:
-  explicit CNTSwRepsRecordset(CNTDatabase* database)
-      : CNTListedRecordset(database, tolmira::tables::swreps::kTable) {}
-};
+using CNTSwRepsRecordset = CNTListedRecordset<tag_SWREPINFO, kSwRepFields, tolmira::tables::swreps::kTable>;
