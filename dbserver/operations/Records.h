@@ -16,7 +16,10 @@
 
 #include "common/schema_version.h"  // VERERR
 #include "common/tables/clients_columns.h"
+#include "common/tables/defimage_columns.h"
+#include "common/tables/defswpkg_columns.h"
 #include "common/tables/paramtr_columns.h"
+#include "common/tables/subnet_columns.h"
 #include "common/tables/swreps_columns.h"
 #include "platform/base/win_types.h"
 #include "platform/time/datetime.h"
@@ -162,6 +165,17 @@ struct SUBNETINFO {
   std::wstring SUBNETDS;
   SWREPINFO SWREP;
 };
+
+// The fields of SUBNETINFO with their columns; SWREP.SWREPID holds
+// SWREPID.
+inline constexpr auto kSubnetInfoFields = [] {
+  using tolmira::tables::Field;
+  namespace subnet = tolmira::tables::subnet;
+  using Info = SUBNETINFO;
+  return std::make_tuple(
+      Field{subnet::SUBNET, &Info::SUBNET}, Field{subnet::SUBNETDS, &Info::SUBNETDS},
+      Field{subnet::SUBNETMASK, &Info::SUBNETMASK}, Field{subnet::IP, &Info::IP});
+}();
 
 // A software package (table SWPKGS). RESERVED is neither read nor filled by
 // the server. SCRIPTPATH is the master repository's path joined with
@@ -331,12 +345,33 @@ struct DEFIMAGEINFO {
   std::wstring OS;
 };
 
+// The fields of DEFIMAGEINFO with their columns.
+inline constexpr auto kDefImageInfoFields = [] {
+  using tolmira::tables::Field;
+  namespace defimage = tolmira::tables::defimage;
+  using Info = DEFIMAGEINFO;
+  return std::make_tuple(
+      Field{defimage::DEFIMGNUM, &Info::DEFIMGNUM}, Field{defimage::MEDIASIZE, &Info::MEDIASIZE},
+      Field{defimage::IMAGENAME, &Info::IMAGENAME}, Field{defimage::GROUP1, &Info::GROUP1},
+      Field{defimage::GROUP2, &Info::GROUP2}, Field{defimage::GROUP3, &Info::GROUP3}, Field{defimage::OS, &Info::OS});
+}();
+
 // A package of a default configuration (table DEFSWPKG).
 struct DEFSWPKGINFO {
   std::int32_t DEFIMGNUM = 0;
   std::wstring SWPKGNAME;
   std::int32_t SEQUENCE = 0;
 };
+
+// The fields of DEFSWPKGINFO with their columns.
+inline constexpr auto kDefSWPkgInfoFields = [] {
+  using tolmira::tables::Field;
+  namespace defswpkg = tolmira::tables::defswpkg;
+  using Info = DEFSWPKGINFO;
+  return std::make_tuple(
+      Field{defswpkg::DEFIMGNUM, &Info::DEFIMGNUM}, Field{defswpkg::SWPKGNAME, &Info::SWPKGNAME},
+      Field{defswpkg::SEQUENCE, &Info::SEQUENCE});
+}();
 
 // A package held in a repository (table SWREPPKG).
 struct SWREPPKGINFO {
