@@ -108,13 +108,21 @@ constexpr auto all_but(const Excluded&... excluded) {
   };
 }
 
-// The column names of a field list joined by a separator: a SELECT list.
+// A column's name as a statement writes it: the keyword ORDER in double
+// quotes, any other name as it is.
+inline std::wstring sql_name(const Column& column) {
+  if (column.name == L"ORDER") return L"\"" + std::wstring(column.name) + L"\"";
+  return std::wstring(column.name);
+}
+
+// The column names of a field list, as statements write them, joined by a
+// separator: a SELECT list.
 template <class Fields>
 std::wstring column_list(const Fields& fields, std::wstring_view separator) {
   std::wstring names;
   for_each_field(fields, [&](const auto& field) {
     if (!names.empty()) names += separator;
-    names += field.column.name;
+    names += sql_name(field.column);
   });
   return names;
 }

@@ -21,6 +21,7 @@
 #include "common/tables/defimage_columns.h"
 #include "common/tables/defswpkg_columns.h"
 #include "common/tables/paramtr_columns.h"
+#include "common/tables/pending_columns.h"
 #include "common/tables/rtpend_columns.h"
 #include "common/tables/subnet_columns.h"
 #include "common/tables/swreps_columns.h"
@@ -117,6 +118,7 @@ const ListedTable kListedTables[] = {
     {tables::defimage::kTable, tables::defimage::kColumns},
     {tables::defswpkg::kTable, tables::defswpkg::kColumns},
     {tables::clswpkgs::kTable, tables::clswpkgs::kColumns},
+    {tables::pending::kTable, tables::pending::kColumns},
 };
 
 TEST(TableColumns, ListsAgreeWithTheSqliteSchema) {

@@ -16,7 +16,8 @@ constexpr TableInfo kLogOptions{L"LOGOPTIONS", L"ODBC;DSN=Tolmira-Access", kData
 constexpr TableInfo kLogReports{L"LOGREPORT", L"ODBC;DSN=Tolmira2.0Access", kNameKey, 5};
 constexpr TableInfo kLogWithErrDesc{L"qryLogWithErrDesc", L"ODBC;DSN=Tolmira2.0Access", {}, 10, true};
 constexpr TableInfo kParameters{L"PARAMTR", L"ODBC;DSN=Tolmira-SQLServer", kDatabaseKey, std::tuple_size_v<decltype(kParamtrRecordsetFields)>};
-constexpr TableInfo kPending{L"PENDING", L"ODBC;DSN=Tolmira2.0Access", kPendingKey, 14};
+constexpr TableInfo kPending{L"PENDING", L"ODBC;DSN=Tolmira2.0Access", kPendingKey,
+                             std::tuple_size_v<decltype(kPendingRecordsetFields)>};
 constexpr TableInfo kCommands{L"RTPEND", L"ODBC;DSN=Tolmira-Access", kCommandKey,
                               std::tuple_size_v<decltype(kRTPendRecordsetFields)>};
 constexpr TableInfo kVersions{L"VERSION", L"ODBC;DSN=Tolmira-Access", kVersionKey, 5};
@@ -102,20 +103,7 @@ void CPendingRecordset::DoFieldExchange(FieldExchange& fx) {
     fx.Long(m_strSingleColumn, m_lSingleValue);
     return;
   }
-  fx.Text(L"CLMACADD", m_CLMACADD);
-  fx.Text(L"SWPKGNAM", m_SWPKGNAM);
-  fx.Long(L"ORDER", m_ORDER);
-  fx.Text(L"UPDTYPE", m_UPDTYPE);
-  fx.Date(L"SCHDATETIME", m_SCHDATETIME);
-  fx.Date(L"CRTDATETIME", m_CRTDATETIME);
-  fx.Text(L"CRTUSER", m_CRTUSER);
-  fx.Date(L"LCDATETIME", m_LCDATETIME);
-  fx.Text(L"LCUSER", m_LCUSER);
-  fx.Text(L"STATUS", m_STATUS);
-  fx.Text(L"ERRDESC", m_ERRDESC);
-  fx.Long(L"MAXPOST", m_MAXPOST);
-  fx.Long(L"TIMESTRIED", m_TIMESTRIED);
-  fx.Date(L"SUSPENDTILL", m_SUSPENDTILL);
+  ExchangeFields(fx, kPendingRecordsetFields, *this);
 }
 
 CRTPendRecordset::CRTPendRecordset(DbConnection* database) : TableRecordset(database, kCommands) {}

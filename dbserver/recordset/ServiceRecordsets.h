@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "common/tables/paramtr_columns.h"
+#include "common/tables/pending_columns.h"
 #include "common/tables/rtpend_columns.h"
 #include "dbserver/recordset/TableRecordset.h"
 
@@ -180,6 +181,21 @@ class CPendingRecordset : public TableRecordset {
  protected:
   bool IsUpdatable() const override { return m_nFields != 1; }
 };
+
+// The members of CPendingRecordset, in binding order, with their columns.
+inline constexpr auto kPendingRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace pending = tolmira::tables::pending;
+  using Row = CPendingRecordset;
+  return std::make_tuple(
+      Field{pending::CLMACADD, &Row::m_CLMACADD}, Field{pending::SWPKGNAM, &Row::m_SWPKGNAM},
+      Field{pending::ORDER, &Row::m_ORDER}, Field{pending::UPDTYPE, &Row::m_UPDTYPE},
+      Field{pending::SCHDATETIME, &Row::m_SCHDATETIME}, Field{pending::CRTDATETIME, &Row::m_CRTDATETIME},
+      Field{pending::CRTUSER, &Row::m_CRTUSER}, Field{pending::LCDATETIME, &Row::m_LCDATETIME},
+      Field{pending::LCUSER, &Row::m_LCUSER}, Field{pending::STATUS, &Row::m_STATUS},
+      Field{pending::ERRDESC, &Row::m_ERRDESC}, Field{pending::MAXPOST, &Row::m_MAXPOST},
+      Field{pending::TIMESTRIED, &Row::m_TIMESTRIED}, Field{pending::SUSPENDTILL, &Row::m_SUSPENDTILL});
+}();
 
 // RTPEND, keyed by RTPENDID (numbered by the database).
 class CRTPendRecordset : public TableRecordset {

@@ -18,6 +18,7 @@
 #include "common/tables/defimage_columns.h"
 #include "common/tables/defswpkg_columns.h"
 #include "common/tables/paramtr_columns.h"
+#include "common/tables/pending_columns.h"
 #include "common/tables/rtpend_columns.h"
 #include "common/tables/subnet_columns.h"
 #include "common/tables/swreps_columns.h"
@@ -131,39 +132,51 @@ inline constexpr auto kParameterFields = [] {
 // parameter record; the MASTER repository's fields are left alone.
 using CNTParamtrRecordset = CNTListedRecordset<tag_PARAMETERINFO, kParameterFields, tolmira::tables::paramtr::kTable>;
 
+// A row of PENDING: one pending update.
+struct PendingRow {
+  wchar_t CLMACADD[13] = {};
+  wchar_t SWPKGNAM[129] = {};
+  std::int32_t ORDER = 0;
+  wchar_t UPDTYPE[13] = {};
+  DBTIME SCHDATETIME = kNoDate;
+  DBTIME CRTDATETIME = kNoDate;
+  wchar_t CRTUSER[129] = {};
+  DBTIME LCDATETIME = kNoDate;
+  wchar_t LCUSER[129] = {};
+  DBTIME SUSPENDTILL = kNoDate;
+  std::int32_t TIMESTRIED = 0;
+  wchar_t STATUS[51] = {};
+  std::int32_t ERRCODE = 0;
+  wchar_t ERRDESC[256] = {};
+  std::int32_t MAXPOST = 0;
+  wchar_t PARAM1[129] = {};
+  wchar_t PARAM2[129] = {};
+  wchar_t PARAM3[129] = {};
+  wchar_t PARAM4[129] = {};
+  wchar_t PARAM5[129] = {};
+};
+
+// The fields of the pending row with their PENDING columns.
+inline constexpr auto kPendingFields = [] {
+  using tolmira::tables::Field;
+  namespace pending = tolmira::tables::pending;
+  using Row = PendingRow;
+  return std::make_tuple(
+      Field{pending::CLMACADD, &Row::CLMACADD}, Field{pending::SWPKGNAM, &Row::SWPKGNAM},
+      Field{pending::ORDER, &Row::ORDER}, Field{pending::UPDTYPE, &Row::UPDTYPE},
+      Field{pending::SCHDATETIME, &Row::SCHDATETIME}, Field{pending::CRTDATETIME, &Row::CRTDATETIME},
+      Field{pending::CRTUSER, &Row::CRTUSER}, Field{pending::LCDATETIME, &Row::LCDATETIME},
+      Field{pending::LCUSER, &Row::LCUSER}, Field{pending::SUSPENDTILL, &Row::SUSPENDTILL},
+      Field{pending::TIMESTRIED, &Row::TIMESTRIED}, Field{pending::STATUS, &Row::STATUS},
+      Field{pending::ERRCODE, &Row::ERRCODE}, Field{pending::ERRDESC, &Row::ERRDESC},
+      Field{pending::MAXPOST, &Row::MAXPOST}, Field{pending::PARAM1, &Row::PARAM1},
+      Field{pending::PARAM2, &Row::PARAM2}, Field{pending::PARAM3, &Row::PARAM3},
+      Field{pending::PARAM4, &Row::PARAM4}, Field{pending::PARAM5, &Row::PARAM5});
+}();
+
 // PENDING: the pending updates (20 columns). The keyword column is written
 // "ORDER", double-quoted, in filters and sorts.
-class CNTPendingRecordset : public CNTTableRecordset {
- public:
-  struct Row {
-    wchar_t CLMACADD[13] = {};
-    wchar_t SWPKGNAM[129] = {};
-    std::int32_t ORDER = 0;
-    wchar_t UPDTYPE[13] = {};
-    DBTIME SCHDATETIME = kNoDate;
-    DBTIME CRTDATETIME = kNoDate;
-    wchar_t CRTUSER[129] = {};
-    DBTIME LCDATETIME = kNoDate;
-    wchar_t LCUSER[129] = {};
-    DBTIME SUSPENDTILL = kNoDate;
-    std::int32_t TIMESTRIED = 0;
-    wchar_t STATUS[51] = {};
-    std::int32_t ERRCODE = 0;
-    wchar_t ERRDESC[256] = {};
-    std::int32_t MAXPOST = 0;
-    wchar_t PARAM1[129] = {};
-    wchar_t PARAM2[129] = {};
-    wchar_t PARAM3[129] = {};
-    wchar_t PARAM4[129] = {};
-    wchar_t PARAM5[129] = {};
-  };
-  explicit CNTPendingRecordset(CNTDatabase* database);
-  Row m_rec;
-
- protected:
-  std::wstring_view DefaultSelect() const override;
-  void BindFields() override;
-};
+using CNTPendingRecordset = CNTListedRecordset<PendingRow, kPendingFields, tolmira::tables::pending::kTable>;
 
 // PENDING joined with CLIENTS, SWPKGS and the SWREPS row named MASTER (21
 // columns): a pending row whose client or package is missing, or any row

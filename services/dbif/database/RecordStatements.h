@@ -27,7 +27,7 @@ void AppendFieldValues(CNTStatement& sql, const Fields& fields, const Record& re
   using tolmira::tables::ColumnKind;
   tolmira::tables::for_each_field(fields, [&](const auto& field) {
     if (!pick(field.column)) return;
-    const std::wstring_view name = named ? field.column.name : std::wstring_view();
+    const std::wstring name = named ? tolmira::tables::sql_name(field.column) : std::wstring();
     const auto& value = record.*field.member;
     if constexpr (std::is_array_v<std::remove_cvref_t<decltype(value)>>) {
       AppendSqlValue(sql, name, tolmira::text::field_view(value), std::max(kMaxSqlValueChars, field.column.width));
@@ -50,7 +50,7 @@ CNTStatement InsertStatement(std::wstring_view table, std::wstring_view key, Sql
                              const Record& record, Pick pick) {
   std::wstring names(key);
   tolmira::tables::for_each_field(fields, [&](const auto& field) {
-    if (pick(field.column)) names.append(L",").append(field.column.name);
+    if (pick(field.column)) names.append(L",").append(tolmira::tables::sql_name(field.column));
   });
   CNTStatement sql(L"Insert into " + std::wstring(table) + L" (" + names + L") Values (");
   sql.AppendValue(std::move(keyValue));
