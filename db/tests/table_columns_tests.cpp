@@ -20,6 +20,8 @@
 #include "common/tables/clswpkgs_columns.h"
 #include "common/tables/defimage_columns.h"
 #include "common/tables/defswpkg_columns.h"
+#include "common/tables/errcode_columns.h"
+#include "common/tables/log_columns.h"
 #include "common/tables/paramtr_columns.h"
 #include "common/tables/pending_columns.h"
 #include "common/tables/rtpend_columns.h"
@@ -119,6 +121,8 @@ const ListedTable kListedTables[] = {
     {tables::defswpkg::kTable, tables::defswpkg::kColumns},
     {tables::clswpkgs::kTable, tables::clswpkgs::kColumns},
     {tables::pending::kTable, tables::pending::kColumns},
+    {tables::logs::kTable, tables::logs::kColumns},
+    {tables::errcode::kTable, tables::errcode::kColumns},
 };
 
 TEST(TableColumns, ListsAgreeWithTheSqliteSchema) {

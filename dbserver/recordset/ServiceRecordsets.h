@@ -6,6 +6,8 @@
 #include <string>
 #include <tuple>
 
+#include "common/tables/errcode_columns.h"
+#include "common/tables/log_columns.h"
 #include "common/tables/paramtr_columns.h"
 #include "common/tables/pending_columns.h"
 #include "common/tables/rtpend_columns.h"
@@ -23,6 +25,16 @@ class CErrCodeRecordset : public TableRecordset {
   void DoFieldExchange(FieldExchange& fx) override;
 };
 
+// The members of CErrCodeRecordset, in binding order, with their columns.
+inline constexpr auto kErrCodeRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace errcode = tolmira::tables::errcode;
+  using Row = CErrCodeRecordset;
+  return std::make_tuple(
+      Field{errcode::ERRCODE, &Row::m_ERRCODE}, Field{errcode::ERRSDESC, &Row::m_ERRSDESC},
+      Field{errcode::ERRLDESC, &Row::m_ERRLDESC});
+}();
+
 // LOG, keyed by TRANSID (numbered by the database).
 class CLogRecordset : public TableRecordset {
  public:
@@ -39,6 +51,18 @@ class CLogRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CLogRecordset, in binding order, with their columns.
+inline constexpr auto kLogRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace logs = tolmira::tables::logs;
+  using Row = CLogRecordset;
+  return std::make_tuple(
+      Field{logs::TRANSID, &Row::m_TRANSID}, Field{logs::CREATETIME, &Row::m_CREATETIME},
+      Field{logs::CLMACADD, &Row::m_CLMACADD}, Field{logs::SWPKGNAM, &Row::m_SWPKGNAM},
+      Field{logs::ACTION, &Row::m_ACTION}, Field{logs::USERID, &Row::m_USERID}, Field{logs::ERRCODE, &Row::m_ERRCODE},
+      Field{logs::ERRDESC, &Row::m_ERRDESC});
+}();
 
 // LOGOPTIONS, keyed by DBNAME: one flag per audit-log category.
 class CLogOptionsRecordset : public TableRecordset {
@@ -98,6 +122,21 @@ class CqryLogWithErrDescRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CqryLogWithErrDescRecordset, in binding order: LOG's
+// columns with the two texts of ERRCODE.
+inline constexpr auto kLogWithErrDescFields = [] {
+  using tolmira::tables::Field;
+  namespace logs = tolmira::tables::logs;
+  namespace errcode = tolmira::tables::errcode;
+  using Row = CqryLogWithErrDescRecordset;
+  return std::make_tuple(
+      Field{logs::TRANSID, &Row::m_TRANSID}, Field{logs::CREATETIME, &Row::m_CREATETIME},
+      Field{logs::CLMACADD, &Row::m_CLMACADD}, Field{logs::SWPKGNAM, &Row::m_SWPKGNAM},
+      Field{logs::ACTION, &Row::m_ACTION}, Field{logs::USERID, &Row::m_USERID},
+      Field{errcode::ERRSDESC, &Row::m_ERRSDESC}, Field{errcode::ERRLDESC, &Row::m_ERRLDESC},
+      Field{logs::ERRCODE, &Row::m_ERRCODE}, Field{logs::ERRDESC, &Row::m_ERRDESC});
+}();
 
 // PARAMTR, keyed by DBNAME: the run-time parameters.
 class CParamtrRecordset : public TableRecordset {
