@@ -128,6 +128,18 @@ inline constexpr auto kParameterFields = [] {
       Field{paramtr::QUBUTTON, &Row::QUBUTTON}, Field{paramtr::QUTIMEOUT, &Row::QUTIMEOUT});
 }();
 
+// The fields of the parameter record that hold the MASTER repository, with
+// their SWREPS columns.
+inline constexpr auto kParameterRepositoryFields = [] {
+  using tolmira::tables::Field;
+  namespace swreps = tolmira::tables::swreps;
+  using Row = tag_PARAMETERINFO;
+  return std::make_tuple(
+      Field{swreps::SWREPPATH, &Row::SWREPPATH}, Field{swreps::SWREPUSR, &Row::SWREPUSR},
+      Field{swreps::SWREPPWD, &Row::SWREPPWD}, Field{swreps::FTPPATH, &Row::FTPPATH},
+      Field{swreps::FTPUSR, &Row::FTPUSR}, Field{swreps::FTPPWD, &Row::FTPPWD});
+}();
+
 // PARAMTR: the run-time parameters (24 columns), read straight into the
 // parameter record; the MASTER repository's fields are left alone.
 using CNTParamtrRecordset = CNTListedRecordset<tag_PARAMETERINFO, kParameterFields, tolmira::tables::paramtr::kTable>;

@@ -70,12 +70,7 @@ int DB_GetParameter(long handle, tag_PARAMETERINFO* info) {
 
   tag_SWREPINFO master;
   if (!DB_GetSWRepInfo(handle, L"MASTER", &master)) return 0;
-  copy_bounded(info->SWREPPATH, field_view(master.SWREPPATH));
-  copy_bounded(info->SWREPUSR, field_view(master.SWREPUSR));
-  copy_bounded(info->SWREPPWD, field_view(master.SWREPPWD));
-  copy_bounded(info->FTPPATH, field_view(master.FTPPATH));
-  copy_bounded(info->FTPUSR, field_view(master.FTPUSR));
-  copy_bounded(info->FTPPWD, field_view(master.FTPPWD));
+  tolmira::tables::copy_fields(kSwRepFields, master, kParameterRepositoryFields, *info);
   return 1;
 }
 
