@@ -9,11 +9,15 @@
 //
 //   constexpr auto kFields = std::make_tuple(Field{paramtr::DBNAME, &Record::DBNAME}, ...);
 //   for_each_field(kFields, [&](const auto& field) { bind(field.column, record.*field.member); });
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+
+#include "platform/text/bounded_copy.h"
 
 namespace tolmira::tables {
 
@@ -50,27 +54,75 @@ constexpr void for_each_field(const Fields& fields, Fn&& fn) {
   std::apply([&](const auto&... field) { (fn(field), ...); }, fields);
 }
 
-// Copies each field of one record to the field of another record that is
-// bound to the same column, where the one's value can be assigned to the
-// other's (whole values: numbers, dates, strings).
-template <class FromFields, class From, class ToFields, class To>
-void copy_fields(const FromFields& from_fields, const From& from, const ToFields& to_fields, To& to) {
+// Calls fn(column, to's field, from's field) for each field of one record
+// and the field of another record that is bound to the same column, where fn
+// takes the two fields' types.
+template <class ToFields, class To, class FromFields, class From, class Fn>
+void for_each_column_pair(const ToFields& to_fields, To& to, const FromFields& from_fields, const From& from,
+                          Fn&& fn) {
   for_each_field(to_fields, [&](const auto& target) {
     for_each_field(from_fields, [&](const auto& source) {
-      if constexpr (std::is_assignable_v<decltype((to.*target.member)), decltype((from.*source.member))>) {
-        if (source.column.name == target.column.name) to.*target.member = from.*source.member;
+      if constexpr (std::is_invocable_v<Fn&, const Column&, decltype((to.*target.member)),
+                                        decltype((from.*source.member))>) {
+        if (source.column.name == target.column.name) fn(target.column, to.*target.member, from.*source.member);
       }
     });
   });
 }
 
-// The column names of a field list joined by a separator: a SELECT list.
+// Picks every column.
+inline constexpr auto every_column = [](const Column&) { return true; };
+
+// One field's value into another's: a fixed text cut to fit and terminated,
+// a whole value (number, date, string) assigned.
+template <class Char, std::size_t N, std::size_t M>
+void copy_value(Char (&target)[N], const Char (&source)[M]) {
+  text::copy_bounded(target, text::field_view(source));
+}
+template <class Target, class Source>
+  requires std::is_assignable_v<Target&, const Source&>
+void copy_value(Target& target, const Source& source) {
+  target = source;
+}
+
+// Copies each field of one record to the field of another record that is
+// bound to the same column, where copy_value takes the two and pick takes
+// the column.
+template <class FromFields, class From, class ToFields, class To, class Pick = decltype(every_column)>
+void copy_fields(const FromFields& from_fields, const From& from, const ToFields& to_fields, To& to,
+                 Pick pick = every_column) {
+  for_each_column_pair(to_fields, to, from_fields, from,
+                       [&](const Column& column, auto& target, const auto& source)
+                         requires requires { copy_value(target, source); }
+                       {
+                         if (pick(column)) copy_value(target, source);
+                       });
+}
+
+// Picks every column but the ones given (a key that a statement writes
+// apart, fields that a copy leaves alone).
+template <class... Excluded>
+constexpr auto all_but(const Excluded&... excluded) {
+  return [names = std::array<std::wstring_view, sizeof...(Excluded)>{excluded.name...}](const Column& column) {
+    return std::ranges::find(names, column.name) == names.end();
+  };
+}
+
+// A column's name as a statement writes it: the keyword ORDER in double
+// quotes, any other name as it is.
+inline std::wstring sql_name(const Column& column) {
+  if (column.name == L"ORDER") return L"\"" + std::wstring(column.name) + L"\"";
+  return std::wstring(column.name);
+}
+
+// The column names of a field list, as statements write them, joined by a
+// separator: a SELECT list.
 template <class Fields>
 std::wstring column_list(const Fields& fields, std::wstring_view separator) {
   std::wstring names;
   for_each_field(fields, [&](const auto& field) {
     if (!names.empty()) names += separator;
-    names += field.column.name;
+    names += sql_name(field.column);
   });
   return names;
 }

@@ -16,7 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "common/tables/clients_columns.h"
+#include "common/tables/clswpkgs_columns.h"
+#include "common/tables/defimage_columns.h"
+#include "common/tables/defswpkg_columns.h"
+#include "common/tables/errcode_columns.h"
+#include "common/tables/log_columns.h"
 #include "common/tables/paramtr_columns.h"
+#include "common/tables/pending_columns.h"
+#include "common/tables/rtpend_columns.h"
+#include "common/tables/subnet_columns.h"
+#include "common/tables/swreps_columns.h"
 #include "platform/text/text.h"
 
 namespace tolmira::db::tests {
@@ -95,12 +105,32 @@ void expect_agrees(const char* script_name, std::wstring_view table_name, std::s
   }
 }
 
-TEST(TableColumns, ParameterColumnsAgreeWithTheSqliteSchema) {
-  expect_agrees("sqlite.sql", tables::paramtr::kTable, tables::paramtr::kColumns);
+// One table's column list.
+struct ListedTable {
+  std::wstring_view name;
+  std::span<const Column> columns;
+};
+
+const ListedTable kListedTables[] = {
+    {tables::paramtr::kTable, tables::paramtr::kColumns},
+    {tables::clients::kTable, tables::clients::kColumns},
+    {tables::swreps::kTable, tables::swreps::kColumns},
+    {tables::subnet::kTable, tables::subnet::kColumns},
+    {tables::rtpend::kTable, tables::rtpend::kColumns},
+    {tables::defimage::kTable, tables::defimage::kColumns},
+    {tables::defswpkg::kTable, tables::defswpkg::kColumns},
+    {tables::clswpkgs::kTable, tables::clswpkgs::kColumns},
+    {tables::pending::kTable, tables::pending::kColumns},
+    {tables::logs::kTable, tables::logs::kColumns},
+    {tables::errcode::kTable, tables::errcode::kColumns},
+};
+
+TEST(TableColumns, ListsAgreeWithTheSqliteSchema) {
+  for (const ListedTable& table : kListedTables) expect_agrees("sqlite.sql", table.name, table.columns);
 }
 
-TEST(TableColumns, ParameterColumnsAgreeWithThePostgresqlSchema) {
-  expect_agrees("postgresql.sql", tables::paramtr::kTable, tables::paramtr::kColumns);
+TEST(TableColumns, ListsAgreeWithThePostgresqlSchema) {
+  for (const ListedTable& table : kListedTables) expect_agrees("postgresql.sql", table.name, table.columns);
 }
 
 }  // namespace

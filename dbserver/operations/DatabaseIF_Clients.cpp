@@ -1,6 +1,7 @@
 // Changing the set of clients: rewriting a client's row (the console moves a
 // client to another group this way), adding a client by hand and deleting
 // one with its package history.
+#include <cstddef>
 #include <list>
 #include <string>
 #include <utility>
@@ -11,10 +12,12 @@
 #include "dbserver/operations/DebugTrace.h"
 #include "dbserver/operations/RefusalTexts.h"
 #include "dbserver/operations/StringTable.h"
+#include "dbserver/recordset/FieldValues.h"
 #include "platform/odbc/error.h"
 #include "platform/text/text.h"
 
 namespace odbc = tolmira::odbc;
+namespace clients = tolmira::tables::clients;
 
 namespace {
 
@@ -43,14 +46,10 @@ std::wstring GroupPathText(const std::wstring& group1, const std::wstring& group
   return text;
 }
 
-// An edited text column: NULL for an empty text, else the text.
-void SetClientText(CClientRecordset& row, std::wstring& column, const std::wstring& value) {
-  if (value.empty()) {
-    row.SetFieldNull(&column);
-  } else {
-    column = value;
-  }
-}
+// The columns a rewrite of a client's row sets from the record: all but the
+// key, the vendor id and the licence.
+constexpr auto kMovedColumns = tolmira::tables::all_but(clients::CLMACADD, clients::CLIENTID, clients::OSLICKEY,
+                                                        clients::OSLICORG, clients::OSLICNAM);
 
 // The operating-system kinds whose licence the client record must carry.
 bool NeedsLicence(const std::wstring& os) { return os == L"NT" || os == L"XP" || os == L"2K"; }
@@ -119,50 +118,11 @@ BOOL CDatabaseIF::UpdateClient(DbConnection* db, const CLIENTINFO* info) {
   const std::wstring newPath = GroupPathText(info->GROUP[0], info->GROUP[1], info->GROUP[2]);
   try {
     row.Edit();
-    row.m_FLASHSZ = info->FLASHSZ;
-    row.m_MEM = info->MEM;
     row.m_LASTDATETIME = now;
-    const std::pair<std::wstring*, const std::wstring*> texts[] = {
-        {&row.m_CLNAME, &info->CLNAME},
-        {&row.m_FLASHMFG, &info->FLASHMFG},
-        {&row.m_IPADDR, &info->IPADDR},
-        {&row.m_IPTYPE, &info->IPTYPE},
-        {&row.m_ICAVERSION, &info->ICAVERSION},
-        {&row.m_RDPVERSION, &info->RDPVERSION},
-        {&row.m_AGENTVERSION, &info->AGENTVERSION},
-        {&row.m_TASKBARVERSION, &info->TASKBARVERSION},
-        {&row.m_IPSTACKVERSION, &info->IPSTACKVERSION},
-        {&row.m_IMAGE, &info->IMAGE},
-        {&row.m_OS, &info->OS},
-        {&row.m_GROUP1, &info->GROUP[0]},
-        {&row.m_GROUP2, &info->GROUP[1]},
-        {&row.m_GROUP3, &info->GROUP[2]},
-        {&row.m_GROUP4, &info->GROUP[3]},
-        {&row.m_GROUP5, &info->GROUP[4]},
-        {&row.m_GROUP6, &info->GROUP[5]},
-        {&row.m_SUBNET, &info->SUBNET},
-        {&row.m_PLATFORM, &info->PLATFORM},
-        {&row.m_SERIALNUM, &info->SERIALNUM},
-        {&row.m_LOCATION, &info->LOCATION},
-        {&row.m_CONTACT, &info->CONTACT},
-        {&row.m_CUSTOM1, &info->CUSTOM1},
-        {&row.m_CUSTOM2, &info->CUSTOM2},
-        {&row.m_CUSTOM3, &info->CUSTOM3},
-        {&row.m_DEFDOMAIN, &info->DEFDOMAIN},
-        {&row.m_DNS1, &info->DNS1},
-        {&row.m_DNS2, &info->DNS2},
-        {&row.m_GATEWAY, &info->GATEWAY},
-        {&row.m_MGMTTYPE, &info->MGMTTYPE},
-        {&row.m_NTWRKSPEED, &info->NTWRKSPEED},
-        {&row.m_SUBNETMASK, &info->SUBNETMASK},
-        {&row.m_WINS1, &info->WINS1},
-        {&row.m_WINS2, &info->WINS2},
-        {&row.m_VERSION, &info->VERSION},
-        {&row.m_MODDATE, &info->MODDATE},
-    };
-    for (const auto& [column, value] : texts) SetClientText(row, *column, *value);
-    row.m_DNS = info->DNS;
-    row.m_WINS = info->WINS;
+    SetFieldsFrom(kClientRecordsetFields, row, kClientInfoFields, *info, kMovedColumns);
+    std::wstring* const groups[] = {&row.m_GROUP1, &row.m_GROUP2, &row.m_GROUP3,
+                                    &row.m_GROUP4, &row.m_GROUP5, &row.m_GROUP6};
+    for (std::size_t i = 0; i < info->GROUP.size(); ++i) SetTextOrNull(row, *groups[i], info->GROUP[i]);
     row.Update();
   } catch (const odbc::Error& error) {
     SetLastErrorText(error);

@@ -168,7 +168,8 @@ BOOL CDatabaseIF::GetDefSWPkgList(DbConnection* db, std::int32_t defImgNum, std:
   }
   try {
     for (; !packages.IsEOF(); packages.MoveNext()) {
-      g_DefSWPkgList.push_back({packages.m_DEFIMGNUM, packages.m_SWPKGNAME, packages.m_SEQUENCE});
+      DEFSWPKGINFO& package = g_DefSWPkgList.emplace_back();
+      tolmira::tables::copy_fields(kDefSWPkgRecordsetFields, packages, kDefSWPkgInfoFields, package);
     }
   } catch (const odbc::Error& error) {
     SetLastErrorText(error);
@@ -202,12 +203,8 @@ BOOL CDatabaseIF::AddDefImage(DbConnection* db, DEFIMAGEINFO* image) {
   try {
     images.AddNew();
     images.m_DEFIMGNUM = number;
-    images.m_MEDIASIZE = image->MEDIASIZE;
-    SetTextOrNull(images, images.m_IMAGENAME, image->IMAGENAME);
-    SetTextOrNull(images, images.m_GROUP1, image->GROUP1);
-    SetTextOrNull(images, images.m_GROUP2, image->GROUP2);
-    SetTextOrNull(images, images.m_GROUP3, image->GROUP3);
-    SetTextOrNull(images, images.m_OS, image->OS);
+    SetFieldsFrom(kDefImageRecordsetFields, images, kDefImageInfoFields, *image,
+                  tolmira::tables::all_but(tolmira::tables::defimage::DEFIMGNUM));
     // The caller learns the number even when the write fails.
     image->DEFIMGNUM = number;
     images.Update();
@@ -233,9 +230,7 @@ BOOL CDatabaseIF::AddDefSWPkg(DbConnection* db, const DEFSWPKGINFO* pkg) {
   }
   try {
     packages.AddNew();
-    packages.m_DEFIMGNUM = pkg->DEFIMGNUM;
-    SetTextOrNull(packages, packages.m_SWPKGNAME, pkg->SWPKGNAME);
-    packages.m_SEQUENCE = pkg->SEQUENCE;
+    SetFieldsFrom(kDefSWPkgRecordsetFields, packages, kDefSWPkgInfoFields, *pkg, tolmira::tables::every_column);
     packages.Update();
   } catch (const odbc::Error& error) {
     SetLastErrorText(error);

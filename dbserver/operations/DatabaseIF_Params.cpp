@@ -12,6 +12,7 @@
 #include "platform/odbc/error.h"
 
 namespace odbc = tolmira::odbc;
+namespace paramtr = tolmira::tables::paramtr;
 using tolmira::time::DateTime;
 
 namespace {
@@ -71,6 +72,11 @@ class PreferenceChanges {
     if (row_.IsFieldDirty(&column)) Changed(name, old.format(L"%H:%M:%S"), value.format(L"%H:%M:%S"));
   }
 
+  // A preference of any of the kinds above.
+  void Set(std::int32_t& column, std::int32_t value, unsigned name, Shown shown) { Number(column, value, name, shown); }
+  void Set(std::wstring& column, const std::wstring& value, unsigned name, Shown) { Secret(column, value, name); }
+  void Set(DateTime& column, const DateTime& value, unsigned name, Shown) { TimeOfDay(column, value, name); }
+
   const std::vector<std::wstring>& texts() const { return texts_; }
 
  private:
@@ -90,32 +96,44 @@ class PreferenceChanges {
   std::vector<std::wstring> texts_;
 };
 
+// A preference the console edits: its column, the string id of its name
+// and, for a number, how its change text shows it. A text is a secret (an
+// SNMP community) and a date a time of day.
+struct Preference {
+  tolmira::tables::Column column;
+  unsigned name;
+  Shown shown = Shown::number;
+};
+
+// In the order in which the preferences are shown.
+constexpr Preference kPreferences[] = {
+    {paramtr::POLLINTR, 11, Shown::seconds},   {paramtr::POLLINTP, 12, Shown::seconds},
+    {paramtr::UPDTHRD, 13},                    {paramtr::AUTOREFRESH, 14},
+    {paramtr::WOLDELAY, 95},                   {paramtr::NEXTBOOT, 96, Shown::switched},
+    {paramtr::DEFIMAGE, 97, Shown::switched},  {paramtr::CLIENTSEC, 99, Shown::switched},
+    {paramtr::SWCOMPRESS, 100, Shown::switched}, {paramtr::WOLMAXRTRY, 113},
+    {paramtr::IMPORTFLAG, 117, Shown::switched}, {paramtr::IMPTPOLL, 118},
+    {paramtr::SNMPQRYRTRY, 115},               {paramtr::SNMPQRYTIMEOUT, 116},
+    {paramtr::SNMPGETCMNT, 125},               {paramtr::SNMPSETCMNT, 126},
+    {paramtr::IMMDRECONCILE, 119, Shown::switched}, {paramtr::RECONCILETIME, 120},
+    {paramtr::CLINFOTIMEOUT, 124},             {paramtr::IPWALKTIMEOUT, 127},
+};
+
 // Sets the edited row from the record; the change texts come in the order
 // in which the preferences are shown.
 void ApplyParameters(CParamtrRecordset& row, const PARAMTRINFO& params, PreferenceChanges& changes) {
   // The row's key: an empty name leaves it as it is.
   if (!params.DBNAME.empty()) row.m_DBNAME = params.DBNAME;
   row.m_RUNONCE = params.RUNONCE;
-  changes.Number(row.m_POLLINTR, params.POLLINTR, 11, Shown::seconds);
-  changes.Number(row.m_POLLINTP, params.POLLINTP, 12, Shown::seconds);
-  changes.Number(row.m_UPDTHRD, params.UPDTHRD, 13, Shown::number);
-  changes.Number(row.m_AUTOREFRESH, params.AUTOREFRESH, 14, Shown::number);
-  changes.Number(row.m_WOLDELAY, params.WOLDELAY, 95, Shown::number);
-  changes.Number(row.m_NEXTBOOT, params.NEXTBOOT, 96, Shown::switched);
-  changes.Number(row.m_DEFIMAGE, params.DEFIMAGE, 97, Shown::switched);
-  changes.Number(row.m_CLIENTSEC, params.CLIENTSEC, 99, Shown::switched);
-  changes.Number(row.m_SWCOMPRESS, params.SWCOMPRESS, 100, Shown::switched);
-  changes.Number(row.m_WOLMAXRTRY, params.WOLMAXRTRY, 113, Shown::number);
-  changes.Number(row.m_IMPORTFLAG, params.IMPORTFLAG, 117, Shown::switched);
-  changes.Number(row.m_IMPTPOLL, params.IMPTPOLL, 118, Shown::number);
-  changes.Number(row.m_SNMPQRYRTRY, params.SNMPQRYRTRY, 115, Shown::number);
-  changes.Number(row.m_SNMPQRYTIMEOUT, params.SNMPQRYTIMEOUT, 116, Shown::number);
-  changes.Secret(row.m_SNMPGETCMNT, params.SNMPGETCMNT, 125);
-  changes.Secret(row.m_SNMPSETCMNT, params.SNMPSETCMNT, 126);
-  changes.Number(row.m_IMMDRECONCILE, params.IMMDRECONCILE, 119, Shown::switched);
-  changes.TimeOfDay(row.m_RECONCILETIME, params.RECONCILETIME, 120);
-  changes.Number(row.m_CLINFOTIMEOUT, params.CLINFOTIMEOUT, 124, Shown::number);
-  changes.Number(row.m_IPWALKTIMEOUT, params.IPWALKTIMEOUT, 127, Shown::number);
+  for (const Preference& preference : kPreferences) {
+    tolmira::tables::for_each_column_pair(
+        kParamtrRecordsetFields, row, kParamtrInfoFields, params,
+        [&]<class Field>(const tolmira::tables::Column& column, Field& field, const Field& value)
+          requires requires { changes.Set(field, value, preference.name, preference.shown); }
+        {
+          if (column.name == preference.column.name) changes.Set(field, value, preference.name, preference.shown);
+        });
+  }
 }
 
 }  // namespace

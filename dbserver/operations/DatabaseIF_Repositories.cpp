@@ -48,13 +48,8 @@ SqlCondition ByName(const std::wstring& name) { return {L"SWREPNAME = ?", {name}
 
 // The seven texts of the record into the row being added or edited.
 void WriteSWRepTexts(CSWRepRecordset& row, const SWREPINFO& info) {
-  SetTextOrNull(row, row.m_SWREPNAME, info.SWREPNAME);
-  SetTextOrNull(row, row.m_SWREPPATH, info.SWREPPATH);
-  SetTextOrNull(row, row.m_SWREPUSR, info.SWREPUSR);
-  SetTextOrNull(row, row.m_SWREPPWD, info.SWREPPWD);
-  SetTextOrNull(row, row.m_FTPPATH, info.FTPPATH);
-  SetTextOrNull(row, row.m_FTPUSR, info.FTPUSR);
-  SetTextOrNull(row, row.m_FTPPWD, info.FTPPWD);
+  SetFieldsFrom(kSWRepRecordsetFields, row, kSWRepInfoFields, info,
+                tolmira::tables::all_but(tolmira::tables::swreps::SWREPID));
 }
 
 // Runs one statement in a transaction.

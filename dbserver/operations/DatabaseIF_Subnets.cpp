@@ -50,10 +50,7 @@ BOOL CDatabaseIF::GetSubnetList(DbConnection* db, std::list<SUBNETINFO>** list) 
   try {
     for (; !subnets.IsEOF(); subnets.MoveNext()) {
       SUBNETINFO subnet;
-      subnet.IP = subnets.m_IP;
-      subnet.SUBNETMASK = subnets.m_SUBNETMASK;
-      subnet.SUBNET = subnets.m_SUBNET;
-      subnet.SUBNETDS = subnets.m_SUBNETDS;
+      tolmira::tables::copy_fields(kSubnetRecordsetFields, subnets, kSubnetInfoFields, subnet);
       SWREPINFO* repository = nullptr;
       if (!GetSWRepById(db, subnets.m_SWREPID, &repository)) {
         // The subnets before this one are handed out all the same.
@@ -111,10 +108,10 @@ BOOL CDatabaseIF::SetSubnet(DbConnection* db, const std::wstring* subnet, const 
     } else {
       subnets.Edit();
     }
+    // The key as it is; the other texts NULL when empty.
     subnets.m_SUBNET = info->SUBNET;
-    SetTextOrNull(subnets, subnets.m_SUBNETDS, info->SUBNETDS);
-    SetTextOrNull(subnets, subnets.m_SUBNETMASK, info->SUBNETMASK);
-    SetTextOrNull(subnets, subnets.m_IP, info->IP);
+    SetFieldsFrom(kSubnetRecordsetFields, subnets, kSubnetInfoFields, *info,
+                  tolmira::tables::all_but(tolmira::tables::subnet::SUBNET));
     // The repository is not checked here; the list reports one that is gone.
     subnets.m_SWREPID = info->SWREP.SWREPID;
     subnets.Update();

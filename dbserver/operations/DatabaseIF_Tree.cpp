@@ -91,43 +91,10 @@ class ReleaseOnExit {
 }  // namespace
 
 void CopyClientRow(const CClientRecordset& row, CLIENTINFO& info) {
-  info.CLMACADD = row.m_CLMACADD;
-  info.CLNAME = row.m_CLNAME;
-  info.FLASHSZ = row.m_FLASHSZ;
-  info.MEM = row.m_MEM;
-  info.CLIENTID = row.m_CLIENTID;
-  info.DNS = row.m_DNS;
-  info.WINS = row.m_WINS;
-  info.IPADDR = row.m_IPADDR;
-  info.IPTYPE = row.m_IPTYPE;
-  info.FLASHMFG = row.m_FLASHMFG;
-  info.IMAGE = row.m_IMAGE;
-  info.OS = row.m_OS;
+  namespace clients = tolmira::tables::clients;
+  tolmira::tables::copy_fields(kClientRecordsetFields, row, kClientInfoFields, info,
+                               tolmira::tables::all_but(clients::OSLICKEY, clients::OSLICORG, clients::OSLICNAM));
   info.GROUP = {row.m_GROUP1, row.m_GROUP2, row.m_GROUP3, row.m_GROUP4, row.m_GROUP5, row.m_GROUP6};
-  info.ICAVERSION = row.m_ICAVERSION;
-  info.RDPVERSION = row.m_RDPVERSION;
-  info.AGENTVERSION = row.m_AGENTVERSION;
-  info.TASKBARVERSION = row.m_TASKBARVERSION;
-  info.IPSTACKVERSION = row.m_IPSTACKVERSION;
-  info.SUBNET = row.m_SUBNET;
-  info.PLATFORM = row.m_PLATFORM;
-  info.SERIALNUM = row.m_SERIALNUM;
-  info.LOCATION = row.m_LOCATION;
-  info.CONTACT = row.m_CONTACT;
-  info.CUSTOM1 = row.m_CUSTOM1;
-  info.CUSTOM2 = row.m_CUSTOM2;
-  info.CUSTOM3 = row.m_CUSTOM3;
-  info.MGMTTYPE = row.m_MGMTTYPE;
-  info.SUBNETMASK = row.m_SUBNETMASK;
-  info.GATEWAY = row.m_GATEWAY;
-  info.NTWRKSPEED = row.m_NTWRKSPEED;
-  info.DEFDOMAIN = row.m_DEFDOMAIN;
-  info.DNS1 = row.m_DNS1;
-  info.DNS2 = row.m_DNS2;
-  info.WINS1 = row.m_WINS1;
-  info.WINS2 = row.m_WINS2;
-  info.VERSION = row.m_VERSION;
-  info.MODDATE = row.m_MODDATE;
 }
 
 BOOL CDatabaseIF::GetGroupNodeList(DbConnection* db, const GROUPPATH* path, std::list<GROUPNODEINFO>** list) {

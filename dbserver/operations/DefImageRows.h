@@ -4,5 +4,7 @@
 #include "dbserver/recordset/SoftwareRecordsets.h"
 
 inline DEFIMAGEINFO ReadDefImageRow(const CDefImageRecordset& row) {
-  return {row.m_DEFIMGNUM, row.m_MEDIASIZE, row.m_IMAGENAME, row.m_GROUP1, row.m_GROUP2, row.m_GROUP3, row.m_OS};
+  DEFIMAGEINFO image;
+  tolmira::tables::copy_fields(kDefImageRecordsetFields, row, kDefImageInfoFields, image);
+  return image;
 }

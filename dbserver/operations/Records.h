@@ -14,8 +14,13 @@
 #include <string>
 #include <tuple>
 
-#include "common/schema_version.h"
-#include "common/tables/paramtr_columns.h"  // VERERR
+#include "common/schema_version.h"  // VERERR
+#include "common/tables/clients_columns.h"
+#include "common/tables/defimage_columns.h"
+#include "common/tables/defswpkg_columns.h"
+#include "common/tables/paramtr_columns.h"
+#include "common/tables/subnet_columns.h"
+#include "common/tables/swreps_columns.h"
 #include "platform/base/win_types.h"
 #include "platform/time/datetime.h"
 
@@ -66,6 +71,32 @@ struct CLIENTINFO {
   std::wstring MODDATE;  // a date kept as text
 };
 
+// The fields of CLIENTINFO with their columns; GROUP holds GROUP1 to GROUP6.
+inline constexpr auto kClientInfoFields = [] {
+  using tolmira::tables::Field;
+  namespace clients = tolmira::tables::clients;
+  using Info = CLIENTINFO;
+  return std::make_tuple(
+      Field{clients::CLMACADD, &Info::CLMACADD}, Field{clients::CLNAME, &Info::CLNAME},
+      Field{clients::IPADDR, &Info::IPADDR}, Field{clients::IPTYPE, &Info::IPTYPE}, Field{clients::OS, &Info::OS},
+      Field{clients::IMAGE, &Info::IMAGE}, Field{clients::OSLICKEY, &Info::OSLICKEY},
+      Field{clients::OSLICORG, &Info::OSLICORG}, Field{clients::OSLICNAM, &Info::OSLICNAM},
+      Field{clients::FLASHSZ, &Info::FLASHSZ}, Field{clients::FLASHMFG, &Info::FLASHMFG},
+      Field{clients::MEM, &Info::MEM}, Field{clients::ICAVERSION, &Info::ICAVERSION},
+      Field{clients::RDPVERSION, &Info::RDPVERSION}, Field{clients::AGENTVERSION, &Info::AGENTVERSION},
+      Field{clients::TASKBARVERSION, &Info::TASKBARVERSION}, Field{clients::IPSTACKVERSION, &Info::IPSTACKVERSION},
+      Field{clients::SUBNET, &Info::SUBNET}, Field{clients::PLATFORM, &Info::PLATFORM},
+      Field{clients::SERIALNUM, &Info::SERIALNUM}, Field{clients::LOCATION, &Info::LOCATION},
+      Field{clients::CONTACT, &Info::CONTACT}, Field{clients::CUSTOM1, &Info::CUSTOM1},
+      Field{clients::CUSTOM2, &Info::CUSTOM2}, Field{clients::CUSTOM3, &Info::CUSTOM3},
+      Field{clients::CLIENTID, &Info::CLIENTID}, Field{clients::MGMTTYPE, &Info::MGMTTYPE},
+      Field{clients::SUBNETMASK, &Info::SUBNETMASK}, Field{clients::GATEWAY, &Info::GATEWAY},
+      Field{clients::NTWRKSPEED, &Info::NTWRKSPEED}, Field{clients::DEFDOMAIN, &Info::DEFDOMAIN},
+      Field{clients::DNS, &Info::DNS}, Field{clients::DNS1, &Info::DNS1}, Field{clients::DNS2, &Info::DNS2},
+      Field{clients::WINS, &Info::WINS}, Field{clients::WINS1, &Info::WINS1}, Field{clients::WINS2, &Info::WINS2},
+      Field{clients::VERSION, &Info::VERSION}, Field{clients::MODDATE, &Info::MODDATE});
+}();
+
 // A client view (table CLNTVIEW). GROUP holds the CLIENTS column names
 // ("group1" ...) that form the three tree levels as stored, GROUPDSC the
 // labels of those levels (the GROUPTYPE descriptions when labels are
@@ -114,6 +145,18 @@ struct SWREPINFO {
   std::wstring FTPPWD;
 };
 
+// The fields of SWREPINFO with their columns.
+inline constexpr auto kSWRepInfoFields = [] {
+  using tolmira::tables::Field;
+  namespace swreps = tolmira::tables::swreps;
+  using Info = SWREPINFO;
+  return std::make_tuple(
+      Field{swreps::SWREPID, &Info::SWREPID}, Field{swreps::SWREPNAME, &Info::SWREPNAME},
+      Field{swreps::SWREPPATH, &Info::SWREPPATH}, Field{swreps::SWREPUSR, &Info::SWREPUSR},
+      Field{swreps::SWREPPWD, &Info::SWREPPWD}, Field{swreps::FTPPATH, &Info::FTPPATH},
+      Field{swreps::FTPUSR, &Info::FTPUSR}, Field{swreps::FTPPWD, &Info::FTPPWD});
+}();
+
 // A subnet (table SUBNET) with the repository that serves it.
 struct SUBNETINFO {
   std::wstring IP;
@@ -122,6 +165,17 @@ struct SUBNETINFO {
   std::wstring SUBNETDS;
   SWREPINFO SWREP;
 };
+
+// The fields of SUBNETINFO with their columns; SWREP.SWREPID holds
+// SWREPID.
+inline constexpr auto kSubnetInfoFields = [] {
+  using tolmira::tables::Field;
+  namespace subnet = tolmira::tables::subnet;
+  using Info = SUBNETINFO;
+  return std::make_tuple(
+      Field{subnet::SUBNET, &Info::SUBNET}, Field{subnet::SUBNETDS, &Info::SUBNETDS},
+      Field{subnet::SUBNETMASK, &Info::SUBNETMASK}, Field{subnet::IP, &Info::IP});
+}();
 
 // A software package (table SWPKGS). RESERVED is neither read nor filled by
 // the server. SCRIPTPATH is the master repository's path joined with
@@ -291,12 +345,33 @@ struct DEFIMAGEINFO {
   std::wstring OS;
 };
 
+// The fields of DEFIMAGEINFO with their columns.
+inline constexpr auto kDefImageInfoFields = [] {
+  using tolmira::tables::Field;
+  namespace defimage = tolmira::tables::defimage;
+  using Info = DEFIMAGEINFO;
+  return std::make_tuple(
+      Field{defimage::DEFIMGNUM, &Info::DEFIMGNUM}, Field{defimage::MEDIASIZE, &Info::MEDIASIZE},
+      Field{defimage::IMAGENAME, &Info::IMAGENAME}, Field{defimage::GROUP1, &Info::GROUP1},
+      Field{defimage::GROUP2, &Info::GROUP2}, Field{defimage::GROUP3, &Info::GROUP3}, Field{defimage::OS, &Info::OS});
+}();
+
 // A package of a default configuration (table DEFSWPKG).
 struct DEFSWPKGINFO {
   std::int32_t DEFIMGNUM = 0;
   std::wstring SWPKGNAME;
   std::int32_t SEQUENCE = 0;
 };
+
+// The fields of DEFSWPKGINFO with their columns.
+inline constexpr auto kDefSWPkgInfoFields = [] {
+  using tolmira::tables::Field;
+  namespace defswpkg = tolmira::tables::defswpkg;
+  using Info = DEFSWPKGINFO;
+  return std::make_tuple(
+      Field{defswpkg::DEFIMGNUM, &Info::DEFIMGNUM}, Field{defswpkg::SWPKGNAME, &Info::SWPKGNAME},
+      Field{defswpkg::SEQUENCE, &Info::SEQUENCE});
+}();
 
 // A package held in a repository (table SWREPPKG).
 struct SWREPPKGINFO {

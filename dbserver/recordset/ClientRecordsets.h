@@ -4,7 +4,10 @@
 // public member per bound column, in binding order.
 #include <cstdint>
 #include <string>
+#include <tuple>
 
+#include "common/tables/clients_columns.h"
+#include "common/tables/clswpkgs_columns.h"
 #include "dbserver/recordset/TableRecordset.h"
 
 // CLIENTS, keyed by CLMACADD. Single-column mode (m_nFields 1, opened with
@@ -72,6 +75,36 @@ class CClientRecordset : public TableRecordset {
   bool IsUpdatable() const override { return m_nFields != 1; }
 };
 
+// The members of CClientRecordset, in binding order, with their columns.
+inline constexpr auto kClientRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace clients = tolmira::tables::clients;
+  using Row = CClientRecordset;
+  return std::make_tuple(
+      Field{clients::CLMACADD, &Row::m_CLMACADD}, Field{clients::CLNAME, &Row::m_CLNAME},
+      Field{clients::IPADDR, &Row::m_IPADDR}, Field{clients::IPTYPE, &Row::m_IPTYPE}, Field{clients::OS, &Row::m_OS},
+      Field{clients::IMAGE, &Row::m_IMAGE}, Field{clients::OSLICKEY, &Row::m_OSLICKEY},
+      Field{clients::OSLICORG, &Row::m_OSLICORG}, Field{clients::OSLICNAM, &Row::m_OSLICNAM},
+      Field{clients::FLASHSZ, &Row::m_FLASHSZ}, Field{clients::FLASHMFG, &Row::m_FLASHMFG},
+      Field{clients::MEM, &Row::m_MEM}, Field{clients::GROUP1, &Row::m_GROUP1},
+      Field{clients::GROUP2, &Row::m_GROUP2}, Field{clients::GROUP3, &Row::m_GROUP3},
+      Field{clients::GROUP4, &Row::m_GROUP4}, Field{clients::GROUP5, &Row::m_GROUP5},
+      Field{clients::GROUP6, &Row::m_GROUP6}, Field{clients::LASTDATETIME, &Row::m_LASTDATETIME},
+      Field{clients::ICAVERSION, &Row::m_ICAVERSION}, Field{clients::RDPVERSION, &Row::m_RDPVERSION},
+      Field{clients::AGENTVERSION, &Row::m_AGENTVERSION}, Field{clients::TASKBARVERSION, &Row::m_TASKBARVERSION},
+      Field{clients::IPSTACKVERSION, &Row::m_IPSTACKVERSION}, Field{clients::SUBNET, &Row::m_SUBNET},
+      Field{clients::PLATFORM, &Row::m_PLATFORM}, Field{clients::SERIALNUM, &Row::m_SERIALNUM},
+      Field{clients::LOCATION, &Row::m_LOCATION}, Field{clients::CONTACT, &Row::m_CONTACT},
+      Field{clients::CUSTOM1, &Row::m_CUSTOM1}, Field{clients::CUSTOM2, &Row::m_CUSTOM2},
+      Field{clients::CUSTOM3, &Row::m_CUSTOM3}, Field{clients::CLIENTID, &Row::m_CLIENTID},
+      Field{clients::MGMTTYPE, &Row::m_MGMTTYPE}, Field{clients::SUBNETMASK, &Row::m_SUBNETMASK},
+      Field{clients::GATEWAY, &Row::m_GATEWAY}, Field{clients::NTWRKSPEED, &Row::m_NTWRKSPEED},
+      Field{clients::DEFDOMAIN, &Row::m_DEFDOMAIN}, Field{clients::DNS, &Row::m_DNS},
+      Field{clients::DNS1, &Row::m_DNS1}, Field{clients::DNS2, &Row::m_DNS2}, Field{clients::WINS, &Row::m_WINS},
+      Field{clients::WINS1, &Row::m_WINS1}, Field{clients::WINS2, &Row::m_WINS2},
+      Field{clients::VERSION, &Row::m_VERSION}, Field{clients::MODDATE, &Row::m_MODDATE});
+}();
+
 // CLIENTSREPORT, keyed by NAME.
 class CClientReportRecordset : public TableRecordset {
  public:
@@ -114,6 +147,16 @@ class CCLSWPKGSRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CCLSWPKGSRecordset, in binding order, with their columns.
+inline constexpr auto kClSwPkgsRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace clswpkgs = tolmira::tables::clswpkgs;
+  using Row = CCLSWPKGSRecordset;
+  return std::make_tuple(
+      Field{clswpkgs::CLMACADD, &Row::m_CLMACADD}, Field{clswpkgs::SWPKGNAM, &Row::m_SWPKGNAM},
+      Field{clswpkgs::TRANSID, &Row::m_TRANSID}, Field{clswpkgs::SENDTIME, &Row::m_SENDTIME});
+}();
 
 // GROUPTYPE, keyed by GROUPNM.
 class CGroupTypeRecordset : public TableRecordset {

@@ -10,38 +10,31 @@ constexpr std::wstring_view kPendingKey[] = {L"CLMACADD", L"SWPKGNAM"};
 constexpr std::wstring_view kCommandKey[] = {L"RTPENDID"};
 constexpr std::wstring_view kVersionKey[] = {L"VERSIONID"};
 
-constexpr TableInfo kErrCodes{L"ERRCODE", L"ODBC;DSN=Tolmira2.0Access", kErrCodeKey, 3};
-constexpr TableInfo kLog{L"LOG", L"ODBC;DSN=Tolmira2.0Access", kTransactionKey, 8};
+constexpr TableInfo kErrCodes{L"ERRCODE", L"ODBC;DSN=Tolmira2.0Access", kErrCodeKey,
+                              std::tuple_size_v<decltype(kErrCodeRecordsetFields)>};
+constexpr TableInfo kLog{L"LOG", L"ODBC;DSN=Tolmira2.0Access", kTransactionKey,
+                         std::tuple_size_v<decltype(kLogRecordsetFields)>};
 constexpr TableInfo kLogOptions{L"LOGOPTIONS", L"ODBC;DSN=Tolmira-Access", kDatabaseKey, 16};
 constexpr TableInfo kLogReports{L"LOGREPORT", L"ODBC;DSN=Tolmira2.0Access", kNameKey, 5};
-constexpr TableInfo kLogWithErrDesc{L"qryLogWithErrDesc", L"ODBC;DSN=Tolmira2.0Access", {}, 10, true};
-constexpr TableInfo kParameters{L"PARAMTR", L"ODBC;DSN=Tolmira-SQLServer", kDatabaseKey, std::tuple_size_v<decltype(kParamtrRecordsetFields)>};
-constexpr TableInfo kPending{L"PENDING", L"ODBC;DSN=Tolmira2.0Access", kPendingKey, 14};
-constexpr TableInfo kCommands{L"RTPEND", L"ODBC;DSN=Tolmira-Access", kCommandKey, 6};
+constexpr TableInfo kLogWithErrDesc{L"qryLogWithErrDesc", L"ODBC;DSN=Tolmira2.0Access", {},
+                                   std::tuple_size_v<decltype(kLogWithErrDescFields)>, true};
+constexpr TableInfo kParameters{L"PARAMTR", L"ODBC;DSN=Tolmira-SQLServer", kDatabaseKey,
+                                std::tuple_size_v<decltype(kParamtrRecordsetFields)>};
+constexpr TableInfo kPending{L"PENDING", L"ODBC;DSN=Tolmira2.0Access", kPendingKey,
+                             std::tuple_size_v<decltype(kPendingRecordsetFields)>};
+constexpr TableInfo kCommands{L"RTPEND", L"ODBC;DSN=Tolmira-Access", kCommandKey,
+                              std::tuple_size_v<decltype(kRTPendRecordsetFields)>};
 constexpr TableInfo kVersions{L"VERSION", L"ODBC;DSN=Tolmira-Access", kVersionKey, 5};
 
 }  // namespace
 
 CErrCodeRecordset::CErrCodeRecordset(DbConnection* database) : TableRecordset(database, kErrCodes) {}
 
-void CErrCodeRecordset::DoFieldExchange(FieldExchange& fx) {
-  fx.Long(L"ERRCODE", m_ERRCODE);
-  fx.Text(L"ERRSDESC", m_ERRSDESC);
-  fx.Text(L"ERRLDESC", m_ERRLDESC);
-}
+void CErrCodeRecordset::DoFieldExchange(FieldExchange& fx) { ExchangeFields(fx, kErrCodeRecordsetFields, *this); }
 
 CLogRecordset::CLogRecordset(DbConnection* database) : TableRecordset(database, kLog) {}
 
-void CLogRecordset::DoFieldExchange(FieldExchange& fx) {
-  fx.Long(L"TRANSID", m_TRANSID);
-  fx.Date(L"CREATETIME", m_CREATETIME);
-  fx.Text(L"CLMACADD", m_CLMACADD);
-  fx.Text(L"SWPKGNAM", m_SWPKGNAM);
-  fx.Text(L"ACTION", m_ACTION);
-  fx.Text(L"USERID", m_USERID);
-  fx.Long(L"ERRCODE", m_ERRCODE);
-  fx.Text(L"ERRDESC", m_ERRDESC);
-}
+void CLogRecordset::DoFieldExchange(FieldExchange& fx) { ExchangeFields(fx, kLogRecordsetFields, *this); }
 
 CLogOptionsRecordset::CLogOptionsRecordset(DbConnection* database) : TableRecordset(database, kLogOptions) {}
 
@@ -77,18 +70,7 @@ void CLogReportRecordset::DoFieldExchange(FieldExchange& fx) {
 CqryLogWithErrDescRecordset::CqryLogWithErrDescRecordset(DbConnection* database)
     : TableRecordset(database, kLogWithErrDesc) {}
 
-void CqryLogWithErrDescRecordset::DoFieldExchange(FieldExchange& fx) {
-  fx.Long(L"TRANSID", m_TRANSID);
-  fx.Date(L"CREATETIME", m_CREATETIME);
-  fx.Text(L"CLMACADD", m_CLMACADD);
-  fx.Text(L"SWPKGNAM", m_SWPKGNAM);
-  fx.Text(L"ACTION", m_ACTION);
-  fx.Text(L"USERID", m_USERID);
-  fx.Text(L"ERRSDESC", m_ERRSDESC);
-  fx.Text(L"ERRLDESC", m_ERRLDESC);
-  fx.Long(L"ERRCODE", m_ERRCODE);
-  fx.Text(L"ERRDESC", m_ERRDESC);
-}
+void CqryLogWithErrDescRecordset::DoFieldExchange(FieldExchange& fx) { ExchangeFields(fx, kLogWithErrDescFields, *this); }
 
 CParamtrRecordset::CParamtrRecordset(DbConnection* database) : TableRecordset(database, kParameters) {}
 
@@ -101,32 +83,12 @@ void CPendingRecordset::DoFieldExchange(FieldExchange& fx) {
     fx.Long(m_strSingleColumn, m_lSingleValue);
     return;
   }
-  fx.Text(L"CLMACADD", m_CLMACADD);
-  fx.Text(L"SWPKGNAM", m_SWPKGNAM);
-  fx.Long(L"ORDER", m_ORDER);
-  fx.Text(L"UPDTYPE", m_UPDTYPE);
-  fx.Date(L"SCHDATETIME", m_SCHDATETIME);
-  fx.Date(L"CRTDATETIME", m_CRTDATETIME);
-  fx.Text(L"CRTUSER", m_CRTUSER);
-  fx.Date(L"LCDATETIME", m_LCDATETIME);
-  fx.Text(L"LCUSER", m_LCUSER);
-  fx.Text(L"STATUS", m_STATUS);
-  fx.Text(L"ERRDESC", m_ERRDESC);
-  fx.Long(L"MAXPOST", m_MAXPOST);
-  fx.Long(L"TIMESTRIED", m_TIMESTRIED);
-  fx.Date(L"SUSPENDTILL", m_SUSPENDTILL);
+  ExchangeFields(fx, kPendingRecordsetFields, *this);
 }
 
 CRTPendRecordset::CRTPendRecordset(DbConnection* database) : TableRecordset(database, kCommands) {}
 
-void CRTPendRecordset::DoFieldExchange(FieldExchange& fx) {
-  fx.Long(L"RTPENDID", m_RTPENDID);
-  fx.Text(L"CLMACADD", m_CLMACADD);
-  fx.Text(L"ACTION", m_ACTION);
-  fx.Text(L"ARG1", m_ARG1);
-  fx.Text(L"ARG2", m_ARG2);
-  fx.Text(L"ARG3", m_ARG3);
-}
+void CRTPendRecordset::DoFieldExchange(FieldExchange& fx) { ExchangeFields(fx, kRTPendRecordsetFields, *this); }
 
 CVersionRecordset::CVersionRecordset(DbConnection* database) : TableRecordset(database, kVersions) {}
 

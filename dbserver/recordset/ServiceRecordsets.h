@@ -6,7 +6,11 @@
 #include <string>
 #include <tuple>
 
+#include "common/tables/errcode_columns.h"
+#include "common/tables/log_columns.h"
 #include "common/tables/paramtr_columns.h"
+#include "common/tables/pending_columns.h"
+#include "common/tables/rtpend_columns.h"
 #include "dbserver/recordset/TableRecordset.h"
 
 // ERRCODE, keyed by ERRCODE.
@@ -20,6 +24,16 @@ class CErrCodeRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CErrCodeRecordset, in binding order, with their columns.
+inline constexpr auto kErrCodeRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace errcode = tolmira::tables::errcode;
+  using Row = CErrCodeRecordset;
+  return std::make_tuple(
+      Field{errcode::ERRCODE, &Row::m_ERRCODE}, Field{errcode::ERRSDESC, &Row::m_ERRSDESC},
+      Field{errcode::ERRLDESC, &Row::m_ERRLDESC});
+}();
 
 // LOG, keyed by TRANSID (numbered by the database).
 class CLogRecordset : public TableRecordset {
@@ -37,6 +51,18 @@ class CLogRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CLogRecordset, in binding order, with their columns.
+inline constexpr auto kLogRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace logs = tolmira::tables::logs;
+  using Row = CLogRecordset;
+  return std::make_tuple(
+      Field{logs::TRANSID, &Row::m_TRANSID}, Field{logs::CREATETIME, &Row::m_CREATETIME},
+      Field{logs::CLMACADD, &Row::m_CLMACADD}, Field{logs::SWPKGNAM, &Row::m_SWPKGNAM},
+      Field{logs::ACTION, &Row::m_ACTION}, Field{logs::USERID, &Row::m_USERID}, Field{logs::ERRCODE, &Row::m_ERRCODE},
+      Field{logs::ERRDESC, &Row::m_ERRDESC});
+}();
 
 // LOGOPTIONS, keyed by DBNAME: one flag per audit-log category.
 class CLogOptionsRecordset : public TableRecordset {
@@ -96,6 +122,21 @@ class CqryLogWithErrDescRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CqryLogWithErrDescRecordset, in binding order: LOG's
+// columns with the two texts of ERRCODE.
+inline constexpr auto kLogWithErrDescFields = [] {
+  using tolmira::tables::Field;
+  namespace logs = tolmira::tables::logs;
+  namespace errcode = tolmira::tables::errcode;
+  using Row = CqryLogWithErrDescRecordset;
+  return std::make_tuple(
+      Field{logs::TRANSID, &Row::m_TRANSID}, Field{logs::CREATETIME, &Row::m_CREATETIME},
+      Field{logs::CLMACADD, &Row::m_CLMACADD}, Field{logs::SWPKGNAM, &Row::m_SWPKGNAM},
+      Field{logs::ACTION, &Row::m_ACTION}, Field{logs::USERID, &Row::m_USERID},
+      Field{errcode::ERRSDESC, &Row::m_ERRSDESC}, Field{errcode::ERRLDESC, &Row::m_ERRLDESC},
+      Field{logs::ERRCODE, &Row::m_ERRCODE}, Field{logs::ERRDESC, &Row::m_ERRDESC});
+}();
 
 // PARAMTR, keyed by DBNAME: the run-time parameters.
 class CParamtrRecordset : public TableRecordset {
@@ -180,6 +221,21 @@ class CPendingRecordset : public TableRecordset {
   bool IsUpdatable() const override { return m_nFields != 1; }
 };
 
+// The members of CPendingRecordset, in binding order, with their columns.
+inline constexpr auto kPendingRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace pending = tolmira::tables::pending;
+  using Row = CPendingRecordset;
+  return std::make_tuple(
+      Field{pending::CLMACADD, &Row::m_CLMACADD}, Field{pending::SWPKGNAM, &Row::m_SWPKGNAM},
+      Field{pending::ORDER, &Row::m_ORDER}, Field{pending::UPDTYPE, &Row::m_UPDTYPE},
+      Field{pending::SCHDATETIME, &Row::m_SCHDATETIME}, Field{pending::CRTDATETIME, &Row::m_CRTDATETIME},
+      Field{pending::CRTUSER, &Row::m_CRTUSER}, Field{pending::LCDATETIME, &Row::m_LCDATETIME},
+      Field{pending::LCUSER, &Row::m_LCUSER}, Field{pending::STATUS, &Row::m_STATUS},
+      Field{pending::ERRDESC, &Row::m_ERRDESC}, Field{pending::MAXPOST, &Row::m_MAXPOST},
+      Field{pending::TIMESTRIED, &Row::m_TIMESTRIED}, Field{pending::SUSPENDTILL, &Row::m_SUSPENDTILL});
+}();
+
 // RTPEND, keyed by RTPENDID (numbered by the database).
 class CRTPendRecordset : public TableRecordset {
  public:
@@ -194,6 +250,17 @@ class CRTPendRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CRTPendRecordset, in binding order, with their columns.
+inline constexpr auto kRTPendRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace rtpend = tolmira::tables::rtpend;
+  using Row = CRTPendRecordset;
+  return std::make_tuple(
+      Field{rtpend::RTPENDID, &Row::m_RTPENDID}, Field{rtpend::CLMACADD, &Row::m_CLMACADD},
+      Field{rtpend::ACTION, &Row::m_ACTION}, Field{rtpend::ARG1, &Row::m_ARG1}, Field{rtpend::ARG2, &Row::m_ARG2},
+      Field{rtpend::ARG3, &Row::m_ARG3});
+}();
 
 // VERSION, keyed by VERSIONID (numbered by the database).
 class CVersionRecordset : public TableRecordset {

@@ -8,34 +8,26 @@ constexpr std::wstring_view kPackageKey[] = {L"SWPKGNAM"};
 constexpr std::wstring_view kRepositoryKey[] = {L"SWREPID"};
 constexpr std::wstring_view kSubnetKey[] = {L"SUBNET"};
 
-constexpr TableInfo kDefImages{L"DEFIMAGE", L"ODBC;DSN=Tolmira2.0Access", kDefImageKey, 7};
-constexpr TableInfo kDefPackages{L"DEFSWPKG", L"ODBC;DSN=Tolmira2.0Access", {}, 3};
+constexpr TableInfo kDefImages{L"DEFIMAGE", L"ODBC;DSN=Tolmira2.0Access", kDefImageKey,
+                               std::tuple_size_v<decltype(kDefImageRecordsetFields)>};
+constexpr TableInfo kDefPackages{L"DEFSWPKG", L"ODBC;DSN=Tolmira2.0Access", {},
+                                 std::tuple_size_v<decltype(kDefSWPkgRecordsetFields)>};
 constexpr TableInfo kCategories{L"SWPKGCAT", L"ODBC;DSN=Tolmira2.0Access", kCategoryKey, 4};
 constexpr TableInfo kPackages{L"SWPKGS", L"ODBC;DSN=Tolmira2.0Access", kPackageKey, 10};
-constexpr TableInfo kRepositories{L"SWREPS", L"ODBC;DSN=Tolmira-SQLServer", kRepositoryKey, 8};
-constexpr TableInfo kSubnets{L"SUBNET", L"ODBC;DSN=Tolmira-SQLServer", kSubnetKey, 5};
+constexpr TableInfo kRepositories{L"SWREPS", L"ODBC;DSN=Tolmira-SQLServer", kRepositoryKey,
+                                  std::tuple_size_v<decltype(kSWRepRecordsetFields)>};
+constexpr TableInfo kSubnets{L"SUBNET", L"ODBC;DSN=Tolmira-SQLServer", kSubnetKey,
+                             std::tuple_size_v<decltype(kSubnetRecordsetFields)>};
 
 }  // namespace
 
 CDefImageRecordset::CDefImageRecordset(DbConnection* database) : TableRecordset(database, kDefImages) {}
 
-void CDefImageRecordset::DoFieldExchange(FieldExchange& fx) {
-  fx.Long(L"DEFIMGNUM", m_DEFIMGNUM);
-  fx.Long(L"MEDIASIZE", m_MEDIASIZE);
-  fx.Text(L"IMAGENAME", m_IMAGENAME);
-  fx.Text(L"GROUP1", m_GROUP1);
-  fx.Text(L"GROUP2", m_GROUP2);
-  fx.Text(L"GROUP3", m_GROUP3);
-  fx.Text(L"OS", m_OS);
-}
+void CDefImageRecordset::DoFieldExchange(FieldExchange& fx) { ExchangeFields(fx, kDefImageRecordsetFields, *this); }
 
 CDefSWPkgRecordset::CDefSWPkgRecordset(DbConnection* database) : TableRecordset(database, kDefPackages) {}
 
-void CDefSWPkgRecordset::DoFieldExchange(FieldExchange& fx) {
-  fx.Long(L"SEQUENCE", m_SEQUENCE);
-  fx.Text(L"SWPKGNAME", m_SWPKGNAME);
-  fx.Long(L"DEFIMGNUM", m_DEFIMGNUM);
-}
+void CDefSWPkgRecordset::DoFieldExchange(FieldExchange& fx) { ExchangeFields(fx, kDefSWPkgRecordsetFields, *this); }
 
 CSWPkgCatRecordset::CSWPkgCatRecordset(DbConnection* database) : TableRecordset(database, kCategories) {}
 
@@ -63,23 +55,8 @@ void CSWPkgRecordset::DoFieldExchange(FieldExchange& fx) {
 
 CSWRepRecordset::CSWRepRecordset(DbConnection* database) : TableRecordset(database, kRepositories) {}
 
-void CSWRepRecordset::DoFieldExchange(FieldExchange& fx) {
-  fx.Long(L"SWREPID", m_SWREPID);
-  fx.Text(L"SWREPNAME", m_SWREPNAME);
-  fx.Text(L"SWREPPATH", m_SWREPPATH);
-  fx.Text(L"SWREPUSR", m_SWREPUSR);
-  fx.Text(L"SWREPPWD", m_SWREPPWD);
-  fx.Text(L"FTPPATH", m_FTPPATH);
-  fx.Text(L"FTPUSR", m_FTPUSR);
-  fx.Text(L"FTPPWD", m_FTPPWD);
-}
+void CSWRepRecordset::DoFieldExchange(FieldExchange& fx) { ExchangeFields(fx, kSWRepRecordsetFields, *this); }
 
 CSubnetRecordset::CSubnetRecordset(DbConnection* database) : TableRecordset(database, kSubnets) {}
 
-void CSubnetRecordset::DoFieldExchange(FieldExchange& fx) {
-  fx.Text(L"SUBNET", m_SUBNET);
-  fx.Text(L"SUBNETDS", m_SUBNETDS);
-  fx.Text(L"SUBNETMASK", m_SUBNETMASK);
-  fx.Text(L"IP", m_IP);
-  fx.Long(L"SWREPID", m_SWREPID);
-}
+void CSubnetRecordset::DoFieldExchange(FieldExchange& fx) { ExchangeFields(fx, kSubnetRecordsetFields, *this); }

@@ -4,7 +4,12 @@
 // binding order. (SWREPPKG has no recordset; it is reached by statements.)
 #include <cstdint>
 #include <string>
+#include <tuple>
 
+#include "common/tables/defimage_columns.h"
+#include "common/tables/defswpkg_columns.h"
+#include "common/tables/subnet_columns.h"
+#include "common/tables/swreps_columns.h"
 #include "dbserver/recordset/TableRecordset.h"
 
 // DEFIMAGE, keyed by DEFIMGNUM.
@@ -23,6 +28,18 @@ class CDefImageRecordset : public TableRecordset {
   void DoFieldExchange(FieldExchange& fx) override;
 };
 
+// The members of CDefImageRecordset, in binding order, with their columns.
+inline constexpr auto kDefImageRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace defimage = tolmira::tables::defimage;
+  using Row = CDefImageRecordset;
+  return std::make_tuple(
+      Field{defimage::DEFIMGNUM, &Row::m_DEFIMGNUM}, Field{defimage::MEDIASIZE, &Row::m_MEDIASIZE},
+      Field{defimage::IMAGENAME, &Row::m_IMAGENAME}, Field{defimage::GROUP1, &Row::m_GROUP1},
+      Field{defimage::GROUP2, &Row::m_GROUP2}, Field{defimage::GROUP3, &Row::m_GROUP3},
+      Field{defimage::OS, &Row::m_OS});
+}();
+
 // DEFSWPKG. No key: a row is found by all its values.
 class CDefSWPkgRecordset : public TableRecordset {
  public:
@@ -34,6 +51,16 @@ class CDefSWPkgRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CDefSWPkgRecordset, in binding order, with their columns.
+inline constexpr auto kDefSWPkgRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace defswpkg = tolmira::tables::defswpkg;
+  using Row = CDefSWPkgRecordset;
+  return std::make_tuple(
+      Field{defswpkg::SEQUENCE, &Row::m_SEQUENCE}, Field{defswpkg::SWPKGNAME, &Row::m_SWPKGNAME},
+      Field{defswpkg::DEFIMGNUM, &Row::m_DEFIMGNUM});
+}();
 
 // SWPKGCAT, keyed by SWPKGCAT.
 class CSWPkgCatRecordset : public TableRecordset {
@@ -84,6 +111,18 @@ class CSWRepRecordset : public TableRecordset {
   void DoFieldExchange(FieldExchange& fx) override;
 };
 
+// The members of CSWRepRecordset, in binding order, with their columns.
+inline constexpr auto kSWRepRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace swreps = tolmira::tables::swreps;
+  using Row = CSWRepRecordset;
+  return std::make_tuple(
+      Field{swreps::SWREPID, &Row::m_SWREPID}, Field{swreps::SWREPNAME, &Row::m_SWREPNAME},
+      Field{swreps::SWREPPATH, &Row::m_SWREPPATH}, Field{swreps::SWREPUSR, &Row::m_SWREPUSR},
+      Field{swreps::SWREPPWD, &Row::m_SWREPPWD}, Field{swreps::FTPPATH, &Row::m_FTPPATH},
+      Field{swreps::FTPUSR, &Row::m_FTPUSR}, Field{swreps::FTPPWD, &Row::m_FTPPWD});
+}();
+
 // SUBNET, keyed by SUBNET.
 class CSubnetRecordset : public TableRecordset {
  public:
@@ -97,3 +136,14 @@ class CSubnetRecordset : public TableRecordset {
 
   void DoFieldExchange(FieldExchange& fx) override;
 };
+
+// The members of CSubnetRecordset, in binding order, with their columns.
+inline constexpr auto kSubnetRecordsetFields = [] {
+  using tolmira::tables::Field;
+  namespace subnet = tolmira::tables::subnet;
+  using Row = CSubnetRecordset;
+  return std::make_tuple(
+      Field{subnet::SUBNET, &Row::m_SUBNET}, Field{subnet::SUBNETDS, &Row::m_SUBNETDS},
+      Field{subnet::SUBNETMASK, &Row::m_SUBNETMASK}, Field{subnet::IP, &Row::m_IP},
+      Field{subnet::SWREPID, &Row::m_SWREPID});
+}();

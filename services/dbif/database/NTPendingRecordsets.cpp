@@ -1,35 +1,6 @@
-// The recordsets of the pending updates.
+// The recordset of the pending updates joined with their packages and the
+// master repository.
 #include "services/dbif/database/NTTableRecordsets.h"
-
-CNTPendingRecordset::CNTPendingRecordset(CNTDatabase* database) : CNTTableRecordset(database) { m_nFields = 20; }
-
-std::wstring_view CNTPendingRecordset::DefaultSelect() const {
-  return LR"(Select CLMACADD,SWPKGNAM,"ORDER",UPDTYPE,SCHDATETIME,CRTDATETIME,CRTUSER,LCDATETIME,LCUSER,)"
-         LR"(SUSPENDTILL,TIMESTRIED,STATUS,ERRCODE,ERRDESC,MAXPOST,PARAM1,PARAM2,PARAM3,PARAM4,PARAM5 from PENDING)";
-}
-
-void CNTPendingRecordset::BindFields() {
-  BindText(m_rec.CLMACADD);
-  BindText(m_rec.SWPKGNAM);
-  BindLong(m_rec.ORDER);
-  BindText(m_rec.UPDTYPE);
-  BindDate(m_rec.SCHDATETIME);
-  BindDate(m_rec.CRTDATETIME);
-  BindText(m_rec.CRTUSER);
-  BindDate(m_rec.LCDATETIME);
-  BindText(m_rec.LCUSER);
-  BindDate(m_rec.SUSPENDTILL);
-  BindLong(m_rec.TIMESTRIED);
-  BindText(m_rec.STATUS);
-  BindLong(m_rec.ERRCODE);
-  BindText(m_rec.ERRDESC);
-  BindLong(m_rec.MAXPOST);
-  BindText(m_rec.PARAM1);
-  BindText(m_rec.PARAM2);
-  BindText(m_rec.PARAM3);
-  BindText(m_rec.PARAM4);
-  BindText(m_rec.PARAM5);
-}
 
 CNTPendingScriptRecordset::CNTPendingScriptRecordset(CNTDatabase* database) : CNTTableRecordset(database) {
   m_nFields = 21;

@@ -1,12 +1,31 @@
 // The audit rows that the services write into LOG.
 #include <memory>
+#include <string_view>
+#include <tuple>
 
+#include "common/tables/log_columns.h"
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/operations/DBManager.h"
-#include "services/dbif/database/SqlText.h"
+#include "services/dbif/database/RecordStatements.h"
 #include "services/dbif/Vosk.h"
 
+namespace {
+
 using tolmira::text::field_view;
+namespace logs = tolmira::tables::logs;
+
+// The fields of the audit entry with their LOG columns.
+constexpr auto kLogEntryFields = [] {
+  using tolmira::tables::Field;
+  using Entry = tag_LOGINFO;
+  return std::make_tuple(
+      Field{logs::TRANSID, &Entry::TRANSID}, Field{logs::CREATETIME, &Entry::CREATETIME},
+      Field{logs::CLMACADD, &Entry::CLMACADD}, Field{logs::SWPKGNAM, &Entry::SWPKGNAM},
+      Field{logs::ACTION, &Entry::ACTION}, Field{logs::USERID, &Entry::USERID}, Field{logs::ERRCODE, &Entry::ERRCODE},
+      Field{logs::ERRDESC, &Entry::ERRDESC});
+}();
+
+}  // namespace
 
 // ACTION is one of the services' fixed texts and is stored as it is; the
 // other texts are stored as the value appender writes them. CREATETIME is the
@@ -20,20 +39,11 @@ int DB_SetLog(long handle, tag_LOGINFO* entry) {
   const std::shared_ptr<CNTDatabase> database = manager.GetDatabase(handle);
   if (!database) return 0;
 
-  const DBTIME now = tolmira::time::DateTime::now().to_time_t();
-  const std::wstring_view action = field_view(entry->ACTION);
-  CNTStatement sql(L"Insert into LOG(ACTION, CLMACADD, CREATETIME, ERRCODE, SWPKGNAM, USERID, ERRDESC) Values (");
-  if (action.empty()) {
-    sql.Append(L"NULL");
-  } else {
-    sql.AppendValue(SqlValue(action));
-  }
-  AppendSqlValue(sql, L"", field_view(entry->CLMACADD));
-  sql.Append(L", ").AppendValue(DateValue(now));
-  sql.Append(L", ").AppendValue(SqlValue(entry->ERRCODE));
-  AppendSqlValue(sql, L"", field_view(entry->SWPKGNAM));
-  AppendSqlValue(sql, L"", field_view(entry->USERID));
-  AppendSqlValue(sql, L"", field_view(entry->ERRDESC));
-  sql.Append(L")");
+  tag_LOGINFO row = *entry;
+  row.CREATETIME = tolmira::time::DateTime::now().to_time_t();
+  const std::wstring_view action = field_view(row.ACTION);
+  const CNTStatement sql =
+      InsertStatement(logs::kTable, logs::ACTION.name, action.empty() ? SqlValue() : SqlValue(action), kLogEntryFields,
+                      row, tolmira::tables::all_but(logs::TRANSID, logs::ACTION));
   return manager.ExecSQL(*database, sql);
 }

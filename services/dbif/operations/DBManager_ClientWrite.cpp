@@ -1,120 +1,28 @@
 // Writing a client's CLIENTS row from a client record.
 #include <memory>
 #include <string>
-#include <variant>
-#include <vector>
 
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/database/NTTableRecordsets.h"
 #include "services/dbif/operations/OperationSupport.h"
-#include "services/dbif/database/SqlText.h"
+#include "services/dbif/database/RecordStatements.h"
 #include "services/dbif/Vosk.h"
 
 namespace {
 
 using tolmira::text::field_view;
 
-// A date column's value.
-struct Date {
-  DBTIME when;
-};
+namespace clients = tolmira::tables::clients;
 
-// One column written from the record: a text goes through the value
-// appender (NULL when empty, without quotes), a number or a date is bound as
-// it is.
-struct ClientColumn {
-  const wchar_t* name;
-  std::variant<std::wstring_view, std::int32_t, Date> value;
-};
-
-// The columns after CLMACADD, in table order; the groups only when asked.
-std::vector<ClientColumn> ClientColumns(const tag_CLIENTINFO& info, bool withGroups, DBTIME now) {
-  std::vector<ClientColumn> columns = {
-      {L"CLNAME", field_view(info.CLNAME)},     {L"IPADDR", field_view(info.IPADDR)},
-      {L"IPTYPE", field_view(info.IPTYPE)},     {L"OS", field_view(info.OS)},
-      {L"IMAGE", field_view(info.IMAGE)},       {L"OSLICKEY", field_view(info.OSLICKEY)},
-      {L"OSLICORG", field_view(info.OSLICORG)}, {L"OSLICNAM", field_view(info.OSLICNAM)},
-      {L"FLASHSZ", info.FLASHSZ},     {L"FLASHMFG", field_view(info.FLASHMFG)},
-      {L"MEM", info.MEM},
-  };
-  if (withGroups) {
-    columns.insert(columns.end(), {{L"GROUP1", field_view(info.GROUP1)},
-                                   {L"GROUP2", field_view(info.GROUP2)},
-                                   {L"GROUP3", field_view(info.GROUP3)},
-                                   {L"GROUP4", field_view(info.GROUP4)},
-                                   {L"GROUP5", field_view(info.GROUP5)},
-                                   {L"GROUP6", field_view(info.GROUP6)}});
-  }
-  columns.insert(columns.end(), {
-                                    {L"LASTDATETIME", Date{now}},
-                                    {L"ICAVERSION", field_view(info.ICAVERSION)},
-                                    {L"RDPVERSION", field_view(info.RDPVERSION)},
-                                    {L"AGENTVERSION", field_view(info.AGENTVERSION)},
-                                    {L"TASKBARVERSION", field_view(info.TASKBARVERSION)},
-                                    {L"IPSTACKVERSION", field_view(info.IPSTACKVERSION)},
-                                    {L"SUBNET", field_view(info.SUBNET)},
-                                    {L"PLATFORM", field_view(info.PLATFORM)},
-                                    {L"SERIALNUM", field_view(info.SERIALNUM)},
-                                    {L"LOCATION", field_view(info.LOCATION)},
-                                    {L"CONTACT", field_view(info.CONTACT)},
-                                    {L"CUSTOM1", field_view(info.CUSTOM1)},
-                                    {L"CUSTOM2", field_view(info.CUSTOM2)},
-                                    {L"CUSTOM3", field_view(info.CUSTOM3)},
-                                    {L"CLIENTID", info.CLIENTID},
-                                    {L"DEFDOMAIN", field_view(info.DEFDOMAIN)},
-                                    {L"DNS1", field_view(info.DNS1)},
-                                    {L"DNS2", field_view(info.DNS2)},
-                                    {L"GATEWAY", field_view(info.GATEWAY)},
-                                    {L"MGMTTYPE", field_view(info.MGMTTYPE)},
-                                    {L"NTWRKSPEED", field_view(info.NTWRKSPEED)},
-                                    {L"SUBNETMASK", field_view(info.SUBNETMASK)},
-                                    {L"WINS1", field_view(info.WINS1)},
-                                    {L"WINS2", field_view(info.WINS2)},
-                                    {L"DNS", info.DNS},
-                                    {L"WINS", info.WINS},
-                                    {L"VERSION", field_view(info.VERSION)},
-                                    {L"MODDATE", field_view(info.MODDATE)},
-                                    {L"DHCP", field_view(info.DHCP)},
-                                });
-  return columns;
-}
-
-// Appends ", value" (or ", NAME = value" when named) for each column.
-void AppendColumns(CNTStatement& sql, const std::vector<ClientColumn>& columns, bool named) {
-  for (const ClientColumn& column : columns) {
-    const std::wstring_view name = named ? column.name : L"";
-    if (const auto* text = std::get_if<std::wstring_view>(&column.value)) {
-      AppendSqlValue(sql, name, *text);
-      continue;
-    }
-    sql.Append(L", ");
-    if (named) sql.Append(name).Append(L" = ");
-    if (const auto* date = std::get_if<Date>(&column.value)) {
-      sql.AppendValue(DateValue(date->when));
-    } else {
-      sql.AppendValue(std::get<std::int32_t>(column.value));
-    }
-  }
-}
-
-CNTStatement UpdateClient(const std::wstring& mac, const std::vector<ClientColumn>& columns) {
-  CNTStatement assignments;
-  AppendColumns(assignments, columns, true);
-  CNTStatement sql(L"Update CLIENTS Set " + assignments.Text().substr(2), assignments.Values());
-  sql.Append(L" Where CLMACADD = ").AppendValue(mac);
-  return sql;
-}
-
-CNTStatement InsertClient(const std::wstring& mac, const std::vector<ClientColumn>& columns) {
-  std::wstring names = L"CLMACADD";
-  for (const ClientColumn& column : columns) names.append(L",").append(column.name);
-  CNTStatement sql(L"Insert into CLIENTS (" + names + L") Values (");
-  sql.AppendValue(mac);
-  AppendColumns(sql, columns, false);
-  sql.Append(L")");
-  return sql;
+// The columns written after CLMACADD; the groups only when asked.
+bool IsWritten(const tolmira::tables::Column& column, bool withGroups) {
+  using tolmira::tables::all_but;
+  static constexpr auto kAfterKey = all_but(clients::CLMACADD);
+  static constexpr auto kAfterKeyButGroups = all_but(clients::CLMACADD, clients::GROUP1, clients::GROUP2,
+                                                     clients::GROUP3, clients::GROUP4, clients::GROUP5, clients::GROUP6);
+  return withGroups ? kAfterKey(column) : kAfterKeyButGroups(column);
 }
 
 }  // namespace
@@ -155,7 +63,12 @@ int DB_SetClientInfo(long handle, tag_CLIENTINFO* info, int writeGroups) {
   const bool exists = !clients.IsEOF();
   clients.Close();
 
-  const DBTIME now = tolmira::time::DateTime::now().to_time_t();
-  const std::vector<ClientColumn> columns = ClientColumns(*info, writeGroups != 0, now);
-  return manager.ExecSQL(*database, exists ? UpdateClient(mac, columns) : InsertClient(mac, columns));
+  tag_CLIENTINFO row = *info;
+  row.LASTDATETIME = tolmira::time::DateTime::now().to_time_t();
+  const auto written = [&](const tolmira::tables::Column& column) { return IsWritten(column, writeGroups != 0); };
+  const auto& fields = CNTClientRecordset::kFields;
+  return manager.ExecSQL(*database, exists ? UpdateStatement(clients::kTable, {}, fields, row, written,
+                                                             CNTStatement(L"CLMACADD = ?", {SqlValue(mac)}))
+                                           : InsertStatement(clients::kTable, clients::CLMACADD.name, mac, fields,
+                                                             row, written));
 }

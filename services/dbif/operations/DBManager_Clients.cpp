@@ -10,7 +10,6 @@
 
 namespace {
 
-using tolmira::text::copy_bounded;
 using tolmira::text::field_view;
 
 constexpr const wchar_t* kEmptyMac = L"Empty MAC Address buffer passed.";
@@ -113,10 +112,7 @@ int DB_GetClientSWPkgs(long handle, const wchar_t* mac, tag_CLIENTSWPKGS** list)
       manager.SetLastError(L"Failed to allocate CLIENTSWPKGS pointer.");
       return 0;
     }
-    copy_bounded(node->CLMACADD, field_view(history.m_rec.CLMACADD));
-    copy_bounded(node->SWPKGNAM, field_view(history.m_rec.SWPKGNAM));
-    node->TRANSID = history.m_rec.TRANSID;
-    node->SENDTIME = history.m_rec.SENDTIME;
+    *node = history.m_rec;
     *tail = node;
     tail = &node->pNext;
   }

@@ -7,7 +7,7 @@
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/database/NTTableRecordsets.h"
 #include "services/dbif/operations/OperationSupport.h"
-#include "services/dbif/database/SqlText.h"
+#include "services/dbif/database/RecordStatements.h"
 #include "services/dbif/Vosk.h"
 
 namespace {
@@ -56,11 +56,7 @@ int DB_GetCommand(long handle, tag_RTPENDINFO* command) {
     return 0;
   }
   const CNTRtPendRecordset::Row& row = commands.m_rec;
-  copy_bounded(command->CLMACADD, field_view(row.CLMACADD));
-  copy_bounded(command->ACTION, field_view(row.ACTION));
-  copy_bounded(command->ARG1, field_view(row.ARG1));
-  copy_bounded(command->ARG2, field_view(row.ARG2));
-  copy_bounded(command->ARG3, field_view(row.ARG3));
+  tolmira::tables::copy_fields(kRtPendFields, row, kCommandFields, *command);
   const std::int32_t id = row.RTPENDID;
   commands.Close();
   return manager.ExecSQL(*database, CNTStatement(L"Delete From RTPEND Where RTPENDID = ?", {id}));
@@ -78,17 +74,10 @@ int DB_SetCommand(long handle, tag_RTPENDINFO* command) {
   if (!database) return 0;
   const std::wstring_view mac = field_view(command->CLMACADD);
   const std::wstring_view action = field_view(command->ACTION);
-  CNTStatement sql(L"insert into rtpend (CLMACADD, ACTION, ARG1, ARG2, ARG3) values (");
-  if (mac.empty()) {
-    sql.Append(L"NULL");
-  } else {
-    sql.AppendValue(mac);
-  }
-  AppendSqlValue(sql, L"", action);
-  AppendSqlValue(sql, L"", field_view(command->ARG1));
-  AppendSqlValue(sql, L"", field_view(command->ARG2));
-  AppendSqlValue(sql, L"", field_view(command->ARG3));
-  sql.Append(L")");
+  namespace rtpend = tolmira::tables::rtpend;
+  const SqlValue client = mac.empty() ? SqlValue() : SqlValue(mac);
+  const CNTStatement sql = InsertStatement(rtpend::kTable, rtpend::CLMACADD.name, client, kCommandFields, *command,
+                                           tolmira::tables::all_but(rtpend::CLMACADD));
   if (!database->ExecSQL(sql)) {
     manager.SetLastError(database->GetErrorText());
     return 0;

@@ -6,6 +6,7 @@
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/database/NTTableRecordsets.h"
+#include "services/dbif/database/RecordStatements.h"
 #include "services/dbif/database/SqlText.h"
 #include "services/dbif/Vosk.h"
 
@@ -20,29 +21,9 @@ constexpr std::int32_t kImportPollingBit = 1;
 
 // A new PARAMTR row with every parameter of the record.
 CNTStatement InsertParameters(const tag_PARAMETERINFO& info) {
-  CNTStatement sql(
-      L"Insert into PARAMTR (DBNAME, POLLINTR, POLLINTP, UPDTHRD, RUNONCE, UPDSID, AUTOREFRESH, NEXTBOOT, DEFIMAGE, "
-      L"WOLDELAY, WOLMAXRTRY, CLIENTSEC, SWCOMPRESS, IMPORTFLAG, IMPTPOLL, SNMPQRYRTRY, SNMPQRYTIMEOUT, SNMPGETCMNT, "
-      L"SNMPSETCMNT, IMMDRECONCILE, RECONCILETIME, IPWALKTIMEOUT, QUBUTTON, QUTIMEOUT) Values (");
-  sql.AppendValue(field_view(info.DBNAME));
-  for (const std::int32_t number : {info.POLLINTR, info.POLLINTP, info.UPDTHRD, info.RUNONCE}) {
-    sql.Append(L", ").AppendValue(number);
-  }
-  AppendSqlValue(sql, L"", field_view(info.UPDSID));
-  for (const std::int32_t number : {info.AUTOREFRESH, info.NEXTBOOT, info.DEFIMAGE, info.WOLDELAY, info.WOLMAXRTRY,
-                                    info.CLIENTSEC, info.SWCOMPRESS, info.IMPORTFLAG, info.IMPTPOLL, info.SNMPQRYRTRY,
-                                    info.SNMPQRYTIMEOUT}) {
-    sql.Append(L", ").AppendValue(number);
-  }
-  AppendSqlValue(sql, L"", field_view(info.SNMPGETCMNT));
-  AppendSqlValue(sql, L"", field_view(info.SNMPSETCMNT));
-  sql.Append(L", ").AppendValue(info.IMMDRECONCILE);
-  sql.Append(L", ").AppendValue(DateValue(info.RECONCILETIME));
-  for (const std::int32_t number : {info.IPWALKTIMEOUT, info.QUBUTTON, info.QUTIMEOUT}) {
-    sql.Append(L", ").AppendValue(number);
-  }
-  sql.Append(L")");
-  return sql;
+  namespace paramtr = tolmira::tables::paramtr;
+  return InsertStatement(paramtr::kTable, paramtr::DBNAME.name, SqlValue(field_view(info.DBNAME)),
+                         CNTParamtrRecordset::kFields, info, tolmira::tables::all_but(paramtr::DBNAME));
 }
 
 // The services change nothing of an existing row but the import hand-shake
@@ -89,12 +70,7 @@ int DB_GetParameter(long handle, tag_PARAMETERINFO* info) {
 
   tag_SWREPINFO master;
   if (!DB_GetSWRepInfo(handle, L"MASTER", &master)) return 0;
-  copy_bounded(info->SWREPPATH, field_view(master.SWREPPATH));
-  copy_bounded(info->SWREPUSR, field_view(master.SWREPUSR));
-  copy_bounded(info->SWREPPWD, field_view(master.SWREPPWD));
-  copy_bounded(info->FTPPATH, field_view(master.FTPPATH));
-  copy_bounded(info->FTPUSR, field_view(master.FTPUSR));
-  copy_bounded(info->FTPPWD, field_view(master.FTPPWD));
+  tolmira::tables::copy_fields(kSwRepFields, master, kParameterRepositoryFields, *info);
   return 1;
 }
 

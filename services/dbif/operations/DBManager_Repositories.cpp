@@ -9,17 +9,13 @@
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/database/NTTableRecordsets.h"
 #include "services/dbif/operations/OperationSupport.h"
-#include "services/dbif/database/SqlText.h"
+#include "services/dbif/database/RecordStatements.h"
 #include "services/dbif/Vosk.h"
 
 namespace {
 
 using tolmira::text::copy_bounded;
 using tolmira::text::field_view;
-
-// The columns of SWREPS that hold paths are wider than other texts.
-constexpr std::size_t kSwRepPathChars = 383;
-constexpr std::size_t kFtpPathChars = 512;
 
 // A client is served by the repository of its subnet's row; by MASTER when
 // that row names no repository (NULL or 0) or when the client has no subnet
@@ -178,28 +174,16 @@ int DB_UpdateSWRep(long handle, tag_SWREPINFO* info) {
   const bool exists = !repositories.IsEOF();
   repositories.Close();
 
-  const auto appendColumns = [&](CNTStatement& sql, bool named) {
-    const auto column = [named](const wchar_t* name) { return named ? std::wstring_view(name) : std::wstring_view(); };
-    AppendSqlValue(sql, column(L"SWREPPATH"), field_view(info->SWREPPATH), kSwRepPathChars);
-    AppendSqlValue(sql, column(L"SWREPUSR"), field_view(info->SWREPUSR));
-    AppendSqlValue(sql, column(L"SWREPPWD"), field_view(info->SWREPPWD));
-    AppendSqlValue(sql, column(L"FTPPATH"), field_view(info->FTPPATH), kFtpPathChars);
-    AppendSqlValue(sql, column(L"FTPUSR"), field_view(info->FTPUSR));
-    AppendSqlValue(sql, column(L"FTPPWD"), field_view(info->FTPPWD));
-  };
+  namespace swreps = tolmira::tables::swreps;
+  constexpr auto kWritten = tolmira::tables::all_but(swreps::SWREPID, swreps::SWREPNAME);
   CNTStatement sql;
   if (exists) {
     // A record that names the row by its id alone keeps the stored name.
     CNTStatement assignments;
     if (!name.empty()) assignments.Append(L", SWREPNAME = ").AppendValue(name);
-    appendColumns(assignments, true);
-    sql = CNTStatement(L"Update SWREPS set " + assignments.Text().substr(2), assignments.Values());
-    sql.Append(L" Where ").AppendStatement(filter);
+    sql = UpdateStatement(swreps::kTable, assignments, kSwRepFields, *info, kWritten, filter);
   } else {
-    sql.Append(L"Insert into SWREPS(SWREPNAME,SWREPPATH,SWREPUSR,SWREPPWD,FTPPATH,FTPUSR,FTPPWD) Values (")
-        .AppendValue(name);
-    appendColumns(sql, false);
-    sql.Append(L")");
+    sql = InsertStatement(swreps::kTable, swreps::SWREPNAME.name, name, kSwRepFields, *info, kWritten);
   }
   return manager.ExecSQL(*database, sql);
 }

@@ -95,10 +95,7 @@ int DB_GetSubnetList(long handle, tag_SUBNETLIST** list) {
       manager.SetLastError(L"Failed to allocate subnet list pointer.");
       return 0;
     }
-    copy_bounded(node->SUBNET, field_view(subnets.m_rec.SUBNET));
-    copy_bounded(node->SUBNETDS, field_view(subnets.m_rec.SUBNETDS));
-    copy_bounded(node->SUBNETMASK, field_view(subnets.m_rec.SUBNETMASK));
-    copy_bounded(node->IP, field_view(subnets.m_rec.IP));
+    tolmira::tables::copy_fields(kSubnetFields, subnets.m_rec, kSubnetListFields, *node);
     *tail = node;
     tail = &node->pNext;
   }
