@@ -152,12 +152,8 @@ void ProxyDatabase::CloseLookups() {
 int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, std::wstring& bootName,
                                         std::size_t size) {
   const std::wstring macText(mac);
-  tag_CLIENTINFO client{};
-  if (!DB_GetClientInfo(database, macText.c_str(), &client)) {
-    if (ClientNotFound(macText)) return kClientUnknown;
-    LogMessage(LogLevel::always, L"Unable to read client %s: %s", macText, DB_GetLastError());
-    return kDatabaseError;
-  }
+  if (const auto failure = ClientLookupFailure(database, macText)) return *failure;
+  const auto calls = lastError_.Together();
 
   tag_PENDINGINFO login{};
   tag_PENDINGINFO boot{};
@@ -232,6 +228,22 @@ int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, st
   if (name.empty()) name = kDefaultBootName;
   bootName = name.substr(0, size == 0 ? 0 : size - 1);
   return kBootImage;
+}
+
+std::optional<int> ProxyDatabase::ClientLookupFailure(long database, const std::wstring& mac) {
+  tag_CLIENTINFO client{};
+  {
+    const auto calls = lastError_.Together();
+    if (DB_GetClientInfo(database, mac.c_str(), &client)) return std::nullopt;
+    if (ClientNotFound(mac)) return kClientUnknown;
+  }
+  // Another lookup may have replaced the text meanwhile: asked again with no
+  // other lookup running, an unknown client is told from a failing database.
+  const auto alone = lastError_.Alone();
+  if (DB_GetClientInfo(database, mac.c_str(), &client)) return std::nullopt;
+  if (ClientNotFound(mac)) return kClientUnknown;
+  LogMessage(LogLevel::always, L"Unable to read client %s: %s", mac, DB_GetLastError());
+  return kDatabaseError;
 }
 
 std::filesystem::path ProgramDbIniPath() { return FileBesideProgram("db.ini"); }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "services/dbif/VoskRecords.h"
+#include "services/pxeproxy/call_gate.h"
 #include "services/pxeproxy/lookup_connection.h"
 
 // The boot modes of a client.
@@ -58,6 +59,8 @@ class ProxyDatabase {
 
  private:
   int DecideOnOpenDatabase(long database, std::wstring_view mac, std::wstring& bootName, std::size_t size);
+  // Nothing for a client in the table, else kClientUnknown or kDatabaseError.
+  std::optional<int> ClientLookupFailure(long database, const std::wstring& mac);
 
   std::filesystem::path dbIni_;
   std::mutex dbIniMutex_;  // guards cached_
@@ -65,6 +68,10 @@ class ProxyDatabase {
   std::wstring masterPath_;
   bool masterPathLoaded_ = false;
   std::mutex lookupMutex_;  // guards lookups_, the shared handle
+  // Vosk's last error is one text for all threads: the lookups run their
+  // calls together, and a lookup that must read what its call left there
+  // runs it alone.
+  CallGate lastError_;
   LookupConnection lookups_;
 };
 
