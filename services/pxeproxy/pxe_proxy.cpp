@@ -189,7 +189,7 @@ void PxeProxy::ProcessSocket(Port which, const UdpSocket& socket, RequestThreads
       threads.Post(key, [this, &lanes, route, request = std::move(*request), mac = std::move(mac)](std::size_t lane) {
         Serve(lanes[lane], request, route, mac);
       });
-  if (!queued) LogMessage(LogLevel::activity, L"Request dropped: its thread has %u requests waiting", kWaitingRequests);
+  if (!queued) LogMessage(LogLevel::detail, L"Request dropped: its thread has %u requests waiting", kWaitingRequests);
 }
 
 void PxeProxy::Serve(Lane& lane, const DhcpPacket& request, const ReplyRoute& route, const std::wstring& mac) {
