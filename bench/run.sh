@@ -2,27 +2,31 @@
 # Runs the benchmarks against the servers users would pick instead, on the
 # release build, each server in a network namespace of its own:
 #
-#   bench/run.sh [NAME]      NAME: pxe, tftp (all when none is named)
+#   bench/run.sh [NAME]      NAME: pxe, tftp, trap, dbserver (all when none is named)
 #
 # Needs root (network namespaces) and the peers from Debian's packages
-# (dnsmasq-base, sqlite3, tftpd-hpa, atftp, curl). Prints one line per figure:
+# (dnsmasq-base, sqlite3, tftpd-hpa, atftp, curl, snmptrapd). Prints one line per figure:
 #   NAME: ours X, peer Y, ratio Z (min–max)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bench_names=(pxe tftp)
+bench_names=(pxe tftp trap dbserver)
 selected=("${@:-${bench_names[@]}}")
 
 # The release preset of scripts/build.sh; only the benchmarks' programs are built.
 release=$PWD/build-release
 [ -f "$release/build.ninja" ] || cmake --preset release -B "$release" >/dev/null
-cmake --build "$release" -j "${TOLMIRA_JOBS:-2}" --target tolmira-pxe-load tolmira-bench-pxe-proxy tolmira-bench-tftp >/dev/null
+cmake --build "$release" -j "${TOLMIRA_JOBS:-2}" --target tolmira-pxe-load tolmira-bench-pxe-proxy tolmira-bench-tftp \
+  tolmira-trap-load tolmira-bench-trap-service termsim \
+  tolmira-bench-client-list tolmira-bench-distribution Gorvantrel regsvr >/dev/null
 
 source bench/lib/netns.sh
 source bench/lib/report.sh
+source bench/lib/postgresql.sh
 work=$(mktemp -d)
 cleanup() {
-  # A benchmark that started a database cluster stops it.
-  if declare -F pxe_postgresql_stop >/dev/null; then pxe_postgresql_stop; fi
+  # A benchmark that started a database cluster or simulated terminals stops them.
+  bench_postgresql_stop
+  if declare -F trap_terminals_stop >/dev/null; then trap_terminals_stop; fi
   bench_netns_down
   rm -rf "$work"
 }
@@ -32,6 +36,8 @@ for name in "${selected[@]}"; do
   case $name in
     pxe) source bench/pxe/pxe.sh ;;
     tftp) source bench/tftp/tftp.sh ;;
+    trap) source bench/trap/trap.sh ;;
+    dbserver) source bench/dbserver/dbserver.sh ;;
     *) echo "unknown benchmark: $name (one of: ${bench_names[*]})" >&2; exit 2 ;;
   esac
   bench_netns_up

@@ -19,7 +19,10 @@ packages=(
   postgresql snmpd snmp tftp-hpa curl iproute2 procps
   # the peers of the benchmarks (bench/; they start their own servers in
   # network namespaces, so tftpd-hpa's service may stay disabled)
-  dnsmasq-base tftpd-hpa atftp
+  dnsmasq-base tftpd-hpa atftp snmptrapd
+  # the PXE firmware the boot tests run in QEMU (dnsmasq-base, above, is
+  # their DHCP server)
+  qemu-system-x86 ipxe-qemu ovmf
 )
 
 missing=()

@@ -62,106 +62,15 @@ source scripts/lib/build_dir.sh
 build_dir=$(cd "$(tolmira_build_dir release)" && pwd)
 bin="$build_dir/bin"
 
-root=${TOLMIRA_ROOT:-$repo/var}
-mkdir -p "$root/data"
-root=$(cd "$root" && pwd)
-export TOLMIRA_ROOT=$root
-# The service's systemd unit, written when it is installed, stays in the root:
-# a checkout run never touches the machine's own units.
-export TOLMIRA_SYSTEMD_UNIT_DIR=${TOLMIRA_SYSTEMD_UNIT_DIR:-$root/systemd}
-database="$root/data/tolmira.db"
-if [ ! -e "$database" ]; then
-  bash scripts/create-db.sh sqlite "$database"
-fi
-
-# The database server is installed in the root's system directory, where its
-# registration says it lives, and registered in the root's registry.
-server="$root/system/libGorvantrel.so"
-install -D -m 0755 "$build_dir/lib/libGorvantrel.so" "$server"
-"$bin/regsvr" "$server" >/dev/null
-
-# The console's snap-in, likewise; it registers itself below MMC's keys,
-# which an installed console would have made.
-snapin="$root/system/libQuillane.so"
-install -D -m 0755 "$build_dir/lib/libQuillane.so" "$snapin"
-"$bin/reg" add 'HKLM\Software\Microsoft\MMC\SnapIns' >/dev/null
-"$bin/reg" add 'HKLM\Software\Microsoft\MMC\NodeTypes' >/dev/null
-"$bin/regsvr" "$snapin" >/dev/null
-# The user browser library the console loads from the system directory.
-install -D -m 0755 "$build_dir/lib/libnetui2.so" "$root/system/libnetui2.so"
-
-# --- The settings an installer writes -------------------------------------
-settings='HKLM\SOFTWARE\Tolmira'
-base="$root/base"
-master_share="$root/shares/MASTER"
-# Every folder the services use on the MASTER share: the TFTP root, the
-# importer's drop folder, and the PXE batch files and attempt counters.
-mkdir -p "$base" "$master_share/tftp root" "$master_share/import" "$master_share/pxe" "$master_share/pxelogs"
-
-# Writes a registry value only when it is missing.
-add_once() {
-  local key=$1 name=$2 type=$3 data=$4
-  "$bin/reg" query "$key" /v "$name" >/dev/null 2>&1 ||
-    "$bin/reg" add "$key" /v "$name" /t "$type" /d "$data" >/dev/null
-}
-# Writes a registry value whatever it held.
-add_always() {
-  "$bin/reg" add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null
-}
-# Writes a file only when it is missing.
-write_once() {
-  local file=$1
-  [ -e "$file" ] || cat >"$file"
-}
-
-add_once "$settings" BaseDir REG_SZ "$base"
-add_once "$settings\\Client Communications" enabled REG_SZ TRUE
-if $mgt; then add_always "$settings" UseMGT REG_DWORD 1; else add_once "$settings" UseMGT REG_DWORD 0; fi
-# The PXE proxy and the TFTP server follow the command line on every run.
-boot=$($pxe && echo TRUE || echo FALSE)
-add_always "$settings\\DHCP proxy" enabled REG_SZ "$boot"
-add_always "$settings\\TFTP server" enabled REG_SZ "$boot"
-add_once "$settings\\Quarnelle" "Import Configuration" REG_SZ "$base/import.ini"
-
-# The database the services use.
-write_once "$base/db.ini" <<EOF
-[Database]
-type=SQLITE
-path=$database
-EOF
-# The PXE proxy reads db.ini beside the program: the root's program folder
-# stands for the installed program's, so that each root keeps its own (the
-# link an earlier run made in the build folder goes).
-mkdir -p "$root/program"
-ln -sfn "$base/db.ini" "$root/program/db.ini"
-if [ -L "$bin/db.ini" ]; then rm -f "$bin/db.ini"; fi
-# The database set-up wizard restarts the service with netsvc of the base
-# directory.
-ln -sfn "$bin/netsvc" "$base/netsvc"
-write_once "$base/import.ini" <<EOF
-[setup]
-Type=sqlite
-Path=$database
-EOF
-# The master repository is this machine's share MASTER. Its path goes into
-# the database at once (the host takes the TFTP root from it when it starts);
-# its account comes with swrep.ini, which client communications takes into
-# the database at start-up and then deletes, so it is offered only while the
-# database has no account for the repository.
-host_name=$(hostname)
-[[ "$host_name" =~ ^[A-Za-z0-9.-]+$ ]] || { echo "run.sh: unusable host name $host_name" >&2; exit 1; }
-master_unc="\\\\$host_name\\MASTER\\"
-sqlite3 "$database" ".parameter set :path '$master_unc'" \
-  "UPDATE SWREPS SET SWREPPATH = :path WHERE SWREPNAME = 'MASTER' AND COALESCE(SWREPPATH, '') = ''"
-master_account=$(sqlite3 "$database" "SELECT COALESCE(SWREPUSR, '') FROM SWREPS WHERE SWREPNAME = 'MASTER'")
-if [ -z "$master_account" ]; then
-  write_once "$base/swrep.ini" <<EOF
-[SWREP]
-path=$master_unc
-DOMAIN=$host_name
-USERNAME=$(id -un)
-EOF
-fi
+# The root: its database, the registered database server and snap-in, the
+# installer's settings and the MASTER share's folders (scripts/lib/root_setup.sh).
+# shellcheck source=scripts/lib/root_setup.sh
+source scripts/lib/root_setup.sh
+tolmira_root_setup "${TOLMIRA_ROOT:-$repo/var}" "$build_dir" "$pxe" "$mgt"
+root=$TOLMIRA_ROOT
+database=$tolmira_root_database
+base=$tolmira_root_base
+master_share=$tolmira_root_master_share
 
 # Files reach version-3 terminals by FTP from the MASTER share: vsftpd,
 # configured in the root, read-only, started and stopped with the services
@@ -171,20 +80,9 @@ source scripts/lib/ftp_server.sh
 ftp=false
 if [ "$(id -u)" -eq 0 ]; then
   ftp=true
-  tolmira_ftp_setup "$root" "$master_share" "$database" "$base/swrep.ini"
+  tolmira_ftp_setup "$root" "$master_share" "$database" "$tolmira_root_swrep_ini"
   runuser -u ftp -- test -r "$master_share" -a -x "$master_share" ||
     echo "run.sh: the system's ftp account cannot read $master_share; terminals will not get files by FTP" >&2
-fi
-
-# The service host installs itself on its first start; -s keeps the result
-# off the screen.
-service_record='HKLM\SYSTEM\CurrentControlSet\Services\Tolmira'
-if ! "$bin/reg" query "$service_record" >/dev/null 2>&1; then
-  "$bin/tolmira_services" -s
-  "$bin/reg" query "$service_record" >/dev/null 2>&1 || {
-    echo "run.sh: the service host could not install its service record in $root" >&2
-    exit 1
-  }
 fi
 
 cat <<EOF
@@ -193,8 +91,8 @@ Tolmira is set up.
   programs:       $bin
   platform root:  $root   (export TOLMIRA_ROOT=$root)
   database:       $database
-  db server:      $server (registered)
-  snap-in:        $snapin (registered)
+  db server:      $root/system/libGorvantrel.so (registered)
+  snap-in:        $root/system/libQuillane.so (registered)
   base folder:    $base   (db.ini, import.ini)
   master share:   $master_share
   boot services:  $($pxe && echo "PXE proxy and TFTP on" || echo "off (run with --pxe to switch them on)")

@@ -22,3 +22,16 @@ else:
 print(line)
 PY
 }
+
+# bench_report_ours NAME UNIT OURS...: a figure without a peer,
+#   NAME: ours X UNIT (min–max), peer none
+bench_report_ours() {
+  local name=$1 unit=$2
+  shift 2
+  python3 - "$name" "$unit" "$@" <<'PY'
+import statistics, sys
+name, unit, *ours = sys.argv[1:]
+ours = [float(v) for v in ours]
+print(f"{name}: ours {statistics.median(ours):.1f} {unit} ({min(ours):.1f}\u2013{max(ours):.1f}), peer none")
+PY
+}

@@ -33,26 +33,12 @@ pxe_database_sqlite() {
   pxe_login=()
 }
 
-# A throw-away cluster (testing/peers/postgresql.sh) inside the server
-# namespace, stopped by pxe_postgresql_stop.
+# A throw-away cluster inside the server namespace (lib/postgresql.sh).
 pxe_database_postgresql() {
-  local connection port user password
-  connection=$(TOLMIRA_BUILD_DIR=$work/pg ip netns exec "$bench_server_ns" bash testing/peers/postgresql.sh start |
-    sed -n "s/^export TOLMIRA_TEST_PG=//p")
-  connection=$(eval "printf '%s' $connection")
-  port=$(sed -n 's/.*;Port=\([0-9]*\);.*/\1/p' <<<"$connection")
-  user=$(sed -n 's/.*;UID=\([^;]*\);.*/\1/p' <<<"$connection")
-  password=$(sed -n 's/.*;PWD=\([^;]*\)$/\1/p' <<<"$connection")
-  in_server scripts/create-db.sh postgresql \
-    "Server=127.0.0.1;Port=$port;Database=tolbench;Uid=$user;Pwd=$password" >/dev/null
-  pxe_rows "'0200' || lpad(upper(to_hex(i)), 8, '0')" |
-    PGPASSWORD=$password in_server psql -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$port" -U "$user" -d tolbench
-  printf '[Database]\ntype=POSTGRESQL\npath=127.0.0.1:%s/tolbench\n' "$port" >"$work/db.ini"
-  pxe_login=("$user" "$password")
-}
-
-pxe_postgresql_stop() {
-  TOLMIRA_BUILD_DIR=$work/pg bash testing/peers/postgresql.sh stop >/dev/null 2>&1 || true
+  bench_postgresql_start tolbench
+  pxe_rows "'0200' || lpad(upper(to_hex(i)), 8, '0')" | bench_psql
+  printf '[Database]\ntype=POSTGRESQL\npath=127.0.0.1:%s/tolbench\n' "$bench_pg_port" >"$work/db.ini"
+  pxe_login=("$bench_pg_user" "$bench_pg_password")
 }
 
 # Starts a server in the server namespace, runs the load at a rate and
@@ -102,5 +88,5 @@ bench_pxe() {
       echo "  dropped: ours ${ours_drop[*]} %, peer ${peer_drop[*]} %"
     done
   done
-  pxe_postgresql_stop
+  bench_postgresql_stop
 }

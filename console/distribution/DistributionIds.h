@@ -7,8 +7,7 @@
 
 namespace quillane::distribution {
 
-// Pages, in sheet order. The image registry page (367) sits after 342 once
-// it is built.
+// Pages, in sheet order.
 inline constexpr int IDD_SWDISTWIZ1 = 338;  // category
 inline constexpr int IDD_SWDISTWIZ2 = 340;  // package
 inline constexpr int IDD_SWDISTWIZ3 = 342;  // client group tree
@@ -51,6 +50,9 @@ inline constexpr const wchar_t* kWizardCaption = L"Wizard";
 // Light yellow of the notes.
 inline constexpr int kNoteRed = 255, kNoteGreen = 255, kNoteBlue = 221;
 
+inline constexpr const wchar_t* kRegistryReadText = L"An error occurred while attempting to read the registry.";
+// The category of the packages the wizard makes for itself.
+inline constexpr const wchar_t* kHiddenCategory = L"Hidden";
 inline constexpr const wchar_t* kInactivePackageText = L"Inactive software packages cannot be distributed.";
 inline constexpr const wchar_t* kNoRemoteListText =
     L"%s could not retrieve a required list of remote software repositories for the selected clients.  Please be "

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/controls/MessageBoxes.h"
+#include "console/distribution/DistributionIds.h"
 #include "console/util/files/IniSettings.h"
 #include "console/util/system/RegistrySettings.h"
 
@@ -12,7 +13,6 @@ namespace quillane::distribution {
 namespace {
 
 constexpr const wchar_t* kProfilesFile = L"\\PlatformProfiles.ini";
-constexpr const wchar_t* kRegistryReadText = L"An error occurred while attempting to read the registry.";
 
 // The values of key1, key2, ... up to the first missing or empty one.
 std::vector<std::wstring> NumberedValues(const tolmira::fs::PathText& profiles, std::wstring_view section,

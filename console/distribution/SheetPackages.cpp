@@ -2,8 +2,8 @@
 // configuration line, the settings categories and the package lists of the
 // pages.
 #include <QTreeWidget>
-#include <array>
 
+#include "console/distribution/ImageRegistry.h"
 #include "console/distribution/pages/ListControls.h"
 #include "console/distribution/SheetSWDistWiz.h"
 #include "console/scope/ComponentData.h"
@@ -11,13 +11,6 @@
 #include "console/util/files/PackageFile.h"
 
 namespace quillane::distribution {
-namespace {
-
-// Strings 1311 and 1400: the configuration lines, in the order they are
-// looked for.
-constexpr std::array<std::wstring_view, 2> kConfigLinePrefixes{L"SF \"PryxConfig\"", L"SF \"CEConfig\""};
-
-}  // namespace
 
 std::wstring CSheetSWDistWiz::GetPackageScriptPath() const {
   if (m_pPackageNode == nullptr || m_pPackageNode->m_pPackageInfo == nullptr) return {};

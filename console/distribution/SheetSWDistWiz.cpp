@@ -7,6 +7,7 @@
 #include "console/distribution/pages/PageSWDistWiz1.h"
 #include "console/distribution/pages/PageSWDistWiz2.h"
 #include "console/distribution/pages/PageSWDistWiz3.h"
+#include "console/distribution/pages/PageSWDistWiz3A.h"
 #include "console/distribution/pages/PageSWDistWiz4.h"
 #include "console/distribution/pages/PageSWDistWiz4A.h"
 #include "console/distribution/pages/PageSWDistWiz8.h"
@@ -38,14 +39,12 @@ CSheetSWDistWiz::CSheetSWDistWiz(CComponentData* componentData, int startMode, c
   setObjectName("sheetSWDistWiz");
   CNode* current = componentData != nullptr ? componentData->GetCurrentNode() : nullptr;
   if (!Connect(current)) return;
-  if (m_nStartMode == kDropMode) {
-    bool configurable = false;
-    if (!ReadImageConfigLine(configurable)) {
-      MsgBoxText(tolmira::text::format(kUnreadableScriptText, GetPackageScriptPath()), this, kBoxWarning);
-      return;
-    }
+  bool configurable = false;
+  if (m_nStartMode == kDropMode && !ReadImageConfigLine(configurable)) {
+    MsgBoxText(tolmira::text::format(kUnreadableScriptText, GetPackageScriptPath()), this, kBoxWarning);
+    return;
   }
-  AddPages();
+  AddPages(configurable);
   SetWizardMode();
   m_bBuilt = true;
 }
@@ -65,13 +64,13 @@ bool CSheetSWDistWiz::Connect(CNode* currentNode) {
                              IDS_WIZARD_REPOSITORY_CONNECT);
 }
 
-void CSheetSWDistWiz::AddPages() {
+void CSheetSWDistWiz::AddPages(bool configurable) {
   if (m_nStartMode == kFullMode) {
     AddPage(new CPageSWDistWiz1(*this));
     AddPage(new CPageSWDistWiz2(*this));
     AddPage(new CPageSWDistWiz3(*this));
   }
-  // The image registry page (367) belongs here once it is built.
+  if (m_nStartMode == kFullMode || configurable) AddPage(new CPageSWDistWiz3A(*this));
   AddPage(new CPageSWDistWiz4(*this));
   AddPage(new CPageSWDistWiz4A(*this));
   AddPage(new CPageSWDistWiz5(*this));

@@ -12,6 +12,7 @@
 // The sheet connects the MASTER repository share when it is built and
 // leaves the connection in place. It lives on its caller's stack for one
 // run, on the console's user-interface thread.
+#include <atomic>
 #include <list>
 #include <string>
 
@@ -56,6 +57,23 @@ class CSheetSWDistWiz : public tolmira::ui::PropertySheet {
   // `configurable` tells whether the script has one. False when the
   // script cannot be read.
   bool ReadImageConfigLine(bool& configurable);
+  // The customised copy of a configurable image in the MASTER repository
+  // (SheetImageCopy.cpp). PrepareImageCopy makes it, or gives the one made
+  // already: its script path in `copyScript`; on failure `reported` tells
+  // whether a box has said why.
+  bool PrepareImageCopy(std::wstring& copyScript, bool& reported);
+  // Copies the package's folder and then its script under the copy's name;
+  // a failure removes what was copied and leaves the package as it was.
+  bool CopyImagePackage(const std::wstring& sourceScript, const std::wstring& copyScript);
+  // Removes the copy's script and folder, when a copy was made.
+  void DeleteImageCopy();
+  // The copy's folder name (its package name), empty when there is none.
+  std::wstring GetImageCopyFolderName() const;
+  const std::wstring& GetImageCopyFolder() const { return m_imageFolderPath; }
+  // The pending updates that name the copy keep it: nothing of the wizard
+  // removes it any more.
+  void KeepImageCopy() { m_bImageCopyMade = false; }
+
   void AddTargetClient(const CLIENTINFO& client) { m_clients.push_back(client); }
   // Copies the fields the Create step uses into m_currentClient; the other
   // fields (the subnet among them) keep their values.
@@ -93,6 +111,10 @@ class CSheetSWDistWiz : public tolmira::ui::PropertySheet {
   // pages. Nothing sets them yet, so those pages are not reached.
   bool m_bImageHasICASettings = false;
   bool m_bImageHasRDPSettings = false;
+  // The image's customised copy exists; Cancel on the image page stops
+  // the copy being made.
+  bool m_bImageCopyMade = false;
+  std::atomic<bool> m_bCancelCopy{false};
   std::list<CLIENTINFO> m_clients;
   int m_RDPChoice = kDistributeImageSettings;
   int m_ICAChoice = kDistributeImageSettings;
@@ -103,10 +125,17 @@ class CSheetSWDistWiz : public tolmira::ui::PropertySheet {
   tolmira::time::DateTime m_scheduleTime;
   std::wstring m_masterPath;
   std::wstring m_configLine;
+  // The script and folder of the image's customised copy.
+  std::wstring m_imageScriptPath;
+  std::wstring m_imageFolderPath;
 
  private:
   bool Connect(CNode* currentNode);
-  void AddPages();
+  // `configurable` adds the image page in drop mode.
+  void AddPages(bool configurable);
+  // A name for the image copy of the script stem `stem` that no file of
+  // the repository and no package has; empty when none was found.
+  std::wstring FreeImageCopyName(const std::wstring& master, const std::wstring& stem, bool& reported);
 
   bool m_bBuilt = false;
 };

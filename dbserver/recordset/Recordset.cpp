@@ -6,9 +6,8 @@
 
 #include "dbserver/recordset/DbConnection.h"
 #include "platform/odbc/error.h"
-#include "platform/odbc/statement/statement.h"
+#include "platform/odbc/result/result_reader.h"
 #include "platform/odbc/statement/value_text.h"
-#include "platform/text/format.h"
 #include "platform/text/text.h"
 
 namespace odbc = tolmira::odbc;
@@ -25,23 +24,21 @@ std::wstring SqlName(std::wstring_view column) {
 
 [[noreturn]] void Fail(const char* sqlstate, std::wstring message) { throw odbc::Error(sqlstate, std::move(message)); }
 
-// The cell's text as a member value; throws when the text is not of the kind.
-std::int32_t ReadNumber(std::wstring_view column, const std::wstring& cell) {
-  const std::optional<std::int64_t> number = odbc::parse_int64(cell);
-  if (!number) Fail(odbc::sqlstate::kNotANumber, text::format(L"Column %s holds '%s', not a number", column, cell));
-  if (*number < std::numeric_limits<std::int32_t>::min() || *number > std::numeric_limits<std::int32_t>::max()) {
-    Fail(odbc::sqlstate::kOutOfRange, text::format(L"Column %s holds %s, beyond 32 bits", column, cell));
-  }
-  return static_cast<std::int32_t>(*number);
-}
-
-DateTime ReadDate(std::wstring_view column, const std::wstring& cell) {
-  const std::optional<odbc::Timestamp> when = odbc::parse_timestamp(cell);
-  if (!when) Fail(odbc::sqlstate::kBadDateTime, text::format(L"Column %s holds '%s', not a date", column, cell));
-  return DateTime::from_sql(*when);
-}
-
 odbc::Value DateValue(const DateTime& when) { return odbc::Value(when.to_sql()); }
+
+// A key cell as the parameter that finds its row: the value that its member
+// held when it was read.
+odbc::Value KeyValue(const odbc::ColumnBinding& field, const odbc::Cell& cell) {
+  switch (field.type) {
+    case odbc::BufferType::int32:
+    case odbc::BufferType::flag:
+      return odbc::Value(odbc::cell_int32(field.column, cell));
+    case odbc::BufferType::date_time:
+      return DateValue(DateTime::from_sql(*odbc::cell_timestamp(field.column, cell)));
+    default:  // a text: the recordset binds no other kind
+      return odbc::Value(cell);
+  }
+}
 
 // The text form in which a driver returns a value, for the rows kept.
 std::optional<std::wstring> CellText(const odbc::Value& value) {
@@ -61,62 +58,25 @@ std::optional<std::wstring> CellText(const odbc::Value& value) {
       value.variant());
 }
 
-// The bound columns: name, kind and member.
-class DescribeExchange final : public FieldExchange {
+// The bound columns as the result reader binds them to the members.
+class BindExchange final : public FieldExchange {
  public:
-  struct Column {
-    std::wstring name;
-    Recordset::FieldKind kind;
-    const void* member;
-  };
-  explicit DescribeExchange(std::vector<Column>& columns) : columns_(columns) {}
+  explicit BindExchange(std::vector<odbc::ColumnBinding>& bindings) : bindings_(bindings) {}
   void Text(std::wstring_view column, std::wstring& member) override {
-    Add(column, Recordset::FieldKind::text, &member);
+    bindings_.push_back(odbc::ColumnBinding::text(column, member));
   }
   void Long(std::wstring_view column, std::int32_t& member) override {
-    Add(column, Recordset::FieldKind::number, &member);
-  }
-  void Bool(std::wstring_view column, BOOL& member) override { Add(column, Recordset::FieldKind::flag, &member); }
-  void Date(std::wstring_view column, DateTime& member) override { Add(column, Recordset::FieldKind::date, &member); }
-
- private:
-  void Add(std::wstring_view column, Recordset::FieldKind kind, const void* member) {
-    columns_.push_back({std::wstring(column), kind, member});
-  }
-  std::vector<Column>& columns_;
-};
-
-// Puts a row's cells into the members.
-class LoadExchange final : public FieldExchange {
- public:
-  LoadExchange(const std::vector<std::optional<std::wstring>>& cells, std::vector<bool>& nulls)
-      : cells_(cells), nulls_(nulls) {}
-  void Text(std::wstring_view, std::wstring& member) override {
-    const auto& cell = Next();
-    member = cell.value_or(std::wstring());
-  }
-  void Long(std::wstring_view column, std::int32_t& member) override {
-    const auto& cell = Next();
-    member = cell ? ReadNumber(column, *cell) : 0;
+    bindings_.push_back(odbc::ColumnBinding::int32(column, member));
   }
   void Bool(std::wstring_view column, BOOL& member) override {
-    const auto& cell = Next();
-    member = cell && ReadNumber(column, *cell) != 0 ? TRUE : FALSE;
+    bindings_.push_back(odbc::ColumnBinding::flag(column, member));
   }
   void Date(std::wstring_view column, DateTime& member) override {
-    const auto& cell = Next();
-    member = cell ? ReadDate(column, *cell) : DateTime::null();
+    bindings_.push_back(odbc::ColumnBinding::date_time(column, member));
   }
 
  private:
-  const std::optional<std::wstring>& Next() {
-    const std::size_t index = index_++;
-    nulls_[index] = !cells_[index].has_value();
-    return cells_[index];
-  }
-  const std::vector<std::optional<std::wstring>>& cells_;
-  std::vector<bool>& nulls_;
-  std::size_t index_ = 0;
+  std::vector<odbc::ColumnBinding>& bindings_;
 };
 
 // The members as statement values (flags as 0 or 1, kPseudoNull kept).
@@ -185,15 +145,11 @@ void Recordset::SetFilter(std::wstring filter, std::vector<odbc::Value> paramete
   m_filterParameters = std::move(parameters);
 }
 
-std::vector<Recordset::Field> Recordset::DescribeFields() {
-  std::vector<DescribeExchange::Column> described;
-  DescribeExchange describe(described);
-  DoFieldExchange(describe);
-  std::vector<Field> fields;
-  for (auto& column : described) {
-    fields.push_back({std::move(column.name), column.kind, column.member});
-  }
-  return fields;
+std::vector<odbc::ColumnBinding> Recordset::DescribeFields() {
+  std::vector<odbc::ColumnBinding> bindings;
+  BindExchange bind(bindings);
+  DoFieldExchange(bind);
+  return bindings;
 }
 
 void Recordset::Open(OpenType type, std::wstring_view sql, unsigned options,
@@ -206,7 +162,7 @@ void Recordset::Open(OpenType type, std::wstring_view sql, unsigned options,
       Fail("HY000", L"A recordset without bound columns or table needs a statement of its own");
     }
     sql_ = L"SELECT ";
-    for (std::size_t i = 0; i < fields_.size(); ++i) sql_ += (i == 0 ? L"" : L", ") + SqlName(fields_[i].name);
+    for (std::size_t i = 0; i < fields_.size(); ++i) sql_ += (i == 0 ? L"" : L", ") + SqlName(fields_[i].column);
     sql_ += L" FROM " + GetDefaultSQL();
   } else {
     sql_ = sql;
@@ -236,19 +192,8 @@ void Recordset::Run() {
   mode_ = Mode::none;
   rows_.clear();
   deleted_.clear();
-  odbc::Statement query(LiveDatabase().GetConnection(), statement);
-  query.execute(parameters);
-  const std::size_t width = fields_.empty() ? query.column_count() : fields_.size();
-  if (query.column_count() < width) {
-    Fail(odbc::sqlstate::kNoSuchColumn, text::format(L"The statement returns %d columns, the recordset binds %d",
-                                                     static_cast<int>(query.column_count()), static_cast<int>(width)));
-  }
-  while (query.fetch()) {
-    std::vector<std::optional<std::wstring>> row;
-    row.reserve(width);
-    for (std::size_t column = 1; column <= width; ++column) row.push_back(query.get_text(column));
-    rows_.push_back(std::move(row));
-  }
+  odbc::ResultReader result(LiveDatabase().GetConnection(), statement, parameters);
+  rows_ = result.read_rows(fields_.empty() ? result.column_count() : fields_.size());
   deleted_.assign(rows_.size(), false);
   nulls_.assign(fields_.size(), true);
   position_ = 0;
@@ -282,7 +227,7 @@ long Recordset::GetRecordCount() const {
   return static_cast<long>(std::count(deleted_.begin(), deleted_.end(), false));
 }
 
-const std::vector<std::optional<std::wstring>>* Recordset::CurrentRow() const {
+const odbc::Row* Recordset::CurrentRow() const {
   return IsEOF() ? nullptr : &rows_[position_];
 }
 
@@ -293,8 +238,8 @@ void Recordset::RequireCurrentRow() const {
 
 void Recordset::LoadCurrentRow() {
   if (fields_.empty()) return;
-  LoadExchange load(rows_[position_], nulls_);
-  DoFieldExchange(load);
+  const std::vector<odbc::CellState> cells = odbc::read_row(fields_, rows_[position_]);
+  for (std::size_t i = 0; i < cells.size(); ++i) nulls_[i] = cells[i] == odbc::CellState::null;
 }
 
 void Recordset::SkipDeleted() {
@@ -345,8 +290,8 @@ std::vector<odbc::Value> Recordset::MemberValues() {
 }
 
 std::size_t Recordset::FieldIndex(const void* member) const {
-  const auto found =
-      std::find_if(fields_.begin(), fields_.end(), [&](const Field& field) { return field.member == member; });
+  const auto found = std::find_if(fields_.begin(), fields_.end(),
+                                  [&](const odbc::ColumnBinding& field) { return field.buffer == member; });
   if (found == fields_.end()) Fail("HY000", L"The member is not a bound column of the open recordset");
   return static_cast<std::size_t>(found - fields_.begin());
 }
@@ -397,35 +342,24 @@ std::wstring Recordset::KeyCondition(std::vector<odbc::Value>& parameters) const
   std::vector<std::size_t> columns;
   for (std::wstring_view key : keys) {
     const auto found = std::find_if(fields_.begin(), fields_.end(),
-                                    [&](const Field& field) { return text::iequals(field.name, key); });
+                                    [&](const odbc::ColumnBinding& field) { return text::iequals(field.column, key); });
     if (found == fields_.end()) Fail(odbc::sqlstate::kNoSuchColumn, L"The recordset does not bind its key column");
     columns.push_back(static_cast<std::size_t>(found - fields_.begin()));
   }
   if (keys.empty()) {
     for (std::size_t i = 0; i < fields_.size(); ++i) columns.push_back(i);
   }
-  const std::vector<std::optional<std::wstring>>& row = rows_[position_];
+  const odbc::Row& row = rows_[position_];
   std::wstring condition;
   for (std::size_t column : columns) {
     if (!condition.empty()) condition += L" AND ";
-    const Field& field = fields_[column];
+    const odbc::ColumnBinding& field = fields_[column];
     if (!row[column]) {
-      condition += SqlName(field.name) + L" IS NULL";
+      condition += SqlName(field.column) + L" IS NULL";
       continue;
     }
-    condition += SqlName(field.name) + L" = ?";
-    switch (field.kind) {
-      case FieldKind::text:
-        parameters.emplace_back(*row[column]);
-        break;
-      case FieldKind::number:
-      case FieldKind::flag:
-        parameters.emplace_back(ReadNumber(field.name, *row[column]));
-        break;
-      case FieldKind::date:
-        parameters.emplace_back(DateValue(ReadDate(field.name, *row[column])));
-        break;
-    }
+    condition += SqlName(field.column) + L" = ?";
+    parameters.push_back(KeyValue(field, row[column]));
   }
   return condition;
 }
@@ -450,7 +384,7 @@ void Recordset::Update() {
   if (mode_ == Mode::add) {
     std::wstring columns, markers;
     for (std::size_t i : written) {
-      columns += (columns.empty() ? L"" : L", ") + SqlName(fields_[i].name);
+      columns += (columns.empty() ? L"" : L", ") + SqlName(fields_[i].column);
       markers += markers.empty() ? L"?" : L", ?";
     }
     database.ExecuteSQL(written.empty()
@@ -464,7 +398,7 @@ void Recordset::Update() {
   if (!written.empty()) {
     std::wstring assignments;
     for (std::size_t i : written)
-      assignments += (assignments.empty() ? L"" : L", ") + SqlName(fields_[i].name) + L" = ?";
+      assignments += (assignments.empty() ? L"" : L", ") + SqlName(fields_[i].column) + L" = ?";
     const std::wstring condition = KeyCondition(parameters);
     if (database.ExecuteSQL(L"UPDATE " + GetDefaultSQL() + L" SET " + assignments + L" WHERE " + condition,
                             parameters) == 0) {

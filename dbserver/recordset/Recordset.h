@@ -30,7 +30,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +38,7 @@
 
 #include "common/tables/table_column.h"
 #include "platform/base/win_types.h"
+#include "platform/odbc/result/column_binding.h"
 #include "platform/odbc/statement/value.h"
 #include "platform/time/datetime.h"
 
@@ -86,9 +86,6 @@ class Recordset {
   // snapshot and dynaset read the same way here; forwardOnly only moves on.
   enum class OpenType { useDefault, snapshot, dynaset, forwardOnly };
   enum Options : unsigned { none = 0, readOnly = 1 };
-
-  // What a bound member holds: Text, Long, Bool or Date of the FieldExchange.
-  enum class FieldKind { text, number, flag, date };
 
   // The "not set" value of a number or flag member after AddNew.
   static constexpr std::int32_t kPseudoNull = std::numeric_limits<std::int32_t>::min();
@@ -161,16 +158,11 @@ class Recordset {
 
   // The cells of the current row, as text (nullopt for NULL); nullptr when
   // there is none. A class that binds nothing receives every result column.
-  const std::vector<std::optional<std::wstring>>* CurrentRow() const;
+  const tolmira::odbc::Row* CurrentRow() const;
 
  private:
   friend class DbConnection;
 
-  struct Field {
-    std::wstring name;
-    FieldKind kind;
-    const void* member;
-  };
   enum class Mode { none, edit, add };
 
   void DetachFromConnection() noexcept;
@@ -179,7 +171,7 @@ class Recordset {
   void RequireCurrentRow() const;
   void LoadCurrentRow();
   void SkipDeleted();
-  std::vector<Field> DescribeFields();
+  std::vector<tolmira::odbc::ColumnBinding> DescribeFields();
   std::vector<tolmira::odbc::Value> MemberValues();
   std::size_t FieldIndex(const void* member) const;
   std::wstring KeyCondition(std::vector<tolmira::odbc::Value>& parameters) const;
@@ -189,8 +181,8 @@ class Recordset {
   bool readOnly_ = false;
   std::wstring sql_;
   std::vector<tolmira::odbc::Value> sqlParameters_;
-  std::vector<Field> fields_;
-  std::vector<std::vector<std::optional<std::wstring>>> rows_;
+  std::vector<tolmira::odbc::ColumnBinding> fields_;
+  std::vector<tolmira::odbc::Row> rows_;
   std::vector<bool> deleted_;
   std::size_t position_ = 0;
   std::vector<bool> nulls_;

@@ -378,7 +378,7 @@ TEST_P(PendingSqliteTest, AFailedRenumberingUndoesTheDeletion) {
   AddPending(kMac, L"c", L"DEMAND", 4, day);
   sql().execute(L"UPDATE PENDING SET CRTDATETIME = 'not a date' WHERE SWPKGNAM = 'c'");
   EXPECT_FALSE(Delete(L"b"));
-  EXPECT_EQ(LastError(), L"Column CRTDATETIME holds 'not a date', not a date");
+  EXPECT_EQ(LastError(), L"The column CRTDATETIME holds 'not a date', which is not a date and time");
   using Numbered = std::vector<std::pair<std::wstring, std::int32_t>>;
   EXPECT_EQ(Orders(), (Numbered{{L"a", 2}, {L"b", 3}, {L"c", 4}}));
   EXPECT_TRUE(LoggedActions(sql()).empty());

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const wchar_t* kEmptyPackageNameText = L"The package name in the database is empty.";
 constexpr const wchar_t* kSchedulingText = L"Scheduling distribution of '%s' to client '%s'";
+constexpr const wchar_t* kSchedulingCopyText = L"Scheduling distribution of '%s' as '%s' to client '%s'";
 constexpr const wchar_t* kErrorsText =
     L"One or more errors occurred while attempting to schedule the list of updates.  Please check the log for "
     L"details.";
@@ -52,6 +53,7 @@ void CPageSWDistWiz9::Create() {
   }
   const unsigned clients = static_cast<unsigned>(m_sheet.m_clients.size());
   const unsigned step = clients == 0 ? 0 : 100 / (clients * stepsPerClient);
+  bool scheduled = false;
   for (const CLIENTINFO& client : m_sheet.m_clients) {
     const ClientResult result = ScheduleClient(client, step, status);
     if (result == ClientResult::endRun) {
@@ -59,6 +61,14 @@ void CPageSWDistWiz9::Create() {
       break;
     }
     if (result == ClientResult::failed) ++errors;
+    scheduled = scheduled || result == ClientResult::done;
+  }
+  // An image copy that pending updates name stays for them; one that none
+  // names is not needed.
+  if (scheduled) {
+    m_sheet.KeepImageCopy();
+  } else {
+    m_sheet.DeleteImageCopy();
   }
   if (errors > 0 && status != kStatusCancelled && status != kStatusTimedOut) MsgBoxText(kErrorsText, this, kBoxWarning);
   m_progress->setValue(100);
@@ -76,12 +86,15 @@ CPageSWDistWiz9::ClientResult CPageSWDistWiz9::ScheduleClient(const CLIENTINFO& 
     failed = true;
   }
   if (!failed) {
-    const std::wstring package = m_sheet.m_pPackageNode->m_szName;
+    const bool copy = m_sheet.m_bImageCopyMade;
+    const std::wstring packageName = m_sheet.m_pPackageNode->m_szName;
+    const std::wstring package = copy ? m_sheet.GetImageCopyFolderName() : packageName;
     if (package.empty()) {
       MsgBoxText(kEmptyPackageNameText, this, kBoxWarning);
       return ClientResult::endRun;
     }
-    SetStatusLine(tolmira::text::format(kSchedulingText, package, client.CLNAME));
+    SetStatusLine(copy ? tolmira::text::format(kSchedulingCopyText, packageName, package, client.CLNAME)
+                       : tolmira::text::format(kSchedulingText, package, client.CLNAME));
     failed = !ScheduleUpdate(client, package, created, step, false);
   }
   if (!failed) {

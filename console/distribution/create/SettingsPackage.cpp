@@ -46,7 +46,6 @@ constexpr const wchar_t* kWaitLongerText =
     L"settings?";
 constexpr const wchar_t* kRetrievalErrorText = L"An error occurred while attempting to preserve settings from client %s: %s.";
 constexpr const wchar_t* kTemporaryPackageText = L"Temporary package for redistribution of client settings";
-constexpr const wchar_t* kHiddenCategory = L"Hidden";
 constexpr const wchar_t* kPreservingAction = L"Preserving Client Settings";
 constexpr const wchar_t* kPreserveAction = L"Preserve Client Settings";
 constexpr std::int32_t kRetrievalErrorCode = 9999;

@@ -127,6 +127,9 @@ int CPageSWDistWiz4::OnWizardNext() {
     if (Accepts(client, platformType)) m_sheet.AddTargetClient(client);
   }
   if (m_sheet.m_clients.empty()) return tolmira::ui::kWizardStay;
+  // The image copy was made in the MASTER repository just now: no remote
+  // repository is checked for it.
+  if (m_sheet.m_bImageCopyMade) return IDD_SWDISTWIZ8;
   return RepositoryPage();
 }
 
@@ -144,6 +147,10 @@ int CPageSWDistWiz4::RepositoryPage() {
   return remote && m_sheet.PageIndexOfId(IDD_SWDISTWIZ4A) >= 0 ? IDD_SWDISTWIZ4A : IDD_SWDISTWIZ8;
 }
 
-int CPageSWDistWiz4::OnWizardBack() { return m_sheet.m_nPreviousPage; }
+int CPageSWDistWiz4::OnWizardBack() {
+  // The image page makes a new copy at its next Next.
+  if (m_sheet.m_nPreviousPage == IDD_SWDISTWIZ3A) m_sheet.DeleteImageCopy();
+  return m_sheet.m_nPreviousPage;
+}
 
 }  // namespace quillane::distribution

@@ -118,6 +118,21 @@ class HovletServicesTest : public HovletProgramTest {
     });
     AwaitState(kTrapServiceName, svc::SERVICE_RUNNING);
     AwaitState(kRpcServiceName, svc::SERVICE_RUNNING);
+    AwaitRpcListening();
+  }
+
+  // The RPC service reports itself running before its server listens (as a
+  // service does before it serves): a call made at once may find no server.
+  // The parameters' fetch changes nothing, so it is asked until one answers.
+  static void AwaitRpcListening() {
+    const auto answers = [] {
+      InitCopy fetched;
+      ErrorStruct err{};
+      GetInit_RPC(fetched, &err);
+      return err.code != static_cast<int>(RPC_S_SERVER_UNAVAILABLE);
+    };
+    tolmira::testing::Eventually(answers, std::chrono::seconds(30));
+    ASSERT_TRUE(answers());
   }
 
   // Stops both services as SIGTERM does: the dispatcher's result.

@@ -4,7 +4,9 @@
 // the management library's RPC client.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,10 @@
 #include "mgmt/service/rpc/RpcServing.h"
 #include "mgmt/service/trap/TrapListener.h"
 #include "mgmt/service/trap/TrapStore.h"
+#include "mgmt/service/trap/TrapWorkers.h"
 #include "testing/mgmt/hovlet_fixture.h"
 #include "testing/mgmt/TestService.h"
+#include "testing/snmp/trap_message.h"
 #include "platform/net/address.h"
 #include "platform/net/socket/udp.h"
 
@@ -28,47 +32,6 @@ constexpr const char* kUnitB = "127.0.0.3";
 constexpr const char* kMacB = "00A0C9000003";
 constexpr const char* kEnterprise = ".1.3.6.1.4.1.32473.1.1.1";
 constexpr auto kStoreWait = std::chrono::seconds(120);
-
-// SNMP v1 trap messages in BER, for senders faster than snmptrap.
-std::string Tlv(std::uint8_t tag, const std::string& content) {
-  std::string out(1, static_cast<char>(tag));
-  if (content.size() < 0x80) {
-    out += static_cast<char>(content.size());
-  } else {
-    out += static_cast<char>(0x82);
-    out += static_cast<char>(content.size() >> 8);
-    out += static_cast<char>(content.size() & 0xFF);
-  }
-  return out + content;
-}
-
-std::string Integer(std::int32_t value) {
-  std::string bytes;
-  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 0xFF);
-  while (bytes.size() > 1 && ((bytes[0] == 0 && !(bytes[1] & 0x80)) || (bytes[0] == '\xFF' && (bytes[1] & 0x80)))) {
-    bytes.erase(0, 1);
-  }
-  return Tlv(0x02, bytes);
-}
-
-std::string ObjectId(const std::vector<std::uint32_t>& arcs) {
-  std::string bytes(1, static_cast<char>(arcs[0] * 40 + arcs[1]));
-  for (std::size_t i = 2; i < arcs.size(); ++i) {
-    std::string arc(1, static_cast<char>(arcs[i] & 0x7F));
-    for (std::uint32_t rest = arcs[i] >> 7; rest != 0; rest >>= 7) arc.insert(0, 1, static_cast<char>(0x80 | (rest & 0x7F)));
-    bytes += arc;
-  }
-  return Tlv(0x06, bytes);
-}
-
-// An enterprise-specific trap 6/7 of the agent whose first binding is `code`.
-std::string EnterpriseTrap(const std::array<std::uint8_t, 4>& agent, std::int32_t code) {
-  const std::string binding = Tlv(0x30, ObjectId({1, 3, 6, 1, 4, 1, 32473, 9, 1}) + Integer(code));
-  const std::string pdu = ObjectId({1, 3, 6, 1, 4, 1, 32473, 1, 1, 1}) +
-                          Tlv(0x40, std::string(agent.begin(), agent.end())) + Integer(6) + Integer(7) +
-                          Tlv(0x43, std::string(1, '\0')) + Tlv(0x30, binding);
-  return Tlv(0x30, Integer(0) + Tlv(0x04, "public") + Tlv(0xA4, pdu));
-}
 
 class TrapServiceTest : public hovlet_testing::HovletTest {
  protected:
@@ -117,6 +80,13 @@ class TrapServiceTest : public hovlet_testing::HovletTest {
     return TrapListenerReceiveBuffer() / kQueuedDatagramBytes;
   }
 
+  // An enterprise trap 6/7 of the agent with the code, from the sender.
+  int SendTrap(tolmira::net::UdpSocket& sender, const std::array<std::uint8_t, 4>& agent, std::int32_t code) const {
+    const std::string message = tolmira::testing::EnterpriseTrapMessage(agent, code);
+    return sender.send_to(tolmira::net::kLoopback, port_,
+                          std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size()));
+  }
+
   std::uint16_t port_ = 0;
   std::unique_ptr<hovlet_testing::RunningService> service_;
 };
@@ -150,15 +120,14 @@ TEST_F(TrapServiceTest, TrapsFromSnmptrapAreStoredAndFoundThroughGetTrap) {
 
 TEST_F(TrapServiceTest, TrapsThatCannotBeTakenChangeNeitherTableNorStore) {
   ASSERT_TRUE(V1Trap(kUnitA, kUnitA, "0", "0"));  // no parameters stored yet
+  ASSERT_TRUE(WaitTrapsDealtWith(1, kStoreWait));
   init_.SNMPQRYTIMEOUT = 300;
   ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
   ASSERT_TRUE(V1Trap(kUnitA, kUnitA, "4", "0"));          // authentication failure
   ASSERT_TRUE(V1Trap(kUnitA, kUnitB, "6", "6"));          // names another sender
   ASSERT_TRUE(V1Trap("127.0.0.9", "127.0.0.9", "1", "0"));  // nobody answers the back-query
   ASSERT_TRUE(V1Trap(kUnitB, kUnitB, "1", "0"));
-  // The listener takes traps in order: once the last is stored, every other
-  // one has been dealt with.
-  ASSERT_TRUE(AwaitStored(1));
+  ASSERT_TRUE(WaitTrapsDealtWith(5, kStoreWait));
   EXPECT_EQ(ProgramTrapStore()->Sequence(), 1u);
   EXPECT_TRUE(TrapsOf(kMacA).empty());
   EXPECT_EQ(TrapsOf(kMacB).size(), 1u);
@@ -188,10 +157,7 @@ TEST_F(TrapServiceTest, ABurstOfTenThousandTrapsIsStoredWhole) {
     if (sent >= window && ProgramTrapStore()->Sequence() <= sent - window) {
       ASSERT_TRUE(AwaitStored(sent - window + 1)) << ProgramTrapStore()->Sequence() << " stored of " << sent;
     }
-    const std::string message = EnterpriseTrap({127, 0, 0, 2}, n);
-    ASSERT_EQ(sender.send_to(tolmira::net::kLoopback, port_,
-                             std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size())),
-              0);
+    ASSERT_EQ(SendTrap(sender, {127, 0, 0, 2}, n), 0);
   }
   ASSERT_TRUE(AwaitStored(kBurst)) << ProgramTrapStore()->Sequence() << " stored";
 
@@ -203,6 +169,73 @@ TEST_F(TrapServiceTest, ABurstOfTenThousandTrapsIsStoredWhole) {
   EXPECT_EQ(*codes.begin(), 0);
   EXPECT_EQ(*codes.rbegin(), kBurst - 1);
   EXPECT_EQ(ProgramTrapStore()->Sequence(), static_cast<std::uint64_t>(kBurst));
+}
+
+// Each sender's traps are stored in the order they were sent, though the
+// senders' traps are processed side by side.
+TEST_F(TrapServiceTest, TrapsOfOneSenderAreStoredInTheOrderReceived) {
+  ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
+  constexpr int kEach = 300;
+  ASSERT_GE(BurstWindow(), 2u * kEach);
+  tolmira::net::UdpSocket a;
+  tolmira::net::UdpSocket b;
+  ASSERT_EQ(a.bind(*tolmira::net::parse_ipv4(kUnitA), 0), 0);
+  ASSERT_EQ(b.bind(*tolmira::net::parse_ipv4(kUnitB), 0), 0);
+  for (int n = 0; n < kEach; ++n) {
+    ASSERT_EQ(SendTrap(a, {127, 0, 0, 2}, n), 0);
+    ASSERT_EQ(SendTrap(b, {127, 0, 0, 3}, kEach + n), 0);
+  }
+  ASSERT_TRUE(AwaitStored(2 * kEach)) << ProgramTrapStore()->Sequence() << " stored";
+
+  for (const auto& [mac, first] : {std::pair{kMacA, 0}, std::pair{kMacB, kEach}}) {
+    const std::vector<TrapEntry> entries = TrapsOf(mac);
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(kEach)) << mac;
+    for (int i = 0; i < kEach; ++i) EXPECT_EQ(entries[i].extended, first + kEach - 1 - i) << mac;  // newest first
+  }
+}
+
+// A sender that does not answer the query for its MAC holds up its own
+// traps only: another sender's trap, taken by another worker, is stored
+// while that query still waits for its time-out.
+TEST_F(TrapServiceTest, ASenderThatDoesNotAnswerHoldsUpNoOtherSender) {
+  constexpr const char* kSilent = "127.0.0.9";
+  ASSERT_NE(TrapWorkers::WorkerOf(Address(kSilent)), TrapWorkers::WorkerOf(Address(kUnitB)));
+  init_.SNMPQRYTIMEOUT = 4000;
+  ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
+  ASSERT_TRUE(V1Trap(kSilent, kSilent, "1", "0"));
+  ASSERT_TRUE(V1Trap(kUnitB, kUnitB, "1", "0"));
+  ASSERT_TRUE(AwaitStored(1));
+  EXPECT_FALSE(WaitTrapsDealtWith(2, std::chrono::milliseconds(0)));  // the silent sender's is still in hand
+  EXPECT_EQ(TrapsOf(kMacB).size(), 1u);
+  ASSERT_TRUE(WaitTrapsDealtWith(2, kStoreWait));
+  EXPECT_EQ(ProgramTrapStore()->Sequence(), 1u);
+}
+
+// While a worker waits on a sender that does not answer, the traps of
+// another sender of that worker queue up behind it; the worker then asks
+// that sender for its MAC once for all of them (once more at most, for
+// those that it took together with the silent sender's trap).
+TEST_F(TrapServiceTest, TrapsOfOneSenderThatWaitedTogetherShareOneQueryForItsMac) {
+  constexpr const char* kSilent = "127.0.0.18";
+  ASSERT_EQ(TrapWorkers::WorkerOf(Address(kSilent)), TrapWorkers::WorkerOf(Address(kUnitA)));
+  ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
+  tolmira::net::UdpSocket a;
+  tolmira::net::UdpSocket silent;
+  ASSERT_EQ(a.bind(*tolmira::net::parse_ipv4(kUnitA), 0), 0);
+  ASSERT_EQ(silent.bind(*tolmira::net::parse_ipv4(kSilent), 0), 0);
+  ASSERT_EQ(SendTrap(a, {127, 0, 0, 2}, 0), 0);
+  ASSERT_TRUE(AwaitStored(1));
+  const std::uint64_t getsOfOneQuery = sim_->counters(kUnitA)["gets"];
+  ASSERT_GT(getsOfOneQuery, 0u);
+
+  constexpr int kQueued = 20;
+  ASSERT_EQ(SendTrap(silent, {127, 0, 0, 18}, 0), 0);
+  for (int n = 1; n <= kQueued; ++n) ASSERT_EQ(SendTrap(a, {127, 0, 0, 2}, n), 0);
+  ASSERT_TRUE(AwaitStored(1 + kQueued));
+  EXPECT_LE(sim_->counters(kUnitA)["gets"] - getsOfOneQuery, 2 * getsOfOneQuery);
+  const std::vector<TrapEntry> entries = TrapsOf(kMacA);
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(1 + kQueued));
+  for (int i = 0; i <= kQueued; ++i) EXPECT_EQ(entries[i].extended, kQueued - i);  // newest first
 }
 
 TEST_F(TrapServiceTest, APausedListenerTakesTheWaitingTrapsWhenContinued) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mgmt/service/trap/ProcessTrap.h"
@@ -147,6 +148,29 @@ TEST(TrapQueue, HoldsTrapsInOrderAndRefusesOneWhenFull) {
   }
   ASSERT_TRUE(queue.DequeueTrap(out));
   EXPECT_FALSE(queue.DequeueTrap(out));
+}
+
+TEST(TrapQueue, AwaitTrapsHandsOutEveryQueuedTrapAndEndsOnceClosed) {
+  TrapQueue queue;
+  tolmira::snmp::Trap trap;
+  for (LONG specific : {7, 8}) {
+    trap.specificTrap = specific;
+    ASSERT_TRUE(queue.EnqueueTrap(trap));
+  }
+  std::vector<tolmira::snmp::Trap> out;
+  ASSERT_TRUE(queue.AwaitTraps(out));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].specificTrap, 7);
+  EXPECT_EQ(out[1].specificTrap, 8);
+  EXPECT_FALSE(queue.DequeueTrap(trap));  // all were taken
+
+  bool taken = true;
+  std::thread waiter([&] { taken = queue.AwaitTraps(out); });
+  queue.Close();
+  waiter.join();
+  EXPECT_FALSE(taken);
+  ASSERT_TRUE(queue.EnqueueTrap(trap));
+  EXPECT_FALSE(queue.AwaitTraps(out));  // closed: queued traps are no longer handed out
 }
 
 TEST(ExtendedTrapCode, ComesFromTheBindingOfTheEnterpriseTrap) {

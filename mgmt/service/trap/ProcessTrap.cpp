@@ -46,7 +46,17 @@ std::int32_t ExtendedTrapCode(LONG generic, LONG specific, const tolmira::snmp::
   return code != nullptr ? *code : 0;
 }
 
-void ProcessTrap(LONG generic, LONG specific, std::uint32_t address, const tolmira::snmp::VarBindList& bindings) {
+const std::optional<MacAddress>& SenderMac::Ask(InitStruct* parameters) {
+  if (!asked_) {
+    ErrorStruct err{};
+    mac_ = AskUnitMac(address_, parameters, &err);
+    asked_ = true;
+  }
+  return mac_;
+}
+
+void ProcessTrap(LONG generic, LONG specific, std::uint32_t address, const tolmira::snmp::VarBindList& bindings,
+                 SenderMac& sender) {
   unsigned char octets[4];
   std::memcpy(octets, &address, sizeof octets);
   const std::string ip = IpToText(address);
@@ -62,8 +72,7 @@ void ProcessTrap(LONG generic, LONG specific, std::uint32_t address, const tolmi
     Log(format("ProcessTrap: Authentication Failure on IP: %s", ip));
     return;
   }
-  ErrorStruct err{};
-  const std::optional<MacAddress> mac = AskUnitMac(address, parameters->get(), &err);
+  const std::optional<MacAddress>& mac = sender.Ask(parameters->get());
   if (!mac) {
     Log(format("ProcessTrap: GetMacAddress Failure on IP: %s", ip));
     return;

@@ -1,9 +1,12 @@
 #pragma once
 // What the service does with each trap it receives: it asks the sender for
 // its MAC, records the sender's address in the address table and stores the
-// trap with its extended code in the trap store.
+// trap with its extended code in the trap store. The traps of one sender
+// that waited together share one query for its MAC.
 #include <cstdint>
+#include <optional>
 
+#include "mgmt/commands/rpc/MGTRpcInterface.h"
 #include "platform/base/win_types.h"
 #include "platform/snmp/asn_types.h"
 
@@ -13,7 +16,27 @@
 // another type.
 std::int32_t ExtendedTrapCode(LONG generic, LONG specific, const tolmira::snmp::VarBindList& bindings);
 
-// Processes one trap from `address` (network byte order). It is dropped
-// (and logged) while no parameters are stored, when it reports an
-// authentication failure, and when the sender does not tell its MAC.
-void ProcessTrap(LONG generic, LONG specific, std::uint32_t address, const tolmira::snmp::VarBindList& bindings);
+// The MAC of one sender, asked at most once for the traps of that sender
+// that waited together to be processed: the query is made after all of
+// them arrived, as it would be for each of them alone, so its answer holds
+// for each.
+class SenderMac {
+ public:
+  explicit SenderMac(std::uint32_t address) : address_(address) {}
+
+  // Asks the sender with the parameters on the first call; the same answer
+  // afterwards. None when the sender does not tell.
+  const std::optional<MacAddress>& Ask(InitStruct* parameters);
+
+ private:
+  std::uint32_t address_;
+  bool asked_ = false;
+  std::optional<MacAddress> mac_;
+};
+
+// Processes one trap from `address` (network byte order), whose sender's
+// MAC `sender` asks. It is dropped (and logged) while no parameters are
+// stored, when it reports an authentication failure, and when the sender
+// does not tell its MAC.
+void ProcessTrap(LONG generic, LONG specific, std::uint32_t address, const tolmira::snmp::VarBindList& bindings,
+                 SenderMac& sender);

@@ -4,16 +4,17 @@
 #include <unistd.h>
 
 #include <condition_variable>
-#include <cstring>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 
-#include "mgmt/service/trap/ProcessTrap.h"
-#include "mgmt/service/trap/TrapQueue.h"
+#include "mgmt/service/trap/TrapWorkers.h"
 #include "mgmt/snmp/log/ManagementLog.h"
+#include "platform/snmp/mgmt_api.h"
 #include "platform/snmp/trap_listener.h"
 #include "platform/text/format.h"
 
@@ -40,6 +41,7 @@ struct ListenerState {
   bool paused = false;
   bool stopping = false;
   LONG error = 0;
+  std::uint64_t dealtWith = 0;  // traps dropped on receipt or processed
   tolmira::snmp::TrapListener* listener = nullptr;
 };
 
@@ -68,43 +70,62 @@ bool AwaitTaking(ListenerState& state) {
   return !state.stopping;
 }
 
+void NoteTrapDealtWith() {
+  ListenerState& state = State();
+  const std::lock_guard guard(state.lock);
+  ++state.dealtWith;
+  state.changed.notify_all();
+}
+
 // A trap is taken only from the terminal it names as its sender: one whose
 // agent address differs from the address it came from is dropped, so that
-// no trap can point the address table at another address.
-void TakeTrap(const Trap& trap, TrapQueue& queue) {
+// no trap can point the address table at another address. The others go to
+// the worker of their sender, which processes them in the order received.
+void TakeTrap(const Trap& trap, TrapWorkers& workers) {
   const auto& o = trap.agentAddress.octets;
   Log(format("SnmpMgrGetTrap recvd: G:%d S:%d IP:%d.%d.%d.%d\n", static_cast<int>(trap.genericTrap),
              static_cast<int>(trap.specificTrap), o[0], o[1], o[2], o[3]));
   if (trap.agentAddress != trap.source) {
     Log(format("SnmpMgrGetTrap - agent address %s is not the sender %s: trap dropped", Dotted(trap.agentAddress),
                Dotted(trap.source)));
-    return;
-  }
-  if (!queue.EnqueueTrap(trap)) {
-    Log("SnmpMgrGetTrap - trap queue full: trap dropped");
+    NoteTrapDealtWith();
     return;
   }
   Log("Enqueueing Trap");
-  Trap queued;
-  while (queue.DequeueTrap(queued)) {
-    Log("Dequeueing Trap");
-    std::uint32_t address = 0;
-    std::memcpy(&address, queued.agentAddress.octets.data(), sizeof address);
-    ProcessTrap(queued.genericTrap, queued.specificTrap, address, queued.bindings);
+  if (!workers.Dispatch(trap)) {
+    Log("SnmpMgrGetTrap - trap queue full: trap dropped");
+    NoteTrapDealtWith();
+  }
+}
+
+// The workers, started before this thread is made urgent so that they run
+// at the ordinary priority: none (the error noted) when they cannot start.
+std::unique_ptr<TrapWorkers> StartWorkers(LONG& error) {
+  try {
+    return std::make_unique<TrapWorkers>(NoteTrapDealtWith);
+  } catch (const std::system_error&) {
+    error = tolmira::snmp::kErrorNoMemory;
+    return nullptr;
   }
 }
 
 void TrapListenThread() {
   ListenerState& state = State();
+  LONG error = 0;
+  const std::unique_ptr<TrapWorkers> workers = StartWorkers(error);
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kUrgentNiceLevel);
   tolmira::snmp::TrapListenOptions options;
   options.queueLimit = TrapQueue::kSlots;
   options.receiveBuffer = kTrapReceiveBuffer;
-  tolmira::snmp::TrapListenResult registration = tolmira::snmp::SnmpMgrTrapListen(options);
+  tolmira::snmp::TrapListenResult registration;
+  if (workers) {
+    registration = tolmira::snmp::SnmpMgrTrapListen(options);
+    error = registration.error;
+  }
   {
     const std::lock_guard guard(state.lock);
     if (!registration.listener) {
-      state.error = registration.error;
+      state.error = error;
       state.running = false;
       state.changed.notify_all();
       return;
@@ -114,14 +135,13 @@ void TrapListenThread() {
     state.changed.notify_all();
   }
 
-  TrapQueue queue;
   while (AwaitTaking(state)) {
     const auto wait = registration.listener->wait(kTrapWait);
     if (wait == tolmira::snmp::TrapListener::Wait::Stopped) break;
     while (Taking(state)) {
       std::optional<Trap> trap = tolmira::snmp::SnmpMgrGetTrap(*registration.listener);
       if (!trap) break;
-      TakeTrap(*trap, queue);
+      TakeTrap(*trap, *workers);
     }
   }
 
@@ -143,6 +163,7 @@ bool StartTrapListener() {
   state.paused = false;
   state.stopping = false;
   state.error = 0;
+  state.dealtWith = 0;
   try {
     state.thread = std::thread(TrapListenThread);
   } catch (const std::system_error&) {
@@ -182,6 +203,12 @@ bool WaitTrapListenerReady(std::chrono::milliseconds timeout) {
   std::unique_lock guard(state.lock);
   state.changed.wait_for(guard, timeout, [&] { return state.ready || !state.running; });
   return state.ready;
+}
+
+bool WaitTrapsDealtWith(std::uint64_t count, std::chrono::milliseconds timeout) {
+  ListenerState& state = State();
+  std::unique_lock guard(state.lock);
+  return state.changed.wait_for(guard, timeout, [&] { return state.dealtWith >= count; });
 }
 
 LONG TrapListenerError() {

@@ -1,9 +1,9 @@
 #include "platform/odbc/statement/statement.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/odbc/connection_state.h"
+#include "platform/odbc/result/cell.h"
 #include "platform/odbc/statement/value_text.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
@@ -32,6 +32,9 @@ struct Statement::State {
   std::vector<ParameterBuffer> parameters;
   std::vector<std::wstring> names;
   std::vector<std::optional<std::wstring>> row;
+  // Where SQLGetData writes a cell: allocated on the first fetch and kept,
+  // since a listing reads hundreds of thousands of cells.
+  std::u16string chunk;
   bool has_row = false;
   std::int64_t rows_affected = -1;
 };
@@ -100,9 +103,8 @@ void bind(const Connection::State& connection, SQLHSTMT statement, SQLUSMALLINT 
 }
 
 std::optional<std::wstring> read_column(const Connection::State& connection, SQLHSTMT statement,
-                                        SQLUSMALLINT number) {
+                                        SQLUSMALLINT number, std::u16string& chunk) {
   std::u16string value;
-  std::u16string chunk(kChunkChars, u'\0');
   const auto chunk_bytes = static_cast<SQLLEN>(chunk.size() * sizeof(char16_t));
   for (;;) {
     SQLLEN indicator = 0;
@@ -183,8 +185,9 @@ bool Statement::fetch() {
   const SQLRETURN rc = SQLFetch(statement);
   if (rc == SQL_NO_DATA) return false;
   conn.check(rc, SQL_HANDLE_STMT, statement);
+  if (state_->chunk.empty()) state_->chunk.resize(kChunkChars);
   for (std::size_t i = 1; i <= state_->names.size(); ++i) {
-    state_->row.push_back(read_column(conn, statement, static_cast<SQLUSMALLINT>(i)));
+    state_->row.push_back(read_column(conn, statement, static_cast<SQLUSMALLINT>(i), state_->chunk));
   }
   state_->has_row = true;
   return true;
@@ -231,45 +234,22 @@ const std::optional<std::wstring>& Statement::cell(const Column& column) const {
   return state_->row[position - 1];
 }
 
-void Statement::conversion_failed(const Column& column, const std::wstring& value, const char* sqlstate,
-                                  const wchar_t* expected) const {
-  throw Error(sqlstate, text::format(L"The column '%s' holds '%s', which is not %s",
-                                     column_name(position_of(column)), value, expected));
-}
-
 std::optional<std::wstring> Statement::get_text(Column column) const { return cell(column); }
 
 std::optional<std::int64_t> Statement::get_int64(Column column) const {
-  const std::optional<std::wstring>& value = cell(column);
-  if (!value) return std::nullopt;
-  const std::optional<std::int64_t> number = parse_int64(*value);
-  if (!number) conversion_failed(column, *value, sqlstate::kNotANumber, L"a whole number");
-  return number;
+  return cell_int64(column_name(position_of(column)), cell(column));
 }
 
 std::optional<std::int32_t> Statement::get_int32(Column column) const {
-  const std::optional<std::int64_t> number = get_int64(column);
-  if (!number) return std::nullopt;
-  if (*number < std::numeric_limits<std::int32_t>::min() || *number > std::numeric_limits<std::int32_t>::max()) {
-    conversion_failed(column, std::to_wstring(*number), sqlstate::kOutOfRange, L"a 32-bit number");
-  }
-  return static_cast<std::int32_t>(*number);
+  return cell_int32(column_name(position_of(column)), cell(column));
 }
 
 std::optional<double> Statement::get_double(Column column) const {
-  const std::optional<std::wstring>& value = cell(column);
-  if (!value) return std::nullopt;
-  const std::optional<double> number = parse_double(*value);
-  if (!number) conversion_failed(column, *value, sqlstate::kNotANumber, L"a number");
-  return number;
+  return cell_double(column_name(position_of(column)), cell(column));
 }
 
 std::optional<Timestamp> Statement::get_timestamp(Column column) const {
-  const std::optional<std::wstring>& value = cell(column);
-  if (!value) return std::nullopt;
-  const std::optional<Timestamp> when = parse_timestamp(*value);
-  if (!when) conversion_failed(column, *value, sqlstate::kBadDateTime, L"a date and time");
-  return when;
+  return cell_timestamp(column_name(position_of(column)), cell(column));
 }
 
 }  // namespace tolmira::odbc

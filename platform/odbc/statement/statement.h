@@ -85,8 +85,6 @@ class Statement {
 
   std::size_t position_of(const Column& column) const;
   const std::optional<std::wstring>& cell(const Column& column) const;
-  [[noreturn]] void conversion_failed(const Column& column, const std::wstring& value, const char* sqlstate,
-                                      const wchar_t* expected) const;
 
   Connection* connection_;
   std::unique_ptr<State> state_;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cwctype>
 #include <exception>
-#include <utility>
 
-#include "platform/odbc/statement/statement.h"
+#include "platform/odbc/result/result_reader.h"
 #include "services/dbif/operations/VoskErrorText.h"
 
 namespace {
@@ -67,27 +66,19 @@ int CNTRecordset::OpenStatement(const CNTStatement* statement) {
   m_lastFetch = fetchNoData;
   GetDefaultSQL(statement);
   try {
-    tolmira::odbc::Statement query(*connection, m_strSQL.Text());
-    query.execute(m_strSQL.Values());
+    tolmira::odbc::ResultReader result(*connection, m_strSQL.Text(), m_strSQL.Values());
     m_bOpen = true;
-    m_columnCount = query.column_count();
+    m_columnCount = result.column_count();
     if (m_columnCount == 0) {
       SetErrorText(L"CNTRecordset cann't open non-SELECT statment, please use CNTDatabase instead");
       return 0;
     }
-    for (std::size_t column = 1; column <= m_columnCount; ++column) {
-      m_columnNames.push_back(query.column_name(column));
-    }
+    m_columnNames = result.column_names();
     if (!BindColumns()) {
       SetErrorText(L"Fail to bind columns data with application variables");
       return 0;
     }
-    while (query.fetch()) {
-      std::vector<std::optional<std::wstring>> row;
-      row.reserve(m_columnCount);
-      for (std::size_t column = 1; column <= m_columnCount; ++column) row.push_back(query.get_text(column));
-      m_rows.push_back(std::move(row));
-    }
+    m_rows = result.read_rows(m_columnCount);
   } catch (const std::exception& error) {
     m_errorText = ExceptionText(error);
     m_rows.clear();
@@ -144,9 +135,8 @@ int CNTRecordset::MoveLast() {
   return Fetch(m_rows.empty() ? 0 : static_cast<long>(m_rows.size()) - 1);
 }
 
-const std::optional<std::wstring>* CNTRecordset::CurrentCell(std::size_t column) const {
-  if (m_lastFetch != fetchSuccess || column < 1 || column > m_columnCount) return nullptr;
-  return &m_rows[static_cast<std::size_t>(m_position)][column - 1];
+const tolmira::odbc::Row* CNTRecordset::CurrentRow() const {
+  return m_lastFetch == fetchSuccess ? &m_rows[static_cast<std::size_t>(m_position)] : nullptr;
 }
 
 const std::wstring& CNTRecordset::ResultColumnName(std::size_t column) const { return m_columnNames.at(column - 1); }
@@ -179,11 +169,11 @@ int CNTRecordset::GetFieldValue(const wchar_t* name, std::wstring& value) {
     SetErrorText(L"The required column is not in return column(s)");
     return 0;
   }
-  const std::optional<std::wstring>* cell = CurrentCell(column);
-  if (cell == nullptr) {
+  const tolmira::odbc::Row* row = CurrentRow();
+  if (row == nullptr) {
     SetErrorText(L"Invalid cursor state: there is no current row");
     return 0;
   }
-  if (*cell) value = **cell;
+  value = (*row)[column - 1].value_or(std::wstring());
   return 1;
 }

@@ -13,11 +13,11 @@
 // Close. Used by one thread at a time.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/odbc/result/cell.h"
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/database/NTDatabase.h"
 #include "services/dbif/database/NTStatement.h"
@@ -96,10 +96,10 @@ class CNTRecordset {
   // when there is no current row). The base does nothing.
   virtual void ConvertRow();
 
-  // The number of result columns and the current row's cell of a column
-  // (from 1); null when there is no current row or no such column.
+  // The number of result columns and the current row's cells, one per
+  // result column; null when there is no current row.
   std::size_t ResultColumnCount() const { return m_columnCount; }
-  const std::optional<std::wstring>* CurrentCell(std::size_t column) const;
+  const tolmira::odbc::Row* CurrentRow() const;
   const std::wstring& ResultColumnName(std::size_t column) const;
   // Called by ConvertRow when a value cannot be converted: the fetch fails
   // with this text.
@@ -119,7 +119,7 @@ class CNTRecordset {
   std::int16_t m_lastFetch = fetchNoData;
   std::size_t m_columnCount = 0;
   std::vector<std::wstring> m_columnNames;
-  std::vector<std::vector<std::optional<std::wstring>>> m_rows;
+  std::vector<tolmira::odbc::Row> m_rows;
   long m_position = -1;  // -1 before the first row, m_rows.size() after the last
   std::wstring m_errorText;
 };

@@ -1,67 +1,17 @@
 #include "services/dbif/database/NTTableRecordset.h"
 
-#include <limits>
-#include <optional>
-#include <string>
+#include "platform/odbc/error.h"
 
-#include "platform/odbc/statement/value_text.h"
-#include "platform/text/format.h"
+namespace odbc = tolmira::odbc;
 
-using table_binding::DateField;
-using table_binding::NumberField;
-using table_binding::TextField;
-
-namespace {
-
-using Cell = std::optional<std::wstring>;
-
-void Clear(const TextField& field) { field.chars[0] = L'\0'; }
-void Clear(const NumberField& field) { *field.value = 0; }
-void Clear(const DateField& field) { *field.value = kNoDate; }
-
-// Each Store converts one cell into its field; false when the value is not
-// of the field's kind.
-bool Store(const TextField& field, const Cell& cell) {
-  tolmira::text::copy_bounded(field.chars, field.width, std::wstring_view(cell ? *cell : std::wstring()));
-  return true;
+// The columns are named when the result is known (BindColumns).
+void CNTTableRecordset::BindText(wchar_t* field, std::size_t width) {
+  m_bindings.push_back(odbc::ColumnBinding::fixed_text({}, field, width));
 }
 
-bool Store(const NumberField& field, const Cell& cell) {
-  if (!cell) {
-    *field.value = 0;
-    return true;
-  }
-  const std::optional<std::int64_t> number = tolmira::odbc::parse_int64(*cell);
-  if (!number || *number < std::numeric_limits<std::int32_t>::min() ||
-      *number > std::numeric_limits<std::int32_t>::max()) {
-    return false;
-  }
-  *field.value = static_cast<std::int32_t>(*number);
-  return true;
-}
+void CNTTableRecordset::BindLong(std::int32_t& field) { m_bindings.push_back(odbc::ColumnBinding::int32({}, field)); }
 
-bool Store(const DateField& field, const Cell& cell) {
-  if (!cell) {
-    *field.value = kNoDate;
-    return true;
-  }
-  const std::optional<tolmira::odbc::Timestamp> when = tolmira::odbc::parse_timestamp(*cell);
-  if (!when) return false;
-  *field.value = DateFromTimestamp(*when);
-  return true;
-}
-
-const wchar_t* Expected(const TextField&) { return L"a text"; }
-const wchar_t* Expected(const NumberField&) { return L"a 32-bit number"; }
-const wchar_t* Expected(const DateField&) { return L"a date and time"; }
-
-}  // namespace
-
-void CNTTableRecordset::BindText(wchar_t* field, std::size_t width) { m_bindings.push_back(TextField{field, width}); }
-
-void CNTTableRecordset::BindLong(std::int32_t& field) { m_bindings.push_back(NumberField{&field}); }
-
-void CNTTableRecordset::BindDate(DBTIME& field) { m_bindings.push_back(DateField{&field}); }
+void CNTTableRecordset::BindDate(DBTIME& field) { m_bindings.push_back(odbc::ColumnBinding::time32({}, field)); }
 
 void CNTTableRecordset::Bind(const tolmira::tables::Column& column, std::int32_t& field) {
   if (column.kind == tolmira::tables::ColumnKind::date) {
@@ -85,24 +35,21 @@ int CNTTableRecordset::BindColumns() {
   m_bindings.clear();
   if (m_nFields == 0) return 1;
   BindFields();
-  return m_bindings.size() == static_cast<std::size_t>(m_nFields) && m_bindings.size() <= ResultColumnCount() ? 1 : 0;
-}
-
-void CNTTableRecordset::ClearFields() {
-  for (const Binding& binding : m_bindings) std::visit([](const auto& field) { Clear(field); }, binding);
+  if (m_bindings.size() != static_cast<std::size_t>(m_nFields) || m_bindings.size() > ResultColumnCount()) return 0;
+  for (std::size_t i = 0; i < m_bindings.size(); ++i) m_bindings[i].column = ResultColumnName(i + 1);
+  return 1;
 }
 
 void CNTTableRecordset::ConvertRow() {
-  if (CurrentCell(1) == nullptr) {
-    ClearFields();
+  const odbc::Row* row = CurrentRow();
+  if (row == nullptr) {
+    odbc::clear_buffers(m_bindings);
     return;
   }
-  for (std::size_t i = 0; i < m_bindings.size(); ++i) {
-    const Cell& cell = *CurrentCell(i + 1);
-    if (std::visit([&](const auto& field) { return Store(field, cell); }, m_bindings[i])) continue;
-    ClearFields();
-    FailRow(tolmira::text::format(L"The column %s holds '%s', which is not %s", ResultColumnName(i + 1), *cell,
-                                  std::visit([](const auto& field) { return Expected(field); }, m_bindings[i])));
-    return;
+  try {
+    odbc::read_row(m_bindings, *row);
+  } catch (const odbc::Error& error) {
+    odbc::clear_buffers(m_bindings);
+    FailRow(error.message());
   }
 }

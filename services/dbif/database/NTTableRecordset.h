@@ -14,26 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "common/tables/table_column.h"
+#include "platform/odbc/result/column_binding.h"
 #include "services/dbif/database/NTRecordset.h"
 #include "services/dbif/VoskRecords.h"
-
-// The fields of a row record that the columns are bound to.
-namespace table_binding {
-struct TextField {
-  wchar_t* chars;
-  std::size_t width;  // characters, terminator included
-};
-struct NumberField {
-  std::int32_t* value;
-};
-struct DateField {
-  DBTIME* value;
-};
-}  // namespace table_binding
 
 class CNTTableRecordset : public CNTRecordset {
  public:
@@ -78,9 +64,5 @@ class CNTTableRecordset : public CNTRecordset {
   }
   void Bind(const tolmira::tables::Column& column, std::int32_t& field);
 
-  using Binding = std::variant<table_binding::TextField, table_binding::NumberField, table_binding::DateField>;
-
-  void ClearFields();
-
-  std::vector<Binding> m_bindings;
+  std::vector<tolmira::odbc::ColumnBinding> m_bindings;
 };

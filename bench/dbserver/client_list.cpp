@@ -1,0 +1,81 @@
+// tolmira-bench-client-list: the client list of a view as the console asks
+// the database server for it (GetClientList of the current user's view with
+// no level chosen: every client, sorted by name), and the bare query on the
+// same database through the same ODBC driver without the server (SELECT *
+// FROM CLIENTS ORDER BY CLNAME, every cell read as text and kept), which
+// tells the server's own share. One listing of each first, untimed (the
+// drivers load, the engine's cache warms); then PAIRS pairs, ours first.
+// Prints the milliseconds of each run:
+//
+//   ours T1 T2 ...
+//   odbc T1 T2 ...
+//
+//   tolmira-bench-client-list PAIRS sqlite FILE
+//   tolmira-bench-client-list PAIRS postgresql HOST:PORT/DATABASE USER PASSWORD
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/dbserver/server_session.h"
+#include "bench/lib/stopwatch.h"
+#include "platform/odbc/connection.h"
+#include "platform/odbc/statement/statement.h"
+
+namespace odbc = tolmira::odbc;
+
+namespace {
+
+using Row = std::vector<std::optional<std::wstring>>;
+
+// The bare query's rows.
+std::vector<Row> BareClientList(odbc::Connection& connection) {
+  odbc::Statement query(connection, L"SELECT * FROM CLIENTS ORDER BY CLNAME");
+  query.execute();
+  std::vector<Row> rows;
+  while (query.fetch()) {
+    Row& row = rows.emplace_back();
+    row.reserve(query.column_count());
+    for (std::size_t column = 1; column <= query.column_count(); ++column) row.push_back(query.get_text(column));
+  }
+  return rows;
+}
+
+void PrintRuns(const char* side, const std::vector<double>& milliseconds) {
+  std::printf("%s", side);
+  for (const double run : milliseconds) std::printf(" %.2f", run);
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int pairs = argc > 1 ? std::atoi(argv[1]) : 0;
+  std::optional<BenchDatabase> database = ParseBenchDatabase(argc, argv, 2);
+  if (pairs < 1 || !database) {
+    std::fprintf(stderr, "usage: %s PAIRS %s\n", argv[0], kBenchDatabaseUsage);
+    return 2;
+  }
+  try {
+    odbc::Connection bare(database->connection_string);
+    ServerSession session(std::move(*database));
+
+    const std::size_t clients = session.ListClients().size();
+    if (BareClientList(bare).size() != clients) throw std::runtime_error("the two lists differ in length");
+
+    std::vector<double> ours, odbc;
+    for (int pair = 0; pair < pairs; ++pair) {
+      ours.push_back(ElapsedMilliseconds([&] { session.ListClients(); }));
+      odbc.push_back(ElapsedMilliseconds([&] { BareClientList(bare); }));
+    }
+    PrintRuns("ours", ours);
+    PrintRuns("odbc", odbc);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,135 @@
+# The trap intake benchmark: SNMP v1 traps from simulated terminals, ours
+# against snmptrapd, each receiver in the server namespace, the terminals
+# (termsim, which answer our service's query for their MAC) and the trap
+# load in the client namespace. Two figures: the traps stored per second for
+# a burst of 10,000 sent at once, and the highest rate of a ladder that is
+# sustained for BENCH_TRAP_SECONDS (10) seconds with no trap lost (with the
+# time the receiver took after the load to store the traps it had queued).
+# A trap is stored for ours when it is in the service's trap store, for
+# snmptrapd when it is written to its log. Sourced by run.sh with $release
+# and $work.
+trap_pairs=${BENCH_PAIRS:-3}
+trap_seconds=${BENCH_TRAP_SECONDS:-10}
+trap_burst=10000
+trap_rates=(1000 2000 5000 10000 20000 40000 80000)
+trap_first_sender=10.99.0.100
+trap_senders=100
+trap_termsims=4
+# tolmira-bench-trap-service of another build (main's, say), to measure
+# before a change.
+trap_ours=${BENCH_TRAP_OURS:-$release/bin/tolmira-bench-trap-service}
+trap_termsim_pids=()
+
+# The terminals: $trap_senders addresses on the client side, served by
+# $trap_termsims simulators.
+trap_terminals_start() {
+  local i address units=()
+  trap_termsim_pids=()
+  for ((i = 0; i < trap_senders; i++)); do
+    address=10.99.0.$((100 + i))
+    ip -n "$bench_client_ns" addr add "$address/24" dev bcli0
+    units[i % trap_termsims]+=" --unit $address,$(printf '0200000000%02X' "$i")"
+  done
+  for ((i = 0; i < trap_termsims; i++)); do
+    # shellcheck disable=SC2086 # the units are words
+    ip netns exec "$bench_client_ns" "$release/bin/termsim" --mgt-ini testing/termsim/MGT.INI --snmp-port 161 \
+      --probe-port 0 --wol-port 0 --broadcast "" --trap-host "$bench_server_ip" --trap-port 9 --no-control \
+      ${units[i]} </dev/null >"$work/termsim$i.out" 2>&1 &
+    trap_termsim_pids+=($!)
+  done
+  for ((i = 0; i < trap_termsims; i++)); do
+    for _ in $(seq 100); do grep -q listening "$work/termsim$i.out" && break; sleep 0.1; done
+  done
+}
+
+# Also run.sh's clean-up after a failure: nothing when none run.
+trap_terminals_stop() {
+  [ "${#trap_termsim_pids[@]}" -gt 0 ] || return 0
+  kill -TERM "${trap_termsim_pids[@]}" 2>/dev/null || true
+  wait "${trap_termsim_pids[@]}" || true
+  trap_termsim_pids=()
+}
+
+# Starts a receiver in the server namespace, its stored traps one line each
+# in $work/stored.
+trap_start() {
+  : >"$work/stored"
+  if [ "$1" = ours ]; then
+    TOLMIRA_ROOT=$work/root TOLMIRA_SNMP_TRAP_PORT=162 TOLMIRA_SNMP_AGENT_PORT=161 \
+      ip netns exec "$bench_server_ns" "$trap_ours" >"$work/stored" 2>"$work/receiver.out" &
+    trap_receiver=$!
+    for _ in $(seq 100); do grep -q listening "$work/receiver.out" && break; sleep 0.1; done
+  else
+    printf 'disableAuthorization yes\n[snmp] serverRecvBuf 4194304\n' >"$work/snmptrapd.conf"
+    ip netns exec "$bench_server_ns" snmptrapd -f -n -C -c "$work/snmptrapd.conf" -M /dev/null -m "" \
+      -F '%a %w %q %v\n' -Lf "$work/stored" "udp:$bench_server_ip:162" >"$work/receiver.out" 2>&1 &
+    trap_receiver=$!
+    # It writes its version to the log once it listens.
+    for _ in $(seq 100); do grep -q NET-SNMP "$work/stored" && break; sleep 0.1; done
+  fi
+}
+
+trap_stop() {
+  kill -TERM "$trap_receiver" 2>/dev/null || true
+  wait "$trap_receiver" || true
+}
+
+# One load against the receiver running: "stored/s lost lag".
+trap_load() {
+  in_client "$release/bin/tolmira-trap-load" "$bench_server_ip" 162 "$1" "$2" "$trap_first_sender" "$trap_senders" \
+    "$work/stored"
+}
+
+# The burst: traps stored per second.
+trap_burst_run() {
+  local result
+  trap_start "$1"
+  read -r -a result < <(trap_load 0 "$trap_burst")
+  trap_stop
+  echo "${result[0]} ${result[1]}"
+}
+
+# The highest rate of the ladder at which no trap is lost (0 when none),
+# the seconds from its last trap sent to its last stored (the backlog
+# worked off after the load; "-" for none), and the loss at the next rate
+# ("LOST@RATE"; "-" when every rate passed).
+trap_sustained_run() {
+  local rate result best=0 lag=-
+  for rate in "${trap_rates[@]}"; do
+    trap_start "$1"
+    read -r -a result < <(trap_load "$rate" $((rate * trap_seconds)))
+    trap_stop
+    if [ "${result[1]}" != 0 ]; then
+      echo "$best $lag ${result[1]}@$rate"
+      return
+    fi
+    best=$rate lag=${result[2]}
+  done
+  echo "$best $lag -"
+}
+
+bench_trap() {
+  mkdir -p "$work/root"
+  trap_terminals_start
+  local ours=() peer=() ours_lost=() peer_lost=() i result
+  for ((i = 0; i < trap_pairs; i++)); do
+    read -r -a result < <(trap_burst_run ours)
+    ours+=("${result[0]}") ours_lost+=("${result[1]}")
+    read -r -a result < <(trap_burst_run peer)
+    peer+=("${result[0]}") peer_lost+=("${result[1]}")
+  done
+  bench_report "trap-burst-$trap_burst" "traps/s" "${ours[@]}" -- "${peer[@]}"
+  echo "  lost: ours ${ours_lost[*]}, peer ${peer_lost[*]}"
+  local ours_lag=() peer_lag=()
+  ours=() peer=() ours_lost=() peer_lost=()
+  for ((i = 0; i < trap_pairs; i++)); do
+    read -r -a result < <(trap_sustained_run ours)
+    ours+=("${result[0]}") ours_lag+=("${result[1]}") ours_lost+=("${result[2]}")
+    read -r -a result < <(trap_sustained_run peer)
+    peer+=("${result[0]}") peer_lag+=("${result[1]}") peer_lost+=("${result[2]}")
+  done
+  bench_report "trap-sustained-${trap_seconds}s" "traps/s" "${ours[@]}" -- "${peer[@]}"
+  echo "  stored after the last sent: ours ${ours_lag[*]} s, peer ${peer_lag[*]} s"
+  echo "  lost at the next rate: ours ${ours_lost[*]}, peer ${peer_lost[*]}"
+  trap_terminals_stop
+}

@@ -1,0 +1,67 @@
+#include "mgmt/service/trap/TrapWorkers.h"
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+
+#include "mgmt/service/trap/ProcessTrap.h"
+#include "mgmt/snmp/log/ManagementLog.h"
+
+namespace {
+
+std::uint32_t AgentOf(const tolmira::snmp::Trap& trap) {
+  std::uint32_t address = 0;
+  std::memcpy(&address, trap.agentAddress.octets.data(), sizeof address);
+  return address;
+}
+
+}  // namespace
+
+TrapWorkers::TrapWorkers(std::function<void()> processed) : processed_(std::move(processed)) {
+  for (std::size_t i = 0; i < kWorkers; ++i) workers_.push_back(std::make_unique<Worker>());
+  try {
+    for (const auto& worker : workers_) worker->thread = std::thread([this, &worker = *worker] { Run(worker); });
+  } catch (...) {
+    Stop();
+    throw;
+  }
+}
+
+TrapWorkers::~TrapWorkers() { Stop(); }
+
+std::size_t TrapWorkers::WorkerOf(std::uint32_t agent) {
+  // Neighbouring addresses, as a site's terminals have, go to neighbouring
+  // workers.
+  return ntohl(agent) % kWorkers;
+}
+
+bool TrapWorkers::Dispatch(const tolmira::snmp::Trap& trap) {
+  return workers_[WorkerOf(AgentOf(trap))]->queue.EnqueueTrap(trap);
+}
+
+void TrapWorkers::Stop() {
+  stopping_ = true;
+  for (const auto& worker : workers_) worker->queue.Close();
+  for (const auto& worker : workers_) {
+    if (worker->thread.joinable()) worker->thread.join();
+  }
+}
+
+void TrapWorkers::Run(Worker& worker) {
+  std::vector<tolmira::snmp::Trap> waiting;
+  while (worker.queue.AwaitTraps(waiting)) {
+    // The traps that waited together, in the order received; each sender
+    // among them is asked for its MAC once.
+    std::unordered_map<std::uint32_t, SenderMac> senders;
+    for (const tolmira::snmp::Trap& trap : waiting) {
+      if (stopping_) return;
+      DebugLog("Dequeueing Trap");
+      const std::uint32_t address = AgentOf(trap);
+      SenderMac& sender = senders.try_emplace(address, address).first->second;
+      ProcessTrap(trap.genericTrap, trap.specificTrap, address, trap.bindings, sender);
+      processed_();
+    }
+  }
+}
