@@ -42,16 +42,18 @@ pxe_database_postgresql() {
 }
 
 # Starts a server in the server namespace, runs the load at a rate and
-# stops the server; prints "answered/s drop%".
+# stops the server; prints "answered/s drop%" once the server has ended, since
+# the caller starts the next server as soon as it has read that line.
 pxe_run_ours() {
-  local rate=$1 out=$work/ours.out
+  local rate=$1 out=$work/ours.out answered
   TOLMIRA_ROOT=$work/root ip netns exec "$bench_server_ns" "$release/bin/tolmira-bench-pxe-proxy" "$work/db.ini" "$bench_server_ip" \
     "${pxe_login[@]}" >"$out" 2>&1 &
   local pid=$!
   for _ in $(seq 100); do grep -q listening "$out" && break; sleep 0.1; done
-  in_client "$release/bin/tolmira-pxe-load" "$bench_server_ip" "$rate" "$pxe_seconds" "$pxe_clients"
+  answered=$(in_client "$release/bin/tolmira-pxe-load" "$bench_server_ip" "$rate" "$pxe_seconds" "$pxe_clients")
   kill -TERM "$pid"
   wait "$pid" || true
+  echo "$answered"
 }
 
 pxe_run_peer() {
@@ -59,11 +61,12 @@ pxe_run_peer() {
   ip netns exec "$bench_server_ns" dnsmasq --no-daemon --conf-file=/dev/null --port=0 --interface=bsrv0 --bind-interfaces \
     --dhcp-range=10.99.0.0,proxy --pxe-service=x86PC,"Boot from local disk",0 --leasefile-ro \
     --quiet-dhcp --pid-file="$work/dnsmasq.pid" --log-facility="$work/dnsmasq.log" >"$work/dnsmasq.out" 2>&1 &
-  local pid=$!
+  local pid=$! answered
   sleep 0.5
-  in_client "$release/bin/tolmira-pxe-load" "$bench_server_ip" "$rate" "$pxe_seconds" "$pxe_clients"
+  answered=$(in_client "$release/bin/tolmira-pxe-load" "$bench_server_ip" "$rate" "$pxe_seconds" "$pxe_clients")
   kill -TERM "$pid"
   wait "$pid" || true
+  echo "$answered"
 }
 
 bench_pxe() {

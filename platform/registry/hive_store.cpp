@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -150,6 +152,26 @@ LONG replace_file(const fs::path& path, std::string_view text) {
   return ERROR_SUCCESS;
 }
 
+// The generation in the lock file: 0 while it holds none.
+std::uint64_t read_generation(int lock) {
+  std::uint64_t generation = 0;
+  return ::pread(lock, &generation, sizeof generation, 0) == sizeof generation ? generation : 0;
+}
+
+LONG raise_generation(int lock) {
+  const std::uint64_t next = read_generation(lock) + 1;
+  if (::pwrite(lock, &next, sizeof next, 0) != sizeof next) return error_from_errno(errno, ERROR_CANTWRITE);
+  return ERROR_SUCCESS;
+}
+
+ChangeStamp::File file_stamp(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+          static_cast<std::uint64_t>(status.st_size),
+          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
 // One file of the hive as it was loaded.
 struct LoadedFile {
   fs::path path;
@@ -167,10 +189,6 @@ LONG load(LoadedFile& file, Node& root) {
   return parse_hive(file.text, root, file.volatile_part) ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
-LONG save(const LoadedFile& file, const Node& root) {
-  const std::string text = serialize_hive(root, file.volatile_part);
-  return text == file.text ? ERROR_SUCCESS : replace_file(file.path, text);
-}
 
 }  // namespace
 
@@ -185,10 +203,34 @@ LONG with_hive(Hive hive, HiveAccess access, const std::function<LONG(Node& root
   }
   const LONG result = action(root);
   if (access == HiveAccess::read || result != ERROR_SUCCESS) return result;
-  for (const auto& file : files) {
-    if (LONG rc = save(file, root); rc != ERROR_SUCCESS) return rc;
+  std::string texts[std::size(files)];
+  bool changed = false;
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    texts[i] = serialize_hive(root, files[i].volatile_part);
+    changed = changed || texts[i] != files[i].text;
+  }
+  if (!changed) return ERROR_SUCCESS;
+  // Raised first: a reader takes the stamp under the shared lock, so it sees
+  // the new generation only with the new files, and a save that fails half
+  // way costs readers no more than a needless reread.
+  if (LONG rc = raise_generation(lock.get()); rc != ERROR_SUCCESS) return rc;
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    if (texts[i] == files[i].text) continue;
+    if (LONG rc = replace_file(files[i].path, texts[i]); rc != ERROR_SUCCESS) return rc;
   }
   return ERROR_SUCCESS;
+}
+
+ChangeStamp hive_stamp(Hive hive) {
+  const HivePaths paths = paths_of(hive);
+  ChangeStamp stamp;
+  FileDescriptor lock;
+  if (acquire_lock(paths.lock, HiveAccess::read, lock) == ERROR_SUCCESS && lock.get() >= 0) {
+    stamp.generation = read_generation(lock.get());
+  }
+  stamp.persistent = file_stamp(paths.persistent);
+  stamp.volatile_part = file_stamp(paths.volatile_part);
+  return stamp;
 }
 
 }  // namespace tolmira::registry::detail

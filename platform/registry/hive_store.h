@@ -4,11 +4,14 @@
 // $TOLMIRA_ROOT/run/registry/NAME.hive, guarded by the lock file
 // $TOLMIRA_ROOT/registry/NAME.lock (flock: shared to read, exclusive to
 // write). A file is replaced whole: written to a temporary file beside it,
-// synced, and renamed over it. A damaged file is never replaced.
+// synced, and renamed over it. A damaged file is never replaced. The lock
+// file holds the hive's generation, which every write that changes the
+// hive raises before it saves the files.
 #include <functional>
 
 #include "platform/base/win_types.h"
 #include "platform/registry/hive_tree.h"
+#include "platform/registry/registry.h"
 
 namespace tolmira::registry::detail {
 
@@ -21,5 +24,9 @@ enum class HiveAccess { read, write };
 // error that kept the hive from being loaded or saved (ERROR_BADDB for a
 // damaged file).
 LONG with_hive(Hive hive, HiveAccess access, const std::function<LONG(Node& root)>& action);
+
+// The hive's generation (under the shared lock) and the identity, size and
+// modification time of its two files; zeros for what does not exist.
+ChangeStamp hive_stamp(Hive hive);
 
 }  // namespace tolmira::registry::detail

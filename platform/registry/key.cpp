@@ -44,6 +44,8 @@ struct FoundValue {
 
 }  // namespace
 
+ChangeStamp change_stamp(Root root) { return detail::hive_stamp(hive_of(root)); }
+
 // Access to a key's node in its loaded hive.
 struct KeyAccess {
   // Runs `action` on the key's node with the hive loaded for `access`. A

@@ -23,6 +23,7 @@
 // a read-modify-write of the hive file under a file lock, so that concurrent
 // writers in several processes lose nothing.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -173,6 +174,26 @@ class Key {
   std::vector<std::wstring> path_;  // below the root's hive, in stored case
   REGSAM access_ = 0;
 };
+
+// What a reader compares to learn whether a hive changed: equal stamps of
+// one root mean that no write changed its hive in between, from any process
+// (a hive file replaced by other means changes the stamp too), so a reader
+// may keep the values it read while the stamp stays equal. Taking one costs
+// a few system calls and no parse.
+struct ChangeStamp {
+  struct File {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const File&) const = default;
+  };
+  std::uint64_t generation = 0;  // raised by every write that changes the hive
+  File persistent;
+  File volatile_part;
+  bool operator==(const ChangeStamp&) const = default;
+};
+ChangeStamp change_stamp(Root root);
 
 // Replaces each %NAME% by the environment variable NAME (the exact name
 // first, then one that differs only in case); an unknown name and a lone %

@@ -1,7 +1,5 @@
 #include "services/pxeproxy/boot_decisions.h"
 
-#include <algorithm>
-
 std::optional<BootDecision> BootDecisions::Find(const std::wstring& mac, std::uint32_t xid, bool discovery,
                                                 Clock::time_point now) const {
   const auto found = boots_.find(mac);
@@ -12,12 +10,17 @@ std::optional<BootDecision> BootDecisions::Find(const std::wstring& mac, std::ui
 
 void BootDecisions::Remember(const std::wstring& mac, std::uint32_t xid, BootDecision decision,
                              Clock::time_point now) {
-  std::erase_if(boots_, [now](const auto& entry) { return now - entry.second.started >= kBootLifetime; });
-  if (boots_.size() >= kMaxClients && !boots_.contains(mac)) {
-    const auto oldest = std::min_element(boots_.begin(), boots_.end(), [](const auto& a, const auto& b) {
-      return a.second.started < b.second.started;
-    });
-    boots_.erase(oldest);
+  while (!byAge_.empty() && now - byAge_.front()->second.started >= kBootLifetime) Forget(byAge_.front());
+  if (const auto known = boots_.find(mac); known != boots_.end()) {
+    Forget(known);
+  } else if (boots_.size() >= kMaxClients) {
+    Forget(byAge_.front());
   }
-  boots_[mac] = Boot{xid, now, std::move(decision)};
+  const auto boot = boots_.emplace(mac, Boot{xid, now, std::move(decision), {}}).first;
+  boot->second.age = byAge_.insert(byAge_.end(), boot);
+}
+
+void BootDecisions::Forget(Boots::iterator boot) {
+  byAge_.erase(boot->second.age);
+  boots_.erase(boot);
 }

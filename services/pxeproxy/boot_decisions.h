@@ -7,6 +7,7 @@
 // than a boot can last is made again.
 #include <chrono>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,13 +29,24 @@ class BootDecisions {
   // The decision of the boot this packet belongs to, when it is known.
   std::optional<BootDecision> Find(const std::wstring& mac, std::uint32_t xid, bool discovery,
                                    Clock::time_point now) const;
+  // Starts the client's boot at `now`, which never goes back from one call
+  // to the next; forgets the boots that have ended, and the oldest one when
+  // kMaxClients are remembered. Takes the same time whatever the number of
+  // clients.
   void Remember(const std::wstring& mac, std::uint32_t xid, BootDecision decision, Clock::time_point now);
+  std::size_t size() const { return boots_.size(); }
 
  private:
+  struct Boot;
+  using Boots = std::map<std::wstring, Boot>;
   struct Boot {
     std::uint32_t xid = 0;
     Clock::time_point started;
     BootDecision decision;
+    std::list<Boots::iterator>::iterator age;  // its place in byAge_
   };
-  std::map<std::wstring, Boot> boots_;
+  void Forget(Boots::iterator boot);
+
+  Boots boots_;
+  std::list<Boots::iterator> byAge_;  // the boots by their start, oldest first
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The database handle that the proxy's lookups share: opened by the first
+// A database handle kept for the proxy's lookups: opened by the first
 // lookup, kept for the next ones, closed when a lookup finds the database
 // failing (the next one opens a new handle) and on destruction.
 #include "services/dbif/VoskRecords.h"
@@ -16,7 +16,10 @@ class LookupConnection {
   void Close();
   // The open handle, 0 when closed.
   long get() const { return handle_; }
+  // The handle was opened with these settings (type, server and login).
+  bool OpenedWith(const tag_DBINFO& info) const;
 
  private:
   long handle_ = 0;
+  tag_DBINFO opened_{};
 };

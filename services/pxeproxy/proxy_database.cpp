@@ -47,9 +47,12 @@ void EndPendingRow(long database, tag_PENDINGINFO& row, PENDING_STATUS status, c
 ProxyDatabase::ProxyDatabase(std::filesystem::path dbIni) : dbIni_(std::move(dbIni)) {}
 
 bool ProxyDatabase::ReadDbIni(tag_DBINFO& info, bool reread) {
-  if (cached_ && !reread) {
-    info = *cached_;
-    return true;
+  if (!reread) {
+    const std::lock_guard lock(dbIniMutex_);
+    if (cached_) {
+      info = *cached_;
+      return true;
+    }
   }
   const wchar_t* section = config_names::kDatabaseSection;
   const std::wstring type = tolmira::profile::read_string(dbIni_, section, L"type", L"", kDbIniChars);
@@ -79,9 +82,14 @@ bool ProxyDatabase::ReadDbIni(tag_DBINFO& info, bool reread) {
   tolmira::text::copy_bounded(record.server, std::wstring_view(path));
   tolmira::text::copy_bounded(record.user, std::wstring_view(ServiceDatabaseUser()));
   tolmira::text::copy_bounded(record.password, std::wstring_view(ServiceDatabasePassword().value_or(L"")));
+  bool replaced = false;
+  {
+    const std::lock_guard lock(dbIniMutex_);
+    replaced = cached_ && reread;
+    cached_ = record;
+  }
   // The settings may name another database.
-  if (cached_ && reread) CloseLookups();
-  cached_ = record;
+  if (replaced) CloseLookups();
   info = record;
   return true;
 }
@@ -113,20 +121,26 @@ std::wstring ProxyDatabase::GetMasterRepositoryPath(long database, bool reload) 
 }
 
 int ProxyDatabase::MACHasPendingPXE(std::wstring_view mac, std::wstring& bootName, std::size_t size) {
+  const std::lock_guard lock(lookupMutex_);
+  return MACHasPendingPXE(lookups_, mac, bootName, size);
+}
+
+int ProxyDatabase::MACHasPendingPXE(LookupConnection& lookups, std::wstring_view mac, std::wstring& bootName,
+                                    std::size_t size) {
   LogMessage(LogLevel::status, L"MACHasPendingPXE begin");
   tag_DBINFO info{};
   if (!ReadDbIni(info, false)) {
     LogMessage(LogLevel::warning, L"Error connecting to db for PXE lookup");
     return kBootLocal;
   }
-  const std::lock_guard lock(lookupMutex_);
-  if (lookups_.get() == 0 && !lookups_.Open(info)) {
+  if (lookups.get() != 0 && !lookups.OpenedWith(info)) lookups.Close();
+  if (lookups.get() == 0 && !lookups.Open(info)) {
     LogMessage(LogLevel::always, L"Unable to open DB for PXE lookup: %s", DB_GetLastError());
     return kDatabaseError;
   }
-  const int mode = DecideOnOpenDatabase(lookups_.get(), mac, bootName, size);
+  const int mode = DecideOnOpenDatabase(lookups.get(), mac, bootName, size);
   // The connection may be what failed: the next lookup opens a new one.
-  if (mode == kDatabaseError || mode == kNoRepository) lookups_.Close();
+  if (mode == kDatabaseError || mode == kNoRepository) lookups.Close();
   return mode;
 }
 
@@ -138,12 +152,8 @@ void ProxyDatabase::CloseLookups() {
 int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, std::wstring& bootName,
                                         std::size_t size) {
   const std::wstring macText(mac);
-  tag_CLIENTINFO client{};
-  if (!DB_GetClientInfo(database, macText.c_str(), &client)) {
-    if (ClientNotFound(macText)) return kClientUnknown;
-    LogMessage(LogLevel::always, L"Unable to read client %s: %s", macText, DB_GetLastError());
-    return kDatabaseError;
-  }
+  if (const auto failure = ClientLookupFailure(database, macText)) return *failure;
+  const auto calls = lastError_.Together();
 
   tag_PENDINGINFO login{};
   tag_PENDINGINFO boot{};
@@ -218,6 +228,22 @@ int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, st
   if (name.empty()) name = kDefaultBootName;
   bootName = name.substr(0, size == 0 ? 0 : size - 1);
   return kBootImage;
+}
+
+std::optional<int> ProxyDatabase::ClientLookupFailure(long database, const std::wstring& mac) {
+  tag_CLIENTINFO client{};
+  {
+    const auto calls = lastError_.Together();
+    if (DB_GetClientInfo(database, mac.c_str(), &client)) return std::nullopt;
+    if (ClientNotFound(mac)) return kClientUnknown;
+  }
+  // Another lookup may have replaced the text meanwhile: asked again with no
+  // other lookup running, an unknown client is told from a failing database.
+  const auto alone = lastError_.Alone();
+  if (DB_GetClientInfo(database, mac.c_str(), &client)) return std::nullopt;
+  if (ClientNotFound(mac)) return kClientUnknown;
+  LogMessage(LogLevel::always, L"Unable to read client %s: %s", mac, DB_GetLastError());
+  return kDatabaseError;
 }
 
 std::filesystem::path ProgramDbIniPath() { return FileBesideProgram("db.ini"); }

@@ -1,7 +1,8 @@
 #pragma once
 // The PXE proxy's database: the connection settings of db.ini, the MASTER
-// repository path, and the boot decision for one client, taken on the
-// database handle that the lookups share (one proxy thread makes them).
+// repository path, and the boot decision for one client, taken on a kept
+// database handle: the one of the calling proxy thread, or the one that
+// callers without a handle of their own share.
 //
 // db.ini: section [Database], keys `type` (a database-type word) and `path`
 // (the server or database file); the login is the services' database login
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "services/dbif/VoskRecords.h"
+#include "services/pxeproxy/call_gate.h"
 #include "services/pxeproxy/lookup_connection.h"
 
 // The boot modes of a client.
@@ -47,18 +49,29 @@ class ProxyDatabase {
   // The boot mode of the client with this MAC text; on kBootImage the boot
   // name (at most `size` - 1 characters) in `bootName`.
   int MACHasPendingPXE(std::wstring_view mac, std::wstring& bootName, std::size_t size = kBootNameChars);
+  // The same on the caller's own handle, which one thread uses; a handle
+  // opened on settings that db.ini no longer gives is opened again.
+  int MACHasPendingPXE(LookupConnection& lookups, std::wstring_view mac, std::wstring& bootName,
+                       std::size_t size = kBootNameChars);
   // Closes the handle that the lookups share; the proxy calls it when it
   // stops, before the database layer goes away.
   void CloseLookups();
 
  private:
   int DecideOnOpenDatabase(long database, std::wstring_view mac, std::wstring& bootName, std::size_t size);
+  // Nothing for a client in the table, else kClientUnknown or kDatabaseError.
+  std::optional<int> ClientLookupFailure(long database, const std::wstring& mac);
 
   std::filesystem::path dbIni_;
+  std::mutex dbIniMutex_;  // guards cached_
   std::optional<tag_DBINFO> cached_;
   std::wstring masterPath_;
   bool masterPathLoaded_ = false;
-  std::mutex lookupMutex_;  // guards lookups_
+  std::mutex lookupMutex_;  // guards lookups_, the shared handle
+  // Vosk's last error is one text for all threads: the lookups run their
+  // calls together, and a lookup that must read what its call left there
+  // runs it alone.
+  CallGate lastError_;
   LookupConnection lookups_;
 };
 

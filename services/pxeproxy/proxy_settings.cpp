@@ -72,8 +72,26 @@ std::optional<BootMenuItem> ReadMenuItem(const Key& menuKey, const std::wstring&
   return item;
 }
 
-}  // namespace
+bool HasRegistryBootMenu() {
+  Key key;
+  tolmira::registry::KeyInfo info;
+  return OpenBootMenuKey(key) == ERROR_SUCCESS && key.query_info(info) == ERROR_SUCCESS && info.subkeys > 0;
+}
 
+std::uint8_t PromptTimeout(bool registryBootMenu) {
+  if (!registryBootMenu) return 0;
+  const auto type = ProxyDword(L"Delay Type");
+  const auto delay = ProxyDword(L"Boot Delay");
+  if (!type || !delay) return kDefaultPromptTimeout;
+  switch (*type) {
+    case 0: return 0;
+    case 1: return static_cast<std::uint8_t>(std::min<DWORD>(*delay, kWaitForUser));
+    case 2: return kWaitForUser;
+    default: return kDefaultPromptTimeout;
+  }
+}
+
+}  // namespace
 
 int GetTimeoutDelay() {
   const auto seconds = ProxyDword(L"Timeout delay");
@@ -90,27 +108,18 @@ std::wstring GetBootPrompt() {
   return prompt && !prompt->empty() ? *prompt : kDefaultBootPrompt;
 }
 
-std::uint8_t GetBootPromptTimeout() {
-  if (!IsRegistryBootMenu()) return 0;
-  const auto type = ProxyDword(L"Delay Type");
-  const auto delay = ProxyDword(L"Boot Delay");
-  if (!type || !delay) return kDefaultPromptTimeout;
-  switch (*type) {
-    case 0: return 0;
-    case 1: return static_cast<std::uint8_t>(std::min<DWORD>(*delay, kWaitForUser));
-    case 2: return kWaitForUser;
-    default: return kDefaultPromptTimeout;
-  }
-}
+std::uint8_t GetBootPromptTimeout() { return PromptTimeout(IsRegistryBootMenu()); }
 
 bool IsRegistryBootMenu() {
-  Key key;
-  tolmira::registry::KeyInfo info;
-  const bool menu = OpenBootMenuKey(key) == ERROR_SUCCESS && key.query_info(info) == ERROR_SUCCESS && info.subkeys > 0;
+  const bool menu = HasRegistryBootMenu();
+  LogRegistryBootMenu(menu);
+  return menu;
+}
+
+void LogRegistryBootMenu(bool menu) {
   LogMessage(LogLevel::status, menu
                                    ? L"Registry key '..\\Boot Menu' exists and has a PXE boot menu(subkeys) items list."
                                    : L"No Registry key '..\\Boot Menu' or any PXE boot menu(subkeys) items list.");
-  return menu;
 }
 
 std::optional<BootMenu> ReadRegistryBootMenu() {
@@ -128,4 +137,21 @@ std::optional<BootMenu> ReadRegistryBootMenu() {
     menu.push_back(std::move(*item));
   }
   return menu;
+}
+
+const PacketSettings& PacketSettingsCache::Current() {
+  // The stamp is taken before the reading: a change made meanwhile is read
+  // again with the next packet.
+  const tolmira::registry::ChangeStamp stamp = tolmira::registry::change_stamp(HKEY_LOCAL_MACHINE);
+  if (stamp_ == stamp) return settings_;
+  PacketSettings settings;
+  settings.thisIp = GetThisIP();
+  settings.ipInEffect = GetIpInEffect();
+  settings.bootPrompt = GetBootPrompt();
+  settings.registryBootMenu = HasRegistryBootMenu();
+  settings.bootPromptTimeout = PromptTimeout(settings.registryBootMenu);
+  if (settings.registryBootMenu) settings.registryMenu = ReadRegistryBootMenu();
+  settings_ = std::move(settings);
+  stamp_ = stamp;
+  return settings_;
 }

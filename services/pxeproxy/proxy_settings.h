@@ -1,11 +1,13 @@
 #pragma once
 // The PXE proxy's settings under HKEY_LOCAL_MACHINE\SOFTWARE\Tolmira\DHCP
-// proxy, read afresh at every call, and the boot menu kept there.
+// proxy, read afresh at every call, and the boot menu kept there; and the
+// settings a packet is answered with, kept while the registry is unchanged.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "common/service_config_names.h"
+#include "platform/registry/registry.h"
 #include "services/pxeproxy/boot_menu_item.h"
 
 // The proxy's key below HKEY_LOCAL_MACHINE, and its boot menu subkey.
@@ -30,8 +32,33 @@ std::uint8_t GetBootPromptTimeout();
 // The "Boot Menu" key exists and has at least one subkey (logged at every
 // call).
 bool IsRegistryBootMenu();
+// The line IsRegistryBootMenu logs.
+void LogRegistryBootMenu(bool menu);
 // The items of the "Boot Menu" subkeys in enumeration order, each with the
 // values "menu text", "server type" (decimal, 0 to 65535) and "filename";
 // the menu ends before the first subkey that cannot be read whole. Nothing
 // when the key is missing or has no subkeys.
 std::optional<BootMenu> ReadRegistryBootMenu();
+
+// The settings that answer one packet: what the calls above give.
+struct PacketSettings {
+  std::uint32_t thisIp = 0;
+  std::uint32_t ipInEffect = 0;
+  std::wstring bootPrompt;
+  std::uint8_t bootPromptTimeout = 0;
+  bool registryBootMenu = false;
+  std::optional<BootMenu> registryMenu;  // read only when registryBootMenu
+};
+
+// The packet settings, read again only when the registry has changed since
+// the last reading (tolmira::registry::change_stamp), so that a change takes
+// effect for the next packet while an unchanged registry costs no parse.
+// Used by one thread.
+class PacketSettingsCache {
+ public:
+  const PacketSettings& Current();
+
+ private:
+  std::optional<tolmira::registry::ChangeStamp> stamp_;
+  PacketSettings settings_;
+};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <system_error>
 
@@ -13,7 +14,6 @@
 #include "services/common/file_routines.h"
 #include "services/common/service_log.h"
 #include "services/pxeproxy/exit_flag.h"
-#include "services/pxeproxy/proxy_settings.h"
 
 namespace {
 
@@ -137,6 +137,10 @@ void PxeProxy::ProcessDHCP(UdpSocket* dhcpSocket, UdpSocket* bootServerSocket) {
                    {dhcpSocket ? dhcpSocket->socket().native() : -1, POLLIN, 0},
                    {bootServerSocket ? bootServerSocket->socket().native() : -1, POLLIN, 0}};
   LogMessage(LogLevel::debug, L"ProcessDHCP() maxfdp1: %d", std::max(fds[1].fd, fds[2].fd) + 1);
+  // The lanes outlive the threads that use them, which end before the
+  // sockets close.
+  std::vector<Lane> lanes(kRequestThreads);
+  RequestThreads threads(kRequestThreads, kWaitingRequests);
   while (!GetDHCPExitFlag()) {
     for (pollfd& fd : fds) fd.revents = 0;
     const int ready = ::poll(fds, 3, timeoutMs);
@@ -145,9 +149,9 @@ void PxeProxy::ProcessDHCP(UdpSocket* dhcpSocket, UdpSocket* bootServerSocket) {
       continue;
     }
     if (fds[1].revents != 0) {
-      ProcessSocket(Port::dhcp, *dhcpSocket);
+      ProcessSocket(Port::dhcp, *dhcpSocket, threads, lanes);
     } else if (fds[2].revents != 0) {
-      ProcessSocket(Port::bootServer, *bootServerSocket);
+      ProcessSocket(Port::bootServer, *bootServerSocket, threads, lanes);
     }
   }
 }
@@ -167,44 +171,54 @@ std::optional<DhcpPacket> PxeProxy::AcceptRequest(std::span<const std::uint8_t> 
   return packet;
 }
 
-void PxeProxy::ProcessSocket(Port which, const UdpSocket& socket) {
+void PxeProxy::ProcessSocket(Port which, const UdpSocket& socket, RequestThreads& threads, std::vector<Lane>& lanes) {
   LogMessage(LogLevel::status, which == Port::dhcp ? L"Received dhcp packet" : L"Received 4011 packet");
-  const std::uint32_t proxyAddress = GetThisIP();
-  const std::uint32_t bootServerAddress = GetIpInEffect();
-
   std::vector<std::uint8_t> buffer(kDhcpBufferSize, 0);
   const tolmira::net::Datagram datagram = socket.receive_from(buffer, tolmira::net::Milliseconds(0), nullptr);
   LogMessage(LogLevel::debug, L"ProcessSocket bytes in recvfrom: [%d]",
              datagram.result.ok() ? static_cast<int>(datagram.result.bytes) : -1);
   if (!datagram.result.ok() || datagram.result.bytes == 0) return;
 
-  const auto request = AcceptRequest(std::span(buffer).first(datagram.result.bytes));
+  auto request = AcceptRequest(std::span(buffer).first(datagram.result.bytes));
   if (!request) return;
-  const std::wstring mac = GetClientMac(*request);
-  const auto menu = MenuFor(*request, mac);
-  if (!menu) return;
+  std::wstring mac = GetClientMac(*request);
   const std::uint16_t sourcePort = which == Port::bootServer ? datagram.source_port : 0;
-  Answer(*request, ReplyRoute{socket, ReplyDestinationOf(*request, sourcePort), datagram.arrival}, *menu, mac,
-         proxyAddress, bootServerAddress);
+  const ReplyRoute route{socket, ReplyDestinationOf(*request, sourcePort), datagram.arrival};
+  const std::size_t key = std::hash<std::wstring>{}(mac);
+  const bool queued =
+      threads.Post(key, [this, &lanes, route, request = std::move(*request), mac = std::move(mac)](std::size_t lane) {
+        Serve(lanes[lane], request, route, mac);
+      });
+  if (!queued) LogMessage(LogLevel::detail, L"Request dropped: its thread has %u requests waiting", kWaitingRequests);
 }
 
-BootDecision PxeProxy::DecideBoot(const DhcpPacket& request, const std::wstring& mac) {
+void PxeProxy::Serve(Lane& lane, const DhcpPacket& request, const ReplyRoute& route, const std::wstring& mac) {
+  // The registry values of this packet, read again only after a change.
+  const PacketSettings& settings = lane.settings.Current();
+  const auto menu = MenuFor(lane, settings, request, mac);
+  if (!menu) return;
+  Answer(request, route, *menu, mac, settings);
+}
+
+BootDecision PxeProxy::DecideBoot(Lane& lane, const DhcpPacket& request, const std::wstring& mac) {
   const bool discovery = GetDhcpMessageType(request) == DHCPDISCOVER;
   const auto now = BootDecisions::Clock::now();
-  if (auto known = boots_.Find(mac, request.xid, discovery, now)) return *known;
+  if (auto known = lane.boots.Find(mac, request.xid, discovery, now)) return *known;
   BootDecision decision;
-  decision.mode = database_.MACHasPendingPXE(mac, decision.bootName);
+  decision.mode = database_.MACHasPendingPXE(lane.lookups, mac, decision.bootName);
   // Only a boot the database decided is one boot; a failed lookup is tried
   // again with the next packet.
-  if (decision.mode == kBootLocal || decision.mode == kBootImage) boots_.Remember(mac, request.xid, decision, now);
+  if (decision.mode == kBootLocal || decision.mode == kBootImage) lane.boots.Remember(mac, request.xid, decision, now);
   return decision;
 }
 
-std::optional<BootMenu> PxeProxy::MenuFor(const DhcpPacket& request, const std::wstring& mac) {
+std::optional<BootMenu> PxeProxy::MenuFor(Lane& lane, const PacketSettings& settings, const DhcpPacket& request,
+                                          const std::wstring& mac) {
   std::wstring bootName;
   int mode = 3;
-  if (!IsRegistryBootMenu()) {
-    BootDecision decision = DecideBoot(request, mac);
+  LogRegistryBootMenu(settings.registryBootMenu);
+  if (!settings.registryBootMenu) {
+    BootDecision decision = DecideBoot(lane, request, mac);
     mode = decision.mode;
     bootName = std::move(decision.bootName);
   }
@@ -224,7 +238,7 @@ std::optional<BootMenu> PxeProxy::MenuFor(const DhcpPacket& request, const std::
       return std::nullopt;
     case 3:
       LogMessage(LogLevel::status, L"Using general PXE boot menu configuration");
-      menu = ReadRegistryBootMenu();
+      menu = settings.registryMenu;
       break;
     case kNoRepository:
       LogMessage(LogLevel::always, L"Error: database is not open");
@@ -243,12 +257,12 @@ std::optional<BootMenu> PxeProxy::MenuFor(const DhcpPacket& request, const std::
 }
 
 void PxeProxy::Answer(const DhcpPacket& request, const ReplyRoute& route, const BootMenu& menu,
-                      const std::wstring& mac, std::uint32_t proxyAddress, std::uint32_t bootServerAddress) {
+                      const std::wstring& mac, const PacketSettings& settings) {
   switch (GetDhcpMessageType(request)) {
     case DHCPDISCOVER:
       LogMessage(LogLevel::status, L"PXE DISCOVERY from %s, XID %X.", mac, request.xid);
-      SendProxyReply(request, proxyAddress, route, DHCPOFFER, menu);
-      SendProxyReply(request, proxyAddress, route, DHCPACK, menu);
+      SendProxyReply(request, settings, route, DHCPOFFER, menu);
+      SendProxyReply(request, settings, route, DHCPACK, menu);
       return;
     case DHCPREQUEST:
       break;
@@ -258,7 +272,7 @@ void PxeProxy::Answer(const DhcpPacket& request, const ReplyRoute& route, const 
   const auto bootItem = GetBootItemRequest(request);
   if (!bootItem) {
     LogMessage(LogLevel::status, L"DHCP REQUEST from %s", mac);
-    SendProxyReply(request, proxyAddress, route, DHCPACK, menu);
+    SendProxyReply(request, settings, route, DHCPACK, menu);
     return;
   }
   if (!bootItem->hasBootItem) {
@@ -271,15 +285,15 @@ void PxeProxy::Answer(const DhcpPacket& request, const ReplyRoute& route, const 
     // The local-boot item has no file to serve.
     if (item.serverType != bootItem->type || item.serverType == kLocalBootType) continue;
     const std::string fileName = tolmira::text::narrow(item.fileName) + "." + std::to_string(bootItem->layer);
-    SendBootServerAck(request, bootServerAddress, route, fileName, bootItem->type);
+    SendBootServerAck(request, settings.ipInEffect, route, fileName, bootItem->type);
   }
 }
 
-int PxeProxy::SendProxyReply(const DhcpPacket& request, std::uint32_t proxyAddress, const ReplyRoute& route,
+int PxeProxy::SendProxyReply(const DhcpPacket& request, const PacketSettings& settings, const ReplyRoute& route,
                              std::uint8_t messageType, const BootMenu& menu) {
-  if (proxyAddress == 0) return kNoServerAddress;
-  const auto reply = EncodeProxyReply(request, proxyAddress, messageType, menu,
-                                      tolmira::text::narrow(GetBootPrompt()), GetBootPromptTimeout());
+  if (settings.thisIp == 0) return kNoServerAddress;
+  const auto reply = EncodeProxyReply(request, settings.thisIp, messageType, menu,
+                                      tolmira::text::narrow(settings.bootPrompt), settings.bootPromptTimeout);
   if (const int error = route.socket.send_to(route.destination.address, route.destination.port, reply, route.way)) {
     LogMessage(LogLevel::activity, L"Socket error sending PXE config packet: %d", tolmira::net::winsock_error(error));
     return kSendError;

@@ -1,9 +1,12 @@
 // The boot decision of the PXE proxy against Vosk on both engines.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "services/pxeproxy/tests/proxy_db_fixture.h"
 
@@ -56,6 +59,29 @@ TEST_P(BootDecision, UnknownAndIdleClients) {
   EXPECT_EQ(Decide(), kBootLocal);
   AddPending(PendingRow{.mac = kMac, .package = L"Editor", .type = L"DEMAND"});
   EXPECT_EQ(Decide(), kBootLocal);
+}
+
+// The proxy's request threads look clients up side by side, each on a handle
+// of its own, while Vosk keeps one last-error text for all of them.
+TEST_P(BootDecision, LookupsSideBySideTellUnknownClientsFromKnownOnes) {
+  InsertRow(L"CLIENTS", {{L"CLMACADD", std::wstring(kMac)}});
+  constexpr int kThreads = 6;
+  constexpr int kLookups = 40;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      LookupConnection lookups;
+      for (int i = 0; i < kLookups; ++i) {
+        const bool known = (i + t) % 2 == 0;
+        const std::wstring mac = known ? std::wstring(kMac) : L"0020B4" + std::to_wstring(100000 + t * 1000 + i);
+        std::wstring name;
+        if (proxy_->MACHasPendingPXE(lookups, mac, name) != (known ? kBootLocal : kClientUnknown)) ++wrong;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_P(BootDecision, FirstImageBootCreatesTheAttemptCounter) {
