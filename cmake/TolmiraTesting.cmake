@@ -26,19 +26,6 @@ target_include_directories(tolmira_test_defaults PRIVATE ${CMAKE_BINARY_DIR})
 target_compile_definitions(tolmira_test_defaults PRIVATE
   TOLMIRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TOLMIRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
-# The headers that most test programs include, precompiled once (in a
-# program of their own, with the flags of a test program) and reused by every
-# test program. A precompiled header serves only code compiled with the same
-# flags: every test program is compiled with -fPIC, which Qt's programs need.
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/testing/test_pch.cpp
-     CONTENT "// The program that holds the test programs' precompiled headers.\n")
-add_executable(tolmira_test_pch EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/testing/test_pch.cpp)
-target_link_libraries(tolmira_test_pch PRIVATE GTest::gmock GTest::gtest_main)
-target_compile_options(tolmira_test_pch PRIVATE -fPIC)
-target_precompile_headers(tolmira_test_pch PRIVATE
-  <gmock/gmock.h> <gtest/gtest.h>
-  <chrono> <filesystem> <fstream> <functional> <memory> <optional> <string> <thread> <vector>)
-
 set(tolmira_test_tiers unit db peer slow)
 set(tolmira_test_timeout_unit 20)
 set(tolmira_test_timeout_db 60)
@@ -54,8 +41,9 @@ function(tolmira_test name)
     target_link_libraries(${name} PRIVATE tolmira_testing)
   endif()
   target_sources(${name} PRIVATE $<TARGET_OBJECTS:tolmira_test_defaults>)
+  # Qt's programs need -fPIC; every test program takes it, as the precompiled
+  # headers they share were made with it (cmake/TolmiraPrecompiled.cmake).
   target_compile_options(${name} PRIVATE -fPIC)
-  target_precompile_headers(${name} REUSE_FROM tolmira_test_pch)
   # gtest_discover_tests passes a list-valued ENVIRONMENT on wrongly, so a
   # test program takes at most one extra variable here.
   list(LENGTH T_ENV env_count)
