@@ -89,7 +89,7 @@ TEST_F(NetSettingsDialogTest, PreviewShowsTheLineAndTheDialogStays) {
 }
 
 TEST_F(NetSettingsDialogTest, ATypedValueThatWouldBreakTheLineIsRefused) {
-  for (const QString typed : {QStringLiteral("lab\nRB"), QStringLiteral("lab\" \"IP=1.2.3.4")}) {
+  for (const QString& typed : {QStringLiteral("lab\nRB"), QStringLiteral("lab\" \"IP=1.2.3.4")}) {
     boxes_.clear();
     CDlgQuickGuiNetSettings dialog(client_);
     const int result = Run(dialog, [&typed](CDlgQuickGuiNetSettings& d) {

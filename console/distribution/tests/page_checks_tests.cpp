@@ -108,7 +108,9 @@ TEST_P(PageChecks, TheTimeOutNoteNamesTheWaitForSettings) {
     int seconds;
   } cases[] = {{std::nullopt, 60}, {10, 30}, {45, 45}};
   for (const Case& c : cases) {
-    if (c.stored) ASSERT_TRUE(quillane::RegSetDword(HKEY_LOCAL_MACHINE, quillane::kProductKey, quillane::kSWPkgTimeout, *c.stored));
+    if (c.stored) {
+      ASSERT_TRUE(quillane::RegSetDword(HKEY_LOCAL_MACHINE, quillane::kProductKey, quillane::kSWPkgTimeout, *c.stored));
+    }
     QString note;
     RunWizard([&] {
       ChooseUpToTheWhenPage(L"Writer", L"North");
