@@ -154,7 +154,17 @@ TEST_P(ConsoleToAgentTest, ANetworkSettingsChangeIsCarriedToTheAgent) {
   RunningService service(window.handle());
   ASSERT_TRUE(window.WaitForLine("Cmd:SN \"Gateway=127.0.0.254\"")) << Log();
   ASSERT_TRUE(window.WaitForLine("Removed script"));
+  // The repository's file server of this test does not exist, so the
+  // settings file never reaches the terminal: the script is a failure, not
+  // a success, and its reply says why.
+  const fs::path reply = fs::path(scripts[0]).replace_extension(".err");
+  ASSERT_TRUE(WaitForReply(reply)) << Log();
   EXPECT_EQ(service.Stop(), 0u);
+  EXPECT_FALSE(window.Logged("success for")) << Log();
+  const std::string text = FileText(reply);
+  EXPECT_NE(text.find("On script Line  1 Send Network failed: Network settings not applied on client"),
+            std::string::npos)
+      << text;
   EXPECT_FALSE(fs::exists(scripts[0]));
 }
 

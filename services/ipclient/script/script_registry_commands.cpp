@@ -1,16 +1,51 @@
 // Script lines on the terminal's registry and network settings.
 
 #include <array>
+#include <optional>
 
+#include "platform/fs/files/file_content.h"
+#include "platform/fs/files/file_ops.h"
 #include "platform/net/address.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
+#include "services/ipclient/remote/temporary_files.h"
+#include "services/ipclient/script/named_network_settings.h"
 #include "services/ipclient/script/script_commands.h"
 
 namespace {
 
 // A local file named by a script line stays where the script names it.
 bool LocalPathAccepted(const std::wstring& path) { return HasNoParentStep(path); }
+
+// Sends a settings file and has the terminal apply it. A result not listed
+// is a failure too: the settings did not reach the terminal's registry.
+LineResult SendNetworkSettingsFile(ScriptRun& run, const std::wstring& localFile) {
+  const int result = run.object.PivoSendAndMergeNetworkSettings(localFile.c_str());
+  const std::wstring otherwise = tolmira::text::format(L"Network settings not applied on client (%d)", result);
+  return LineOutcome(ResultFailure(result, {{PIVO_TOO_LONG, L"Arguments exceed packet size"}}, otherwise.c_str()));
+}
+
+// The named form: the first argument and every one after it are "KEY=VALUE";
+// their lines go into a temporary settings file that is sent as above.
+LineResult SendNamedNetworkSettings(ScriptRun& run, LineArguments& arguments, const std::wstring& first) {
+  std::wstring fileText;
+  std::wstring argument = first;
+  for (int ordinal = 2;; ++ordinal) {
+    const std::wstring failure = AppendNamedNetworkSetting(argument, fileText);
+    if (!failure.empty()) return LineFailed(failure);
+    const LineArguments::Optional next = arguments.Take(ordinal, argument);
+    if (next == LineArguments::Optional::failed) return LineFailed(arguments.Failure());
+    if (next == LineArguments::Optional::absent) break;
+  }
+  const std::optional<std::wstring> file = CreateTemporaryFile(L"ini");
+  if (!file) return LineFailed(L"Could not create the network settings file");
+  LineResult outcome = LineFailed(L"Could not write the network settings file");
+  if (tolmira::fs::replace_file(*file, tolmira::text::to_utf16le_bytes(fileText)) == ERROR_SUCCESS) {
+    outcome = SendNetworkSettingsFile(run, *file);
+  }
+  tolmira::fs::delete_file(*file);
+  return outcome;
+}
 
 }  // namespace
 
@@ -134,9 +169,9 @@ LineResult RunGetNetwork(ScriptRun& run, LineArguments& arguments) {
 }
 
 LineResult RunSendNetwork(ScriptRun& run, LineArguments& arguments) {
-  std::wstring localFile;
-  if (!arguments.Required(1, localFile)) return LineFailed(arguments.Failure());
-  if (!LocalPathAccepted(localFile)) return LineFailed(kParentStepRefused);
-  return LineOutcome(ResultFailure(run.object.PivoSendAndMergeNetworkSettings(localFile.c_str()),
-                                   {{PIVO_TOO_LONG, L"Arguments exceed packet size"}}, nullptr));
+  std::wstring first;
+  if (!arguments.Required(1, first)) return LineFailed(arguments.Failure());
+  if (IsNamedNetworkSetting(first)) return SendNamedNetworkSettings(run, arguments, first);
+  if (!LocalPathAccepted(first)) return LineFailed(kParentStepRefused);
+  return SendNetworkSettingsFile(run, first);
 }

@@ -227,6 +227,33 @@ const ScriptRow kScriptRows[] = {
      [](const fs::path& disk) { EXPECT_TRUE(fs::exists(disk / "ran.txt")); }},
     {"ExecuteFails", {}, {"EX \"exit 3\""}, kScriptFailed, "On script Line  1 Execute failed: Could not execute file", nullptr},
     {"MarkedExecuteFailureIsPassedOver", {}, {"EX* \"exit 3\"", "WL"}, kScriptSucceeded, "", nullptr},
+    // SN with named parameters, as the console's network settings dialog
+    // writes it: a parameter that is not one of the dialog's fails the line
+    // before anything reaches the terminal.
+    {"NamedNetworkSettingWithUnknownKey",
+     {},
+     {"SN \"Gateway=10.0.0.1\" \"Mask=255.0.0.0\" "},
+     kScriptFailed,
+     "On script Line  1 Send Network failed: Unknown network setting Mask",
+     [](const fs::path& disk) { EXPECT_FALSE(fs::exists(disk / "NETWORK.INI")); }},
+    {"NamedNetworkSettingWithMalformedAddress",
+     {},
+     {"SN \"IP=10.0.0.300\" "},
+     kScriptFailed,
+     "On script Line  1 Send Network failed: Invalid value for network setting IP: 10.0.0.300",
+     nullptr},
+    {"NamedNetworkSettingWithMalformedSwitch",
+     {},
+     {"SN \"DNS=yes\" "},
+     kScriptFailed,
+     "On script Line  1 Send Network failed: Invalid value for network setting DNS: yes",
+     nullptr},
+    {"NamedNetworkSettingsMixedWithAPath",
+     {},
+     {"SN \"WINS=1\" \"c:\\net.ini\" "},
+     kScriptFailed,
+     "On script Line  1 Send Network failed: Network setting is not KEY=VALUE: c:\\net.ini",
+     nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ScriptLineTest, ::testing::ValuesIn(kScriptRows),
@@ -246,6 +273,34 @@ TEST_F(ScriptAgentTest, SessionTreeAndRegistryLines) {
   const Outcome again = Run(object, {"DR \"HKEY_LOCAL_MACHINE\\Software\\Tolmira\\VendorID\""});
   EXPECT_EQ(again.result, kScriptFailed);
   EXPECT_EQ(again.message.rfind("On script Line  1 Delete Registry Value failed: ", 0), 0u) << again.message;
+}
+
+// The named form of SN goes the road of a settings file: the values are
+// written to a temporary file on the server, sent to the terminal, applied
+// and deleted on both sides. A settings file the terminal does not get is a
+// failed line, in either form.
+TEST_F(ScriptAgentTest, NetworkSettingsByName) {
+  StartAgent("2", "NT");
+  const fs::path base = m_root.path() / "base";
+  ASSERT_EQ(SetBaseDirectory(base.wstring().c_str()), 1);
+  PV_IP_Obj object;
+  ASSERT_EQ(object.PivoConnect(kLoopback, widen(kMac).c_str(), nullptr), 0);
+
+  const Outcome applied = Run(object, {"SN \"IP=10.0.0.9\" \"subnet=255.255.0.0\" \"Ntwrkspeed=4\" \"DNS=1\" "
+                                       "\"DefDomain=\" \"DNS1=10.0.0.2\" \"WINS2=10.0.0.4\" "});
+  EXPECT_EQ(applied.result, kScriptSucceeded) << applied.message;
+  EXPECT_EQ(applied.message, "");
+  EXPECT_FALSE(fs::exists(m_disk / "NETWORK.INI"));
+  EXPECT_TRUE(fs::is_empty(base / "swrep" / "temp"));
+  wchar_t outs[6][kPivoTextChars] = {};
+  ASSERT_EQ(object.PivoGetNetwork(L"127.0.0.1", outs[0], outs[1], outs[2], outs[3], outs[4], outs[5]), 0);
+  EXPECT_STREQ(outs[1], L"255.255.0.0");
+  EXPECT_STREQ(outs[2], L"10.0.0.2");
+  EXPECT_STREQ(outs[5], L"10.0.0.4");
+
+  const Outcome missing = Run(object, {"SN \"" + (m_root.path() / "none.ini").string() + "\""});
+  EXPECT_EQ(missing.result, kScriptFailed);
+  EXPECT_EQ(missing.message, "On script Line  1 Send Network failed: Network settings not applied on client (-5)");
 }
 
 TEST_F(ScriptAgentTest, RegrootNeedsAPackageOrRealTimeScript) {
