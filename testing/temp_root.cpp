@@ -1,20 +1,9 @@
 #include "testing/temp_root.h"
 
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 
 namespace tolmira::testing {
-
-namespace {
-
-std::filesystem::path MakeTempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tolmira-root-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
-}  // namespace
 
 RootInUse::RootInUse(const std::filesystem::path& path) {
   if (const char* old = std::getenv("TOLMIRA_ROOT")) {
@@ -32,11 +21,6 @@ RootInUse::~RootInUse() {
   }
 }
 
-TempRoot::TempRoot() : path_(MakeTempFolder()), in_use_(path_) {}
-
-TempRoot::~TempRoot() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
+TempRoot::TempRoot() : folder_("tolmira-root-"), in_use_(folder_.path()) {}
 
 }  // namespace tolmira::testing

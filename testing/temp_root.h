@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/fs/files/temp_files.h"
+
 namespace tolmira::testing {
 
 // Makes `path` the platform root of this process while it lives, then puts
@@ -24,14 +26,13 @@ class RootInUse {
 class TempRoot {
  public:
   TempRoot();
-  ~TempRoot();
   TempRoot(const TempRoot&) = delete;
   TempRoot& operator=(const TempRoot&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
 
  private:
-  std::filesystem::path path_;
+  tolmira::fs::TempFolder folder_;
   RootInUse in_use_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // SNMP v1 trap messages in BER, built by hand for senders faster than
-// snmptrap: the trap service's tests and the trap benchmark's load.
+// snmptrap, for the trap service's tests.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -4,8 +4,6 @@
 // form feed are the template, the rest the input (all of it when there is
 // no form feed, with an empty template).
 
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <cstdint>
@@ -17,24 +15,11 @@
 
 #include "mgmt/filter/FilterIniFileTypes.h"
 #include "mgmt/filter/FilterReg.h"
+#include "platform/fs/files/temp_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A working folder of this process, removed when the process ends.
-struct WorkFolder {
-  WorkFolder() {
-    std::string pattern = (fs::temp_directory_path() / "filter-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-  }
-  ~WorkFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
 
 constexpr std::string_view kSeparator("\f\0", 2);
 
@@ -53,8 +38,8 @@ std::size_t find_unit(std::string_view bytes, std::string_view separator) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const WorkFolder temp;
-  const fs::path& folder = temp.path;
+  static const tolmira::fs::TempFolder temp("filter-fuzz-");
+  const fs::path& folder = temp.path();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::size_t split = find_unit(bytes, kSeparator);
   const fs::path template_path = folder / "template.tpl";

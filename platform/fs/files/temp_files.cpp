@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <system_error>
 
 #include "platform/fs/errors.h"
 #include "platform/fs/paths/path_map.h"
@@ -51,6 +52,19 @@ Result<std::wstring> make_temp_file(const PathText& folder, std::wstring_view pr
   const std::wstring name = text::widen(created->path.filename().native());
   if (folder.is_native()) return text::widen(created->path.native());
   return join_path_text(folder.text(), name);
+}
+
+TempFolder::TempFolder(std::string_view prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::system_error(errno, std::generic_category(), "cannot create a folder like " + pattern);
+  }
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace tolmira::fs

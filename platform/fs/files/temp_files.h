@@ -28,4 +28,20 @@ struct CreatedFile {
 Result<CreatedFile> create_unique_file(const std::filesystem::path& folder,
                                        std::string_view prefix, std::string_view suffix);
 
+// A new folder of its own in this machine's temporary folder, named prefix
+// + six unique characters, removed with all it holds when the object goes.
+// Throws std::system_error when it cannot be made.
+class TempFolder {
+ public:
+  explicit TempFolder(std::string_view prefix);
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 }  // namespace tolmira::fs

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <fstream>
 #include <set>
+#include <system_error>
 
 #include "platform/fs/paths/path_map.h"
 #include "platform/fs/files/temp_files.h"
@@ -38,6 +42,34 @@ TEST(TempFiles, CreatesDistinctFilesNamedInTheFolderForm) {
 TEST(TempFiles, MissingFolderIsAnError) {
   testing::TempRoot temp;
   EXPECT_EQ(make_temp_file(L"C:\\none", L"x").error(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST(TempFolders, EachIsNewAndGoesWithAllItHolds) {
+  stdfs::path first_path;
+  {
+    const TempFolder first("fs-test-");
+    const TempFolder second("fs-test-");
+    first_path = first.path();
+    EXPECT_NE(first.path(), second.path());
+    EXPECT_EQ(first.path().parent_path(), stdfs::temp_directory_path());
+    EXPECT_EQ(first.path().filename().string().rfind("fs-test-", 0), 0U);
+    stdfs::create_directories(first.path() / "a/b");
+    std::ofstream(first.path() / "a/b/file") << "x";
+  }
+  EXPECT_FALSE(stdfs::exists(first_path));
+}
+
+TEST(TempFolders, AMissingTemporaryFolderThrows) {
+  testing::TempRoot temp;
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("TMPDIR", (temp.path() / "none").c_str(), 1);
+  EXPECT_THROW(TempFolder("fs-test-"), std::system_error);
+  if (before != nullptr) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
 }
 
 }  // namespace

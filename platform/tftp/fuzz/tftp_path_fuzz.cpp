@@ -2,9 +2,6 @@
 // datagram (a request, else its bytes taken whole as a name) must be mapped
 // without fault, and a file that opens must lie below the root. The root is
 // a temporary folder made once, with folders, files and links inside and out.
-
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <cstdint>
@@ -15,26 +12,13 @@
 #include <system_error>
 #include <variant>
 
+#include "platform/fs/files/temp_files.h"
 #include "platform/tftp/tftp_packet.h"
 #include "platform/tftp/tftp_root.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A working folder of this process, removed when the process ends.
-struct WorkFolder {
-  WorkFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tftp-path-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-  }
-  ~WorkFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
 
 void require(bool condition) {
   if (!condition) __builtin_trap();
@@ -62,8 +46,8 @@ fs::path open_file_path(int fd) { return fs::read_symlink("/proc/self/fd/" + std
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const WorkFolder base;
-  static const fs::path root = make_root(base.path);
+  static const tolmira::fs::TempFolder base("tftp-path-fuzz-");
+  static const fs::path root = make_root(base.path());
   const auto request = tolmira::tftp::DecodeRequest(std::span<const std::uint8_t>(data, size));
   const std::string name = request ? request->filename : std::string(reinterpret_cast<const char*>(data), size);
   const auto opened = tolmira::tftp::OpenUnderRoot(root, name);

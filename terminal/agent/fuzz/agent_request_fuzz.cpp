@@ -20,7 +20,6 @@
 #include "terminal/agent/fuzz/fuzz_registry.h"
 #include "terminal/agent/handlers/agent_handlers.h"
 #include "terminal/agent/terminal/terminal_disk.h"
-#include "testing/temp_root.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ AGENT_PACKET ReplyTo(const AGENT_PACKET& request) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const tolmira::testing::TempRoot top;
+  static const agent_fuzz::FuzzRoot top("agent-request-fuzz-");
   // Deep enough that a request climbing out of the disk lands in a folder
   // that is watched.
   const fs::path disk = top.path() / "a" / "b" / "c" / "disk";

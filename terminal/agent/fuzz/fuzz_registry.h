@@ -2,15 +2,31 @@
 // The terminal's registry as the agent's fuzz entries see it: the keys at
 // the top of each root, and a registry emptied again after each input so
 // that every input starts from the same state.
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/fs/files/temp_files.h"
 #include "platform/registry/registry.h"
 
 namespace agent_fuzz {
 
 namespace reg = tolmira::registry;
+
+// The platform root of the fuzz program: a temporary folder of its own, so
+// that the terminal's registry and disk live there.
+class FuzzRoot {
+ public:
+  explicit FuzzRoot(std::string_view prefix) : folder_(prefix) { setenv("TOLMIRA_ROOT", folder_.path().c_str(), 1); }
+  const std::filesystem::path& path() const { return folder_.path(); }
+
+ private:
+  tolmira::fs::TempFolder folder_;
+};
 
 // Each root with the name an exported file gives it.
 inline const std::pair<reg::Root, std::wstring> kRoots[] = {

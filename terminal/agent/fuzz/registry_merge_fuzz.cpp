@@ -12,7 +12,6 @@
 #include "terminal/agent/fuzz/fuzz_registry.h"
 #include "terminal/agent/terminal/terminal_registry.h"
 #include "terminal/agent/terminal/terminal_registry_import.h"
-#include "testing/temp_root.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ void check_export_merges_back() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const tolmira::testing::TempRoot root;
+  static const agent_fuzz::FuzzRoot root("registry-merge-fuzz-");
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   ImportRegedit4(text, true);
   require(agent_fuzz::TopKeys(agent_fuzz::reg::HKEY_LOCAL_MACHINE).empty());
