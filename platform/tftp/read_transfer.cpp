@@ -14,12 +14,13 @@ constexpr std::size_t kReceiveBuffer = 65536 + 4;
 }  // namespace
 
 ReadTransfer::ReadTransfer(tolmira::net::UdpSocket socket, Peer peer, TransferContent content,
-                           TransferSettings settings, const std::atomic<bool>& stop)
+                           TransferSettings settings, TransferControl& control)
     : socket_(std::move(socket)),
       peer_(peer),
       content_(std::move(content)),
       settings_(std::move(settings)),
-      stop_(stop),
+      control_(control),
+      blocks_(content_, settings_.blockSize),
       buffer_(kReceiveBuffer) {}
 
 bool ReadTransfer::send(const Bytes& packet) {
@@ -28,15 +29,16 @@ bool ReadTransfer::send(const Bytes& packet) {
   return false;
 }
 
-bool ReadTransfer::sendBlock(std::uint64_t block) {
-  std::vector<std::uint8_t> payload(settings_.blockSize);
-  payload.resize(content_.read((block - 1) * settings_.blockSize, payload));
-  return send(EncodeData(static_cast<std::uint16_t>(block), payload));
+bool ReadTransfer::sendBlocks(std::uint64_t first, std::uint64_t last) {
+  const auto wait = std::chrono::duration_cast<tolmira::net::Milliseconds>(settings_.timeout);
+  if (blocks_.send(socket_, peer_.address, peer_.port, first, last, wait) == 0) return true;
+  failure_ = TransferOutcome::sendFailed;
+  return false;
 }
 
 ReadTransfer::Wait ReadTransfer::awaitAck(std::uint64_t low, std::uint64_t high, std::uint64_t& acknowledged) {
   const auto deadline = std::min<Clock::time_point>(Clock::now() + settings_.timeout, end_);
-  while (!stop_.load()) {
+  while (!control_.serverStop.load() && !control_.reclaimed.load()) {
     const auto left = std::chrono::duration_cast<tolmira::net::Milliseconds>(deadline - Clock::now());
     if (left.count() <= 0 && deadline == end_) {
       failure_ = TransferOutcome::timedOut;
@@ -64,44 +66,69 @@ ReadTransfer::Wait ReadTransfer::awaitAck(std::uint64_t low, std::uint64_t high,
     const std::uint64_t block = low + static_cast<std::uint16_t>(ack->block - static_cast<std::uint16_t>(low));
     if (block > low && block <= high) {
       acknowledged = block;
+      control_.acknowledged = true;
       return Wait::acknowledged;
     }
     // A repeated acknowledgement of what was already acknowledged: ignored,
     // so that duplicates never double the traffic.
   }
-  failure_ = TransferOutcome::stopped;
+  failure_ = control_.reclaimed.load() ? TransferOutcome::reclaimed : TransferOutcome::stopped;
   return Wait::failed;
+}
+
+bool ReadTransfer::sendOptions() {
+  const Bytes oack = EncodeOack(settings_.accepted);
+  for (int tries = 0;; ++tries) {
+    if (tries > kMaxRetransmits) {
+      failure_ = TransferOutcome::timedOut;
+      return false;
+    }
+    if (!send(oack)) return false;
+    // ACK 0 acknowledges the options: counted from 0xFFFF, 0 is the next
+    // block number.
+    std::uint64_t ignored = 0;
+    const Wait wait = awaitAck(0xFFFF, 0x10000, ignored);
+    if (wait == Wait::failed) return false;
+    if (wait == Wait::acknowledged) return true;
+  }
 }
 
 TransferOutcome ReadTransfer::run() {
   end_ = Clock::now() + settings_.lifetime;
-  const std::uint64_t lastBlock = content_.size() / settings_.blockSize + 1;
+  if (!settings_.accepted.empty() && !sendOptions()) return failure_;
+  const std::uint64_t window = settings_.windowSize;
+  // Blocks sent ahead of the last acknowledged one: one window, and with a
+  // window of several blocks the next one as well, so that the link is kept
+  // busy while the acknowledgement travels.
+  const std::uint64_t ahead = window > 1 ? 2 * window : 1;
   std::uint64_t acknowledged = 0;
-  if (!settings_.accepted.empty()) {
-    const Bytes oack = EncodeOack(settings_.accepted);
-    for (int tries = 0;; ++tries) {
-      if (tries > kMaxRetransmits) return TransferOutcome::timedOut;
-      if (!send(oack)) return failure_;
-      // ACK 0 acknowledges the options: counted from 0xFFFF, 0 is the next
-      // block number.
-      std::uint64_t ignored = 0;
-      const Wait wait = awaitAck(0xFFFF, 0x10000, ignored);
-      if (wait == Wait::failed) return failure_;
-      if (wait == Wait::acknowledged) break;
-    }
-  }
+  std::uint64_t sent = 0;
+  bool resending = false;
   int retransmits = 0;
-  while (acknowledged < lastBlock) {
-    const std::uint64_t end = std::min(acknowledged + settings_.windowSize, lastBlock);
-    for (std::uint64_t block = acknowledged + 1; block <= end; ++block) {
-      if (!sendBlock(block)) return failure_;
+  for (;;) {
+    if (blocks_.lastBlock() && acknowledged >= *blocks_.lastBlock()) return TransferOutcome::completed;
+    std::uint64_t limit = acknowledged + (resending ? window : ahead);
+    if (blocks_.lastBlock()) limit = std::min(limit, *blocks_.lastBlock());
+    if (sent < limit) {
+      if (!sendBlocks(sent + 1, limit)) return failure_;
+      sent = blocks_.lastBlock() ? std::min(limit, *blocks_.lastBlock()) : limit;
     }
-    const Wait wait = awaitAck(acknowledged, end, acknowledged);
+    const std::uint64_t before = acknowledged;
+    const Wait wait = awaitAck(acknowledged, sent, acknowledged);
     if (wait == Wait::failed) return failure_;
-    if (wait == Wait::again && ++retransmits > kMaxRetransmits) return TransferOutcome::timedOut;
-    if (wait == Wait::acknowledged) retransmits = 0;
+    if (wait == Wait::again) {
+      if (++retransmits > kMaxRetransmits) return TransferOutcome::timedOut;
+      sent = acknowledged;
+      resending = true;
+      continue;
+    }
+    retransmits = 0;
+    resending = false;
+    content_.release(acknowledged * settings_.blockSize);
+    // An acknowledgement short of a whole window tells of a lost block: the
+    // next window starts after it.
+    if (acknowledged != before + window) sent = acknowledged;
   }
-  return TransferOutcome::completed;
 }
 
 }  // namespace tolmira::tftp

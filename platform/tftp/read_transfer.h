@@ -1,15 +1,19 @@
 #pragma once
 // One read transfer from its own UDP port (the server's transfer id): the
-// option acknowledgement when options were accepted, then the data in
-// windows of blocks, each window sent again when its acknowledgement does
-// not come within the timeout. The transfer ends, timed out, when the
-// settings' lifetime has passed, whatever the client does.
+// option acknowledgement when options were accepted, then the data. Without
+// a window (RFC 1350) one block waits for its acknowledgement; with a window
+// (RFC 7440) the next window goes out while the acknowledgement of the one
+// before is on its way, and an acknowledgement inside a window (a block was
+// lost) starts the next window after it. Unacknowledged blocks are sent again
+// when the timeout passes. The transfer ends, timed out, when the settings'
+// lifetime has passed, whatever the client does.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "platform/net/socket/udp.h"
+#include "platform/tftp/block_sender.h"
 #include "platform/tftp/tftp_options.h"
 #include "platform/tftp/transfer_content.h"
 
@@ -18,18 +22,28 @@ namespace tolmira::tftp {
 // How often a packet is sent again before the transfer is given up.
 inline constexpr int kMaxRetransmits = 5;
 
-enum class TransferOutcome { completed, peerError, timedOut, stopped, sendFailed };
+enum class TransferOutcome { completed, peerError, timedOut, stopped, reclaimed, sendFailed };
 
 struct Peer {
   std::uint32_t address = 0;  // host order
   std::uint16_t port = 0;
 };
 
+// What a transfer's thread shares with the server.
+struct TransferControl {
+  explicit TransferControl(const std::atomic<bool>& serverStop) : serverStop(serverStop) {}
+
+  const std::atomic<bool>& serverStop;
+  std::atomic<bool> reclaimed{false};     // set by the server: the transfer is to end
+  std::atomic<bool> acknowledged{false};  // set by the transfer: its client answered once
+  std::atomic<bool> finished{false};      // set by the transfer's thread as it ends
+};
+
 class ReadTransfer {
  public:
-  // `stop` ends the transfer between two waits of at most 200 ms.
+  // The transfer ends within 200 ms of a stop or of being reclaimed.
   ReadTransfer(tolmira::net::UdpSocket socket, Peer peer, TransferContent content, TransferSettings settings,
-               const std::atomic<bool>& stop);
+               TransferControl& control);
 
   TransferOutcome run();
 
@@ -40,13 +54,15 @@ class ReadTransfer {
   // (64-bit block counters), moving `acknowledged` on.
   Wait awaitAck(std::uint64_t low, std::uint64_t high, std::uint64_t& acknowledged);
   bool send(const Bytes& packet);
-  bool sendBlock(std::uint64_t block);
+  bool sendOptions();
+  bool sendBlocks(std::uint64_t first, std::uint64_t last);
 
   tolmira::net::UdpSocket socket_;
   Peer peer_;
   TransferContent content_;
   TransferSettings settings_;
-  const std::atomic<bool>& stop_;
+  TransferControl& control_;
+  BlockSender blocks_;
   std::vector<std::uint8_t> buffer_;
   std::chrono::steady_clock::time_point end_;
   TransferOutcome failure_ = TransferOutcome::timedOut;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/text/text.h"
 
@@ -19,28 +21,48 @@ std::optional<std::uint64_t> Number(const std::string& text) {
   return value;
 }
 
-bool Named(const std::string& name, std::wstring_view option) {
-  return tolmira::text::iequals(tolmira::text::widen(name), option);
+enum Known { kBlockSize, kTransferSize, kTimeout, kWindowSize, kKnownCount };
+constexpr std::wstring_view kKnownNames[kKnownCount] = {L"blksize", L"tsize", L"timeout", L"windowsize"};
+
+std::optional<Known> KnownOption(const std::string& name) {
+  const std::wstring wide = tolmira::text::widen(name);
+  for (int known = 0; known < kKnownCount; ++known) {
+    if (tolmira::text::iequals(wide, kKnownNames[known])) return static_cast<Known>(known);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-TransferSettings NegotiateOptions(const Options& requested, std::uint64_t fileSize) {
+TransferSettings NegotiateOptions(const Options& requested, std::optional<std::uint64_t> size) {
   TransferSettings settings;
+  bool seen[kKnownCount] = {};
   for (const auto& [name, text] : requested) {
+    const auto known = KnownOption(name);
+    if (!known || std::exchange(seen[*known], true)) continue;
     const auto value = Number(text);
     if (!value) continue;
-    if (Named(name, L"blksize") && *value >= kMinBlockSize) {
-      settings.blockSize = static_cast<std::size_t>(std::min<std::uint64_t>(*value, kMaxBlockSize));
-      settings.accepted.emplace_back(name, std::to_string(settings.blockSize));
-    } else if (Named(name, L"tsize")) {
-      settings.accepted.emplace_back(name, std::to_string(fileSize));
-    } else if (Named(name, L"timeout") && *value >= 1 && *value <= static_cast<std::uint64_t>(kMaxTimeout.count())) {
-      settings.timeout = std::chrono::seconds(*value);
-      settings.accepted.emplace_back(name, text);
-    } else if (Named(name, L"windowsize") && *value >= 1 && *value <= 65535) {
-      settings.windowSize = static_cast<std::size_t>(std::min<std::uint64_t>(*value, kMaxWindowSize));
-      settings.accepted.emplace_back(name, std::to_string(settings.windowSize));
+    switch (*known) {
+      case kBlockSize:
+        if (*value < kMinBlockSize) break;
+        settings.blockSize = static_cast<std::size_t>(std::min<std::uint64_t>(*value, kMaxBlockSize));
+        settings.accepted.emplace_back(name, std::to_string(settings.blockSize));
+        break;
+      case kTransferSize:
+        if (size) settings.accepted.emplace_back(name, std::to_string(*size));
+        break;
+      case kTimeout:
+        if (*value < 1 || *value > static_cast<std::uint64_t>(kMaxTimeout.count())) break;
+        settings.timeout = std::chrono::seconds(*value);
+        settings.accepted.emplace_back(name, text);
+        break;
+      case kWindowSize:
+        if (*value < 1 || *value > 65535) break;
+        settings.windowSize = static_cast<std::size_t>(std::min<std::uint64_t>(*value, kMaxWindowSize));
+        settings.accepted.emplace_back(name, std::to_string(settings.windowSize));
+        break;
+      case kKnownCount:
+        break;
     }
   }
   return settings;

@@ -2,9 +2,12 @@
 // Option negotiation of a read request: blksize (RFC 2348), tsize and
 // timeout (RFC 2349), windowsize (RFC 7440). Options the server does not
 // know, or whose value is out of range, are left out of the answer; values
-// above the server's limits are lowered to them.
+// above the server's limits are lowered to them. An option named again in the
+// same request is answered once: its first occurrence counts, the others are
+// ignored, so that a request cannot make the answer grow.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "platform/tftp/tftp_packet.h"
 
@@ -38,7 +41,8 @@ struct TransferSettings {
   Options accepted;
 };
 
-// The settings of a read of a file of `fileSize` bytes.
-TransferSettings NegotiateOptions(const Options& requested, std::uint64_t fileSize);
+// The settings of a read that sends `size` bytes; tsize is answered only
+// when that size is known.
+TransferSettings NegotiateOptions(const Options& requested, std::optional<std::uint64_t> size);
 
 }  // namespace tolmira::tftp

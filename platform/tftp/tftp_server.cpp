@@ -13,8 +13,14 @@ namespace {
 
 constexpr tolmira::net::Milliseconds kStopStep{200};
 constexpr std::size_t kRequestBuffer = 65536;
-constexpr const wchar_t* kOutcomeTexts[] = {L"completed", L"ended by the client", L"timed out", L"stopped",
+constexpr const wchar_t* kOutcomeTexts[] = {L"completed",
+                                            L"ended by the client",
+                                            L"timed out",
+                                            L"stopped",
+                                            L"given up: never answered, and its place was needed",
                                             L"failed to send"};
+constexpr std::string_view kServerBusy = "Server busy";
+constexpr std::string_view kClientBusy = "Too many transfers for this client";
 
 std::wstring PeerText(const Peer& peer) {
   return tolmira::text::format(L"%u.%u.%u.%u:%u", peer.address >> 24, (peer.address >> 16) & 0xFF,
@@ -27,19 +33,18 @@ std::wstring LoggedName(std::string_view name) {
   return tolmira::text::widen(name.substr(0, kMaxNameLength)) + L"...";
 }
 
+bool SamePeer(const Peer& a, const Peer& b) { return a.address == b.address && a.port == b.port; }
+
 }  // namespace
 
 TftpServer::TftpServer(std::filesystem::path root, std::uint16_t port, const std::atomic<bool>& stop, TftpLog log)
     : root_(std::move(root)), port_(port), stop_(stop), log_(std::move(log)) {}
 
 TftpServer::~TftpServer() {
-  // Each transfer takes the lock when it ends, so it is joined without it.
-  std::list<Running> transfers;
-  {
-    std::lock_guard lock(mutex_);
-    transfers.splice(transfers.begin(), transfers_);
+  // Every transfer ends on the stop flag.
+  for (auto* list : {&transfers_, &ending_}) {
+    for (Running& transfer : *list) transfer.thread.join();
   }
-  for (Running& transfer : transfers) transfer.thread.join();
 }
 
 int TftpServer::bind() {
@@ -50,11 +55,22 @@ int TftpServer::bind() {
 void TftpServer::serve() {
   std::vector<std::uint8_t> buffer(kRequestBuffer);
   while (!stop_.load()) {
-    const auto datagram = listener_.receive_from(buffer, kStopStep, nullptr);
+    const auto datagram = listener_.receive_from(buffer, nextWait(), nullptr);
     reapFinished();
+    retryWaiting();
     if (!datagram.result.ok()) continue;
     handle(std::span(buffer).first(datagram.result.bytes), {datagram.source, datagram.source_port});
   }
+}
+
+tolmira::net::Milliseconds TftpServer::nextWait() const {
+  auto wait = kStopStep;
+  const auto now = SlotClock::now();
+  for (const Waiting& waiting : waiting_) {
+    const auto left = std::chrono::ceil<tolmira::net::Milliseconds>(waiting.retryAt - now);
+    wait = std::clamp(left, tolmira::net::Milliseconds(0), wait);
+  }
+  return wait;
 }
 
 void TftpServer::refuse(Peer peer, std::uint16_t code, std::string_view message) const {
@@ -66,7 +82,7 @@ void TftpServer::handle(std::span<const std::uint8_t> packet, Peer peer) {
   if (!request) {
     ++dropped_;
     log(4, L"Malformed TFTP packet of %u bytes from %s dropped", static_cast<unsigned>(packet.size()),
-               PeerText(peer));
+        PeerText(peer));
     return;
   }
   const std::wstring name = LoggedName(request->filename);
@@ -79,65 +95,113 @@ void TftpServer::handle(std::span<const std::uint8_t> packet, Peer peer) {
     refuse(peer, kIllegalOperation, "Unsupported transfer mode");
     return;
   }
-  start(*request, peer);
+  prepare(*request, peer);
 }
 
-void TftpServer::start(const Request& request, Peer peer) {
+void TftpServer::prepare(const Request& request, Peer peer) {
   const std::wstring name = LoggedName(request.filename);
+  if (std::any_of(waiting_.begin(), waiting_.end(),
+                  [&](const Waiting& waiting) { return SamePeer(waiting.transfer.peer, peer); })) {
+    log(4, L"Read request for %s from %s sent again while it waits: dropped", name, PeerText(peer));
+    return;
+  }
   auto opened = OpenUnderRoot(root_, request.filename);
   if (auto* refusal = std::get_if<Refusal>(&opened)) {
-    log(3, L"Read request for %s from %s refused: %s", name, PeerText(peer),
-               tolmira::text::widen(refusal->message));
+    log(3, L"Read request for %s from %s refused: %s", name, PeerText(peer), tolmira::text::widen(refusal->message));
     refuse(peer, refusal->code, refusal->message);
     return;
   }
   RootFile file = std::move(std::get<RootFile>(opened));
-  tolmira::net::UdpSocket socket;
-  if (!socket.valid() || socket.bind(0, 0) != 0) {
-    refuse(peer, kNotDefined, "No transfer socket");
-    return;
-  }
-  std::lock_guard lock(mutex_);
-  if (const std::string_view reason = busyReason(peer); !reason.empty()) {
+  TransferContent content = request.mode == "netascii" ? TransferContent::Netascii(std::move(file))
+                                                        : TransferContent::Octet(std::move(file));
+  TransferSettings settings = NegotiateOptions(request.options, content.size());
+  Prepared transfer{peer, name, std::move(content), std::move(settings)};
+  SlotClock::time_point retryAt;
+  if (place(transfer, retryAt)) return;
+  const auto fromClient = std::count_if(waiting_.begin(), waiting_.end(), [&](const Waiting& waiting) {
+    return waiting.transfer.peer.address == peer.address;
+  });
+  if (waiting_.size() >= kMaxWaiting || static_cast<std::size_t>(fromClient) >= kMaxWaitingPerClient) {
+    const std::string_view reason = waiting_.size() >= kMaxWaiting ? kServerBusy : kClientBusy;
     log(3, L"Read request for %s from %s refused: %s", name, PeerText(peer), tolmira::text::widen(reason));
     refuse(peer, kNotDefined, reason);
     return;
   }
-  TransferContent content = request.mode == "netascii" ? TransferContent::Netascii(std::move(file))
-                                                        : TransferContent::Octet(std::move(file));
-  TransferSettings settings = NegotiateOptions(request.options, content.size());
-  log(6, L"Sending %s to %s", name, PeerText(peer));
-  Running& running = transfers_.emplace_back();
-  running.client = peer.address;
-  running.thread = std::thread([this, &running, name, peer, socket = std::move(socket),
-                                content = std::move(content), settings = std::move(settings)]() mutable {
-    ReadTransfer transfer(std::move(socket), peer, std::move(content), std::move(settings), stop_);
-    const TransferOutcome outcome = transfer.run();
-    log(outcome == TransferOutcome::completed ? 6 : 3, L"Transfer of %s to %s %s", name, PeerText(peer),
-               kOutcomeTexts[static_cast<int>(outcome)]);
-    std::lock_guard done(mutex_);
-    running.finished = true;
+  log(6, L"Read request for %s from %s waits for a transfer that has not been answered", name, PeerText(peer));
+  waiting_.push_back({std::move(transfer), retryAt});
+}
+
+bool TftpServer::place(Prepared& transfer, SlotClock::time_point& retryAt) {
+  std::vector<SlotHolder> holders;
+  std::vector<std::list<Running>::iterator> running;
+  for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
+    holders.push_back({it->peer.address, it->control.acknowledged.load(), it->silentFrom});
+    running.push_back(it);
+  }
+  const Placement placement = PlaceTransfer(holders, transfer.peer.address, SlotClock::now());
+  switch (placement.kind) {
+    case Placement::start:
+      launch(std::move(transfer), placement.reclaim ? running[*placement.reclaim] : transfers_.end());
+      return true;
+    case Placement::wait:
+      retryAt = placement.retryAt;
+      return false;
+    case Placement::serverBusy:
+    case Placement::clientBusy: {
+      const std::string_view reason = placement.kind == Placement::serverBusy ? kServerBusy : kClientBusy;
+      log(3, L"Read request for %s from %s refused: %s", transfer.name, PeerText(transfer.peer),
+          tolmira::text::widen(reason));
+      refuse(transfer.peer, kNotDefined, reason);
+      return true;
+    }
+  }
+  return true;
+}
+
+void TftpServer::launch(Prepared transfer, std::list<Running>::iterator reclaim) {
+  if (reclaim != transfers_.end()) {
+    reclaim->control.reclaimed = true;
+    ending_.splice(ending_.end(), transfers_, reclaim);
+  }
+  tolmira::net::UdpSocket socket;
+  if (!socket.valid() || socket.bind(0, 0) != 0) {
+    refuse(transfer.peer, kNotDefined, "No transfer socket");
+    return;
+  }
+  const auto silentFrom = SlotClock::now() + std::min<SlotClock::duration>(transfer.settings.timeout, kDefaultTimeout);
+  Running& running = transfers_.emplace_back(stop_, transfer.peer, silentFrom);
+  log(6, L"Sending %s to %s", transfer.name, PeerText(transfer.peer));
+  running.thread = std::thread([this, &running, transfer = std::move(transfer), socket = std::move(socket)]() mutable {
+    ReadTransfer read(std::move(socket), transfer.peer, std::move(transfer.content), std::move(transfer.settings),
+                      running.control);
+    const TransferOutcome outcome = read.run();
+    log(outcome == TransferOutcome::completed ? 6 : 3, L"Transfer of %s to %s %s", transfer.name,
+        PeerText(transfer.peer), kOutcomeTexts[static_cast<int>(outcome)]);
+    running.control.finished = true;
   });
 }
 
-std::string_view TftpServer::busyReason(Peer peer) const {
-  if (transfers_.size() >= kMaxTransfers) return "Server busy";
-  const auto sameClient = std::count_if(transfers_.begin(), transfers_.end(), [&](const Running& running) {
-    return !running.finished && running.client == peer.address;
-  });
-  if (static_cast<std::size_t>(sameClient) >= kMaxTransfersPerClient) return "Too many transfers for this client";
-  return {};
+void TftpServer::retryWaiting() {
+  const auto now = SlotClock::now();
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    if (now >= it->retryAt && place(it->transfer, it->retryAt)) {
+      it = waiting_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void TftpServer::reapFinished() {
-  std::lock_guard lock(mutex_);
-  for (auto it = transfers_.begin(); it != transfers_.end();) {
-    if (!it->finished) {
-      ++it;
-      continue;
+  for (auto* list : {&transfers_, &ending_}) {
+    for (auto it = list->begin(); it != list->end();) {
+      if (!it->control.finished.load()) {
+        ++it;
+        continue;
+      }
+      it->thread.join();
+      it = list->erase(it);
     }
-    it->thread.join();
-    it = transfers_.erase(it);
   }
 }
 

@@ -1,35 +1,35 @@
 #pragma once
 // The TFTP listener: read requests on its port start one transfer each, on a
 // thread of its own and from a port of its own; everything else is answered
-// with an error or dropped. A client address has at most a few transfers at a
-// time, and every transfer ends within its lifetime. Runs until the stop flag is set. Its log lines
-// (refusals, transfers) go to the owner's log callback.
+// with an error or dropped. The listener only opens the file and decides; the
+// transfer's thread reads and converts the file as it sends it. A client
+// address has at most a few transfers at a time (transfer_slots.h), a request
+// that must wait for a silent transfer's place waits on the listener's list,
+// and every transfer ends within its lifetime. Runs until the stop flag is
+// set. Its log lines (refusals, transfers) go to the owner's log callback.
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <list>
-#include <mutex>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/net/socket/udp.h"
 #include "platform/text/format.h"
 #include "platform/tftp/read_transfer.h"
 #include "platform/tftp/tftp_packet.h"
+#include "platform/tftp/transfer_slots.h"
 
 namespace tolmira::tftp {
 
 inline constexpr std::uint16_t kTftpPort = 69;
-// Transfers served at the same time; a request beyond them is refused.
-inline constexpr std::size_t kMaxTransfers = 32;
-// Transfers served to one client address at the same time, so that one
-// client cannot take every transfer: a boot client reads one file after the
-// other, and the margin covers a request it sent again before the server
-// answered the first.
-inline constexpr std::size_t kMaxTransfersPerClient = 4;
+// Requests waiting for a silent transfer's place, in all and per client
+// address; one beyond them is refused.
+inline constexpr std::size_t kMaxWaiting = kMaxTransfers;
+inline constexpr std::size_t kMaxWaitingPerClient = kMaxTransfersPerClient;
 
 // Receives one log line and its level (3 refusals and failed transfers,
 // 4 dropped packets, 6 transfers); called from the server's threads.
@@ -51,22 +51,40 @@ class TftpServer {
   std::size_t droppedPackets() const { return dropped_.load(); }
 
  private:
+  // A transfer ready to start: its file open, its options answered.
+  struct Prepared {
+    Peer peer;
+    std::wstring name;
+    TransferContent content;
+    TransferSettings settings;
+  };
+  struct Waiting {
+    Prepared transfer;
+    SlotClock::time_point retryAt;
+  };
+  struct Running {
+    Running(const std::atomic<bool>& stop, Peer peer, SlotClock::time_point silentFrom)
+        : peer(peer), silentFrom(silentFrom), control(stop) {}
+    Peer peer;
+    SlotClock::time_point silentFrom;
+    TransferControl control;
+    std::thread thread;
+  };
+
   void handle(std::span<const std::uint8_t> packet, Peer peer);
   void refuse(Peer peer, std::uint16_t code, std::string_view message) const;
-  void start(const Request& request, Peer peer);
-  // Why a new transfer to `peer` cannot start now; empty when it can.
-  std::string_view busyReason(Peer peer) const;
+  void prepare(const Request& request, Peer peer);
+  // Starts the transfer, queues it or refuses it; false when it is to wait
+  // (again) until `retryAt`.
+  bool place(Prepared& transfer, SlotClock::time_point& retryAt);
+  void launch(Prepared transfer, std::list<Running>::iterator reclaim);
+  void retryWaiting();
   void reapFinished();
+  tolmira::net::Milliseconds nextWait() const;
   template <typename... Args>
   void log(int level, std::wstring_view format, const Args&... args) const {
     log_(level, tolmira::text::format(format, args...));
   }
-
-  struct Running {
-    std::uint32_t client = 0;
-    std::thread thread;
-    bool finished = false;
-  };
 
   std::filesystem::path root_;
   std::uint16_t port_;
@@ -74,8 +92,11 @@ class TftpServer {
   TftpLog log_;
   tolmira::net::UdpSocket listener_;
   std::atomic<std::size_t> dropped_{0};
-  std::mutex mutex_;
-  std::list<Running> transfers_;  // guarded by mutex_
+  // Touched by the listener's thread only; a transfer's thread tells its end
+  // through its control.
+  std::list<Running> transfers_;  // neither finished nor reclaimed
+  std::list<Running> ending_;     // reclaimed, not finished yet
+  std::list<Waiting> waiting_;
 };
 
 }  // namespace tolmira::tftp

@@ -1,7 +1,11 @@
 #pragma once
-// The bytes a read transfer sends: the file as it is (octet mode), or its
-// netascii form (LF sent as CR LF, CR as CR NUL), made in memory.
+// The bytes a read transfer sends, read from its file as the blocks go out:
+// the file as it is (octet mode), or its netascii form (LF sent as CR LF, CR
+// as CR NUL), converted piece by piece. A transfer keeps a few small buffers
+// whatever the file's size; nothing holds a whole file.
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -12,21 +16,42 @@ namespace tolmira::tftp {
 class TransferContent {
  public:
   static TransferContent Octet(RootFile file);
-  // Nothing readable gives empty content.
   static TransferContent Netascii(RootFile file);
 
-  std::uint64_t size() const { return size_; }
-  // Fills `out` from `offset`; the number of bytes read (fewer at the end,
-  // or after a read error).
-  std::size_t read(std::uint64_t offset, std::span<std::uint8_t> out) const;
+  // The number of bytes sent, when it is known before sending: the file's
+  // size in octet mode. The netascii form grows by the file's line breaks,
+  // which are counted only as they are sent.
+  std::optional<std::uint64_t> size() const;
+  // Fills `out` from `offset`; the number of bytes filled, fewer only at the
+  // end or after a read error. Reads go forwards, or back to an offset not
+  // yet released.
+  std::size_t read(std::uint64_t offset, std::span<std::uint8_t> out);
+  // Nothing before `offset` will be read again.
+  void release(std::uint64_t offset);
 
  private:
-  TransferContent(RootFile file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
+  // A point of the netascii form: `sent` bytes of it come from the file's
+  // first `consumed` bytes, and `owed` is the second byte of an expansion
+  // whose first byte ended the previous read (-1 when none is owed).
+  struct Mark {
+    std::uint64_t sent = 0;
+    std::uint64_t consumed = 0;
+    int owed = -1;
+  };
+
+  TransferContent(RootFile file, bool netascii) : file_(std::move(file)), netascii_(netascii) {}
+
+  std::size_t readFile(std::uint64_t offset, std::span<std::uint8_t> out) const;
+  // Converts from `mark` on into `out` (nothing when `out` is empty), moving
+  // the mark; the number of bytes filled.
+  std::size_t convert(Mark& mark, std::span<std::uint8_t> out);
 
   RootFile file_;
-  std::uint64_t size_;
-  std::vector<std::uint8_t> converted_;  // netascii only
-  bool inMemory_ = false;
+  bool netascii_;
+  // Netascii only: where earlier reads ended, in order; a read starts from
+  // the last mark at or before its offset.
+  std::deque<Mark> marks_{Mark{}};
+  std::vector<std::uint8_t> raw_;
 };
 
 }  // namespace tolmira::tftp

@@ -3,8 +3,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/net/address.h"
 
@@ -86,6 +88,43 @@ int UdpSocket::send_to(std::uint32_t address, std::uint16_t port, std::span<cons
     if (::sendmsg(socket_.native(), &message, MSG_NOSIGNAL) >= 0) return 0;
     if (errno != EINTR) return errno;
   }
+}
+
+int UdpSocket::send_batch_to(std::uint32_t address, std::uint16_t port, std::span<const Parts> datagrams,
+                             Milliseconds timeout) const {
+  // The kernel takes at most UIO_MAXIOV (1024) messages per call.
+  constexpr std::size_t kMostPerCall = 1024;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  sockaddr_in target = make_sockaddr(address, port);
+  const std::size_t count = std::min(datagrams.size(), kMostPerCall);
+  std::vector<iovec> parts(2 * count);
+  std::vector<mmsghdr> messages(count);
+  std::size_t sent = 0;
+  while (sent < datagrams.size()) {
+    const std::size_t batch = std::min(datagrams.size() - sent, kMostPerCall);
+    for (std::size_t i = 0; i < batch; ++i) {
+      const Parts& datagram = datagrams[sent + i];
+      parts[2 * i] = {const_cast<std::uint8_t*>(datagram.head.data()), datagram.head.size()};
+      parts[2 * i + 1] = {const_cast<std::uint8_t*>(datagram.body.data()), datagram.body.size()};
+      messages[i] = {};
+      messages[i].msg_hdr.msg_name = &target;
+      messages[i].msg_hdr.msg_namelen = sizeof target;
+      messages[i].msg_hdr.msg_iov = &parts[2 * i];
+      messages[i].msg_hdr.msg_iovlen = 2;
+    }
+    const int n = ::sendmmsg(socket_.native(), messages.data(), static_cast<unsigned>(batch), MSG_NOSIGNAL);
+    if (n >= 0) {  // at least one, or -1 when the first could not be sent
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    const auto left = std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return ETIMEDOUT;
+    const IoResult waited = wait_writable(socket_, left, nullptr);
+    if (waited.status == IoStatus::error) return waited.error;
+  }
+  return 0;
 }
 
 Datagram UdpSocket::receive_from(std::span<std::uint8_t> buffer, Milliseconds timeout,

@@ -54,6 +54,16 @@ class UdpSocket {
   // that choice to the routing table. 0 or errno.
   int send_to(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data,
               const Arrival& way) const;
+  // Sends the datagrams in order to one peer, each joined from its two parts
+  // (a header and a payload, say), with as few system calls as the system
+  // allows, waiting up to `timeout` in all while the send buffer is full.
+  // 0 or errno (ETIMEDOUT when the buffer stayed full).
+  struct Parts {
+    std::span<const std::uint8_t> head;
+    std::span<const std::uint8_t> body;
+  };
+  int send_batch_to(std::uint32_t address, std::uint16_t port, std::span<const Parts> datagrams,
+                    Milliseconds timeout) const;
   // Waits for and receives one datagram.
   Datagram receive_from(std::span<std::uint8_t> buffer, Milliseconds timeout, const Interrupter* stop) const;
 

@@ -41,6 +41,32 @@ TEST(Udp, ReceiveEndsOnTimeoutOrStop) {
   EXPECT_EQ(receiver.receive_from(buffer, Milliseconds(30000), &stop).result.status, IoStatus::interrupted);
 }
 
+TEST(Udp, ABatchArrivesInOrderEachDatagramJoinedFromItsParts) {
+  UdpSocket receiver;
+  ASSERT_EQ(receiver.bind(kLoopback, 0), 0);
+  UdpSocket sender;
+  constexpr std::size_t kCount = 100;
+  std::vector<std::uint8_t> heads(kCount);
+  const std::vector<std::uint8_t> body(300, 7);
+  std::vector<UdpSocket::Parts> datagrams;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    heads[i] = static_cast<std::uint8_t>(i);
+    datagrams.push_back({std::span(heads).subspan(i, 1), std::span(body).first(i)});
+  }
+  ASSERT_EQ(sender.send_batch_to(kLoopback, receiver.port(), datagrams, Milliseconds(30000)), 0);
+
+  std::uint8_t buffer[576];
+  for (std::size_t i = 0; i < kCount; ++i) {
+    const Datagram datagram = receiver.receive_from(buffer, Milliseconds(30000), nullptr);
+    ASSERT_TRUE(datagram.result.ok());
+    ASSERT_EQ(datagram.result.bytes, 1 + i);
+    EXPECT_EQ(buffer[0], i);
+    if (i > 0) {
+      EXPECT_EQ(buffer[i], 7);
+    }
+  }
+}
+
 TEST(Udp, SocketsThatAllowItShareAPort) {
   UdpSocket first;
   ASSERT_EQ(first.set_reuse_address(true), 0);

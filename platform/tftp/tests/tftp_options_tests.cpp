@@ -30,6 +30,12 @@ TEST(TftpOptions, NegotiatesKnownOptionsWithinTheirLimits) {
       {{{"windowsize", "1000"}}, 512, 64, 2, {{"windowsize", "64"}}},
       {{{"windowsize", "0"}}, 512, 1, 2, {}},
       {{{"multicast", "1"}, {"tsize", "0"}}, 512, 1, 2, {{"tsize", "5000"}}},
+      // An option named again is answered once, as first asked.
+      {{{"tsize", "0"}, {"TSIZE", "0"}, {"blksize", "1000"}, {"BlkSize", "8"}, {"tsize", "0"}},
+       1000, 1, 2, {{"tsize", "5000"}, {"blksize", "1000"}}},
+      {{{"blksize", "x"}, {"blksize", "1000"}, {"windowsize", "4"}, {"windowsize", "8"}}, 512, 4, 2,
+       {{"windowsize", "4"}}},
+      {{{"timeout", "3"}, {"timeout", "3"}}, 512, 1, 3, {{"timeout", "3"}}},
   };
   for (const Case& c : cases) {
     const TransferSettings settings = NegotiateOptions(c.asked, 5000);
@@ -38,6 +44,11 @@ TEST(TftpOptions, NegotiatesKnownOptionsWithinTheirLimits) {
     EXPECT_EQ(settings.timeout.count(), c.timeout);
     EXPECT_EQ(settings.accepted, c.accepted);
   }
+}
+
+TEST(TftpOptions, TsizeIsLeftOutWhenTheSizeSentIsNotKnown) {
+  const TransferSettings settings = NegotiateOptions({{"tsize", "0"}, {"blksize", "1000"}}, std::nullopt);
+  EXPECT_EQ(settings.accepted, (Options{{"blksize", "1000"}}));
 }
 
 }  // namespace

@@ -1,100 +1,22 @@
 // The TFTP server as the service host starts it, on a loopback port set for
 // tests, with the real clients tftp (tftp-hpa) and curl and with a client
 // that sends packets one by one.
-#include "services/tftp/tftp.h"
-
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "common/service_config_names.h"
 #include "platform/registry/registry.h"
 #include "platform/tftp/tftp_server.h"
+#include "services/tftp/tests/tftp_service_fixture.h"
 #include "services/tftp/tests/tftp_test_client.h"
-#include "testing/service_log_waiter.h"
-#include "testing/temp_root.h"
-#include "testing/process/child_process.h"
 
 namespace {
 
 using namespace tolmira::tftp;
-using tftp_test::TftpTestClient;
-
-constexpr std::size_t kImageSize = 100000;
-
-std::string Image() {
-  std::string bytes(kImageSize, '\0');
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
-  return bytes;
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ostringstream text;
-  text << std::ifstream(file, std::ios::binary).rdbuf();
-  return text.str();
-}
-
-std::uint16_t FreePort() {
-  tolmira::net::UdpSocket probe;
-  probe.bind(0x7F000001, 0);
-  return probe.port();
-}
-
-// Runs a shell command line; its exit status and its output (both streams).
-std::pair<int, std::string> RunShell(const std::string& command) {
-  tolmira::testing::ChildProcess process({"/bin/sh", "-c", command + " 2>&1"});
-  process.close_input();
-  std::string output;
-  while (const auto line = process.read_line(std::chrono::seconds(60))) output += *line + "\n";
-  const auto status = process.wait(std::chrono::seconds(60));
-  return {status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, output};
-}
-
-class TftpService : public ::testing::Test {
- protected:
-  TftpService() : port_(FreePort()) {
-    tolmira::registry::Key base;
-    base.create(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey);
-    base.set_dword(config_names::kTftpReportLevelValue, 7);
-    tolmira::registry::Key server;
-    server.create(base, config_names::kTftpSubkey);
-    server.set_string(config_names::kTftpRootPathValue, L"\\\\Server\\Share\\tftp root");
-    std::filesystem::create_directories(Root() / "boot");
-    std::ofstream(Root() / "boot" / "image.1", std::ios::binary) << Image();
-    std::ofstream(Root() / "small.txt", std::ios::binary) << "line1\nline2\r\n";
-    std::ofstream(temp_.path() / "secret") << "s";
-
-    ::setenv("TOLMIRA_TFTP_PORT", std::to_string(port_).c_str(), 1);
-    SetTFTPExitFlag(false);
-    service_ = std::thread([this] { result_ = tftp_service(log_.handle()); });
-  }
-
-  ~TftpService() override {
-    SetTFTPExitFlag(true);
-    service_.join();
-    ::unsetenv("TOLMIRA_TFTP_PORT");
-  }
-
-  void SetUp() override { ASSERT_TRUE(log_.WaitFor("TFTP server serving")); }
-
-  std::filesystem::path Root() const { return temp_.path() / "net" / "Server" / "Share" / "tftp root"; }
-  std::filesystem::path Out() const { return temp_.path() / "out"; }
-  std::string Url(const std::string& name) const { return "tftp://127.0.0.1:" + std::to_string(port_) + "/" + name; }
-  std::string Hpa(const std::string& mode, const std::string& command) const {
-    return "/usr/bin/tftp -m " + mode + " 127.0.0.1 " + std::to_string(port_) + " -c " + command;
-  }
-
-  tolmira::testing::TempRoot temp_;
-  std::uint16_t port_;
-  tolmira::testing::LogWaiter log_{LOG_COMPONENT_TFTP};
-  unsigned int result_ = 1;
-  std::thread service_;
-};
+using namespace tftp_test;
 
 TEST_F(TftpService, TftpHpaReadsInBothModes) {
   EXPECT_EQ(RunShell(Hpa("octet", "get boot/image.1 " + Out().string())).first, 0);
@@ -127,6 +49,44 @@ TEST_F(TftpService, CurlReadsWithAndWithoutOptions) {
   }
   const auto [status, output] = RunShell("/usr/bin/curl -sS -o " + Out().string() + " " + Url("missing"));
   EXPECT_NE(status, 0);
+}
+
+TEST_F(TftpService, AtftpReadsWithAWindow) {
+  // A file of many windows, with a last block that is empty.
+  std::string large;
+  for (int i = 0; i < 40; ++i) large += Image();
+  large.resize(1468 * 2000);
+  std::ofstream(Root() / "boot" / "large.1", std::ios::binary) << large;
+  const std::pair<std::string, std::string> cases[] = {{"boot/image.1", Image()}, {"boot/large.1", large}};
+  for (const auto& [name, bytes] : cases) {
+    for (const char* window : {"1", "4", "16", "64"}) {
+      std::filesystem::remove(Out());
+      const auto [status, output] =
+          RunShell("/usr/bin/atftp --option 'blksize 1468' --option 'windowsize " + std::string(window) + "' -g -r " +
+                   name + " -l " + Out().string() + " 127.0.0.1 " + std::to_string(port_));
+      EXPECT_EQ(status, 0) << name << ", window " << window << ": " << output;
+      EXPECT_TRUE(ReadFile(Out()) == bytes) << name << ", window " << window;
+    }
+  }
+}
+
+TEST_F(TftpService, AnAcknowledgementInsideAWindowStartsTheNextWindowAfterIt) {
+  // Four blocks a window: the first two windows come at once; an
+  // acknowledgement of block 2 (block 3 lost) brings blocks 3 on again.
+  const TftpTestClient client(port_);
+  client.Request({Opcode::rrq, "boot/image.1", "octet", {{"windowsize", "4"}}});
+  const auto oack = client.Receive();
+  ASSERT_TRUE(oack.has_value());
+  client.Send(oack->port, EncodeAck(0));
+  const auto nextBlock = [&] {
+    const auto packet = client.Receive();
+    const auto data = packet ? DecodeData(packet->packet) : std::nullopt;
+    return data ? data->block : 0;
+  };
+  for (std::uint16_t block = 1; block <= 8; ++block) ASSERT_EQ(nextBlock(), block);
+  client.Send(oack->port, EncodeAck(2));
+  for (std::uint16_t block = 3; block <= 10; ++block) ASSERT_EQ(nextBlock(), block);
+  client.Send(oack->port, EncodeError(0, "enough"));
 }
 
 TEST_F(TftpService, WindowedTransferWithNegotiatedOptions) {
@@ -214,35 +174,6 @@ TEST_F(TftpService, ALongNameIsRefusedWhileAnotherClientIsServed) {
   ASSERT_TRUE(refused.has_value());
   ASSERT_TRUE(DecodeError(refused->packet).has_value());
   EXPECT_EQ(DecodeError(refused->packet)->code, kAccessViolation);
-}
-
-TEST_F(TftpService, OneClientAddressCannotTakeEveryTransfer) {
-  // Requests that are never acknowledged, as many as the server has
-  // transfers: only a few start, and another client is still served.
-  const TftpTestClient greedy(port_, 0x7F000001);
-  const TftpTestClient other(port_, 0x7F000002);
-  for (std::size_t i = 0; i < kMaxTransfers; ++i) {
-    greedy.Request({Opcode::rrq, "boot/image.1", "octet", {{"tsize", "0"}, {"timeout", "10"}}});
-  }
-  std::size_t started = 0;
-  std::size_t refused = 0;
-  for (std::size_t i = 0; i < kMaxTransfers; ++i) {
-    const auto reply = greedy.Receive();
-    ASSERT_TRUE(reply.has_value());
-    if (DecodeOack(reply->packet)) ++started;
-    if (const auto error = DecodeError(reply->packet)) {
-      EXPECT_EQ(error->message, "Too many transfers for this client");
-      ++refused;
-    }
-  }
-  EXPECT_EQ(started, kMaxTransfersPerClient);
-  EXPECT_EQ(refused, kMaxTransfers - kMaxTransfersPerClient);
-
-  other.Request({Opcode::rrq, "small.txt", "octet", {}});
-  const auto data = other.Receive();
-  ASSERT_TRUE(data.has_value());
-  ASSERT_TRUE(DecodeData(data->packet).has_value()) << "not served";
-  other.Send(data->port, EncodeAck(1));
 }
 
 TEST(TftpServicePortInUse, SaysWhyAndEndsWithoutServing) {

@@ -5,7 +5,6 @@ namespace tftp_test {
 namespace {
 
 constexpr std::uint32_t kLoopback = 0x7F000001;
-constexpr tolmira::net::Milliseconds kLimit{20000};
 
 }  // namespace
 
@@ -17,9 +16,9 @@ void TftpTestClient::Send(std::uint16_t port, const tolmira::tftp::Bytes& packet
   socket_.send_to(kLoopback, port, packet);
 }
 
-std::optional<Received> TftpTestClient::Receive() const {
+std::optional<Received> TftpTestClient::Receive(tolmira::net::Milliseconds limit) const {
   tolmira::tftp::Bytes buffer(65536 + 4);
-  const auto datagram = socket_.receive_from(buffer, kLimit, nullptr);
+  const auto datagram = socket_.receive_from(buffer, limit, nullptr);
   if (!datagram.result.ok()) return std::nullopt;
   buffer.resize(datagram.result.bytes);
   return Received{buffer, datagram.source_port};

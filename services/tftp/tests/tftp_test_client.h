@@ -23,8 +23,9 @@ class TftpTestClient {
 
   void Request(const tolmira::tftp::Request& request) const;
   void Send(std::uint16_t port, const tolmira::tftp::Bytes& packet) const;
-  // The next packet; nothing when none came within a generous limit.
-  std::optional<Received> Receive() const;
+  // The next packet; nothing when none came within `limit` (by default a
+  // generous one).
+  std::optional<Received> Receive(tolmira::net::Milliseconds limit = tolmira::net::Milliseconds(20000)) const;
 
  private:
   std::uint16_t serverPort_;

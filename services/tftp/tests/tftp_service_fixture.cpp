@@ -1,0 +1,68 @@
+#include "services/tftp/tests/tftp_service_fixture.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "common/service_config_names.h"
+#include "platform/net/socket/udp.h"
+#include "platform/registry/registry.h"
+#include "testing/process/child_process.h"
+
+namespace tftp_test {
+
+std::string Image() {
+  std::string bytes(kImageSize, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+  return bytes;
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ostringstream text;
+  text << std::ifstream(file, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+std::uint16_t FreePort() {
+  tolmira::net::UdpSocket probe;
+  probe.bind(0x7F000001, 0);
+  return probe.port();
+}
+
+std::pair<int, std::string> RunShell(const std::string& command) {
+  tolmira::testing::ChildProcess process({"/bin/sh", "-c", command + " 2>&1"});
+  process.close_input();
+  std::string output;
+  while (const auto line = process.read_line(std::chrono::seconds(60))) output += *line + "\n";
+  const auto status = process.wait(std::chrono::seconds(60));
+  return {status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, output};
+}
+
+TftpService::TftpService() : port_(FreePort()) {
+  tolmira::registry::Key base;
+  base.create(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey);
+  base.set_dword(config_names::kTftpReportLevelValue, 7);
+  tolmira::registry::Key server;
+  server.create(base, config_names::kTftpSubkey);
+  server.set_string(config_names::kTftpRootPathValue, L"\\\\Server\\Share\\tftp root");
+  std::filesystem::create_directories(Root() / "boot");
+  std::ofstream(Root() / "boot" / "image.1", std::ios::binary) << Image();
+  std::ofstream(Root() / "small.txt", std::ios::binary) << "line1\nline2\r\n";
+  std::ofstream(temp_.path() / "secret") << "s";
+
+  ::setenv("TOLMIRA_TFTP_PORT", std::to_string(port_).c_str(), 1);
+  SetTFTPExitFlag(false);
+  service_ = std::thread([this] { result_ = tftp_service(log_.handle()); });
+}
+
+TftpService::~TftpService() {
+  SetTFTPExitFlag(true);
+  service_.join();
+  ::unsetenv("TOLMIRA_TFTP_PORT");
+}
+
+void TftpService::SetUp() { ASSERT_TRUE(log_.WaitFor("TFTP server serving")); }
+
+}  // namespace tftp_test
