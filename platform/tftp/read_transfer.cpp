@@ -10,6 +10,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr tolmira::net::Milliseconds kStopStep{200};
 constexpr std::size_t kReceiveBuffer = 65536 + 4;
+// A transfer with a window sends part of the next one ahead only while what
+// it has in flight stays within these: a client's default receive buffer
+// (about 200 KiB, each datagram counted with its overhead) takes that much
+// without loss.
+constexpr std::uint64_t kAheadBytes = 64 * 1024;
+constexpr std::uint64_t kAheadPackets = 48;
+
+// Blocks sent ahead of the last acknowledged one: one window, and with a
+// window of several blocks part or all of the next one as well, so that the
+// link is kept busy while the acknowledgement travels.
+std::uint64_t BlocksAhead(std::uint64_t window, std::uint64_t blockSize) {
+  if (window == 1) return 1;
+  return std::max(window, std::min({2 * window, kAheadBytes / blockSize, kAheadPackets}));
+}
 
 }  // namespace
 
@@ -97,10 +111,7 @@ TransferOutcome ReadTransfer::run() {
   end_ = Clock::now() + settings_.lifetime;
   if (!settings_.accepted.empty() && !sendOptions()) return failure_;
   const std::uint64_t window = settings_.windowSize;
-  // Blocks sent ahead of the last acknowledged one: one window, and with a
-  // window of several blocks the next one as well, so that the link is kept
-  // busy while the acknowledgement travels.
-  const std::uint64_t ahead = window > 1 ? 2 * window : 1;
+  const std::uint64_t ahead = BlocksAhead(window, settings_.blockSize);
   std::uint64_t acknowledged = 0;
   std::uint64_t sent = 0;
   bool resending = false;
