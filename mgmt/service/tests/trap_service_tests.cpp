@@ -4,10 +4,16 @@
 // the management library's RPC client.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mgmt/commands/MGTRpcClient.h"
@@ -211,31 +217,104 @@ TEST_F(TrapServiceTest, ASenderThatDoesNotAnswerHoldsUpNoOtherSender) {
   EXPECT_EQ(ProgramTrapStore()->Sequence(), 1u);
 }
 
-// While a worker waits on a sender that does not answer, the traps of
-// another sender of that worker queue up behind it; the worker then asks
-// that sender for its MAC once for all of them (once more at most, for
-// those that it took together with the silent sender's trap).
-TEST_F(TrapServiceTest, TrapsOfOneSenderThatWaitedTogetherShareOneQueryForItsMac) {
+// A sender that does not answer holds up no other sender of its own worker
+// either: the other sender's traps are stored, in the order sent, while the
+// query for the silent one still waits for its time-out.
+TEST_F(TrapServiceTest, ASenderThatDoesNotAnswerHoldsUpNoOtherSenderOfItsWorker) {
   constexpr const char* kSilent = "127.0.0.18";
   ASSERT_EQ(TrapWorkers::WorkerOf(Address(kSilent)), TrapWorkers::WorkerOf(Address(kUnitA)));
   ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
   tolmira::net::UdpSocket a;
   tolmira::net::UdpSocket silent;
   ASSERT_EQ(a.bind(*tolmira::net::parse_ipv4(kUnitA), 0), 0);
-  ASSERT_EQ(silent.bind(*tolmira::net::parse_ipv4(kSilent), 0), 0);
-  ASSERT_EQ(SendTrap(a, {127, 0, 0, 2}, 0), 0);
-  ASSERT_TRUE(AwaitStored(1));
-  const std::uint64_t getsOfOneQuery = sim_->counters(kUnitA)["gets"];
-  ASSERT_GT(getsOfOneQuery, 0u);
-
-  constexpr int kQueued = 20;
+  // Bound where the query for its MAC goes, so that the query waits for its
+  // time-out instead of being refused at once.
+  ASSERT_EQ(silent.bind(*tolmira::net::parse_ipv4(kSilent), sim_->snmp_port()), 0);
   ASSERT_EQ(SendTrap(silent, {127, 0, 0, 18}, 0), 0);
-  for (int n = 1; n <= kQueued; ++n) ASSERT_EQ(SendTrap(a, {127, 0, 0, 2}, n), 0);
-  ASSERT_TRUE(AwaitStored(1 + kQueued));
-  EXPECT_LE(sim_->counters(kUnitA)["gets"] - getsOfOneQuery, 2 * getsOfOneQuery);
+  constexpr int kQueued = 20;
+  for (int n = 0; n < kQueued; ++n) ASSERT_EQ(SendTrap(a, {127, 0, 0, 2}, n), 0);
+  ASSERT_TRUE(AwaitStored(kQueued));
+  EXPECT_FALSE(WaitTrapsDealtWith(1 + kQueued, std::chrono::milliseconds(0)));  // the silent sender's is in hand
   const std::vector<TrapEntry> entries = TrapsOf(kMacA);
-  ASSERT_EQ(entries.size(), static_cast<std::size_t>(1 + kQueued));
-  for (int i = 0; i <= kQueued; ++i) EXPECT_EQ(entries[i].extended, kQueued - i);  // newest first
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(kQueued));
+  for (int i = 0; i < kQueued; ++i) EXPECT_EQ(entries[i].extended, kQueued - 1 - i);  // newest first
+}
+
+// Many senders that never answer, each sending a trap a second, on every
+// worker: each is asked for its MAC once and then remembered, and a
+// terminal's traps are stored as they come, none lost. (A worker that asked
+// each silent sender of its queue in turn, at every batch, held each trap up
+// for seconds.)
+TEST_F(TrapServiceTest, SilentSendersAreAskedOnceAndHoldUpNoTerminal) {
+  constexpr int kSilentSenders = 64;
+  constexpr int kTerminalTraps = 20;
+  // Well under one query's time-out, which each trap waited at least
+  // behind a silent sender of its worker.
+  constexpr auto kPrompt = std::chrono::milliseconds(1500);
+  init_.SNMPQRYTIMEOUT = 3000;
+  ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
+
+  // Each silent sender's socket is bound where the service sends its
+  // queries for the sender's MAC, and never answers them.
+  std::vector<tolmira::net::UdpSocket> silent(kSilentSenders);
+  std::vector<std::array<std::uint8_t, 4>> agents;
+  for (int i = 0; i < kSilentSenders; ++i) {
+    const std::array<std::uint8_t, 4> agent{127, 1, 0, static_cast<std::uint8_t>(i + 1)};
+    const std::uint32_t address = (127u << 24) | (1u << 16) | static_cast<std::uint32_t>(i + 1);
+    ASSERT_EQ(silent[i].bind(address, sim_->snmp_port()), 0) << i;
+    agents.push_back(agent);
+  }
+  std::atomic<int> silentSendFailures = 0;
+  std::mutex lock;
+  std::condition_variable stop;
+  bool stopping = false;
+  std::thread flood([&] {
+    std::unique_lock guard(lock);
+    do {
+      for (int i = 0; i < kSilentSenders; ++i) {
+        if (SendTrap(silent[i], agents[i], 0) != 0) ++silentSendFailures;
+      }
+    } while (!stop.wait_for(guard, std::chrono::seconds(1), [&] { return stopping; }));
+  });
+
+  // The service has asked each silent sender once: what follows is the
+  // steady flood, not the start of the queries.
+  std::vector<std::uint8_t> buffer(1500);
+  for (int i = 0; i < kSilentSenders; ++i) {
+    EXPECT_TRUE(silent[i].receive_from(buffer, tolmira::net::Milliseconds(60000), nullptr).result.ok()) << i;
+  }
+
+  tolmira::net::UdpSocket terminal;
+  ASSERT_EQ(terminal.bind(*tolmira::net::parse_ipv4(kUnitA), 0), 0);
+  std::chrono::steady_clock::duration slowest{};
+  for (int n = 0; n < kTerminalTraps; ++n) {
+    // A trap every quarter of a second, across several of the flood's rounds.
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(SendTrap(terminal, {127, 0, 0, 2}, n), 0);
+    ASSERT_TRUE(AwaitStored(static_cast<std::uint64_t>(n) + 1)) << n;
+    slowest = std::max(slowest, std::chrono::steady_clock::now() - sent);
+    std::this_thread::sleep_until(sent + std::chrono::milliseconds(250));
+  }
+  {
+    const std::lock_guard guard(lock);
+    stopping = true;
+  }
+  stop.notify_all();
+  flood.join();
+
+  EXPECT_EQ(silentSendFailures, 0);
+  EXPECT_LT(slowest, kPrompt) << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
+  const std::vector<TrapEntry> entries = TrapsOf(kMacA);
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(kTerminalTraps));
+  for (int i = 0; i < kTerminalTraps; ++i) EXPECT_EQ(entries[i].extended, kTerminalTraps - 1 - i);  // newest first
+  EXPECT_EQ(ProgramTrapStore()->Sequence(), static_cast<std::uint64_t>(kTerminalTraps));
+  // No query after the first (the fixture asks without retries), though
+  // each sent a trap every second.
+  for (int i = 0; i < kSilentSenders; ++i) {
+    int queries = 0;
+    while (silent[i].receive_from(buffer, tolmira::net::Milliseconds(0), nullptr).result.ok()) ++queries;
+    EXPECT_EQ(queries, 0) << "silent sender " << i + 1;
+  }
 }
 
 TEST_F(TrapServiceTest, APausedListenerTakesTheWaitingTrapsWhenContinued) {

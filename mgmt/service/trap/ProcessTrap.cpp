@@ -9,7 +9,6 @@
 #include "mgmt/service/discovery/MacIpTable.h"
 #include "mgmt/service/rpc/StoredParameters.h"
 #include "mgmt/service/trap/TrapStore.h"
-#include "mgmt/service/discovery/UnitMac.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "platform/snmp/trap.h"
@@ -46,38 +45,30 @@ std::int32_t ExtendedTrapCode(LONG generic, LONG specific, const tolmira::snmp::
   return code != nullptr ? *code : 0;
 }
 
-const std::optional<MacAddress>& SenderMac::Ask(InitStruct* parameters) {
-  if (!asked_) {
-    ErrorStruct err{};
-    mac_ = AskUnitMac(address_, parameters, &err);
-    asked_ = true;
-  }
-  return mac_;
-}
-
-void ProcessTrap(LONG generic, LONG specific, std::uint32_t address, const tolmira::snmp::VarBindList& bindings,
-                 SenderMac& sender) {
+std::optional<InitCopy> BeginProcessTrap(LONG generic, LONG specific, std::uint32_t address) {
   unsigned char octets[4];
   std::memcpy(octets, &address, sizeof octets);
-  const std::string ip = IpToText(address);
   Log(format("ProcessTrap: G:%d S:%d IP:%d.%d.%d.%d\n", static_cast<int>(generic), static_cast<int>(specific),
              octets[0], octets[1], octets[2], octets[3]));
-
   std::optional<InitCopy> parameters = StoredParameters();
   if (!parameters) {
-    Log(format("ProcessTrap: InitStructure Failure on IP: %s", ip));
-    return;
+    Log(format("ProcessTrap: InitStructure Failure on IP: %s", IpToText(address)));
+    return std::nullopt;
   }
   if (generic == tolmira::snmp::kAuthenticationFailure) {
-    Log(format("ProcessTrap: Authentication Failure on IP: %s", ip));
-    return;
+    Log(format("ProcessTrap: Authentication Failure on IP: %s", IpToText(address)));
+    return std::nullopt;
   }
-  const std::optional<MacAddress>& mac = sender.Ask(parameters->get());
+  return parameters;
+}
+
+void FinishProcessTrap(LONG generic, LONG specific, std::uint32_t address, const tolmira::snmp::VarBindList& bindings,
+                       const std::optional<MacAddress>& mac) {
+  const std::string ip = IpToText(address);
   if (!mac) {
     Log(format("ProcessTrap: GetMacAddress Failure on IP: %s", ip));
     return;
   }
-
   const TrapValues values{static_cast<std::int32_t>(generic), static_cast<std::int32_t>(specific),
                           ExtendedTrapCode(generic, specific, bindings), 0};
   Log(

@@ -1,11 +1,12 @@
 #pragma once
 // What the service does with each trap it receives: it asks the sender for
-// its MAC, records the sender's address in the address table and stores the
-// trap with its extended code in the trap store. The traps of one sender
-// that waited together share one query for its MAC.
+// its MAC (SenderQueries.h, between the two halves below), records the
+// sender's address in the address table and stores the trap with its
+// extended code in the trap store.
 #include <cstdint>
 #include <optional>
 
+#include "mgmt/commands/rpc/InitCopy.h"
 #include "mgmt/commands/rpc/MGTRpcInterface.h"
 #include "platform/base/win_types.h"
 #include "platform/snmp/asn_types.h"
@@ -16,27 +17,14 @@
 // another type.
 std::int32_t ExtendedTrapCode(LONG generic, LONG specific, const tolmira::snmp::VarBindList& bindings);
 
-// The MAC of one sender, asked at most once for the traps of that sender
-// that waited together to be processed: the query is made after all of
-// them arrived, as it would be for each of them alone, so its answer holds
-// for each.
-class SenderMac {
- public:
-  explicit SenderMac(std::uint32_t address) : address_(address) {}
+// The steps before the sender is asked for its MAC: logs the trap from
+// `address` (network byte order) and gives the stored parameters to ask
+// with. None, and the trap is dropped (and logged), while no parameters are
+// stored or when it reports an authentication failure.
+std::optional<InitCopy> BeginProcessTrap(LONG generic, LONG specific, std::uint32_t address);
 
-  // Asks the sender with the parameters on the first call; the same answer
-  // afterwards. None when the sender does not tell.
-  const std::optional<MacAddress>& Ask(InitStruct* parameters);
-
- private:
-  std::uint32_t address_;
-  bool asked_ = false;
-  std::optional<MacAddress> mac_;
-};
-
-// Processes one trap from `address` (network byte order), whose sender's
-// MAC `sender` asks. It is dropped (and logged) while no parameters are
-// stored, when it reports an authentication failure, and when the sender
-// does not tell its MAC.
-void ProcessTrap(LONG generic, LONG specific, std::uint32_t address, const tolmira::snmp::VarBindList& bindings,
-                 SenderMac& sender);
+// The steps after the sender was asked: the trap is dropped (and logged)
+// when the sender did not tell its MAC; otherwise the sender's address goes
+// into the address table and the trap into the trap store.
+void FinishProcessTrap(LONG generic, LONG specific, std::uint32_t address, const tolmira::snmp::VarBindList& bindings,
+                       const std::optional<MacAddress>& mac);

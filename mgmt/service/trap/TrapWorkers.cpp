@@ -3,7 +3,7 @@
 #include <arpa/inet.h>
 
 #include <cstring>
-#include <unordered_map>
+#include <optional>
 #include <utility>
 
 #include "mgmt/service/trap/ProcessTrap.h"
@@ -19,7 +19,12 @@ std::uint32_t AgentOf(const tolmira::snmp::Trap& trap) {
 
 }  // namespace
 
-TrapWorkers::TrapWorkers(std::function<void()> processed) : processed_(std::move(processed)) {
+TrapWorkers::TrapWorkers(std::function<void()> processed)
+    : processed_(std::move(processed)),
+      queries_([this](const tolmira::snmp::Trap& trap, std::uint32_t address, const std::optional<MacAddress>& mac) {
+        FinishProcessTrap(trap.genericTrap, trap.specificTrap, address, trap.bindings, mac);
+        processed_();
+      }) {
   for (std::size_t i = 0; i < kWorkers; ++i) workers_.push_back(std::make_unique<Worker>());
   try {
     for (const auto& worker : workers_) worker->thread = std::thread([this, &worker = *worker] { Run(worker); });
@@ -52,16 +57,16 @@ void TrapWorkers::Stop() {
 void TrapWorkers::Run(Worker& worker) {
   std::vector<tolmira::snmp::Trap> waiting;
   while (worker.queue.AwaitTraps(waiting)) {
-    // The traps that waited together, in the order received; each sender
-    // among them is asked for its MAC once.
-    std::unordered_map<std::uint32_t, SenderMac> senders;
     for (const tolmira::snmp::Trap& trap : waiting) {
       if (stopping_) return;
       DebugLog("Dequeueing Trap");
       const std::uint32_t address = AgentOf(trap);
-      SenderMac& sender = senders.try_emplace(address, address).first->second;
-      ProcessTrap(trap.genericTrap, trap.specificTrap, address, trap.bindings, sender);
-      processed_();
+      std::optional<InitCopy> parameters = BeginProcessTrap(trap.genericTrap, trap.specificTrap, address);
+      if (!parameters) {
+        processed_();
+        continue;
+      }
+      queries_.Ask(trap, address, std::move(*parameters));
     }
   }
 }

@@ -1,12 +1,12 @@
 #pragma once
-// The workers that process the traps the listener receives: each asks a
-// trap's sender for its MAC and stores the trap (ProcessTrap), so that the
-// listener never waits on an SNMP query and a sender that does not answer
-// holds up only the traps behind it in its worker's queue. The traps of one
+// The workers that process the traps the listener receives (ProcessTrap),
+// so that the listener never waits: a worker hands each trap to the query
+// for its sender's MAC (SenderQueries.h), which stores it once the sender
+// has told. A sender that does not answer therefore holds up only its own
+// traps, not those of the other senders of its worker. The traps of one
 // sender always go to the same worker, through that worker's queue, so
 // they are stored in the order they were received; traps of different
-// senders are processed side by side. A worker takes every trap waiting in
-// its queue at once and asks each of their senders once (SenderMac).
+// senders are processed side by side.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "mgmt/service/trap/SenderQueries.h"
 #include "mgmt/service/trap/TrapQueue.h"
 #include "platform/snmp/trap.h"
 
@@ -26,8 +27,8 @@ class TrapWorkers {
   // it has processed, stored or not. Throws std::system_error when a
   // thread cannot be created (the workers already started are ended).
   explicit TrapWorkers(std::function<void()> processed);
-  // Ends the workers once they have finished the trap in hand; the traps
-  // still waiting are dropped.
+  // Ends the workers and the queries in hand; the traps still waiting are
+  // dropped.
   ~TrapWorkers();
   TrapWorkers(const TrapWorkers&) = delete;
   TrapWorkers& operator=(const TrapWorkers&) = delete;
@@ -50,5 +51,7 @@ class TrapWorkers {
 
   std::function<void()> processed_;
   std::atomic<bool> stopping_ = false;
+  // Ended after the workers, which hand it their traps.
+  SenderQueries queries_;
   std::vector<std::unique_ptr<Worker>> workers_;
 };

@@ -199,12 +199,15 @@ int WakeClient(const wchar_t* mac) {
 void RebootClient(PV_IP_Obj& object, const wchar_t* mac) {
   if (WakeClient(mac) != PIVO_WAKE_FOUND) LogMessage(LogLevel::failure, L"Could not discover/wake %s for reboot.", mac);
   BroadcastCopy broadcasts;
-  const std::uint32_t address = PivoDiscoverByMac(mac, broadcasts.Array());
-  if (address == 0 || address == PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS) {
+  // An address of the target list that does not connect is searched anew
+  // (agent_discovery.h).
+  const ReachedByMac found = DiscoverAndReachByMac(
+      mac, broadcasts.Array(), [&](std::uint32_t address) { return object.PivoConnect(address, mac, nullptr) >= 0; });
+  if (found.address == 0 || found.address == PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS) {
     LogMessage(LogLevel::always, L"Discovery failed for %s, can't reboot.", mac);
     return;
   }
-  if (object.PivoConnect(address, mac, nullptr) < 0) {
+  if (!found.reached) {
     LogMessage(LogLevel::always, L"Could not connect to %s for reboot.", mac);
     return;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,16 @@ class BroadcastList {
 std::uint32_t DiscoverAddress(const wchar_t* mac, BroadcastList& broadcasts) {
   const std::uint32_t address = PivoDiscoverByMac(mac, broadcasts.Array());
   return address == PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS ? 0 : address;
+}
+
+// The search by MAC and the connect to its answer; an answer of the target
+// list that does not connect is searched anew (agent_discovery.h). The
+// address found (0 when none) and whether the object is connected.
+ReachedByMac DiscoverAndConnect(const wchar_t* mac, BroadcastList& broadcasts,
+                                const std::function<bool(std::uint32_t)>& connect) {
+  ReachedByMac found = DiscoverAndReachByMac(mac, broadcasts.Array(), connect);
+  if (found.address == PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS) found.address = 0;
+  return found;
 }
 
 // The reads of one collection on a connected object.
@@ -247,31 +258,34 @@ void Collector::Network() {
 // known address does not answer. The address connected to, or 0.
 int Connect(PV_IP_Obj& object, const st_items& target, std::uint32_t& address, wchar_t* reportedMac) {
   BroadcastList broadcasts;
-  const bool discovered = address == 0;
-  if (discovered) {
-    address = DiscoverAddress(target.MAC, broadcasts);
+  const wchar_t* expectedMac = target.MAC[0] != L'\0' ? target.MAC : nullptr;
+  const auto connect = [&](std::uint32_t to) { return object.PivoConnect(to, expectedMac, reportedMac) == 0; };
+  if (address == 0) {
+    const ReachedByMac found = DiscoverAndConnect(target.MAC, broadcasts, connect);
+    address = found.address;
     if (address == 0) {
       LogMessage(LogLevel::activity, L"Could not get ip address for mac: %s", target.MAC);
       return kClientInfoNoAddress;
     }
-  }
-  const wchar_t* expectedMac = target.MAC[0] != L'\0' ? target.MAC : nullptr;
-  if (object.PivoConnect(address, expectedMac, reportedMac) == 0) return kClientInfoCollected;
-  if (discovered) {
+    if (found.reached) return kClientInfoCollected;
     LogMessage(LogLevel::activity, L"Could not connect to client: %s", target.MAC);
     return kClientInfoNoConnect;
   }
+  if (connect(address)) return kClientInfoCollected;
   LogMessage(LogLevel::activity, L"Connect Failed - Doing New Discovery For Client");
-  address = DiscoverAddress(target.MAC, broadcasts);
-  if (address != 0) {
-    LogMessage(LogLevel::activity, L"Discovered IP: %s", IPToText(address));
-  } else {
+  ReachedByMac found = DiscoverAndConnect(target.MAC, broadcasts, [&](std::uint32_t to) {
+    LogMessage(LogLevel::activity, L"Discovered IP: %s", IPToText(to));
+    return connect(to);
+  });
+  if (found.address == 0) {
     LogMessage(LogLevel::activity, L"Sending WOL And Allowing Client To Boot");
     PivoWakeClient(target.MAC, broadcasts.Array(), false);
     AbortableSleep(kWakeWaitMs, &PollingStopFlag());
-    address = DiscoverAddress(target.MAC, broadcasts);
+    found.address = DiscoverAddress(target.MAC, broadcasts);
+    found.reached = found.address != 0 && connect(found.address);
   }
-  if (address == 0 || object.PivoConnect(address, expectedMac, reportedMac) != 0) {
+  address = found.address;
+  if (!found.reached) {
     LogMessage(LogLevel::activity, L"Could not connect to client: %s", target.MAC);
     return kClientInfoNoConnect;
   }

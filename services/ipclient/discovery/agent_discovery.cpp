@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kGeneralRounds = 3;
 constexpr milliseconds kGeneralRoundWait{1000};
-constexpr int kSearchRounds = 4;
-constexpr milliseconds kSearchRoundWait{20000};
+std::atomic<int> g_searchRounds{kDiscoverySearchRounds};
+std::atomic<milliseconds> g_searchRoundWait{kDiscoverySearchRoundWait};
 
 std::atomic<std::uint16_t> g_requestPort{kDiscoveryRequestPort};
 std::atomic<std::uint16_t> g_replyPort{kDiscoveryReplyPort};
@@ -38,8 +38,9 @@ void SendRequests(DiscoverySearch search, std::uint32_t server, const std::strin
 
 // The search by MAC or name: the target list first, then up to four
 // broadcast rounds, each ending when an agent recognised the text.
+// `fromList` tells whether the list gave the answer.
 std::uint32_t Search(DiscoverySearch search, const wchar_t* wanted, const wchar_t* const* broadcasts,
-                     std::uint32_t noLocalAddress) {
+                     std::uint32_t noLocalAddress, bool* fromList = nullptr) {
   const std::uint32_t server = ServerAddress();
   if (server == 0) return noLocalAddress;
   DiscoveryObject& discovery = Discovery();
@@ -49,14 +50,16 @@ std::uint32_t Search(DiscoverySearch search, const wchar_t* wanted, const wchar_
 
   const std::uint32_t known =
       search == DiscoverySearch::byMac ? FindTargetAddressByMac(wanted) : FindTargetAddressByName(wanted);
+  if (fromList != nullptr) *fromList = known != 0;
   if (known != 0) return known;
 
   const std::vector<std::uint32_t> addresses = BroadcastAddresses(broadcasts);
   if (addresses.empty() || !discovery.Running()) return 0;
   const std::string searchText = text::narrow(wanted);
-  for (int round = 0; round < kSearchRounds; ++round) {
+  const int rounds = g_searchRounds;
+  for (int round = 0; round < rounds; ++round) {
     SendRequests(search, server, searchText, addresses);
-    if (const std::uint32_t found = discovery.WaitFound(kSearchRoundWait); found != 0) return found;
+    if (const std::uint32_t found = discovery.WaitFound(g_searchRoundWait.load()); found != 0) return found;
     if (!discovery.Pause(milliseconds(0))) return 0;
   }
   return 0;
@@ -81,6 +84,21 @@ std::uint32_t PivoDiscoverByMac(const wchar_t* mac, const wchar_t* const* broadc
   return Search(DiscoverySearch::byMac, mac, broadcasts, PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS);
 }
 
+ReachedByMac DiscoverAndReachByMac(const wchar_t* mac, const wchar_t* const* broadcasts,
+                                   const std::function<bool(std::uint32_t)>& reach) {
+  bool fromList = false;
+  std::uint32_t address =
+      Search(DiscoverySearch::byMac, mac, broadcasts, PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS, &fromList);
+  if (address <= PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS) return {address, false};
+  if (reach(address)) return {address, true};
+  // The terminal has gone from the address it answered from: its entry
+  // would answer every later search the same way, so the search asks anew.
+  if (!fromList || !DropTargetAtAddress(mac, address)) return {address, false};
+  address = PivoDiscoverByMac(mac, broadcasts);
+  if (address <= PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS) return {address, false};
+  return {address, reach(address)};
+}
+
 std::uint32_t PivoDiscoverByName(const wchar_t* name, const wchar_t* const* broadcasts) {
   return Search(DiscoverySearch::byName, name, broadcasts, PIVO_DISCOVER_NO_LOCAL_ADDRESS);
 }
@@ -99,3 +117,8 @@ std::uint16_t DiscoveryReplyPort() { return Discovery().ReplyPort(); }
 std::uint64_t DiscoveryMalformedReplies() { return Discovery().MalformedReplies(); }
 
 void SetDiscoveryLocalAddressOverride(std::uint32_t address) { g_localOverride = address; }
+
+void SetDiscoverySearchRounds(int rounds, std::chrono::milliseconds roundWait) {
+  g_searchRounds = rounds;
+  g_searchRoundWait = roundWait;
+}

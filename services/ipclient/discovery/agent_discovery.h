@@ -8,7 +8,9 @@
 // A broadcast list is a null-terminated array of wide dotted addresses (the
 // service's subnet broadcasts); a null pointer counts as an empty list.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include "platform/base/export.h"
 
 // Results of the searches when the server's own address is not known. They
@@ -32,6 +34,20 @@ TOLMIRA_API int PivoDiscover(const wchar_t* const* broadcasts);
 TOLMIRA_API std::uint32_t PivoDiscoverByMac(const wchar_t* mac, const wchar_t* const* broadcasts);
 std::uint32_t PivoDiscoverByName(const wchar_t* name, const wchar_t* const* broadcasts);
 
+// The search by MAC of a caller that connects to what it finds. `reach` is
+// called with the address found (not with 0 or
+// PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS). When the target list gave an
+// address that `reach` cannot reach, the terminal has left it: the entry is
+// dropped and the search made once more, now by broadcast, so that a
+// terminal that moved since it was listed is found where it is. A listed
+// address that answers costs no datagram.
+struct ReachedByMac {
+  std::uint32_t address = 0;  // the last answer of PivoDiscoverByMac
+  bool reached = false;       // `reach` succeeded on it
+};
+TOLMIRA_API ReachedByMac DiscoverAndReachByMac(const wchar_t* mac, const wchar_t* const* broadcasts,
+                                               const std::function<bool(std::uint32_t)>& reach);
+
 // Start and stop of the discovery object (called by Brantock and
 // SignalPivoExit). Start returns false, with both sockets closed, when a
 // socket cannot be made or bound. Stop ends the receive thread, empties the
@@ -54,3 +70,10 @@ std::uint64_t DiscoveryMalformedReplies();
 // The address that the requests name as the server's (host order), instead
 // of the machine's own; 0 returns to the machine's own. For tests.
 void SetDiscoveryLocalAddressOverride(std::uint32_t address);
+
+// The number and length of the broadcast rounds of a search by MAC or name,
+// and a setter so that a test of a terminal that is off does not wait
+// minutes for it.
+inline constexpr int kDiscoverySearchRounds = 4;
+inline constexpr std::chrono::milliseconds kDiscoverySearchRoundWait{20000};
+void SetDiscoverySearchRounds(int rounds, std::chrono::milliseconds roundWait);

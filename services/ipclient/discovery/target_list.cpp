@@ -74,6 +74,17 @@ void UpdateTargetList(const wchar_t* mac, const wchar_t* name, int address) {
 std::uint32_t FindTargetAddressByMac(const wchar_t* mac) { return find_address(mac, &Target::mac); }
 std::uint32_t FindTargetAddressByName(const wchar_t* name) { return find_address(name, &Target::name); }
 
+bool DropTargetAtAddress(const wchar_t* mac, std::uint32_t address) {
+  if (mac == nullptr) return false;
+  std::lock_guard<std::mutex> hold(g_lock);
+  const auto found = std::find_if(g_targets.begin(), g_targets.end(), [&](const Target& target) {
+    return target.address == address && text::iequals(target.mac, mac);
+  });
+  if (found == g_targets.end()) return false;
+  g_targets.erase(found);
+  return true;
+}
+
 void ClearTargetList() {
   std::lock_guard<std::mutex> hold(g_lock);
   g_targets.clear();

@@ -48,5 +48,9 @@ void AddOrUpdateTarget(const wchar_t* mac, const wchar_t* name, std::uint32_t ad
 std::uint32_t FindTargetAddressByMac(const wchar_t* mac);
 std::uint32_t FindTargetAddressByName(const wchar_t* name);
 
+// Drops the target with this MAC when it still holds `address` (a later
+// reply that gave it another address keeps it). True when one was dropped.
+bool DropTargetAtAddress(const wchar_t* mac, std::uint32_t address);
+
 // Empties the list.
 void ClearTargetList();

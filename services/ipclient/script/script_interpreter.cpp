@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 
@@ -26,8 +27,7 @@ namespace {
 
 constexpr unsigned long kSleepStepMs = 250;
 constexpr unsigned long kLineDelayMs = 500;
-// How long a woken terminal is given to boot and start its services.
-constexpr unsigned long kWakeBootMs = 300UL * 1000UL;
+std::atomic<std::chrono::milliseconds> g_wakeBootWait{kWakeBootWait};
 
 // The client record's address; 0 when it holds none.
 std::uint32_t ClientAddress(const tag_CLIENTINFO* client) {
@@ -51,20 +51,27 @@ bool PV_IP_Obj::InterruptibleSleep(unsigned long ms, const std::atomic<bool>* fl
 }
 
 int PV_IP_Obj::ConnectByDiscovery(const wchar_t* mac, const wchar_t* const* broadcastList) {
-  std::uint32_t address = PivoDiscoverByMac(mac, broadcastList);
-  if (address > PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS && PivoConnect(address, mac, nullptr) == 0) return 0;
-  if (address != PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS) {
+  const auto connect = [&](std::uint32_t address) { return PivoConnect(address, mac, nullptr) == 0; };
+  ReachedByMac found = DiscoverAndReachByMac(mac, broadcastList, connect);
+  if (found.reached) return 0;
+  if (found.address != PIVO_DISCOVER_BY_MAC_NO_LOCAL_ADDRESS) {
     LogMessage(LogLevel::activity, L"Sending WOL And Allowing Client To Boot/Services To Start");
     PivoWakeClient(mac, broadcastList, false);
     // The wait ends early when the object is shut down, so that a stopping
     // service does not wait for a terminal to boot.
-    if (!InterruptibleSleep(kWakeBootMs)) return 1;
-    address = PivoDiscoverByMac(mac, broadcastList);
-    if (address == 0) return 1;
+    if (!InterruptibleSleep(static_cast<unsigned long>(g_wakeBootWait.load().count()))) return 1;
+    found = DiscoverAndReachByMac(mac, broadcastList, [&](std::uint32_t address) {
+      LogMessage(LogLevel::activity, L"Discovered IP: %S", tolmira::net::ipv4_text(address));
+      return connect(address);
+    });
+    if (found.address == 0) return 1;
+    return found.reached ? 0 : 2;
   }
-  LogMessage(LogLevel::activity, L"Discovered IP: %S", tolmira::net::ipv4_text(address));
-  return PivoConnect(address, mac, nullptr) == 0 ? 0 : 2;
+  LogMessage(LogLevel::activity, L"Discovered IP: %S", tolmira::net::ipv4_text(found.address));
+  return connect(found.address) ? 0 : 2;
 }
+
+void SetWakeBootWait(std::chrono::milliseconds wait) { g_wakeBootWait = wait; }
 
 int PV_IP_Obj::PivoExecScript(const wchar_t* mac, const wchar_t* scriptPath, int skipQueries, wchar_t* message,
                               int messageSize, wchar_t** broadcastList, tag_CLIENTINFO* client) {

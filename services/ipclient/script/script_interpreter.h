@@ -16,6 +16,14 @@
 // messageSize characters (terminator included) in `message`; a failing line's
 // message begins with kScriptLinePrefix.
 
+#include <chrono>
+
+// How long PV_IP_Obj::ConnectByDiscovery gives a terminal it woke to boot
+// before it searches again, and a setter so that a test of a terminal that
+// is off does not wait minutes for it.
+inline constexpr std::chrono::milliseconds kWakeBootWait{300000};
+void SetWakeBootWait(std::chrono::milliseconds wait);
+
 // Results of a script run.
 inline constexpr int kScriptSucceeded = 0;
 inline constexpr int kScriptFailed = 1;

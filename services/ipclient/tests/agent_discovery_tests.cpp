@@ -80,6 +80,45 @@ TEST_F(DiscoveryTest, SearchByMacOrNameAsksTheAgents) {
   EXPECT_EQ(requests[3], (DISCOVERY_REQUEST{kDiscoverByNameV3, net::kLoopback, "TERM8"}));
 }
 
+// A listed address is used first; when it cannot be reached the terminal
+// has moved: its entry goes and the search asks by broadcast. An address
+// that a broadcast gave is not searched again.
+TEST_F(DiscoveryTest, AListedAddressThatCannotBeReachedIsSearchedAnew) {
+  struct Case {
+    const char* what;
+    std::uint32_t listed;       // 0: not in the list
+    std::uint32_t reachable;    // the one address `reach` accepts
+    ReachedByMac expected;
+    std::vector<std::uint32_t> tried;
+    bool broadcast;
+  };
+  const std::vector<Case> cases{
+      {"listed and reachable", kAgentB, kAgentB, {kAgentB, true}, {kAgentB}, false},
+      {"listed, moved", kAgentB, kAgentA, {kAgentA, true}, {kAgentB, kAgentA}, true},
+      {"not listed, not reachable", 0, kAgentB, {kAgentA, false}, {kAgentA}, true},
+      {"listed, moved, not reachable", kAgentB, 0, {kAgentA, false}, {kAgentB, kAgentA}, true},
+  };
+  FakeDiscoveryAgent agent(kAgentA, AnswerAs("0010A412ABCD", "TERM8", 17));
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearTargetList();
+    if (c.listed != 0) UpdateTargetList(L"0010A412ABCD", L"TERM8", static_cast<int>(c.listed));
+    const std::size_t requestsBefore = agent.Requests().size();
+    std::vector<std::uint32_t> tried;
+    const ReachedByMac found = DiscoverAndReachByMac(L"0010A412ABCD", kOneBroadcast, [&](std::uint32_t address) {
+      tried.push_back(address);
+      return address == c.reachable;
+    });
+    EXPECT_EQ(found.address, c.expected.address);
+    EXPECT_EQ(found.reached, c.expected.reached);
+    EXPECT_EQ(tried, c.tried);
+    EXPECT_EQ(agent.Requests().size() > requestsBefore, c.broadcast);
+    const std::uint32_t stillListed = c.broadcast ? 0u : c.listed;
+    EXPECT_EQ(PivoDiscoverByMac(L"0010A412ABCD", kNoBroadcasts), stillListed);
+  }
+}
+
 TEST_F(DiscoveryTest, KnownTargetIsAnsweredWithoutAnyDatagram) {
   net::UdpSocket agent;
   ASSERT_EQ(agent.bind(kAgentA, 0), 0);
@@ -167,6 +206,13 @@ TEST(TargetList, ExportsItsRecords) {
   EXPECT_EQ(address, 0x0A090018u);
   EXPECT_EQ(vendor, 17u);
   EXPECT_EQ(PivoMaxStringLen(), 512);
+
+  // A target is dropped only while it still holds the address that failed.
+  EXPECT_FALSE(DropTargetAtAddress(L"0010a412abcd", 0x0A090099));
+  EXPECT_TRUE(DropTargetAtAddress(L"0010a412abcd", 0x0A090017));
+  EXPECT_FALSE(DropTargetAtAddress(L"0010a412abcd", 0x0A090017));
+  EXPECT_EQ(PivoGetAll(nullptr, &count), 1);
+  EXPECT_EQ(count, 1);
 }
 
 // Magic packets reach a receiver that stands for the broadcast address.
