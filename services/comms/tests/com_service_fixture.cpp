@@ -19,9 +19,11 @@ void ComServiceTest::SetUp() {
   commandDb = OpenHandle();
 }
 
-void ComServiceTest::Command(const wchar_t* mac, const wchar_t* action) {
+void ComServiceTest::Command(const wchar_t* mac, const wchar_t* action, const wchar_t* arg1, const wchar_t* arg2) {
   tag_RTPENDINFO command;
   tolmira::text::copy_bounded(command.CLMACADD, mac);
   tolmira::text::copy_bounded(command.ACTION, action);
+  tolmira::text::copy_bounded(command.ARG1, arg1);
+  tolmira::text::copy_bounded(command.ARG2, arg2);
   ASSERT_NE(DB_SetCommand(commandDb, &command), 0);
 }

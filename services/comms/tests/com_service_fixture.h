@@ -8,7 +8,7 @@ class ComServiceTest : public CommsDbTest {
  protected:
   void SetUp() override;
 
-  void Command(const wchar_t* mac, const wchar_t* action);
+  void Command(const wchar_t* mac, const wchar_t* action, const wchar_t* arg1 = L"", const wchar_t* arg2 = L"");
 
   long commandDb = 0;
 };
