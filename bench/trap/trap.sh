@@ -33,7 +33,7 @@ trap_terminals_start() {
   for ((i = 0; i < trap_termsims; i++)); do
     # shellcheck disable=SC2086 # the units are words
     ip netns exec "$bench_client_ns" "$release/bin/termsim" --mgt-ini testing/termsim/MGT.INI --snmp-port 161 \
-      --probe-port 0 --wol-port 0 --broadcast "" --trap-host "$bench_server_ip" --trap-port 9 --no-control \
+      --probe-port 0 --wol-port 0 --broadcast "" --trap-port 9 --no-control \
       ${units[i]} </dev/null >"$work/termsim$i.out" 2>&1 &
     trap_termsim_pids+=($!)
   done

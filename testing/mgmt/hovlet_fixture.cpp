@@ -68,7 +68,6 @@ void HovletTest::StartTermsim(const std::vector<tolmira::testing::TermsimUnit>& 
                               const tolmira::net::testing::NetworkNamespace* netns) {
   tolmira::testing::TermsimOptions options;
   options.units = units;
-  options.trapHost = "127.0.0.1";
   options.trapPort = 9;  // discard: the tests send their traps themselves
   sim_.reset();
   if (netns != nullptr) {

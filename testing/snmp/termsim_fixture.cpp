@@ -29,7 +29,6 @@ void TermsimTest::RestartSimulator() {
   options.units = {{kKlx4100Address, kKlx4100Mac, "KLX4100", {}},
                    {kKlx6100Address, kKlx6100Mac, "KLX6100", {}},
                    {kLongAddress, kLongAddressMac, "KLX4100", {}}};
-  options.trapHost = "127.0.0.1";
   options.trapPort = 9;  // discard: nobody listens for traps here
   sim_ = std::make_unique<tolmira::testing::Termsim>(options);
   setenv("TOLMIRA_SNMP_AGENT_PORT", std::to_string(sim_->snmp_port()).c_str(), 1);

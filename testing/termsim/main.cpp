@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/termsim/agent/pass_socket.h"
 #include "testing/termsim/wire/control.h"
 #include "testing/termsim/options.h"
 #include "testing/termsim/simulator.h"
@@ -46,6 +47,9 @@ void serve(tolmira::termsim::Simulator& simulator, int signals, bool control) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--pass-persist") {
+    return tolmira::termsim::run_pass_back_end(argv[2], argv[3]);
+  }
   // Signals are taken through a descriptor, so every thread must block them.
   sigset_t stop_signals;
   sigemptyset(&stop_signals);

@@ -35,8 +35,18 @@ std::optional<UnitSetup> parse_unit(const std::string& text, std::string& error)
       unit.build = value;
     } else if (key == "os") {
       unit.os = value;
+    } else if (key == "platform") {
+      unit.platform = value;
+    } else if (key == "domain") {
+      unit.domain = value;
+    } else if (key == "kver" && value == "none") {
+      unit.kver = false;
     } else if (const auto ram = parse_number<unsigned>(value); key == "ram" && ram) {
       unit.ramMb = *ram;
+    } else if (const auto vendor = parse_number<unsigned>(value); key == "vendor" && vendor) {
+      unit.vendor = *vendor;
+    } else if (const auto id = parse_number<unsigned>(value); key == "platformid" && id) {
+      unit.platformId = *id;
     } else {
       error = "unknown unit setting " + parts[i];
       return std::nullopt;
@@ -76,8 +86,6 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
       options.trapPort = *port;
     } else if (flag == "--broadcast") {
       options.broadcast = value;
-    } else if (flag == "--trap-host") {
-      options.trapHost = value;
     } else if (const auto delay = parse_number<unsigned>(value); flag == "--trap-delay-ms" && delay) {
       options.trapDelay = std::chrono::milliseconds(*delay);
     } else if (flag == "--get-community") {

@@ -1,15 +1,20 @@
 #include "testing/termsim/simulator.h"
 
-#include <poll.h>
+#include <arpa/inet.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/snmp/netsnmp_glue.h"
 #include "platform/snmp/trap.h"
+#include "testing/termsim/agent/pass_socket.h"
+#include "testing/termsim/agent/snmp_message.h"
 #include "testing/termsim/wire/datagrams.h"
 
 namespace tolmira::termsim {
@@ -18,17 +23,30 @@ namespace {
 
 constexpr int kPortAttempts = 5;
 
-std::optional<snmp::PduType> request_type(int command) {
-  switch (command) {
-    case SNMP_MSG_GET:
-      return snmp::PduType::Get;
-    case SNMP_MSG_GETNEXT:
-      return snmp::PduType::GetNext;
-    case SNMP_MSG_SET:
-      return snmp::PduType::Set;
-    default:
-      return std::nullopt;  // traps, responses: not for an agent
-  }
+// The request ids of the simulator's own questions to the agents, one per
+// unit: above what a client's id is likely to be.
+constexpr long kAgentQuestion = 0x7F000000;
+const snmp::Oid kSysObjectId = {1, 3, 6, 1, 2, 1, 1, 2, 0};
+constexpr std::chrono::milliseconds kAgentQuestionPause{100};
+constexpr std::chrono::seconds kAgentStartLimit{20};
+// Answers from snmpd not collected by then are forgotten.
+constexpr std::size_t kMaxAsking = 4096;
+
+sockaddr_in endpoint(const std::string& address, std::uint16_t port) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  inet_pton(AF_INET, address.c_str(), &to.sin_addr);
+  return to;
+}
+
+std::filesystem::path own_program() { return std::filesystem::read_symlink("/proc/self/exe"); }
+
+std::filesystem::path make_folder() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = (std::filesystem::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / "termsim.XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder for the agents");
+  return pattern;
 }
 
 std::uint16_t bound_port(std::optional<std::uint16_t>& chosen, std::uint16_t port) {
@@ -48,16 +66,30 @@ Simulator::Simulator(SimOptions options)
   if (const auto community = config_.zq_community()) zq = {*community, *community};
   for (const UnitSetup& setup : options_.units) {
     units_.push_back(std::make_unique<Unit>(setup, config_, setup.model == "ZR5500" ? zq : options_.communities));
-    units_.back()->set_default_trap_host(options_.trapHost);
   }
   wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_fd_ < 0) throw std::runtime_error("cannot create the wake-up event");
+  pass_name_ = "termsim-pass-" + std::to_string(getpid());
+  pass_listener_ = listen_pass_socket(pass_name_);
+  if (pass_listener_ < 0) throw std::runtime_error("cannot listen for the agents' back ends");
+  folder_.path = make_folder();
   open_endpoints();
+  start_agents();
 }
 
 Simulator::~Simulator() {
   stop();
+  // The back ends first: an agent that waits for an answer ends only once
+  // its back end does.
+  for (const BackEnd& back_end : back_ends_) close(back_end.fd);
+  if (pass_listener_ >= 0) close(pass_listener_);
+  for (Endpoints& endpoints : endpoints_) endpoints.snmpdProcess.reset();
   if (wake_fd_ >= 0) close(wake_fd_);
+}
+
+Simulator::Folder::~Folder() {
+  std::error_code ignored;
+  if (!path.empty()) std::filesystem::remove_all(path, ignored);
 }
 
 void Simulator::open_endpoints() {
@@ -87,15 +119,16 @@ std::string Simulator::try_open_endpoints() {
 
   endpoints_.resize(units_.size());
   for (std::size_t i = 0; i < units_.size(); ++i) {
-    Unit* unit = units_[i].get();
-    const std::string& address = unit->setup().address;
-    Endpoints& endpoints = endpoints_[i];  // endpoints_ keeps its size from here on
-    endpoints.snmp = snmp::netsnmp::ServerSession::open(
-        address, snmp_port.value_or(0), [this, unit, &endpoints](netsnmp_pdu& request) {
-          answer(*unit, *endpoints.snmp, request);
-        });
+    const std::string& address = units_[i]->setup().address;
+    Endpoints& endpoints = endpoints_[i];
+    endpoints.snmp = UdpSocket::bind(address, snmp_port.value_or(0));
     if (!endpoints.snmp) return "cannot serve SNMP on " + address;
     bound_port(snmp_port, endpoints.snmp->port());
+    endpoints.agent = UdpSocket::bind(address, 0);
+    // A free port for snmpd, found by taking it for a moment.
+    const std::optional<UdpSocket> agent_port = UdpSocket::bind(address, 0);
+    if (!endpoints.agent || !agent_port) return "cannot reach an agent on " + address;
+    endpoints.snmpd = endpoint(address, agent_port->port());
     endpoints.probe = UdpSocket::bind(address, probe_port.value_or(0));
     if (!endpoints.probe) return "cannot receive discovery probes on " + address;
     bound_port(probe_port, endpoints.probe->port());
@@ -114,7 +147,47 @@ std::string Simulator::try_open_endpoints() {
   return {};
 }
 
-void Simulator::start() { thread_ = std::thread([this] { run(); }); }
+void Simulator::start_agents() {
+  const std::string back_end = own_program().string() + " --pass-persist " + pass_name_ + " ";
+  for (std::size_t i = 0; i < units_.size(); ++i) {
+    const Unit& unit = *units_[i];
+    const std::filesystem::path folder = folder_.path / ("unit" + std::to_string(i));
+    std::filesystem::create_directories(folder);
+    const AgentSetup setup{folder,
+                           unit.setup().address,
+                           ntohs(endpoints_[i].snmpd.sin_port),
+                           unit.communities().get,
+                           unit.communities().set,
+                           back_end + unit.setup().address};
+    endpoints_[i].snmpdProcess = std::make_unique<SnmpdAgent>(setup);
+  }
+}
+
+void Simulator::start() {
+  thread_ = std::thread([this] { run(); });
+  std::unique_lock lock(mutex_);
+  schedule(std::chrono::milliseconds(0), [this] { ask_agents(); });
+  const bool all = serving_.wait_for(lock, kAgentStartLimit, [this] {
+    for (const Endpoints& endpoints : endpoints_) {
+      if (!endpoints.serving) return false;
+    }
+    return true;
+  });
+  if (!all) throw std::runtime_error("snmpd of a unit does not answer (see its log in " + folder_.path.string() + ")");
+}
+
+void Simulator::ask_agents() {
+  bool waiting = false;
+  for (std::size_t i = 0; i < units_.size(); ++i) {
+    Endpoints& endpoints = endpoints_[i];
+    if (endpoints.serving) continue;
+    waiting = true;
+    const auto question =
+        get_request(units_[i]->communities().get, kAgentQuestion + static_cast<long>(i), kSysObjectId);
+    if (question) endpoints.agent->send_to(*question, endpoints.snmpd);
+  }
+  if (waiting) schedule(kAgentQuestionPause, [this] { ask_agents(); });
+}
 
 void Simulator::stop() {
   {
@@ -130,22 +203,27 @@ void Simulator::notify_loop() {
   [[maybe_unused]] const ssize_t written = write(wake_fd_, &one, sizeof one);
 }
 
-void Simulator::run() {
-  // Every socket in one poll: the wake-up event, then per unit its SNMP,
-  // probe and wake-up sockets, then the two broadcast sockets.
-  std::vector<pollfd> fds{{wake_fd_, POLLIN, 0}};
+std::vector<pollfd> Simulator::poll_set() const {
+  // The wake-up event, the back ends' listener, then per unit its SNMP,
+  // agent, probe and wake-up sockets, then the two broadcast sockets, then
+  // the back ends.
+  std::vector<pollfd> fds{{wake_fd_, POLLIN, 0}, {pass_listener_, POLLIN, 0}};
   for (const Endpoints& endpoints : endpoints_) {
     fds.push_back({endpoints.snmp->fd(), POLLIN, 0});
+    fds.push_back({endpoints.agent->fd(), POLLIN, 0});
     fds.push_back({endpoints.probe->fd(), POLLIN, 0});
     fds.push_back({endpoints.wol->fd(), POLLIN, 0});
   }
-  if (broadcast_probe_) {
-    fds.push_back({broadcast_probe_->fd(), POLLIN, 0});
-    fds.push_back({broadcast_wol_->fd(), POLLIN, 0});
-  }
+  fds.push_back({broadcast_probe_ ? broadcast_probe_->fd() : -1, POLLIN, 0});
+  fds.push_back({broadcast_wol_ ? broadcast_wol_->fd() : -1, POLLIN, 0});
+  for (const BackEnd& back_end : back_ends_) fds.push_back({back_end.fd, POLLIN, 0});
+  return fds;
+}
 
+void Simulator::run() {
   while (true) {
     int timeout = -1;
+    std::vector<pollfd> fds;
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
@@ -155,6 +233,7 @@ void Simulator::run() {
         timeout = static_cast<int>(std::max<long long>(
             0, std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
       }
+      fds = poll_set();
     }
     if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
 
@@ -164,41 +243,108 @@ void Simulator::run() {
       [[maybe_unused]] const ssize_t n = read(wake_fd_, &count, sizeof count);
     }
     if (stopping_) return;
+    if (fds[1].revents != 0) accept_back_ends();
     for (std::size_t i = 0; i < endpoints_.size(); ++i) {
-      const pollfd* unit_fds = &fds[1 + 3 * i];
-      if (unit_fds[0].revents != 0) endpoints_[i].snmp->read();
-      if (unit_fds[1].revents != 0) on_probe(*endpoints_[i].probe, units_[i].get());
-      if (unit_fds[2].revents != 0) on_wake_packet(*endpoints_[i].wol, units_[i].get());
+      const pollfd* unit_fds = &fds[2 + 4 * i];
+      if (unit_fds[0].revents != 0) on_request(i);
+      if (unit_fds[1].revents != 0) on_agent_answer(i);
+      if (unit_fds[2].revents != 0) on_probe(*endpoints_[i].probe, units_[i].get());
+      if (unit_fds[3].revents != 0) on_wake_packet(*endpoints_[i].wol, units_[i].get());
     }
-    if (broadcast_probe_) {
-      const pollfd* broadcast_fds = &fds[1 + 3 * endpoints_.size()];
-      if (broadcast_fds[0].revents != 0) on_probe(*broadcast_probe_, nullptr);
-      if (broadcast_fds[1].revents != 0) on_wake_packet(*broadcast_wol_, nullptr);
+    const pollfd* broadcast_fds = &fds[2 + 4 * endpoints_.size()];
+    if (broadcast_fds[0].revents != 0) on_probe(*broadcast_probe_, nullptr);
+    if (broadcast_fds[1].revents != 0) on_wake_packet(*broadcast_wol_, nullptr);
+    // The back ends polled are the first ones of the list; accepted ones
+    // come after them.
+    const std::size_t polled = fds.size() - (4 + 4 * endpoints_.size());
+    std::vector<BackEnd> kept;
+    for (std::size_t i = 0; i < back_ends_.size(); ++i) {
+      const bool ready = i < polled && fds[4 + 4 * endpoints_.size() + i].revents != 0;
+      if (ready && !serve_back_end(back_ends_[i])) {
+        close(back_ends_[i].fd);
+      } else {
+        kept.push_back(std::move(back_ends_[i]));
+      }
     }
+    back_ends_ = std::move(kept);
     run_due_actions();
   }
 }
 
-void Simulator::answer(Unit& unit, snmp::netsnmp::ServerSession& session, netsnmp_pdu& request) {
-  const auto type = request_type(request.command);
-  if (!type) return;
-  std::vector<Effect> effects;
-  const auto result = unit.handle(*type, snmp::netsnmp::community_of(request),
-                                  snmp::netsnmp::to_varbinds(request.variables), effects);
-  if (result) {
-    snmp::netsnmp::PduPtr response(snmp_clone_pdu(&request));
-    if (response) {
-      snmp_free_varbind(response->variables);
-      response->variables = nullptr;
-      response->command = SNMP_MSG_RESPONSE;
-      response->errstat = result->errorStatus;
-      response->errindex = result->errorIndex;
-      bool encoded = true;
-      for (const auto& bind : result->bindings) encoded = encoded && snmp::netsnmp::add_varbind(*response, bind);
-      if (encoded) session.send(std::move(response));
+void Simulator::on_request(std::size_t index) {
+  Endpoints& endpoints = endpoints_[index];
+  Unit& unit = *units_[index];
+  while (auto datagram = endpoints.snmp->receive()) {
+    const auto message = read_snmp_message(datagram->bytes);
+    const auto type = message ? request_type(*message) : std::nullopt;
+    if (!type) {
+      ++totals_["snmp_invalid"];
+      continue;
+    }
+    const Admission admission = unit.admit(*type, message->community, message->bindings);
+    if (admission.kind == Admission::Kind::Fail) {
+      if (const auto answer = error_answer(*message, admission.status, admission.index)) {
+        endpoints.snmp->send_to(*answer, datagram->sender);
+      }
+    } else if (admission.kind == Admission::Kind::Forward) {
+      if (endpoints.asking.size() >= kMaxAsking) endpoints.asking.clear();
+      endpoints.asking[message->requestId] = datagram->sender;
+      endpoints.agent->send_to(datagram->bytes, endpoints.snmpd);
     }
   }
-  apply(unit, effects);
+}
+
+void Simulator::on_agent_answer(std::size_t index) {
+  Endpoints& endpoints = endpoints_[index];
+  while (auto datagram = endpoints.agent->receive()) {
+    const auto message = read_snmp_message(datagram->bytes);
+    if (!message) continue;
+    if (message->requestId == kAgentQuestion + static_cast<long>(index)) {
+      endpoints.serving = true;
+      serving_.notify_all();
+      continue;
+    }
+    const auto asker = endpoints.asking.find(message->requestId);
+    if (asker == endpoints.asking.end()) continue;
+    // An answer in flight reaches its asker also when the request took the
+    // unit down.
+    endpoints.snmp->send_to(datagram->bytes, asker->second);
+    endpoints.asking.erase(asker);
+  }
+}
+
+void Simulator::accept_back_ends() {
+  for (int fd; (fd = accept4(pass_listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+    back_ends_.push_back(BackEnd{fd, nullptr, {}, {}});
+  }
+}
+
+bool Simulator::serve_back_end(BackEnd& back_end) {
+  char buffer[4096];
+  const ssize_t n = read(back_end.fd, buffer, sizeof buffer);
+  if (n <= 0) return n < 0 && errno == EINTR;
+  std::string_view text(buffer, static_cast<std::size_t>(n));
+  if (back_end.unit == nullptr) {
+    const std::size_t end = text.find('\n');
+    back_end.greeting.append(text.substr(0, end));
+    if (end == std::string_view::npos) return true;
+    text.remove_prefix(end + 1);
+    for (const auto& unit : units_) {
+      if (unit->setup().address == back_end.greeting) back_end.unit = unit.get();
+    }
+    if (back_end.unit == nullptr) return false;
+  }
+  back_end.reader.feed(text);
+  while (const auto request = back_end.reader.next()) {
+    std::vector<Effect> effects;
+    const std::string reply = back_end.unit->pass(*request, effects);
+    // snmpd waits for each answer; the socket takes one at once.
+    if (send(back_end.fd, reply.data(), reply.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(reply.size())) {
+      return false;
+    }
+    apply(*back_end.unit, effects);
+  }
+  return true;
 }
 
 void Simulator::apply(Unit& unit, const std::vector<Effect>& effects) {
@@ -275,8 +421,11 @@ void Simulator::send_trap(Unit& unit, long generic, long specific, const snmp::V
   netsnmp_session settings;
   snmp_sess_init(&settings);
   std::string peer = snmp::netsnmp::udp_endpoint(host, options_.trapPort);
+  // A terminal's traps leave from its own address.
+  std::string source = unit.setup().address;
   settings.version = SNMP_VERSION_1;
   settings.peername = peer.data();
+  settings.localname = source.data();
   settings.community = reinterpret_cast<u_char*>(options_.trapCommunity.data());
   settings.community_len = options_.trapCommunity.size();
   void* handle = snmp_sess_open(&settings);

@@ -1,10 +1,18 @@
 #pragma once
-// Runs simulated terminals: each unit answers SNMP on its own address, the
-// discovery probe and Wake-on-LAN packets on the ports of MGT.INI, and sends
-// its traps at least the configured delay (one second or more) after the
-// request that caused them. One thread serves every socket and the delayed
+// Runs simulated terminals: each unit answers SNMP on its own address through
+// net-snmp's snmpd (one per unit, on a port of its own, its MIB served by
+// the unit through a pass_persist back end), the discovery probe and
+// Wake-on-LAN packets on the ports of MGT.INI, and sends its traps at least
+// the configured delay (one second or more) after the request that caused
+// them. Requests to a unit's SNMP address pass through the simulator on
+// their way to snmpd and back unchanged, so that a unit that is off, or a
+// fault, can silence them. One thread serves every socket and the delayed
 // actions; control calls from other threads take the same lock.
+#include <netinet/in.h>
+#include <poll.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,7 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/snmp/server_session.h"
+#include "testing/termsim/agent/pass_persist.h"
+#include "testing/termsim/agent/snmpd_agent.h"
 #include "testing/termsim/unit/mgt_config.h"
 #include "testing/termsim/wire/udp_socket.h"
 #include "testing/termsim/unit/unit.h"
@@ -32,7 +41,6 @@ struct SimOptions {
   std::optional<std::uint16_t> probePort;   // none: MGT.INI [PORTS]; 0: a free port
   std::optional<std::uint16_t> wolPort;     // likewise
   std::string broadcast = "127.255.255.255";  // also received on, for probes and wake-up
-  std::string trapHost;                      // traps go here until a unit is told otherwise
   std::uint16_t trapPort = 162;
   std::chrono::milliseconds trapDelay = kMinimumTrapDelay;  // raised to the minimum
   Communities communities;
@@ -52,6 +60,8 @@ class Simulator {
   std::uint16_t wol_port() const { return wol_port_; }
   std::size_t unit_count() const { return units_.size(); }
 
+  // Starts serving and waits until every unit's snmpd answers; throws
+  // std::runtime_error when one does not.
   void start();
   void stop();
 
@@ -68,15 +78,34 @@ class Simulator {
 
  private:
   struct Endpoints {
-    std::unique_ptr<snmp::netsnmp::ServerSession> snmp;
+    std::optional<UdpSocket> snmp;   // where the unit is asked
+    std::optional<UdpSocket> agent;  // towards its snmpd
+    sockaddr_in snmpd{};             // where its snmpd listens
+    std::unique_ptr<SnmpdAgent> snmpdProcess;
+    std::map<long, sockaddr_in> asking;  // request id -> who asked
+    bool serving = false;                // its snmpd has answered
     std::optional<UdpSocket> probe;
     std::optional<UdpSocket> wol;
+  };
+  // A connection from a unit's pass_persist back end.
+  struct BackEnd {
+    int fd = -1;
+    Unit* unit = nullptr;  // known after its first line
+    std::string greeting;
+    PassReader reader;
   };
 
   void open_endpoints();
   std::string try_open_endpoints();  // what failed, or empty
+  void start_agents();
   void run();
-  void answer(Unit& unit, snmp::netsnmp::ServerSession& session, netsnmp_pdu& request);
+  std::vector<pollfd> poll_set() const;
+  void on_request(std::size_t index);
+  void on_agent_answer(std::size_t index);
+  void accept_back_ends();
+  // False when the back end is gone.
+  bool serve_back_end(BackEnd& back_end);
+  void ask_agents();
   void apply(Unit& unit, const std::vector<Effect>& effects);
   void on_probe(UdpSocket& socket, Unit* unit);
   void on_wake_packet(UdpSocket& socket, Unit* unit);
@@ -90,6 +119,16 @@ class Simulator {
   std::vector<Endpoints> endpoints_;  // one per unit, same order
   std::optional<UdpSocket> broadcast_probe_;
   std::optional<UdpSocket> broadcast_wol_;
+  // The agents' configurations and logs, removed with the simulator.
+  struct Folder {
+    std::filesystem::path path;
+    ~Folder();
+  };
+  Folder folder_;
+  std::string pass_name_;         // the back ends' socket
+  int pass_listener_ = -1;
+  std::vector<BackEnd> back_ends_;
+  std::condition_variable serving_;
   std::uint16_t snmp_port_ = 0;
   std::uint16_t probe_port_ = 0;
   std::uint16_t wol_port_ = 0;

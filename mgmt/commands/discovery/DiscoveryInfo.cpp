@@ -9,6 +9,7 @@
 #include "mgmt/commands/handlers/CommandHandlers.h"
 #include "mgmt/commands/discovery/DiscoveryExclusions.h"
 #include "mgmt/commands/discovery/DiscoveryIdentity.h"
+#include "mgmt/commands/discovery/UnitFamilies.h"
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/commands/handlers/UnitAddress.h"
 #include "mgmt/commands/handlers/UnitChecks.h"
@@ -55,7 +56,9 @@ void LoadExclusionList(std::vector<std::string>& excluded, InitStruct* init, Err
 void Log(const std::string& text) { DebugLog(text.c_str()); }
 
 // The unit of single-unit mode: the MAC of list[0] at the service's address
-// for it, else at list[1]; 1 when it is awake.
+// for it, else at list[1]; 1 when it is awake. Each family is asked with its
+// own community (AskUnitFamily) before the unit is taken for asleep and
+// woken.
 int SingleUnit(char* const* list, MacIpEntry& unit, InitStruct* init, ErrorStruct* err) {
   if (list[0] == nullptr || list[1] == nullptr) {
     return CommandFailure(err, kMgtNoUnitGiven, "GetDiscover: No Mac or IP speciified");
@@ -67,7 +70,8 @@ int SingleUnit(char* const* list, MacIpEntry& unit, InitStruct* init, ErrorStruc
     std::string line = std::string(list[0]) + ":" + list[1];
     if (ParseMACIPBuf(line.data(), &given) == 1) unit.ip = given.ip;
   }
-  return ValidateAwakeWOL(&unit, init, 1, err);
+  if (AskUnitFamily(&unit, init) != UnitFamily::Unknown) return 1;
+  return TryWOL(&unit, init, err);
 }
 
 // Fills the record of a main-family unit; the result of GetClientInfo.
@@ -137,13 +141,16 @@ int RunGetDiscoveryInfo(tag_CLIENTINFOA* record, const DiscoveryFilter* filter, 
     std::memset(record, 0, sizeof *record);
     std::string matched;
     int oemId = kIdUnknown;
-    if ((mainFamily || single) && IsUnitAlive(&unit, init.get(), err) == 1 &&
+    // A unit known to be of one family is not asked as the other.
+    const UnitFamily family = KnownUnitFamily(unit);
+    if ((mainFamily || single) && family != UnitFamily::Second && IsUnitAlive(&unit, init.get(), err) == 1 &&
         MatchOsAndOem(&unit, init.get(), filter, list, matched, &oemId, err) == 1) {
+      RememberUnitFamily(unit, UnitFamily::Main);
       return FillMainFamily(record, unit, init.get(), matched, oemId, err);
     }
-    if (secondFamily || single) {
+    if ((secondFamily || single) && family != UnitFamily::Main) {
       Log("Checking if ZQ");
-      if (IsZQUnit(&unit, init.get(), err) == 1) {
+      if (IsSecondFamilyUnit(&unit, init.get(), err) == 1) {
         Log("It's a ZQ");
         return FillSecondFamily(record, unit, init.get(), err);
       }

@@ -10,6 +10,7 @@
 #include "mgmt/commands/MgtSettings.h"
 #include "mgmt/commands/handlers/UnitAddress.h"
 #include "mgmt/commands/handlers/UnitChecks.h"
+#include "mgmt/commands/discovery/UnitFamilies.h"
 #include "mgmt/commands/discovery/ZQFamily.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 #include "mgmt/termcfg/Nostel.h"
@@ -69,7 +70,7 @@ int LUProc(const char* macText, CommandStruct* cmd, ErrorStruct* err) {
 
   int result = 0;
   if (IsZQFamilyEnabled(init.get(), err) == 1 && LookUpUnitAddress(&unit, err) == 1 &&
-      IsZQUnit(&unit, init.get(), err) == 1) {
+      AskUnitFamily(&unit, init.get()) == UnitFamily::Second) {
     result = SendZQMessage(&unit, init.get(), text, err);
   } else if (EnsureUnitReady(&unit, init.get(), err) == 1) {
     result = SendMessageTerminal(&unit, init.get(), text, err);

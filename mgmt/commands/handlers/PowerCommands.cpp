@@ -9,6 +9,7 @@
 #include "mgmt/commands/handlers/TrapWait.h"
 #include "mgmt/commands/handlers/UnitAddress.h"
 #include "mgmt/commands/handlers/UnitChecks.h"
+#include "mgmt/commands/discovery/UnitFamilies.h"
 #include "mgmt/commands/discovery/ZQFamily.h"
 #include "mgmt/termcfg/Nostel.h"
 
@@ -55,7 +56,7 @@ int RBProc(const char* macText, CommandStruct*, ErrorStruct* err) {
   if (GetInit_RPC(init, err) != 1) return 0;
   MacIpEntry unit = UnitFromMacText(macText);
   if (IsZQFamilyEnabled(init.get(), err) == 1 && LookUpUnitAddress(&unit, err) == 1 &&
-      IsZQUnit(&unit, init.get(), err) == 1) {
+      AskUnitFamily(&unit, init.get()) == UnitFamily::Second) {
     return RebootZQUnit(&unit, init.get(), err);
   }
   if (EnsureUnitReady(&unit, init.get(), err) != 1) return 0;

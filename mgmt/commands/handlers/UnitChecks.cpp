@@ -1,6 +1,7 @@
 #include "mgmt/commands/handlers/UnitChecks.h"
 
 #include "mgmt/commands/discovery/KnownNetworks.h"
+#include "mgmt/commands/discovery/UnitFamilies.h"
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/commands/MgtSettings.h"
 #include "mgmt/commands/handlers/TrapWait.h"
@@ -34,7 +35,10 @@ int Fail(ErrorStruct* err, int code, const char* text, const char* detail) {
 
 int ValidateMACIP(MacIpEntry* unit, InitStruct* init, ErrorStruct* err) {
   SNMPRequest req = RequestFor(unit);
-  if (IsMatchIPAddressMacAddress(&req, init, err) != 0) return 1;
+  if (IsMatchIPAddressMacAddress(&req, init, err) != 0) {
+    RememberUnitFamily(*unit, UnitFamily::Main);  // it answered the main family's community
+    return 1;
+  }
   if (err != nullptr && err->code != 0) return Fail(err, kMgtMacQueryFailed, "ValidateMACIP: Failure", req.value);
   return Fail(err, kMgtMacMismatch, "ValidateMACIP: OK No Match", req.value);
 }

@@ -23,7 +23,6 @@ CommandTest::~CommandTest() {
 void CommandTest::StartUnits(const std::vector<tolmira::testing::TermsimUnit>& units) {
   tolmira::testing::TermsimOptions options;
   options.units = units;
-  options.trapHost = "127.0.0.1";
   options.trapPort = StartListener();
   sim_ = std::make_unique<tolmira::testing::Termsim>(options);
   setenv("TOLMIRA_SNMP_AGENT_PORT", std::to_string(sim_->snmp_port()).c_str(), 1);
@@ -56,6 +55,10 @@ int CommandTest::Run(const char* code, const char* params, const char* mac) {
 void CommandTest::Control(const std::string& line) {
   const std::string reply = sim_->command(line);
   ASSERT_EQ(reply.rfind("ok", 0), 0u) << line << ": " << reply;
+}
+
+void CommandTest::ReportsHere(const std::string& address) {
+  Control("put " + address + " EntOidTrapServer5 127.0.0.1");
 }
 
 std::string CommandTest::Value(const std::string& address, const char* oid) {

@@ -34,6 +34,10 @@ class CommandTest : public hovlet_testing::HovletTest {
   int Run(const char* code, const char* params, const char* mac = kMac);
   // One control command of the simulator, which must succeed.
   void Control(const std::string& line);
+  // The unit has been told before to send its traps to this computer, as
+  // a terminal that the library set up earlier (a terminal sends none until
+  // then).
+  void ReportsHere(const std::string& address);
   // A variable of the unit as the simulator shows it.
   std::string Value(const std::string& address, const char* oid);
 

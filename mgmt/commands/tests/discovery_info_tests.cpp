@@ -32,8 +32,8 @@ constexpr const char* kKver = "50397696";
 class DiscoveryInfoTest : public dunfrel_testing::CommandTest {
  protected:
   void StartUnits() {
-    StartTermsim({{kUnit, kMac, "KLX4100", {}},
-                  {kOtherUnit, kOtherMac, "KLX4100", {}},
+    StartTermsim({{kUnit, kMac, "KLX4100", {"kver=none"}},
+                  {kOtherUnit, kOtherMac, "KLX4100", {"kver=none"}},
                   {kFamilyUnit, kFamilyMac, "ZR5500", {}}});
     StartService(hovlet_testing::Range(kUnit, kOtherUnit));
   }
@@ -142,6 +142,22 @@ TEST_F(DiscoveryInfoTest, OneGivenUnit) {
   EXPECT_EQ(err_.code, 1001);
   EXPECT_EQ(GetDiscoveryInfo(&record_, nullptr, nullptr, &err_), kDiscoveryFailed);
   EXPECT_EQ(err_.code, 1215);
+}
+
+TEST_F(DiscoveryInfoTest, OneGivenUnitOfTheSecondFamilyIsAskedWithItsOwnCommunity) {
+  StartUnits();
+  ASSERT_TRUE(Filled(Next({kSingleUnitMode}, {kFamilyMac, kFamilyUnit}))) << err_.text;
+  EXPECT_STREQ(record_.CLMACADD, kFamilyMac);
+  EXPECT_STREQ(record_.IPADDR, kFamilyUnit);
+  EXPECT_STREQ(record_.OS, "ZQ");
+  EXPECT_EQ(record_.CLIENTID, 1);
+  EXPECT_STREQ(record_.SERIALNUM, (std::string("ZQ") + kFamilyMac).c_str());
+  EXPECT_EQ(sim_->counters(kFamilyUnit)["wol"], 0u);  // never taken for asleep
+
+  // Known now, it is asked as its own family only.
+  const std::uint64_t asked = sim_->counters(kFamilyUnit)["bad_community"];
+  ASSERT_TRUE(Filled(Next({kSingleUnitMode}, {kFamilyMac, kFamilyUnit}))) << err_.text;
+  EXPECT_EQ(sim_->counters(kFamilyUnit)["bad_community"], asked);
 }
 
 }  // namespace

@@ -38,6 +38,19 @@ class TerminalCommandTest : public dunfrel_testing::CommandTest {
   // Both units on loopback, the service serving the library.
   void StartUnits() { CommandTest::StartUnits({{kUnit, kMac, "KLX4100", {}}, {kOtherUnit, kOtherMac, "KLX4100", {}}}); }
   using CommandTest::StartUnits;
+
+  // One unit in the namespace. The terminal sends its start trap to the
+  // server address it is told, that of the first interface up that is not
+  // loopback. In a namespace of the test's own, that is the unit's
+  // address, so the trap's sender is its agent, as the service requires.
+  void StartUnitInside(tolmira::net::testing::NetworkNamespace& netns) {
+    AddServerInterface(netns, {kNamespaceUnit});
+    ASSERT_TRUE(netns.inside([&] {
+      StartUnits({{kNamespaceUnit, kMac, "KLX4100", {}}});
+      Know(kNamespaceUnit, kMac);
+      return true;
+    }));
+  }
 };
 
 TEST_F(TerminalCommandTest, ChecksOfSystemBuildAndMemory) {
@@ -103,18 +116,22 @@ TEST_F(TerminalCommandTest, AMessageReachesTheTerminal) {
 }
 
 TEST_F(TerminalCommandTest, RebootWaitsForTheDelayedColdStartTrap) {
-  // The terminal sends its start trap to the server address it is told,
-  // that of the first interface up that is not loopback. In a namespace of
-  // the test's own, that is the unit's address, so the trap's sender is
-  // its agent, as the service requires.
   tolmira::net::testing::NetworkNamespace netns;
-  AddServerInterface(netns, {kNamespaceUnit});
-  ASSERT_TRUE(netns.inside([&] {
-    StartUnits({{kNamespaceUnit, kMac, "KLX4100", {}}});
-    Know(kNamespaceUnit, kMac);
-    return true;
-  }));
+  StartUnitInside(netns);
   EXPECT_EQ(netns.inside([&] { return Run("RB", nullptr); }), 1) << err_.text;
+}
+
+TEST_F(TerminalCommandTest, MessageAndRebootOfAMainFamilyUnitAskTheSecondFamilyNothing) {
+  // Both families are enabled ([ZR5500] Enable and ZQGC): the unit answers
+  // the main family's community, so the second family's is never tried.
+  tolmira::net::testing::NetworkNamespace netns;
+  StartUnitInside(netns);
+  EXPECT_EQ(netns.inside([&] { return Run("LU", "Closing at six"); }), 1) << err_.text;
+  EXPECT_EQ(netns.inside([&] { return Run("RB", nullptr); }), 1) << err_.text;
+  auto counters = sim_->counters(kNamespaceUnit);
+  EXPECT_EQ(counters["bad_community"], 0u);
+  EXPECT_EQ(counters["messages"], 1u);
+  EXPECT_EQ(counters["restarts"], 1u);
 }
 
 TEST_F(TerminalCommandTest, ARebootWithoutStartTrapFails) {
@@ -130,6 +147,7 @@ TEST_F(TerminalCommandTest, ARebootWithoutStartTrapFails) {
 
 TEST_F(TerminalCommandTest, WakeUpOfATerminalTheServiceDoesNotKnow) {
   StartUnits();
+  ReportsHere(kUnit);
   Control(std::string("power ") + kUnit + " off");
   IPRange range = hovlet_testing::Range(kUnit, kUnit);
   IPRange* ranges[] = {&range, nullptr};
@@ -156,12 +174,14 @@ TEST_F(TerminalCommandTest, AWakeUpWithoutStartTrapTimesOut) {
 
 TEST_F(TerminalCommandTest, TrapWaitsTakeOnlyTrapsThatArrivedAfterTheStart) {
   StartUnits();
+  ReportsHere(kUnit);
   MacIpEntry unit = UnitFromMacText(kMac);
   unit.ip = Address(kUnit);
 
   // Stored before the start, even within its second: not an answer.
   Control(std::string("trap ") + kUnit + " 6 5");
-  ASSERT_TRUE(ProgramTrapStore()->WaitForSequence(1, std::chrono::seconds(60)));
+  ASSERT_TRUE(ProgramTrapStore()->WaitForSequence(1, std::chrono::seconds(60)))
+      << sim_->command(std::string("counters ") + kUnit);
   TrapWaitStart start = NoteTrapWaitStart(unit);
   EXPECT_EQ(WaitTransferTrap(unit, 1, start, &err_), 0);
   EXPECT_EQ(err_.code, 4799);

@@ -50,16 +50,16 @@ int MGTInit_RPC(const ParameterBlock& block, std::span<const std::uint8_t> subne
     InitStruct init{};
     DecodeParameterBlock(block, init);
     InitCopy parameters(init, UnpackSubnetList(subnets), UnpackRangeList(ranges));
+    // A refused block leaves the last good parameters in force: one caller
+    // without lists must not switch off the management of every terminal.
     if (HasListEntries(parameters)) {
       StoreParameters(parameters);
       WriteSettingsLog(parameters);
       result = 1;
     } else {
-      ClearStoredParameters();
       ReportEmptyLists(err);
     }
   } catch (const std::bad_alloc&) {
-    ClearStoredParameters();
     ReportNoMemory(err);
   }
   PreloadThePreInitLoadFile();

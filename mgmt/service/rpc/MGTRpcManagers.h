@@ -13,7 +13,8 @@
 namespace Hovlet {
 
 // Stores the parameter block and the two packed lists; 1, or 0 with 3001
-// when both lists are empty (nothing stays stored) or 14 without memory.
+// when both lists are empty or 14 without memory. A refused block changes
+// nothing: the parameters stored before stay in force.
 int MGTInit_RPC(const ParameterBlock& block, std::span<const std::uint8_t> subnets,
                 std::span<const std::uint8_t> ranges, ErrorStruct* err);
 // Fills `block` (the requested length, at most the whole parameter block)

@@ -113,6 +113,33 @@ TEST_F(BroadcastTest, TerminalsAnsweringTheProbeBecomeNewUnits) {
   EXPECT_EQ(sim_->counters("127.0.0.2")["probe_replies"], 1u);
 }
 
+TEST_F(BroadcastTest, ADiscoveryRunsFromTheMomentItsStartIsAccepted) {
+  // Two subnets: the pass waits half a second after the first, so no
+  // discovery can honestly be over by the time of a query right after its
+  // start.
+  StartTermsim({{"127.0.0.2", "00A0C9000002", "KLX4100", {}}, {"127.0.0.3", "00A0C9000003", "KLX4100", {}}}, &netns_);
+  SetIniValue("PORTS", "PrivProtPORT", std::to_string(sim_->probe_port()));
+  SetIniValue("Misc", "DSTimeout1", "500");
+  SetIniValue("Misc", "DSTimeout2", "999");  // no wait after the last subnet
+  ASSERT_EQ(Store({"127.0.0.2", "127.0.0.3"}, {}), 1);
+  MacAddress mac;
+  std::uint32_t address = 0;
+  std::int32_t time = 0;
+  DiscoverBuffer buffer{};
+  for (std::uint64_t start = 1; start <= 100; ++start) {
+    ASSERT_EQ(StartInside(0), 1);
+    ASSERT_EQ(Hovlet::GetDiscoverStatus_RPC(&err_), kDiscoveryRunning) << "start " << start;
+    const int next = Hovlet::GetNextDiscover_RPC(&mac, &address, &time, &buffer, 1, &err_);
+    ASSERT_TRUE(next == 1 || next == 2) << "start " << start << ": " << next;
+    ASSERT_TRUE(AwaitDiscovery(kWait));
+  }
+  // Each discovery sent its probe; the last ones may still be on their way.
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (sim_->counters("127.0.0.2")["probes"] < 100 && std::chrono::steady_clock::now() < deadline) {
+  }
+  EXPECT_EQ(sim_->counters("127.0.0.2")["probes"], 100u);
+}
+
 TEST_F(BroadcastTest, AFailedBroadcastLeavesState4AndTheRangeWalkStillRuns) {
   StartTermsim({{"127.0.0.2", "00A0C9000002", "KLX4100", {}}}, &netns_);
   SetMode(0, 1);  // error texts reach the records

@@ -55,11 +55,17 @@ TEST_F(MGTRpcManagerTest, NothingIsStoredUntilParametersWithAListArrive) {
   EXPECT_EQ(err_.code, 3001);
   EXPECT_FALSE(StoredParameters().has_value());
 
+  copy_bounded(init_.SNMPGETCMNT, "first");
   EXPECT_EQ(Store({"10.0.0.255"}, {}), 1);
   ASSERT_TRUE(StoredParameters().has_value());
-  // A later store without lists leaves nothing stored.
+  // A later store without lists is refused and keeps the last good ones.
+  copy_bounded(init_.SNMPGETCMNT, "second");
+  err_ = {};
   EXPECT_EQ(Store({}, {}), 0);
-  EXPECT_FALSE(StoredParameters().has_value());
+  EXPECT_EQ(err_.code, 3001);
+  ASSERT_TRUE(StoredParameters().has_value());
+  EXPECT_EQ(field_view(StoredParameters()->init().SNMPGETCMNT), "first");
+  EXPECT_EQ(StoredParameters()->subnets(), std::vector<std::string>{"10.0.0.255"});
 }
 
 TEST_F(MGTRpcManagerTest, TheBlockAndBothListsComeBackAsStored) {

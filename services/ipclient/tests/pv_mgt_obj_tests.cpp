@@ -36,7 +36,6 @@ class MgtScriptTest : public hovlet_testing::HovletTest {
     const std::uint16_t trapPort = StartListener();
     tolmira::testing::TermsimOptions options;
     options.units = {{kUnit, kMac, "KLX4100", {}}};
-    options.trapHost = "127.0.0.1";
     options.trapPort = trapPort;
     sim_ = std::make_unique<tolmira::testing::Termsim>(options);
     setenv("TOLMIRA_SNMP_AGENT_PORT", std::to_string(sim_->snmp_port()).c_str(), 1);

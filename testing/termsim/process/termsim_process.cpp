@@ -46,7 +46,6 @@ Termsim::Termsim(const TermsimOptions& options) {
     argv.insert(argv.end(), {"--probe-port", std::to_string(options.probePort), "--wol-port",
                              std::to_string(options.wolPort)});
   }
-  if (!options.trapHost.empty()) argv.insert(argv.end(), {"--trap-host", options.trapHost});
   if (options.trapPort != 0) argv.insert(argv.end(), {"--trap-port", std::to_string(options.trapPort)});
   argv.insert(argv.end(), {"--trap-delay-ms", std::to_string(options.trapDelay.count())});
   for (const TermsimUnit& unit : options.units) {

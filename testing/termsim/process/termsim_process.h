@@ -30,7 +30,6 @@ struct TermsimOptions {
   std::uint16_t probePort = 0;  // 0: a free port (use mgtIniPorts for MGT.INI's)
   std::uint16_t wolPort = 0;
   bool mgtIniPorts = false;     // take the discovery and wake-up ports from MGT.INI
-  std::string trapHost;
   std::uint16_t trapPort = 0;   // 0: traps go to port 162
   std::chrono::milliseconds trapDelay{1000};
   std::vector<std::string> extraArguments;

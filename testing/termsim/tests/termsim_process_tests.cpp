@@ -22,6 +22,7 @@ using namespace std::chrono_literals;
 using snmp::Oid;
 using snmp::PduType;
 using snmp::VarBindList;
+using testing::ChildProcess;
 using testing::Termsim;
 using testing::TermsimOptions;
 
@@ -48,7 +49,6 @@ class TermsimProcess : public ::testing::Test {
     traps = std::move(listening.listener);
     TermsimOptions options;
     options.units = {{kKlx, "00A0C9000002", "KLX4100", {"name=term7"}}, {kZq, "00A0C9000003", "ZR5500", {}}};
-    options.trapHost = "127.0.0.1";
     options.trapPort = traps->port();
     options.trapDelay = trapDelay;
     sim = std::make_unique<Termsim>(options);
@@ -60,6 +60,13 @@ class TermsimProcess : public ::testing::Test {
                                     timeoutMs, 0);
     if (!opened.session) return {opened.error};
     return snmp::SnmpMgrRequest(*opened.session, type, bindings);
+  }
+
+  // Makes the listener the main-family unit's trap destination, as the
+  // management code does before an operation that ends with a trap.
+  void tell_trap_server(const char* host = "127.0.0.1") {
+    VarBindList entry = {{under(kKlx4100, {2, 8, 0}), snmp::OctetString(host)}};
+    ASSERT_TRUE(request(kKlx, "private", PduType::Set, entry));
   }
 
   std::optional<snmp::Trap> next_trap() {
@@ -99,6 +106,20 @@ TEST_F(TermsimProcess, GetAndSetRoundTrips) {
   EXPECT_EQ(sim->counters(kKlx)["sets"], 1u);
 }
 
+TEST_F(TermsimProcess, SnmpdServesTheUnitsMib) {
+  // net-snmp's own tool, in version 2c, which the simulator's back end
+  // knows nothing of: snmpd answers the missing variable's exception.
+  const std::string agent = std::string(kKlx) + ":" + std::to_string(sim->snmp_port());
+  ChildProcess tool({"/usr/bin/snmpget", "-v2c", "-c", "public", "-On", "-t", "5", agent, ".1.3.6.1.2.1.1.2.0",
+                     ".1.3.6.1.2.1.1.9.0"});
+  tool.close_input();
+  std::string output;
+  while (const auto line = tool.read_line(kArrival)) output += *line + "\n";
+  EXPECT_NE(output.find(".1.3.6.1.2.1.1.2.0 = OID: .1.3.6.1.4.1.32473.1.1.1"), std::string::npos) << output;
+  EXPECT_NE(output.find(".1.3.6.1.2.1.1.9.0 = No Such Instance"), std::string::npos) << output;
+  tool.wait(kArrival);
+}
+
 TEST_F(TermsimProcess, SecondFamilyAnswersOnlyItsOwnCommunity) {
   VarBindList get = {{kSysObjectId, snmp::Null{}}};
   EXPECT_EQ(request(kZq, "public", PduType::Get, get, 200).error, snmp::kErrorTimeout);
@@ -130,6 +151,7 @@ TEST_F(TermsimProcess, FaultsAreSeenAsTheirCodes) {
 }
 
 TEST_F(TermsimProcess, RebootAnnouncesItsStartAtLeastASecondLater) {
+  tell_trap_server();
   const auto requested = std::chrono::steady_clock::now();
   VarBindList reboot = {{under(kKlx4100, {2, 5, 0}), std::int32_t{1}}};
   ASSERT_TRUE(request(kKlx, "private", PduType::Set, reboot));
@@ -145,6 +167,7 @@ TEST_F(TermsimProcess, RebootAnnouncesItsStartAtLeastASecondLater) {
 }
 
 TEST_F(TermsimProcess, TransferEndsWithItsTrap) {
+  tell_trap_server();
   VarBindList program = {{under(kKlx4100, {4, 2, 0}), snmp::OctetString("DLF0.0.0.2")},
                          {under(kKlx4100, {4, 12, 0}), std::int32_t{1}}};
   ASSERT_TRUE(request(kKlx, "private", PduType::Set, program));
@@ -163,13 +186,13 @@ TEST_F(TermsimProcess, TransferEndsWithItsTrap) {
   EXPECT_EQ(trap->bindings.at(1).value, snmp::Value(std::int32_t{7}));
 }
 
-TEST_F(TermsimProcess, TrapsGoToTheTrapServerEntry) {
+TEST_F(TermsimProcess, TrapsGoToTheTrapServerEntryAndNowhereBeforeItIsSet) {
+  EXPECT_EQ(sim->command("trap 127.0.0.2 6 2"), "ok");
+  EXPECT_EQ(sim->counters(kKlx)["traps_unsent"], 1u);
   // Pointing the terminal elsewhere takes its traps away from the listener.
-  VarBindList elsewhere = {{under(kKlx4100, {2, 8, 0}), snmp::OctetString("127.0.0.99")}};
-  ASSERT_TRUE(request(kKlx, "private", PduType::Set, elsewhere));
+  tell_trap_server("127.0.0.99");
   EXPECT_EQ(sim->command("trap 127.0.0.2 6 3"), "ok");
-  VarBindList back = {{under(kKlx4100, {2, 8, 0}), snmp::OctetString("127.0.0.1")}};
-  ASSERT_TRUE(request(kKlx, "private", PduType::Set, back));
+  tell_trap_server();
   EXPECT_EQ(sim->command("trap 127.0.0.2 6 6 0 12"), "ok");
   const auto trap = next_trap();
   ASSERT_TRUE(trap);
@@ -178,6 +201,7 @@ TEST_F(TermsimProcess, TrapsGoToTheTrapServerEntry) {
 }
 
 TEST_F(TermsimProcess, ShutDownUnitWakesOnItsMagicPacket) {
+  tell_trap_server();
   VarBindList shutdown = {{under(kKlx4100, {2, 5, 0}), std::int32_t{2}}};
   ASSERT_TRUE(request(kKlx, "private", PduType::Set, shutdown));
   VarBindList get = {{kSysName, snmp::Null{}}};

@@ -21,18 +21,19 @@ std::string TerminalRegistry::id(long top, std::string_view key) {
   return std::to_string(top) + "\\" + lower(without_slashes(key));
 }
 
-void TerminalRegistry::set(long top, std::string_view key, std::string_view name, std::string value) {
+void TerminalRegistry::set(long top, std::string_view key, std::string_view name, long type, std::string value) {
   Key& entry = keys_[id(top, key)];
   if (entry.path.empty()) entry.path = std::string(without_slashes(key));
-  entry.values[lower(name)] = {std::string(name), std::move(value)};
+  entry.values[lower(name)] = {std::string(name), type, std::move(value)};
 }
 
-std::optional<std::string> TerminalRegistry::get(long top, std::string_view key, std::string_view name) const {
+std::optional<std::string> TerminalRegistry::get(long top, std::string_view key, std::string_view name,
+                                                 long type) const {
   const auto k = keys_.find(id(top, key));
   if (k == keys_.end()) return std::nullopt;
   const auto v = k->second.values.find(lower(name));
-  if (v == k->second.values.end()) return std::nullopt;
-  return v->second.second;
+  if (v == k->second.values.end() || v->second.type != type) return std::nullopt;
+  return v->second.data;
 }
 
 std::optional<std::vector<std::string>> TerminalRegistry::subkeys(long top, std::string_view key) const {

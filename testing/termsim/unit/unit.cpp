@@ -25,6 +25,11 @@ const Oid kIfEntry = {1, 3, 6, 1, 2, 1, 2, 2, 1};
 constexpr std::int32_t kSoftwareLoopback = 24;
 constexpr std::int32_t kEthernetCsmacd = 6;
 constexpr long kRegistryTop = 2;  // the top key the management code uses
+// The value types of the terminal's agent, as the management code reads
+// its values: texts, decimal numbers, version texts.
+constexpr long kTypeText = 1;
+constexpr long kTypeNumber = 2;
+constexpr long kTypeVersion = 3;
 
 // What the request-driven variables do when set.
 constexpr long kRebootNow = 1;
@@ -125,51 +130,61 @@ void Unit::build_variables() {
 }
 
 void Unit::build_registry() {
-  registry_.set(kRegistryTop, "Software\\PRYX\\Addon\\ICA", "Build", "102");
-  registry_.set(kRegistryTop, "Software\\PRYX\\Addon\\RDP", "Build", "55");
-  registry_.set(kRegistryTop, "Hardware\\PRYX", "RamSize", std::to_string(setup_.ramMb));
-  registry_.set(kRegistryTop, "Hardware\\PRYX", "Flash1Size", "16");
-  registry_.set(kRegistryTop, "Hardware\\PRYX", "Flash2Size", "16");
-  registry_.set(kRegistryTop, "Software\\PRYX", "SerialNumber", serial_tokens("TS" + mac_text(setup_.mac).substr(6)));
-  registry_.set(kRegistryTop, "Platform", "Version", "5.0");
+  registry_.set(kRegistryTop, "Software\\PRYX\\Addon\\ICA", "Build", kTypeVersion, "102");
+  registry_.set(kRegistryTop, "Software\\PRYX\\Addon\\RDP", "Build", kTypeVersion, "55");
+  registry_.set(kRegistryTop, "Hardware\\PRYX", "RamSize", kTypeNumber, std::to_string(setup_.ramMb));
+  registry_.set(kRegistryTop, "Hardware\\PRYX", "Flash1Size", kTypeText, "16");
+  registry_.set(kRegistryTop, "Hardware\\PRYX", "Flash2Size", kTypeText, "16");
+  registry_.set(kRegistryTop, "Software\\PRYX", "SerialNumber", kTypeText,
+                serial_tokens("TS" + mac_text(setup_.mac).substr(6)));
+  registry_.set(kRegistryTop, "Platform", "Version", kTypeVersion, "5.0");
+  if (setup_.kver) {
+    const std::uint32_t kver = (setup_.vendor & 0xFFu) << 24 | (setup_.platformId & 0xFFu) << 8;
+    registry_.set(kRegistryTop, "Platform", "Kver", kTypeNumber, std::to_string(kver));
+  }
 }
 
-std::optional<Answer> Unit::handle(PduType type, std::string_view community, const VarBindList& request,
-                                   std::vector<Effect>& effects) {
-  const bool may_set = community == communities_.set;
-  if (!powered() || !(may_set || community == communities_.get)) {
+Admission Unit::admit(PduType type, std::string_view community, const VarBindList& request) {
+  if (!powered()) {
     count("unanswered");
-    return std::nullopt;
+    return {Admission::Kind::Drop};
   }
+  if (community != communities_.set && community != communities_.get) count("bad_community");
   count(type == PduType::Get ? "gets" : type == PduType::GetNext ? "getnexts" : "sets");
   long index = 0;
   const Fault* fault = matching_fault(type, request, index);
   if (fault != nullptr && fault->kind == Fault::Kind::Silent) {
     count("unanswered");
-    return std::nullopt;
+    return {Admission::Kind::Drop};
   }
-  if (fault != nullptr && fault->kind == Fault::Kind::Status) return Answer{fault->status, index, request};
+  if (fault != nullptr && fault->kind == Fault::Kind::Status) return {Admission::Kind::Fail, fault->status, index};
+  return {};
+}
 
-  Answer answer;
-  if (type != PduType::Set) {
-    answer = read(type, request);
-  } else if (may_set) {
-    answer = write(request, effects);
-  } else {
-    answer = Answer{snmp::kReadOnly, request.empty() ? 0 : 1, request};
+std::string Unit::pass(const PassRequest& request, std::vector<Effect>& effects) {
+  switch (request.kind) {
+    case PassRequest::Kind::Ping:
+      return std::string(kPassPong);
+    case PassRequest::Kind::Set:
+      return write(request.oid, request.value, effects);
+    default:
+      break;
   }
-  if (fault != nullptr && fault->kind == Fault::Kind::WrongType && answer.errorStatus == 0) {
-    for (auto& bind : answer.bindings) {
-      if (!fault->under || snmp::oid_starts_with(bind.name, *fault->under)) {
-        bind.value = retyped(bind.value, fault->type);
-      }
+  const PduType type = request.kind == PassRequest::Kind::Get ? PduType::Get : PduType::GetNext;
+  std::optional<snmp::VarBind> bind = read(type, request.oid);
+  if (!bind) return std::string(kPassNone);
+  for (const Fault& fault : faults_) {
+    const bool reads = fault.scope != Scope::Set;
+    if (fault.kind == Fault::Kind::WrongType && reads && (!fault.under || snmp::oid_starts_with(bind->name, *fault.under))) {
+      bind->value = retyped(bind->value, fault.type);
     }
   }
-  return answer;
+  return pass_variable(*bind);
 }
 
 const Fault* Unit::matching_fault(PduType type, const VarBindList& request, long& index) const {
   for (const Fault& fault : faults_) {
+    if (fault.kind == Fault::Kind::WrongType) continue;  // the back end's answers carry it
     const bool in_scope = fault.scope == Scope::Any || (fault.scope == Scope::Set) == (type == PduType::Set);
     if (!in_scope) continue;
     if (!fault.under) {
@@ -186,34 +201,19 @@ const Fault* Unit::matching_fault(PduType type, const VarBindList& request, long
   return nullptr;
 }
 
-Answer Unit::read(PduType type, const VarBindList& request) const {
-  Answer answer{0, 0, {}};
-  for (std::size_t i = 0; i < request.size(); ++i) {
-    auto it = type == PduType::Get ? variables_.find(request[i].name) : variables_.upper_bound(request[i].name);
-    if (it == variables_.end()) return Answer{snmp::kNoSuchName, static_cast<long>(i + 1), request};
-    const bool up_time = it->first == child(kSystem, {3, 0});
-    answer.bindings.push_back({it->first, up_time ? Value(snmp::TimeTicks{up_time_ticks()}) : it->second.value});
-  }
-  return answer;
+std::optional<snmp::VarBind> Unit::read(PduType type, const Oid& oid) const {
+  auto it = type == PduType::Get ? variables_.find(oid) : variables_.upper_bound(oid);
+  if (it == variables_.end()) return std::nullopt;
+  const bool up_time = it->first == child(kSystem, {3, 0});
+  return snmp::VarBind{it->first, up_time ? Value(snmp::TimeTicks{up_time_ticks()}) : it->second.value};
 }
 
-Answer Unit::write(const VarBindList& request, std::vector<Effect>& effects) {
-  for (std::size_t i = 0; i < request.size(); ++i) {
-    const auto it = variables_.find(request[i].name);
-    if (it == variables_.end() || !it->second.writable) {
-      return Answer{snmp::kNoSuchName, static_cast<long>(i + 1), request};
-    }
-    if (snmp::type_of(request[i].value) != snmp::type_of(it->second.value)) {
-      return Answer{snmp::kBadValue, static_cast<long>(i + 1), request};
-    }
-  }
-  for (const auto& bind : request) variables_[bind.name].value = bind.value;
-  for (std::size_t i = 0; i < request.size(); ++i) {
-    if (!on_set(variables_[request[i].name].name, request[i].value, effects)) {
-      return Answer{snmp::kGenErr, static_cast<long>(i + 1), request};
-    }
-  }
-  return Answer{0, 0, request};
+std::string Unit::write(const Oid& oid, const std::optional<Value>& value, std::vector<Effect>& effects) {
+  const auto it = variables_.find(oid);
+  if (it == variables_.end() || !it->second.writable) return std::string(kPassNotWritable);
+  if (!value || snmp::type_of(*value) != snmp::type_of(it->second.value)) return std::string(kPassWrongType);
+  it->second.value = *value;
+  return on_set(it->second.name, *value, effects) ? std::string(kPassDone) : std::string(kPassInconsistent);
 }
 
 bool Unit::on_set(const std::string& name, const Value& value, std::vector<Effect>& effects) {
@@ -240,12 +240,13 @@ bool Unit::on_set(const std::string& name, const Value& value, std::vector<Effec
     const long top = number_of("EntOidRegistryValueTopKey");
     const std::string key = text_of("EntOidRegistryValueSubKey");
     const std::string value_name = text_of("EntOidRegistryValueName");
+    const long value_type = number_of("EntOidRegistryValueType");
     if (number == kRegistryRead) {
-      const auto data = registry_.get(top, key, value_name);
+      const auto data = registry_.get(top, key, value_name, value_type);
       if (!data) return false;
       set_text("EntOidRegistryValueData", *data);
     } else if (number == kRegistryWrite) {
-      registry_.set(top, key, value_name, text_of("EntOidRegistryValueData"));
+      registry_.set(top, key, value_name, value_type, text_of("EntOidRegistryValueData"));
     }
   } else if (name == "EntOidRegistryKeyState" && number == kEnumerateKeys) {
     const auto keys = registry_.subkeys(number_of("EntOidRegistryTopKey"), text_of("EntOidRegistrySubKey"));
@@ -256,7 +257,7 @@ bool Unit::on_set(const std::string& name, const Value& value, std::vector<Effec
   } else if (name == "EntOidRegAction" && number == kRemoveAddOn) {
     const long top = number_of("EntOidRegistryValueTopKey");
     const std::string key = text_of("EntOidRegistryValueSubKey");
-    const auto add_on = registry_.get(top, key, text_of("EntOidRegistryValueName"));
+    const auto add_on = registry_.get(top, key, text_of("EntOidRegistryValueName"), number_of("EntOidRegistryValueType"));
     if (!add_on || !registry_.subkeys(top, key + "\\" + *add_on)) return false;
     if (!keep_add_ons_) registry_.remove(top, key + "\\" + *add_on);
     effects.push_back(Effect::restart());
@@ -316,7 +317,7 @@ std::string Unit::trap_server() const {
     const std::string server = text_of(name);
     if (!server.empty()) return server;
   }
-  return default_trap_host_;
+  return {};
 }
 
 void Unit::clear_faults() {

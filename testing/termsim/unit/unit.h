@@ -2,9 +2,12 @@
 // One simulated SNMP-managed terminal: its variables (MIB-II system and
 // interfaces groups and the private subtree that MGT.INI names), its
 // registry, its power state, the faults injected into it and its counters.
-// The unit answers requests as an SNMP v1 agent does; what a request sets in
-// motion (a restart, a trap) comes back as effects for the simulator to
-// carry out later. Not thread-safe: the simulator serialises all calls.
+// The unit's snmpd serves the variables through the pass_persist back end
+// (pass()); before a request reaches snmpd, admit() decides whether the unit
+// is up to answer it at all, and what an injected fault makes of it. What a
+// request sets in motion (a restart, a trap) comes back as effects for the
+// simulator to carry out later. Not thread-safe: the simulator serialises
+// all calls.
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/snmp/mgmt_api.h"
+#include "testing/termsim/agent/pass_persist.h"
 #include "testing/termsim/wire/datagrams.h"
 #include "testing/termsim/unit/mgt_config.h"
 #include "testing/termsim/unit/simulated_registry.h"
@@ -28,6 +32,13 @@ struct UnitSetup {
   std::string build = "0430.001";
   std::string os = "TermOS 3.0";
   unsigned ramMb = 64;
+  std::string platform;  // EntOidPlatForm; default the model
+  std::string domain = "branch.example";
+  // Registry value Platform\Kver (type 2): the vendor (OEM) id in its
+  // highest byte and the platform id in its second-lowest, in decimal.
+  bool kver = true;
+  unsigned vendor = 3;
+  unsigned platformId = 2;
 };
 
 struct Communities {
@@ -68,10 +79,13 @@ struct Effect {
   }
 };
 
-struct Answer {
-  long errorStatus = 0;
-  long errorIndex = 0;
-  snmp::VarBindList bindings;
+// What becomes of a request at the unit: snmpd answers it, nobody does, or
+// the injected status is the answer (status and index).
+struct Admission {
+  enum class Kind { Forward, Drop, Fail };
+  Kind kind = Kind::Forward;
+  long status = 0;
+  long index = 0;
 };
 
 class Unit {
@@ -82,10 +96,15 @@ class Unit {
   snmp::IpAddress address() const { return address_; }
   const snmp::Oid& sys_object_id() const { return sys_object_id_; }
 
-  // Answers one request; none when the unit stays silent (off, unknown
-  // community, silence fault).
-  std::optional<Answer> handle(snmp::PduType type, std::string_view community, const snmp::VarBindList& request,
-                               std::vector<Effect>& effects);
+  const Communities& communities() const { return communities_; }
+
+  // A request on its way to the unit's snmpd: dropped while the unit is off
+  // or a silence fault matches, answered by a matching status fault. A
+  // community the unit does not know is counted; snmpd ignores it.
+  Admission admit(snmp::PduType type, std::string_view community, const snmp::VarBindList& request);
+
+  // snmpd's question to the back end, and its answer.
+  std::string pass(const PassRequest& request, std::vector<Effect>& effects);
 
   // Whether the unit answers discovery probes now.
   bool answers_probes() const;
@@ -105,10 +124,9 @@ class Unit {
   // exist or the text does not fit the type.
   bool put(const snmp::Oid& oid, std::string_view text);
 
-  // Where this unit's traps go: the address its trap-server entry holds,
-  // else the default host the simulator was started with.
+  // Where this unit's traps go: the address its trap-server entry holds;
+  // empty (no traps) until one is set.
   std::string trap_server() const;
-  void set_default_trap_host(std::string host) { default_trap_host_ = std::move(host); }
 
   void add_fault(Fault fault) { faults_.push_back(std::move(fault)); }
   void clear_faults();
@@ -136,8 +154,9 @@ class Unit {
   void build_variables();
   void build_registry();
   const Fault* matching_fault(snmp::PduType type, const snmp::VarBindList& request, long& index) const;
-  Answer read(snmp::PduType type, const snmp::VarBindList& request) const;
-  Answer write(const snmp::VarBindList& request, std::vector<Effect>& effects);
+  // The variable at or after the OID, as a read answers it.
+  std::optional<snmp::VarBind> read(snmp::PduType type, const snmp::Oid& oid) const;
+  std::string write(const snmp::Oid& oid, const std::optional<snmp::Value>& value, std::vector<Effect>& effects);
   // Carries out what setting a named variable does; false when it fails.
   bool on_set(const std::string& name, const snmp::Value& value, std::vector<Effect>& effects);
   std::string text_of(std::string_view name) const;
@@ -156,7 +175,6 @@ class Unit {
   std::vector<Fault> faults_;
   std::optional<long> transfer_error_;
   bool keep_add_ons_ = false;
-  std::string default_trap_host_;
   Power power_ = Power::On;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::map<std::string, std::uint64_t> counters_;

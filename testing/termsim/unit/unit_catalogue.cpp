@@ -27,9 +27,9 @@ std::vector<NamedVariable> private_variables(const UnitSetup& setup) {
       // identity and state (read-only)
       text("EntOidBuildNum", setup.build, false),
       text("EntOidOS", setup.os, false),
-      text("EntOidPlatForm", setup.model, false),
+      text("EntOidPlatForm", setup.platform.empty() ? setup.model : setup.platform, false),
       text("EntOidModDate", "01/08/2002", false),
-      text("EntOidDomainName", "", false),
+      text("EntOidDomainName", setup.domain, false),
       number("EntOidRamBase", base_mib * kMiB, false),
       number("EntOidRamVid", kVideoMiB * kMiB, false),
       number("EntOidRamExt", kExtMiB * kMiB, false),

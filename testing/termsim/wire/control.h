@@ -2,7 +2,9 @@
 // The simulator's control commands, one per line, as tests send them on its
 // standard input. Each reply is one line beginning with "ok" or "error".
 //
-//   counters ADDR | counters *          the unit's counters, or the totals
+//   counters ADDR | counters *          the unit's counters, or the totals;
+//                                       bad_community counts requests of a
+//                                       community the unit does not answer
 //   fault ADDR none                     clear the unit's faults
 //   fault ADDR silent [SCOPE] [under=OID]
 //   fault ADDR status N [SCOPE] [under=OID]

@@ -47,7 +47,7 @@ class EndToEndTest : public cobbrel_testing::CobbrelTest {
     WriteRepositoryFile("MGT.INI", cobbrel_testing::ReadFile(tolmira::testing::termsim_fixture_mgt_ini()));
     dunfrel_testing::AddServerInterface(netns_, {kUnit, kOtherUnit});
     tolmira::testing::TermsimOptions options;
-    options.units = {{kUnit, tolmira::text::narrow(kMac), "KLX4100", {}},
+    options.units = {{kUnit, tolmira::text::narrow(kMac), "KLX4100", {"kver=none"}},
                      {kOtherUnit, tolmira::text::narrow(kOtherMac), "KLX4100", {}}};
     options.snmpPort = kStandardAgentPort;
     options.mgtIniPorts = true;
