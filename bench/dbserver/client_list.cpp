@@ -3,10 +3,12 @@
 // no level chosen: every client, sorted by name), and the bare query on the
 // same database through the same ODBC driver without the server (SELECT *
 // FROM CLIENTS ORDER BY CLNAME, every cell read as text and kept), which
-// tells the server's own share. One listing of each first, untimed (the
-// drivers load, the engine's cache warms); then PAIRS pairs, ours first.
+// tells the server's own share. The first listing of each (what the
+// console's first expansion of a session pays: the statements are prepared,
+// the rows' memory is new), then PAIRS pairs of warm ones, ours first.
 // Prints the milliseconds of each run:
 //
+//   first T_OURS T_ODBC
 //   ours T1 T2 ...
 //   odbc T1 T2 ...
 //
@@ -63,8 +65,12 @@ int main(int argc, char** argv) {
     odbc::Connection bare(database->connection_string);
     ServerSession session(std::move(*database));
 
-    const std::size_t clients = session.ListClients().size();
-    if (BareClientList(bare).size() != clients) throw std::runtime_error("the two lists differ in length");
+    std::size_t clients = 0;
+    std::size_t bareClients = 0;
+    const double firstOurs = ElapsedMilliseconds([&] { clients = session.ListClients().size(); });
+    const double firstOdbc = ElapsedMilliseconds([&] { bareClients = BareClientList(bare).size(); });
+    if (bareClients != clients) throw std::runtime_error("the two lists differ in length");
+    PrintRuns("first", {firstOurs, firstOdbc});
 
     std::vector<double> ours, odbc;
     for (int pair = 0; pair < pairs; ++pair) {

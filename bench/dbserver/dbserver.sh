@@ -1,7 +1,8 @@
 # The database server benchmark, on SQLite and on PostgreSQL (a throw-away
 # cluster of lib/postgresql.sh in the server namespace), with 10,000 clients:
 #  - the client list of the view "All Clients" (every client) through the
-#    server's COM interface, against the bare query in the engine's own
+#    server's COM interface, the first of a session and a warm one, against
+#    the bare query in the engine's own
 #    shell (sqlite3's .timer, psql's \timing: the statement and its rows,
 #    written to /dev/null), in milliseconds; and the same query through the
 #    same ODBC driver without the server, which tells the server's own share;
@@ -65,16 +66,21 @@ dbserver_run() {
   TOLMIRA_ROOT=$work/root in_server "$release/bin/$1" "${@:2}"
 }
 
-# Our listing and the bare query, alternating, a program per pair.
+# Our listing and the bare query, alternating, a program (a session) per
+# pair: the first listing of the session and a warm one.
 dbserver_client_list() {
-  local engine=$1 ours=() odbc=() bare=() runs i
+  local engine=$1 ours=() odbc=() bare=() first_ours=() first_odbc=() first runs i
   for ((i = 0; i < dbserver_pairs; i++)); do
     mapfile -t runs < <(dbserver_run tolmira-bench-client-list 1 "${dbserver_arguments[@]}")
-    ours+=("${runs[0]#ours }") odbc+=("${runs[1]#odbc }")
+    read -r -a first <<<"${runs[0]#first }"
+    first_ours+=("${first[0]}") first_odbc+=("${first[1]}")
+    ours+=("${runs[1]#ours }") odbc+=("${runs[2]#odbc }")
     bare+=("$("dbserver_bare_$engine")")
   done
   bench_report "client-list-$engine" ms "${ours[@]}" -- "${bare[@]}"
   bench_report "  the query through the same ODBC driver, without the server" ms "${ours[@]}" -- "${odbc[@]}"
+  bench_report "client-list-first-$engine (a session's first listing)" ms "${first_ours[@]}" -- "${bare[@]}"
+  bench_report "  against the first bare query through the same ODBC driver" ms "${first_ours[@]}" -- "${first_odbc[@]}"
 }
 
 dbserver_distribution() {

@@ -1,19 +1,24 @@
 // tolmira-pxe-load: a load generator for PXE proxies. It sends PXE
 // DHCPDISCOVERs at a steady rate from UDP port 68, each with a transaction
-// id of its own and the MAC of one of N clients in turn, and counts the
-// discoveries that got at least one reply (an OFFER; our proxy also sends an
-// ACK) within a second of the last one sent.
+// id of its own and the MAC of one of N clients in turn, and notes when each
+// got its first reply (an OFFER; our proxy also sends an ACK). A discovery
+// counts as answered only when that reply came within a second of it, as a
+// terminal's firmware waits no longer before it sends again; replies are
+// read until a second after the last discovery, and no later.
 //
 //   tolmira-pxe-load ADDRESS RATE SECONDS CLIENTS
 //
-// prints "answered/s drop%" on one line: the discoveries answered per second
-// of sending and the share of them that got no reply.
+// prints on one line "answered/s drop% p50 p90 p99 offered/s": the
+// discoveries answered within a second per second of sending, the share of
+// them that were not, the 50th, 90th and 99th percentile of the answered
+// ones' reply times in milliseconds, and the rate actually sent.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -22,7 +27,6 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -101,36 +105,58 @@ int main(int argc, char** argv) {
 
   const auto total = static_cast<std::uint32_t>(rate * seconds);
   const std::uint32_t firstXid = static_cast<std::uint32_t>(::getpid()) << 16;
-  // Replies are read until every discovery is answered or none has come for
-  // a second after the last one was sent.
-  std::unordered_set<std::uint32_t> answered;
-  std::atomic<bool> sending{true};
+  // When each discovery was sent and how long its first reply took, in
+  // nanoseconds from the start (0: not yet).
+  std::vector<std::atomic<std::int64_t>> sentAt(total);
+  std::vector<std::int64_t> replyTime(total, 0);
+  std::atomic<std::int64_t> lastSent{-1};
+  const auto start = Clock::now();
+  const auto since_start = [&] {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+  };
+  constexpr std::int64_t kWindow = 1'000'000'000;  // a reply counts within a second
+
   std::thread receiver([&] {
     std::array<std::uint8_t, 1500> packet{};
-    auto lastReply = Clock::now();
-    while (answered.size() < total && (sending || Clock::now() - lastReply < std::chrono::seconds(1))) {
+    for (;;) {
+      const std::int64_t last = lastSent.load();
+      if (last >= 0 && since_start() > last + kWindow) break;
       pollfd ready{fd, POLLIN, 0};
-      if (::poll(&ready, 1, 50) <= 0) continue;
+      if (::poll(&ready, 1, 20) <= 0) continue;
       const ssize_t bytes = ::recv(fd, packet.data(), packet.size(), 0);
+      const std::int64_t now = since_start();
       if (bytes < static_cast<ssize_t>(kHeaderBytes) || packet[0] != 2) continue;
-      const std::uint32_t xid = XidOf(packet.data());
-      if (xid - firstXid < total) answered.insert(xid);
-      lastReply = Clock::now();
+      const std::uint32_t n = XidOf(packet.data()) - firstXid;
+      if (n >= total || replyTime[n] != 0) continue;
+      const std::int64_t sent = sentAt[n].load(std::memory_order_acquire);
+      if (sent > 0) replyTime[n] = std::max<std::int64_t>(now - sent, 1);
     }
   });
 
-  const auto start = Clock::now();
   const auto interval = std::chrono::duration<double>(1.0 / rate);
   for (std::uint32_t i = 0; i < total; ++i) {
     std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(interval * i));
     const auto packet = Discover(firstXid + i, MacOf(i % clients));
+    sentAt[i].store(std::max<std::int64_t>(since_start(), 1), std::memory_order_release);
     ::sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
   }
-  const double sent = std::chrono::duration<double>(Clock::now() - start).count();
-  sending = false;
+  const std::int64_t sendingEnded = since_start();
+  lastSent = sendingEnded;
   receiver.join();
   ::close(fd);
-  const double share = 100.0 * static_cast<double>(total - answered.size()) / total;
-  std::printf("%.0f %.1f\n", static_cast<double>(answered.size()) / sent, share);
+
+  std::vector<double> answeredMs;
+  for (const std::int64_t took : replyTime) {
+    if (took > 0 && took <= kWindow) answeredMs.push_back(static_cast<double>(took) / 1e6);
+  }
+  std::sort(answeredMs.begin(), answeredMs.end());
+  const auto percentile = [&](double p) {
+    if (answeredMs.empty()) return 0.0;
+    return answeredMs[std::min(answeredMs.size() - 1, static_cast<std::size_t>(p * answeredMs.size()))];
+  };
+  const double sent = static_cast<double>(sendingEnded) / 1e9;
+  const double share = 100.0 * static_cast<double>(total - answeredMs.size()) / total;
+  std::printf("%.0f %.1f %.2f %.2f %.2f %.0f\n", static_cast<double>(answeredMs.size()) / sent, share,
+              percentile(0.5), percentile(0.9), percentile(0.99), total / sent);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/odbc/connect/connect_preparation.h"
 #include "platform/odbc/connection_state.h"
+#include "platform/odbc/statement/kept_statements.h"
 #include "platform/odbc/statement/statement.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
@@ -32,6 +33,21 @@ std::optional<Engine> detect_engine(SQLHDBC dbc) {
     return Engine::postgresql;
   }
   return std::nullopt;
+}
+
+// A statement that reads or changes rows, as opposed to one that defines
+// tables or sets the session up: its first word is SELECT, INSERT, UPDATE or
+// DELETE.
+bool reads_or_writes_rows(std::wstring_view sql) {
+  const std::size_t start = sql.find_first_not_of(L" \t\r\n(");
+  if (start == std::wstring_view::npos) return false;
+  const std::wstring_view rest = sql.substr(start);
+  const std::size_t end = rest.find_first_of(L" \t\r\n(");
+  const std::wstring_view word = rest.substr(0, end);
+  for (const wchar_t* verb : {L"SELECT", L"INSERT", L"UPDATE", L"DELETE"}) {
+    if (text::iequals(word, verb)) return true;
+  }
+  return false;
 }
 
 void set_autocommit(const Connection::State& state, bool on) {
@@ -123,6 +139,7 @@ void Connection::disconnect() noexcept {
   }
   for (Statement* statement : state.statements) statement->release();
   state.statements.clear();
+  state.kept.clear();
   SQLDisconnect(state.dbc());
   state.connection.reset();
   state.environment.reset();
@@ -183,17 +200,40 @@ void Connection::rollback() {
 
 bool Connection::in_transaction() const { return state_->in_transaction; }
 
+KeptStatement Connection::keep(std::wstring_view sql) {
+  state_->require_open();
+  return state_->kept.lend(*this, sql);
+}
+
+std::size_t Connection::kept_statements() const { return state_->kept.size(); }
+
+template <typename Read>
+auto Connection::run(std::wstring_view sql, const std::vector<Value>& parameters, Read&& read) {
+  if (!reads_or_writes_rows(sql)) {
+    Statement statement(*this, sql);
+    state_->kept.clear();
+    statement.execute(parameters);
+    return read(statement);
+  }
+  KeptStatement statement = keep(sql);
+  try {
+    statement->execute(parameters);
+    return read(*statement);
+  } catch (...) {
+    statement.discard();
+    throw;
+  }
+}
+
 std::int64_t Connection::execute(std::wstring_view sql, const std::vector<Value>& parameters) {
-  Statement statement(*this, sql);
-  statement.execute(parameters);
-  return statement.rows_affected();
+  return run(sql, parameters, [](Statement& statement) { return statement.rows_affected(); });
 }
 
 std::optional<std::int64_t> Connection::query_int64(std::wstring_view sql, const std::vector<Value>& parameters) {
-  Statement statement(*this, sql);
-  statement.execute(parameters);
-  if (!statement.fetch()) return std::nullopt;
-  return statement.get_int64(1);
+  return run(sql, parameters, [](Statement& statement) -> std::optional<std::int64_t> {
+    if (!statement.fetch()) return std::nullopt;
+    return statement.get_int64(1);
+  });
 }
 
 Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.begin(); }

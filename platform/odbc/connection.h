@@ -23,6 +23,7 @@
 namespace tolmira::odbc {
 
 class Statement;
+class KeptStatement;
 
 struct ConnectOptions {
   // How long a statement waits for a lock that another connection holds
@@ -59,8 +60,17 @@ class Connection {
   void rollback();
   bool in_transaction() const;
 
+  // The statement of this text, kept prepared on this connection for its
+  // next run (statement/kept_statements.h); throws odbc::Error.
+  KeptStatement keep(std::wstring_view sql);
+  // The number of texts whose statements are kept prepared now.
+  std::size_t kept_statements() const;
+
   // Runs one statement with its parameters; returns the rows affected (-1
-  // when the driver does not know).
+  // when the driver does not know). A SELECT, INSERT, UPDATE or DELETE runs
+  // on its kept statement; any other statement (a table's definition, a
+  // setting) on one of its own, after which no statement stays kept, since
+  // it may have changed what they read.
   std::int64_t execute(std::wstring_view sql, const std::vector<Value>& parameters = {});
   // The first column of the first row as a number; nullopt for no row or NULL.
   std::optional<std::int64_t> query_int64(std::wstring_view sql, const std::vector<Value>& parameters = {});
@@ -69,6 +79,11 @@ class Connection {
 
  private:
   friend class Statement;
+  // Runs the statement (kept or of its own, as execute says) and reads its
+  // outcome with `read`.
+  template <typename Read>
+  auto run(std::wstring_view sql, const std::vector<Value>& parameters, Read&& read);
+
   std::unique_ptr<State> state_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/odbc/connection.h"
 #include "platform/odbc/odbc_api.h"
+#include "platform/odbc/statement/kept_statements.h"
 
 namespace tolmira::odbc {
 
@@ -17,6 +18,8 @@ struct Connection::State {
   bool in_transaction = false;
   // Live statements, whose handles are freed before the connection goes.
   std::vector<Statement*> statements;
+  // Statements kept prepared for their next run; freed on disconnect.
+  KeptStatements kept;
 
   bool is_open() const { return static_cast<bool>(connection); }
   void require_open() const;

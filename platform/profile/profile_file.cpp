@@ -6,6 +6,7 @@
 #include "platform/fs/files/file_ops.h"
 #include "platform/fs/paths/path_map.h"
 #include "platform/fs/paths/roots.h"
+#include "platform/profile/document_cache.h"
 #include "platform/profile/write_lock.h"
 
 namespace tolmira::profile {
@@ -15,11 +16,10 @@ fs::Result<std::filesystem::path> locate(const fs::PathText& file) {
   return fs::map_path(file);
 }
 
-IniDocument load(const fs::PathText& file) {
+std::shared_ptr<const IniDocument> load(const fs::PathText& file) {
   const auto path = locate(file);
-  if (!path) return IniDocument(Encoding::Utf8);
-  const auto bytes = fs::read_file(*path);
-  return bytes ? IniDocument(*bytes) : IniDocument(Encoding::Utf8);
+  if (!path) return std::make_shared<const IniDocument>(Encoding::Utf8);
+  return read_document(*path);
 }
 
 LONG update(const fs::PathText& file, Encoding new_file, const std::function<bool(IniDocument&)>& edit) {

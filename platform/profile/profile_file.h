@@ -2,6 +2,7 @@
 // Where an INI file lies, and the guarded read-modify-write of one.
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "platform/base/win_types.h"
 #include "platform/fs/paths/path_text.h"
@@ -13,8 +14,9 @@ namespace tolmira::profile {
 // A bare file name lies in the Windows directory; other names are mapped.
 fs::Result<std::filesystem::path> locate(const fs::PathText& file);
 
-// The file's document; an empty one when the file cannot be read.
-IniDocument load(const fs::PathText& file);
+// The file's document, to read (document_cache.h: kept while the file does
+// not change); an empty one when the file cannot be read.
+std::shared_ptr<const IniDocument> load(const fs::PathText& file);
 
 // Reads the file (a missing one as a new document of new_file encoding),
 // lets edit change the document, and writes it back when edit reports a

@@ -28,7 +28,7 @@ std::wstring unquote(std::wstring value) {
 
 std::wstring read_value(const fs::PathText& file, std::wstring_view section, std::wstring_view key,
                         std::wstring_view default_value) {
-  const auto value = load(file).value(section, key);
+  const auto value = load(file)->value(section, key);
   return value ? unquote(*value) : std::wstring(default_value);
 }
 
@@ -86,15 +86,15 @@ int read_int(const fs::PathText& file, std::string_view section, std::string_vie
 }
 
 std::vector<std::wstring> read_section(const fs::PathText& file, std::wstring_view section) {
-  return guarded(std::vector<std::wstring>(), [&] { return load(file).section_lines(section); });
+  return guarded(std::vector<std::wstring>(), [&] { return load(file)->section_lines(section); });
 }
 
 std::vector<std::wstring> section_names(const fs::PathText& file) {
-  return guarded(std::vector<std::wstring>(), [&] { return load(file).section_names(); });
+  return guarded(std::vector<std::wstring>(), [&] { return load(file)->section_names(); });
 }
 
 std::vector<std::wstring> key_names(const fs::PathText& file, std::wstring_view section) {
-  return guarded(std::vector<std::wstring>(), [&] { return load(file).key_names(section); });
+  return guarded(std::vector<std::wstring>(), [&] { return load(file)->key_names(section); });
 }
 
 }  // namespace tolmira::profile

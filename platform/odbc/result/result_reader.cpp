@@ -8,13 +8,18 @@
 namespace tolmira::odbc {
 
 ResultReader::ResultReader(Connection& connection, std::wstring_view sql, const std::vector<Value>& parameters)
-    : statement_(connection, sql) {
-  statement_.execute(parameters);
+    : statement_(connection.keep(sql)) {
+  try {
+    statement_->execute(parameters);
+  } catch (...) {
+    statement_.discard();
+    throw;
+  }
 }
 
 std::vector<std::wstring> ResultReader::column_names() const {
   std::vector<std::wstring> names;
-  for (std::size_t column = 1; column <= column_count(); ++column) names.push_back(statement_.column_name(column));
+  for (std::size_t column = 1; column <= column_count(); ++column) names.push_back(statement_->column_name(column));
   return names;
 }
 
@@ -24,11 +29,14 @@ std::vector<Row> ResultReader::read_rows(std::size_t width) {
                                                       static_cast<int>(column_count()), static_cast<int>(width)));
   }
   std::vector<Row> rows;
-  while (statement_.fetch()) {
-    Row row;
-    row.reserve(width);
-    for (std::size_t column = 1; column <= width; ++column) row.push_back(statement_.get_text(column));
-    rows.push_back(std::move(row));
+  try {
+    while (statement_->fetch()) {
+      rows.push_back(statement_->take_row());
+      rows.back().resize(width);
+    }
+  } catch (...) {
+    statement_.discard();
+    throw;
   }
   return rows;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // A statement's result read whole: the statement runs when the reader is
-// made, read_rows fetches every row at once, and the statement is closed when
-// the reader goes, so that a recordset holds no statement between its calls.
+// made, read_rows fetches every row at once, and the cursor is closed when
+// the reader goes, so that a recordset holds no cursor between its calls.
+// The statement is the connection's kept one for its text (prepared on the
+// first run on this connection), so a recordset opened again and again with
+// new values is prepared once.
 //
 //   ResultReader result(connection, L"SELECT NAME, SIZE FROM T WHERE ID > ?", {7});
 //   const std::vector<Row> rows = result.read_rows(2);
@@ -11,17 +14,18 @@
 #include <vector>
 
 #include "platform/odbc/result/cell.h"
+#include "platform/odbc/statement/kept_statements.h"
 #include "platform/odbc/statement/statement.h"
 
 namespace tolmira::odbc {
 
 class ResultReader {
  public:
-  // Prepares and runs the statement; throws odbc::Error.
+  // Prepares (unless kept) and runs the statement; throws odbc::Error.
   ResultReader(Connection& connection, std::wstring_view sql, const std::vector<Value>& parameters = {});
 
   // The result's columns (none for a statement that returns no rows).
-  std::size_t column_count() const { return statement_.column_count(); }
+  std::size_t column_count() const { return statement_->column_count(); }
   std::vector<std::wstring> column_names() const;
 
   // Fetches every row, each cut to its first `width` columns. A result of
@@ -30,7 +34,7 @@ class ResultReader {
   std::vector<Row> read_rows(std::size_t width);
 
  private:
-  Statement statement_;
+  KeptStatement statement_;
 };
 
 }  // namespace tolmira::odbc

@@ -104,6 +104,8 @@ void bind(const Connection::State& connection, SQLHSTMT statement, SQLUSMALLINT 
 
 std::optional<std::wstring> read_column(const Connection::State& connection, SQLHSTMT statement,
                                         SQLUSMALLINT number, std::u16string& chunk) {
+  // Most cells fit the chunk and are converted straight from it; a longer
+  // one is gathered in `value` first.
   std::u16string value;
   const auto chunk_bytes = static_cast<SQLLEN>(chunk.size() * sizeof(char16_t));
   for (;;) {
@@ -116,7 +118,10 @@ std::optional<std::wstring> read_column(const Connection::State& connection, SQL
       value.append(chunk.data(), chunk.size() - 1);  // the driver kept room for the terminator
       continue;
     }
-    value.append(chunk.data(), std::min(static_cast<std::size_t>(indicator) / sizeof(char16_t), chunk.size() - 1));
+    const std::u16string_view last(chunk.data(),
+                                   std::min(static_cast<std::size_t>(indicator) / sizeof(char16_t), chunk.size() - 1));
+    if (value.empty()) return text::from_utf16(last);
+    value.append(last);
     break;
   }
   return text::from_utf16(value);
@@ -155,7 +160,6 @@ void Statement::execute(const std::vector<Value>& parameters) {
   const Connection::State& conn = live_connection();
   SQLHSTMT statement = state_->handle.get();
   close();
-  state_->names.clear();
   state_->rows_affected = -1;
   conn.check(SQLFreeStmt(statement, SQL_RESET_PARAMS), SQL_HANDLE_STMT, statement);
   state_->parameters.assign(parameters.size(), ParameterBuffer{});
@@ -166,6 +170,7 @@ void Statement::execute(const std::vector<Value>& parameters) {
 
   SQLLEN rows = -1;
   if (detail::succeeded(SQLRowCount(statement, &rows))) state_->rows_affected = rows;
+  if (!state_->names.empty()) return;  // described by an earlier run
   SQLSMALLINT columns = 0;
   conn.check(SQLNumResultCols(statement, &columns), SQL_HANDLE_STMT, statement);
   for (SQLSMALLINT i = 1; i <= columns; ++i) {
@@ -191,6 +196,15 @@ bool Statement::fetch() {
   }
   state_->has_row = true;
   return true;
+}
+
+std::vector<std::optional<std::wstring>> Statement::take_row() {
+  if (!state_->has_row) throw Error(sqlstate::kNoCurrentRow, L"There is no current row");
+  state_->has_row = false;
+  std::vector<std::optional<std::wstring>> row = std::move(state_->row);
+  state_->row.clear();
+  state_->row.reserve(row.size());
+  return row;
 }
 
 void Statement::close() noexcept {

@@ -1,6 +1,8 @@
 #pragma once
 // One SQL statement on a Connection: prepared once, run with bound `?`
-// parameters as often as needed, its result rows walked with fetch().
+// parameters as often as needed, its result rows walked with fetch(). The
+// result's column names are read on the first run that has columns and kept
+// for the next.
 //
 // Every column of a fetched row is read as text (through SQL_C_WCHAR, in
 // chunks, so long texts arrive whole) and kept until the next fetch; the
@@ -54,6 +56,10 @@ class Statement {
   // Moves to the next row; false after the last one (and for a statement
   // that returns no rows).
   bool fetch();
+
+  // The current row's cells, taken out of the statement (which then has no
+  // current row): the cheap way to keep a row. Throws without a row.
+  std::vector<std::optional<std::wstring>> take_row();
 
   // Closes the cursor; the statement can be run again.
   void close() noexcept;

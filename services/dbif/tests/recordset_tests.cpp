@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/text/text.h"
+#include "platform/odbc/statement/kept_statements.h"
 #include "services/dbif/database/NTRecordset.h"
 #include "testing/db/vosk_db_test.h"
 
@@ -170,6 +171,39 @@ TEST_P(RecordsetTest, BindsTheValuesOfItsStatement) {
   EXPECT_EQ(Mac(set), L"00A0C9000002");
   EXPECT_EQ(set.MoveNext(), 1);
   EXPECT_TRUE(set.IsEOF());
+}
+
+// The connection keeps the statement prepared: opened again with other
+// values, the recordset runs the same statement; connected again, it is
+// prepared on the new connection.
+TEST_P(RecordsetTest, OpensAgainOnItsKeptStatementAndPreparesAgainAfterAReconnect) {
+  AddClient(L"00A0C9000001", L"10.0.0.1", L"MGT");
+  AddClient(L"00A0C9000002", L"10.0.0.2", L"Agent");
+  CNTDatabase& database = Database(OpenHandle());
+  const std::wstring byMac = L"Select IPADDR, CLMACADD from CLIENTS where CLMACADD = ?";
+  const auto address_of = [&](const wchar_t* mac) {
+    CNTRecordset set(&database);
+    std::wstring address = L"none";
+    if (!set.Open(CNTRecordset::staticCursor, CNTStatement(byMac, {mac}))) return std::wstring(L"failed");
+    if (!set.IsEOF()) EXPECT_EQ(set.GetFieldValue(L"IPADDR", address), 1);
+    set.Close();
+    return address;
+  };
+  // The statement the text is kept on now.
+  const auto kept = [&] { return &*database.GetConnection()->keep(byMac); };
+
+  EXPECT_EQ(address_of(L"00A0C9000001"), L"10.0.0.1");
+  const tolmira::odbc::Statement* first = kept();
+  EXPECT_EQ(address_of(L"00A0C9000002"), L"10.0.0.2");
+  EXPECT_EQ(address_of(L"00A0C9000003"), L"none");
+  EXPECT_EQ(kept(), first);
+
+  database.Disconnect();
+  EXPECT_EQ(address_of(L"00A0C9000001"), L"failed");
+  ASSERT_EQ(database.Connect(this->database().connection_string()), 1) << database.GetErrorText();
+  EXPECT_EQ(database.GetConnection()->kept_statements(), 0u);
+  EXPECT_EQ(address_of(L"00A0C9000002"), L"10.0.0.2");
+  EXPECT_EQ(database.GetConnection()->kept_statements(), 1u);
 }
 
 TOLMIRA_DB_TEST_SUITE(RecordsetTest);
