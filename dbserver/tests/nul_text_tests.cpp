@@ -13,6 +13,21 @@ namespace {
 
 const std::wstring kCut(L"a\0b", 3);
 
+const std::wstring kNoName;
+const tag_VIEWINFO kView = [] {
+  tag_VIEWINFO view;
+  view.VIEWNAME = kCut;
+  view.PUBLIC = TRUE;
+  return view;
+}();
+const SWPKGINFO kPackage = [] {
+  SWPKGINFO package;
+  package.SWPKGNAM = kCut;
+  package.SWPKGCAT = L"Utilities";
+  package.SCRIPTFILE = L"new.scr";
+  return package;
+}();
+
 CLIENTINFO NewClient(const std::wstring& mac) {
   CLIENTINFO client;
   client.CLMACADD = mac;
@@ -65,23 +80,10 @@ TEST_P(NulTextTest, ANameWithANulIsRefused) {
          return server.ModifyGroupType(db, &group, &info);
        },
        L"SELECT COUNT(*) FROM GROUPTYPE WHERE GROUPDSC = ?"},
-      {"view name",
-       [](TestDatabaseIF& server, DbConnection* db) {
-         tag_VIEWINFO view;
-         view.VIEWNAME = kCut;
-         view.PUBLIC = TRUE;
-         return server.SetView(db, &kCut, &view);
-       },
+      {"view name", [](TestDatabaseIF& server, DbConnection* db) { return server.SetView(db, &kCut, &kView); },
        L"SELECT COUNT(*) FROM CLNTVIEW WHERE VIEWNAME = ?"},
       {"package name",
-       [](TestDatabaseIF& server, DbConnection* db) {
-         SWPKGINFO package;
-         package.SWPKGNAM = kCut;
-         package.SWPKGCAT = L"Utilities";
-         package.SCRIPTFILE = L"new.scr";
-         const std::wstring none;
-         return server.SetPackage(db, &none, &package);
-       },
+       [](TestDatabaseIF& server, DbConnection* db) { return server.SetPackage(db, &kNoName, &kPackage); },
        L"SELECT COUNT(*) FROM SWPKGS WHERE SWPKGNAM = ?"},
   };
   for (const Case& c : cases) {
