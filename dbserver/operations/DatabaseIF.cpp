@@ -83,13 +83,16 @@ const std::wstring* CDatabaseIF::GetLastErrorText() const { return &m_strLastErr
 
 BOOL CDatabaseIF::OpenRecordset(Recordset& set, Recordset::OpenType type, std::wstring_view failure,
                                 std::wstring_view sql) {
+  std::wstring text(failure);
   try {
     set.Open(type, sql);
   } catch (const odbc::Error& error) {
     DebugTrace(std::wstring(failure) + L": " + error.message());
+    // A caller's text that no database text can hold says so itself.
+    if (error.sqlstate() == odbc::sqlstate::kCharacterNotInRepertoire) text = error.message();
   }
   if (set.IsOpen()) return TRUE;
-  SetLastErrorText(failure);
+  SetLastErrorText(text);
   return FALSE;
 }
 

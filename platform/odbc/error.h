@@ -57,6 +57,7 @@ inline constexpr const char* kTransactionState = "25000";
 inline constexpr const char* kNotANumber = "22018";
 inline constexpr const char* kOutOfRange = "22003";
 inline constexpr const char* kBadDateTime = "22007";
+inline constexpr const char* kCharacterNotInRepertoire = "22021";
 inline constexpr const char* kUnsupportedDriver = "HYC00";
 }  // namespace sqlstate
 

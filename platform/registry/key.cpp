@@ -12,29 +12,13 @@
 
 namespace tolmira::registry {
 
+using detail::base_path;
+using detail::create_path;
+using detail::hive_of;
 using detail::HiveAccess;
 using detail::Node;
 
 namespace {
-
-detail::Hive hive_of(Root root) {
-  return root == Root::current_user ? detail::Hive::user : detail::Hive::machine;
-}
-
-// Where a root key lies in its hive.
-std::vector<std::wstring> base_path(Root root) {
-  if (root == Root::classes_root) return {L"SOFTWARE", L"Classes"};
-  return {};
-}
-
-Node& create_path(Node& root, const std::vector<std::wstring>& path) {
-  Node* node = &root;
-  for (const auto& name : path) {
-    Node* child = node->find_subkey(name);
-    node = child != nullptr ? child : &node->add_subkey(name, false);
-  }
-  return *node;
-}
 
 // The value found by a read, copied out of the hive.
 struct FoundValue {

@@ -39,4 +39,11 @@ LONG split_key_path(std::wstring_view path, std::vector<std::wstring>& names) {
   }
 }
 
+Hive hive_of(Root root) { return root == Root::current_user ? Hive::user : Hive::machine; }
+
+std::vector<std::wstring> base_path(Root root) {
+  if (root == Root::classes_root) return {L"SOFTWARE", L"Classes"};
+  return {};
+}
+
 }  // namespace tolmira::registry::detail

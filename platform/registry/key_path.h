@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/base/win_types.h"
+#include "platform/registry/hive_store.h"
+#include "platform/registry/registry.h"
 
 namespace tolmira::registry::detail {
 
@@ -16,5 +18,9 @@ bool is_plain_char(wchar_t c);
 // path gives no names. ERROR_BAD_PATHNAME for a leading or doubled
 // backslash, ERROR_INVALID_PARAMETER for a name that is not valid.
 LONG split_key_path(std::wstring_view path, std::vector<std::wstring>& names);
+
+// The hive that holds a root key, and where the root key lies in it.
+Hive hive_of(Root root);
+std::vector<std::wstring> base_path(Root root);
 
 }  // namespace tolmira::registry::detail

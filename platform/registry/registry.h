@@ -175,6 +175,42 @@ class Key {
   REGSAM access_ = 0;
 };
 
+// Changes of several keys made as one (a REGEDIT4 merge): apply() makes them
+// in their order on the hives loaded in memory, under the hives' locks, and
+// then saves each hive it changed once. When a change fails, no hive is
+// changed and apply() returns that change's error. The hives are locked in
+// one order (HKEY_LOCAL_MACHINE's before HKEY_CURRENT_USER's).
+class ChangeSet {
+ public:
+  // Creates the key `subkey` of `root` and any missing keys on its path
+  // (opens it when it exists); the values set and deleted next are its.
+  void create_key(Root root, std::wstring_view subkey);
+  // Deletes the key `subkey` of `root` with all of its subkeys; a missing
+  // key is no error. No key is current after it.
+  void delete_tree(Root root, std::wstring_view subkey);
+  // A value of the key created last: set (as Key::set_value), or deleted
+  // (a missing value is no error). Without a current key apply() fails
+  // with ERROR_INVALID_HANDLE.
+  void set_value(std::wstring_view name, DWORD type, std::vector<BYTE> data);
+  void set_string(std::wstring_view name, std::wstring_view value);
+  void set_dword(std::wstring_view name, DWORD value);
+  void delete_value(std::wstring_view name);
+
+  bool empty() const { return changes_.empty(); }
+  LONG apply() const;
+
+ private:
+  enum class Kind { create_key, delete_tree, set_value, delete_value };
+  struct Change {
+    Kind kind;
+    Root root;
+    std::wstring name;  // the subkey of a key change, the value's name otherwise
+    DWORD type = 0;
+    std::vector<BYTE> data;
+  };
+  std::vector<Change> changes_;
+};
+
 // What a reader compares to learn whether a hive changed: equal stamps of
 // one root mean that no write changed its hive in between, from any process
 // (a hive file replaced by other means changes the stamp too), so a reader

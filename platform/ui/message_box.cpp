@@ -44,6 +44,18 @@ void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
   g_answerer = std::move(answerer);
 }
 
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const MessageBoxRequest& request) {
+  auto box = std::make_unique<QMessageBox>(IconOf(request.type), QString::fromStdWString(request.caption),
+                                           QString::fromStdWString(request.text), QMessageBox::NoButton, parent);
+  box->setTextFormat(Qt::PlainText);
+  switch (request.type & kButtonMask) {
+    case MB_OKCANCEL: box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNO: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box->setStandardButtons(QMessageBox::Ok); break;
+  }
+  return box;
+}
+
 int MessageBox(QWidget* parent, std::wstring_view text, std::wstring_view caption, UINT type) {
   MessageBoxRequest request{std::wstring(text), caption.empty() ? L"Error" : std::wstring(caption), type};
   {
@@ -54,14 +66,8 @@ int MessageBox(QWidget* parent, std::wstring_view text, std::wstring_view captio
     std::fprintf(stderr, "%s: %s\n", text::narrow(request.caption).c_str(), text::narrow(request.text).c_str());
     return (type & kButtonMask) == MB_YESNO ? IDYES : IDOK;
   }
-  QMessageBox box(IconOf(type), QString::fromStdWString(request.caption), QString::fromStdWString(request.text),
-                  QMessageBox::NoButton, parent);
-  switch (type & kButtonMask) {
-    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
-  }
-  switch (box.exec()) {
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(parent, request);
+  switch (box->exec()) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;

@@ -3,11 +3,13 @@
 // system's programs, and a seam through which tests answer the boxes that
 // would otherwise wait for a person.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/base/win_types.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace tolmira::ui {
@@ -41,6 +43,12 @@ struct MessageBoxRequest {
 // see a window (the offscreen platform, as under a service manager), the
 // box goes to standard error and its first button is the answer.
 int MessageBox(QWidget* parent, std::wstring_view text, std::wstring_view caption, UINT type);
+
+// The box MessageBox shows where a person sees it: the request's caption,
+// icon and buttons, and its text as plain text, so that a text quoting a
+// database text (a client's or a package's name) is shown as written and
+// never read as markup.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const MessageBoxRequest& request);
 
 // While set, MessageBox shows nothing and returns what the answerer says.
 using MessageBoxAnswerer = std::function<int(const MessageBoxRequest&)>;

@@ -44,10 +44,15 @@ void AgentServer::Run() {
     net::Connection connection = m_listener.accept(kAcceptWait, &m_stop);
     JoinFinished(sessions);
     if (connection.result.status == net::IoStatus::interrupted) break;
-    if (!connection.result.ok() || sessions.size() >= kMaxAgentSessions) continue;
+    // A connection from an address that is not allowed is closed here, so
+    // that it never holds one of the sessions the allowed servers need.
+    if (!connection.result.ok() || !ServerAllowed(m_options, connection.peer) ||
+        sessions.size() >= kMaxAgentSessions) {
+      continue;
+    }
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, &context, done, socket = std::move(connection.socket), peer = connection.peer]() mutable {
-      ServeAgentConnection(std::move(socket), peer, context, m_stop);
+    std::thread thread([this, &context, done, socket = std::move(connection.socket)]() mutable {
+      ServeAgentConnection(std::move(socket), context, m_stop);
       *done = true;
     });
     sessions.push_back({std::move(thread), std::move(done)});

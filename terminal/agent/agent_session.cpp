@@ -12,10 +12,13 @@ namespace net = tolmira::net;
 namespace {
 
 // A server sends its handshake at once, and its requests one after another;
-// a connection silent for longer than this is dropped. A script may hold
-// its connection through a long local pause, so a silent session is closed
-// only after an hour; the session cap bounds how many can wait that long.
-constexpr net::Milliseconds kHandshakeTimeout{60000};
+// a connection without a handshake after a few seconds is dropped, and a
+// refused one is drained as briefly, so that silent peers hold a session
+// no longer. A script may hold its connection through a long local pause,
+// so a silent session is closed only after an hour; the session cap bounds
+// how many can wait that long.
+constexpr net::Milliseconds kHandshakeTimeout{5000};
+constexpr net::Milliseconds kCloseDrain{3000};
 constexpr net::Milliseconds kIdleTimeout{std::chrono::hours(1)};
 constexpr net::Milliseconds kSendTimeout{30000};
 
@@ -63,12 +66,12 @@ AGENT_PACKET HandshakeReply(const AGENT_PACKET& request, const AgentOptions& opt
 }
 
 // Shuts the agent's side down and reads until the server closes, for at
-// most kHandshakeTimeout in all however the server trickles its bytes.
+// most kCloseDrain in all however the server trickles its bytes.
 void Close(net::Socket& socket, const net::Interrupter& stop) {
   socket.shutdown_send();
-  const auto deadline = std::chrono::steady_clock::now() + kHandshakeTimeout;
+  const auto deadline = std::chrono::steady_clock::now() + kCloseDrain;
   std::uint8_t drain[kAgentPacketSize];
-  for (auto left = kHandshakeTimeout; left.count() > 0;
+  for (auto left = kCloseDrain; left.count() > 0;
        left = std::chrono::duration_cast<net::Milliseconds>(deadline - std::chrono::steady_clock::now())) {
     if (!net::receive_some(socket, drain, left, &stop).ok()) break;
   }
@@ -77,12 +80,11 @@ void Close(net::Socket& socket, const net::Interrupter& stop) {
 
 }  // namespace
 
-void ServeAgentConnection(net::Socket socket, std::uint32_t peer, const AgentContext& context,
-                          const net::Interrupter& stop) {
+void ServeAgentConnection(net::Socket socket, const AgentContext& context, const net::Interrupter& stop) {
   const AgentLayout layout = context.options.layout;
   const auto handshake = ReceiveHandshake(socket, stop);
   if (!handshake) return;
-  if (handshake->command != AGENT_HANDSHAKE_EXECUTE || !ServerAllowed(context.options, peer)) {
+  if (handshake->command != AGENT_HANDSHAKE_EXECUTE) {
     AGENT_PACKET refusal = ReplyTo(*handshake, context.options);
     refusal.status = AGENT_REFUSED;
     Send(socket, refusal, layout, stop);

@@ -1,11 +1,9 @@
 #pragma once
-// One server connection: the handshake, then one reply per request until
-// the server closes its side or the agent stops.
-
-#include <cstdint>
+// One connection of an allowed server: the handshake, then one reply per
+// request until the server closes its side or the agent stops.
 
 #include "platform/net/socket/socket.h"
 #include "terminal/agent/handlers/agent_handlers.h"
 
-void ServeAgentConnection(tolmira::net::Socket socket, std::uint32_t peer, const AgentContext& context,
+void ServeAgentConnection(tolmira::net::Socket socket, const AgentContext& context,
                           const tolmira::net::Interrupter& stop);

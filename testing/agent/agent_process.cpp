@@ -36,4 +36,4 @@ AgentProcess::AgentProcess(const std::vector<std::string>& options, AgentServers
   m_port = static_cast<std::uint16_t>(port);
 }
 
-int AgentProcess::Stop() { return m_process->terminate(); }
+int AgentProcess::Stop(std::chrono::milliseconds timeout) { return m_process->terminate(timeout); }

@@ -2,6 +2,7 @@
 // A tolmira-agent process for one test: started on a free port (unless the
 // options name one), stopped with SIGTERM when the test ends.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -27,8 +28,9 @@ class AgentProcess {
   AgentProcess& operator=(const AgentProcess&) = delete;
 
   std::uint16_t Port() const { return m_port; }
-  // Sends SIGTERM and returns the exit status as waitpid gives it.
-  int Stop();
+  // Sends SIGTERM and returns the exit status as waitpid gives it; an agent
+  // still running after `timeout` is killed.
+  int Stop(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
  private:
   std::unique_ptr<tolmira::testing::ChildProcess> m_process;

@@ -32,6 +32,8 @@ int show_snapin_message(QWidget* parent, const console::MessageShown& message) {
   QMessageBox box(icon_of(message.style), QString::fromStdWString(message.title),
                   QString::fromStdWString(message.text), buttons_of(message.style), parent);
   box.setObjectName(QStringLiteral("snapinMessage"));
+  // Snap-in texts quote database texts: shown as written, never as markup.
+  box.setTextFormat(Qt::PlainText);
   switch (box.exec()) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Yes: return IDYES;

@@ -50,6 +50,13 @@ void bind(const Connection::State& connection, SQLHSTMT statement, SQLUSMALLINT 
   SQLPOINTER data = buffer.text.data();
   SQLLEN length = 0;
   const auto bind_text = [&](std::wstring_view text) {
+    // Drivers end a text at a NUL, so that "a\0b" would be stored as "a":
+    // such a text is refused instead of being stored as another one.
+    if (text.find(L'\0') != std::wstring_view::npos) {
+      throw Error(sqlstate::kCharacterNotInRepertoire,
+                  text::format(L"A text holds a NUL character (parameter %u), which the database cannot store",
+                               static_cast<unsigned>(number)));
+    }
     buffer.text = detail::to_sql(text);
     data = buffer.text.data();
     size = std::max<SQLULEN>(buffer.text.size(), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/odbc/error.h"
 #include "platform/odbc/statement/statement.h"
 #include "platform/odbc/tests/sample_table.h"
 #include "platform/text/text.h"
@@ -66,6 +67,20 @@ TEST_P(ParameterTest, TimestampParameterEqualsAndOrdersWithRowsWrittenAsText) {
   EXPECT_EQ(db().query_int64(count + L"< ?", {Timestamp{2024, 1, 2, 3, 4, 5, 500000000}}), 1);
   EXPECT_EQ(db().query_int64(count + L"> ?", {Timestamp{2024, 1, 2, 3, 4, 4, 999000000}}), 1);
   EXPECT_EQ(db().query_int64(count + L"< ?", {Timestamp{2024, 1, 2, 3, 4, 5, 0}}), 0);
+}
+
+// A driver ends a text at a NUL: such a text is refused, never stored cut.
+TEST_P(ParameterTest, ATextWithANulIsRefused) {
+  create_sample_table(db());
+  const std::wstring cut(L"a\0b", 3);
+  try {
+    db().execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {cut});
+    ADD_FAILURE() << "stored";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.sqlstate(), sqlstate::kCharacterNotInRepertoire);
+    EXPECT_NE(error.message().find(L"NUL"), std::wstring::npos);
+  }
+  EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM SAMPLE"), 0);
 }
 
 TOLMIRA_DB_TEST_SUITE(ParameterTest);

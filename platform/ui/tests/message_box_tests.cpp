@@ -1,6 +1,8 @@
 // Captions of message boxes and the seam that answers them in tests.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+
 #include "platform/ui/message_box.h"
 
 using namespace tolmira::ui;
@@ -38,4 +40,16 @@ TEST(MessageBoxTest, WithoutAVisibleDesktopTheBoxGoesToStandardErrorAndTheFirstB
   EXPECT_EQ(MessageBox(nullptr, L"Install failed.", L"Tolmira", MB_OK), IDOK);
   EXPECT_EQ(MessageBox(nullptr, L"Go on?", L"Tolmira", MB_YESNO), IDYES);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Tolmira: Install failed.\nTolmira: Go on?\n");
+}
+
+// A text that quotes a database text with markup in it (a client named so
+// by a terminal) is shown as written, never read as rich text.
+TEST(MessageBoxTest, TheShownBoxReadsItsTextAsPlainText) {
+  const std::wstring text = L"Delete client <b>x</b><img src=\"/etc/passwd\">?";
+  const auto box = MakeMessageBox(nullptr, {text, L"Tolmira", MB_YESNO | MB_ICONQUESTION});
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box->text().toStdWString(), text);
+  EXPECT_EQ(box->icon(), QMessageBox::Question);
+  EXPECT_NE(box->button(QMessageBox::Yes), nullptr);
+  EXPECT_NE(box->button(QMessageBox::No), nullptr);
 }

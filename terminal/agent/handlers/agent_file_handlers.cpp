@@ -1,10 +1,14 @@
 // Requests on the terminal's files.
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/base/win_types.h"
+#include "platform/fs/files/fd_io.h"
 #include "platform/version/version_info.h"
 #include "terminal/agent/handlers/agent_handlers.h"
 #include "terminal/agent/terminal/terminal_tree_copy.h"
@@ -95,15 +99,31 @@ void HandleAppendFile(const AgentContext& context, const AGENT_PACKET& request, 
     reply.status = kCannotOpen;
     return;
   }
-  std::ifstream in(*source, std::ios::binary);
-  std::ofstream out(*target, std::ios::binary | std::ios::app);
-  if (!in || !out) {
+  const tolmira::fs::UniqueFd in(::open(source->c_str(), O_RDONLY | O_CLOEXEC));
+  tolmira::fs::UniqueFd out(::open(target->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  if (!in.valid() || !out.valid()) {
     reply.status = kCannotOpen;
     return;
   }
-  out << in.rdbuf();
-  out.close();
-  if (!out) reply.status = kWriteFailed;
+  // A file appended to itself, by whichever names reach it, would grow
+  // until the disk is full: refused as a tree copied into itself is.
+  struct stat inStatus {}, outStatus {};
+  if (::fstat(in.get(), &inStatus) != 0 || ::fstat(out.get(), &outStatus) != 0) {
+    reply.status = kCannotOpen;
+    return;
+  }
+  if (inStatus.st_dev == outStatus.st_dev && inStatus.st_ino == outStatus.st_ino) {
+    reply.status = ERROR_INVALID_PARAMETER;
+    return;
+  }
+  char buffer[65536];
+  for (long got; (got = tolmira::fs::read_some(in.get(), buffer, sizeof buffer)) != 0;) {
+    if (got < 0 || tolmira::fs::write_all(out.get(), std::string_view(buffer, static_cast<std::size_t>(got))) != 0) {
+      reply.status = kWriteFailed;
+      return;
+    }
+  }
+  if (out.close() != 0) reply.status = kWriteFailed;
 }
 
 void HandleFileVersion(const AgentContext& context, const AGENT_PACKET& request, AGENT_PACKET& reply) {

@@ -42,14 +42,28 @@ Delegation ReadDelegation(const AGENT_PACKET& request) {
 }
 
 // A value of the FTP client's settings, quoted as its configuration
-// syntax wants.
+// syntax wants: a quote and a backslash escaped, and the characters that
+// could end the line written as their escapes, so that no text adds a line
+// of settings.
 std::string ConfigValue(const std::string& value) {
   std::string quoted = "\"";
   for (char c : value) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
+    switch (c) {
+      case '"':
+      case '\\': quoted += '\\'; quoted += c; break;
+      case '\n': quoted += "\\n"; break;
+      case '\r': quoted += "\\r"; break;
+      case '\t': quoted += "\\t"; break;
+      case '\v': quoted += "\\v"; break;
+      default: quoted += c;
+    }
   }
   return quoted + "\"";
+}
+
+bool HasControlCharacter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return std::iscntrl(static_cast<unsigned char>(c)) != 0; });
 }
 
 // The URL of a file on the FTP server: the path with slashes and each
@@ -80,6 +94,11 @@ void RunFtpClient(const AgentContext& context, const Delegation& delegation, con
       delegation.server.find_first_of("/\\@\r\n\" ") != std::string::npos) {
     reply.status = ERROR_INVALID_PARAMETER;
     SetPayloadTexts(reply, {"unsupported delivery type or server"});
+    return;
+  }
+  if (HasControlCharacter(delegation.user) || HasControlCharacter(delegation.password)) {
+    reply.status = ERROR_INVALID_PARAMETER;
+    SetPayloadTexts(reply, {"the FTP user or password holds a control character"});
     return;
   }
   std::string config = "silent\nshow-error\nfail\nurl = " + ConfigValue(url) + "\n" + transferLine;

@@ -76,7 +76,8 @@ std::optional<std::vector<BYTE>> HexBytes(std::string_view list) {
   return bytes;
 }
 
-LONG SetValueLine(reg::Key& key, const std::string& line) {
+// Adds the value line's change to `changes`.
+LONG SetValueLine(reg::ChangeSet& changes, const std::string& line) {
   std::size_t pos = 0;
   std::wstring name;
   if (line[0] == '@') {
@@ -89,21 +90,23 @@ LONG SetValueLine(reg::Key& key, const std::string& line) {
   if (pos >= line.size() || line[pos] != '=') return ERROR_BAD_FORMAT;
   const std::string data = line.substr(pos + 1);
   if (data == "-") {
-    const LONG deleted = key.delete_value(name);
-    return deleted == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : deleted;
+    changes.delete_value(name);
+    return ERROR_SUCCESS;
   }
   if (!data.empty() && data[0] == '"') {
     std::size_t at = 0;
     const auto value = QuotedText(data, at);
     if (!value || at != data.size()) return ERROR_BAD_FORMAT;
-    return key.set_string(name, text::widen(*value));
+    changes.set_string(name, text::widen(*value));
+    return ERROR_SUCCESS;
   }
   if (data.rfind("dword:", 0) == 0) {
     const std::string digits = data.substr(6);
     if (digits.size() != 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
       return ERROR_BAD_FORMAT;
     }
-    return key.set_dword(name, static_cast<DWORD>(std::stoul(digits, nullptr, 16)));
+    changes.set_dword(name, static_cast<DWORD>(std::stoul(digits, nullptr, 16)));
+    return ERROR_SUCCESS;
   }
   DWORD type = reg::REG_BINARY;
   std::size_t colon = std::string::npos;
@@ -119,9 +122,10 @@ LONG SetValueLine(reg::Key& key, const std::string& line) {
     colon = close + 1;
   }
   if (colon == std::string::npos) return ERROR_BAD_FORMAT;
-  const auto bytes = HexBytes(std::string_view(data).substr(colon + 1));
+  auto bytes = HexBytes(std::string_view(data).substr(colon + 1));
   if (!bytes) return ERROR_BAD_FORMAT;
-  return key.set_value(name, type, bytes->data(), static_cast<DWORD>(bytes->size()));
+  changes.set_value(name, type, std::move(*bytes));
+  return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -130,12 +134,15 @@ LONG ImportRegedit4(std::string_view fileText, bool currentUserOnly) {
   if (fileText.size() > kMaxRegistryFileSize) return kRegistryFileTooLarge;
   const std::vector<std::string> lines = LogicalLines(fileText);
   if (lines.empty() || text::trim(lines[0]) != "REGEDIT4") return ERROR_BAD_FORMAT;
-  reg::Key key;
+  // The whole file is read into one change of the registry first, so that
+  // a bad line anywhere leaves the registry as it was.
+  reg::ChangeSet changes;
+  bool inKey = false;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '[') {
-      key.close();
+      inKey = false;
       if (line.back() != ']') return ERROR_BAD_FORMAT;
       const bool remove = line.size() > 2 && line[1] == '-';
       const std::wstring path = text::widen(line.substr(remove ? 2 : 1, line.size() - (remove ? 3 : 2)));
@@ -143,17 +150,15 @@ LONG ImportRegedit4(std::string_view fileText, bool currentUserOnly) {
       if (!split || split->subkey.empty()) return ERROR_BAD_FORMAT;
       if (currentUserOnly && split->root != reg::HKEY_CURRENT_USER) return ERROR_ACCESS_DENIED;
       if (remove) {
-        const LONG deleted = reg::Key(split->root).delete_tree(split->subkey);
-        if (deleted != ERROR_SUCCESS && deleted != ERROR_FILE_NOT_FOUND) return deleted;
-        continue;
+        changes.delete_tree(split->root, split->subkey);
+      } else {
+        changes.create_key(split->root, split->subkey);
+        inKey = true;
       }
-      const LONG created = key.create(reg::Key(split->root), split->subkey);
-      if (created != ERROR_SUCCESS) return created;
       continue;
     }
-    if (!key.is_open()) return ERROR_BAD_FORMAT;
-    const LONG set = SetValueLine(key, line);
-    if (set != ERROR_SUCCESS) return set;
+    if (!inKey) return ERROR_BAD_FORMAT;
+    if (LONG set = SetValueLine(changes, line); set != ERROR_SUCCESS) return set;
   }
-  return ERROR_SUCCESS;
+  return changes.apply();
 }

@@ -11,11 +11,11 @@
 // "name"=dword:8 hexadecimal digits, "name"=hex:..., "name"=hex(N):...
 // (lines may go on after a trailing backslash) set values; "name"=- deletes
 // one. With `currentUserOnly`, every key must lie below HKEY_CURRENT_USER.
-// ERROR_BAD_FORMAT for a file that is not REGEDIT4 or holds a line of
-// another form (the lines before it stay applied), ERROR_ACCESS_DENIED for
-// a key outside the allowed root, kRegistryFileTooLarge for a text longer
-// than kMaxRegistryFileSize (nothing applied); otherwise the registry's
-// result.
+// The merge is one change of the registry: all of it or, on any failure,
+// nothing. ERROR_BAD_FORMAT for a file that is not REGEDIT4 or holds a line
+// of another form, ERROR_ACCESS_DENIED for a key outside the allowed root,
+// kRegistryFileTooLarge for a text longer than kMaxRegistryFileSize;
+// otherwise the registry's result.
 // Far beyond any settings file a server sends; a merge reads its file whole.
 inline constexpr std::size_t kMaxRegistryFileSize = 4 * 1024 * 1024;
 // The system's ERROR_FILE_TOO_LARGE, the answer for a longer file.

@@ -1,15 +1,21 @@
 // The file requests against a hostile disk: links that lead out of it,
-// links copied to another depth, refused reads and copies into themselves.
+// links copied to another depth, refused reads, copies and appends into
+// themselves, and FTP transfer texts that try to add settings.
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/win_types.h"
 #include "protocol/agent/agent_codes.h"
 #include "terminal/agent/handlers/agent_handlers.h"
+#include "testing/agent/ftp_server_peer.h"
 #include "testing/temp_root.h"
 
 namespace {
@@ -137,6 +143,101 @@ TEST_F(AgentFileHandlerTest, ASavedTreeIsNeverCopiedIntoItself) {
   }
   EXPECT_FALSE(fs::exists(Disk() / "a" / "sub" / "copy"));
   EXPECT_FALSE(fs::exists(Disk() / "copy"));
+}
+
+// Keeps the files this process writes below `bytes` while it lives: a
+// write beyond fails with EFBIG, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &m_before);
+    rlimit limited = m_before;
+    limited.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_before); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_before{};
+};
+
+// A file appended to itself, by any name that reaches it, is refused and
+// stays as it was (it once grew until the disk was full, answered success).
+TEST_F(AgentFileHandlerTest, AFileIsNeverAppendedToItself) {
+  const FileSizeLimit limit(8 << 20);
+  const std::string content(256 * 1024, 'x');
+  std::ofstream(Disk() / "log.txt", std::ios::binary) << content;
+  fs::create_symlink("log.txt", Disk() / "link");
+  fs::create_hard_link(Disk() / "log.txt", Disk() / "hard.txt");
+  for (const char* other : {"c:\\log.txt", "c:\\LOG.TXT", "c:\\link", "c:\\hard.txt"}) {
+    EXPECT_EQ(Call(HandleAppendFile, AGENT_APPEND_FILE, {"c:\\log.txt", other}).status, ERROR_INVALID_PARAMETER)
+        << other;
+    EXPECT_EQ(fs::file_size(Disk() / "log.txt"), content.size()) << other;
+  }
+}
+
+TEST_F(AgentFileHandlerTest, AnAppendThatCannotBeWrittenFails) {
+  std::ofstream(Disk() / "big.txt", std::ios::binary) << std::string(512 * 1024, 'y');
+  std::ofstream(Disk() / "small.txt", std::ios::binary) << "head";
+  const FileSizeLimit limit(64 * 1024);
+  EXPECT_NE(Call(HandleAppendFile, AGENT_APPEND_FILE, {"c:\\small.txt", "c:\\big.txt"}).status, 0);
+}
+
+// FTP transfers whose texts carry settings of the FTP client after a line
+// break: a user or password with a control character is refused before
+// the client runs, and a path's line break stays inside its value. Nothing
+// is written outside the disk, and no file outside it is sent (these once
+// wrote and sent files anywhere, and answered success).
+TEST_F(AgentFileHandlerTest, AnFtpTransfersTextsAddNoSettings) {
+  if (!FtpServerAvailable()) GTEST_SKIP() << "no FTP server on this machine";
+  FtpServerPeer ftp;
+  std::ofstream(ftp.Pub() / "image.bin", std::ios::binary) << "image";
+  fs::create_directories(Outside());
+  std::ofstream(Outside() / "secret.txt") << "secret";
+  std::ofstream(Disk() / "local.txt") << "local";
+  const std::string written = (Outside() / "written").string();
+  const std::string secret = (Outside() / "secret.txt").string();
+  struct Case {
+    AgentHandler handler;
+    std::int32_t command;
+    std::string user, password, source, destination;
+    bool refused;
+  };
+  // A setting line pairs a second URL with a second file, as the client
+  // pairs them in order.
+  const std::string image = "ftp://" + ftp.Address() + "/pub/image.bin";
+  const std::string fetch = "\nurl = " + image + "\noutput = " + written + "\n";
+  const std::string send = "\nurl = ftp://" + ftp.Address() + "/pub/stolen.txt\nupload-file = " + secret + "\n";
+  const Case cases[] = {
+      {HandleSendFile, AGENT_SEND_FILE, "anonymous", "guest" + fetch, "pub/image.bin", "c:\\a.bin", true},
+      {HandleSendFile, AGENT_SEND_FILE, "anonymous" + fetch, "guest", "pub/image.bin", "c:\\b.bin", true},
+      {HandleSendFile, AGENT_SEND_FILE, "anonymous", "gu\x01est", "pub/image.bin", "c:\\c.bin", true},
+      {HandleGetFile, AGENT_GET_FILE, "anonymous", "guest" + send, "c:\\local.txt", "pub/up.txt", true},
+      {HandleSendFile, AGENT_SEND_FILE, "anonymous", "guest", "pub/image.bin", "c:\\d" + fetch, false},
+      {HandleGetFile, AGENT_GET_FILE, "anonymous", "guest", "c:\\local.txt", "pub/e" + send, false},
+  };
+  for (const Case& c : cases) {
+    const AGENT_PACKET reply = Call(c.handler, c.command, {"FTP", ftp.Address(), c.user, c.password, c.source,
+                                                          c.destination});
+    if (c.refused) {
+      EXPECT_EQ(reply.status, ERROR_INVALID_PARAMETER) << c.user << " " << c.password;
+    }
+    std::vector<fs::path> outside;
+    for (const auto& entry : fs::directory_iterator(Outside())) outside.push_back(entry.path().filename());
+    EXPECT_EQ(outside, std::vector<fs::path>{"secret.txt"}) << c.user << " " << c.password << " " << c.destination;
+    for (const auto& entry : fs::directory_iterator(ftp.Pub())) {
+      EXPECT_NE(Read(entry.path()), "secret") << entry.path();
+    }
+  }
+  // The same transfers without the attack go through.
+  EXPECT_EQ(Call(HandleSendFile, AGENT_SEND_FILE, {"FTP", ftp.Address(), "anonymous", "guest", "pub/image.bin",
+                                                  "c:\\image.bin"})
+                .status,
+            0);
+  EXPECT_EQ(Read(Disk() / "image.bin"), "image");
 }
 
 }  // namespace

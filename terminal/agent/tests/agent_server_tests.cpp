@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -73,22 +80,25 @@ TEST_F(AgentServerTest, AnAgentWithoutAllowedServersDoesNotStart) {
   EXPECT_EQ(tolmira::testing::exit_code(*status), 2);
 }
 
+// Whether the agent closes `socket` (without sending more) within the wait.
+bool ClosedByAgent(const net::Socket& socket) {
+  std::uint8_t byte = 0;
+  const net::IoStatus after = net::receive_some(socket, std::span(&byte, 1), kWait, nullptr).status;
+  return after == net::IoStatus::closed || after == net::IoStatus::error;
+}
+
 TEST_F(AgentServerTest, TheTerminalsConfigurationFileRefusesOtherServers) {
   std::ofstream(Disk() / kAgentConfigFile) << "[Agent]\r\nAllowServer=10.9.9.9, 10.9.9.10\r\n";
   AgentProcess agent(Options(), AgentServers::asConfigured);
   const net::Socket socket = Connect(agent.Port());
-  const auto reply = Handshake(socket);
-  ASSERT_TRUE(reply.has_value());
-  EXPECT_EQ(reply->command, AGENT_HANDSHAKE_EXECUTE);
-  EXPECT_EQ(reply->status, AGENT_REFUSED);
+  EXPECT_FALSE(Handshake(socket).has_value());
+  EXPECT_TRUE(ClosedByAgent(socket));
 }
 
 TEST_F(AgentServerTest, TheCommandLineDecidesBeforeTheFile) {
   std::ofstream(Disk() / kAgentConfigFile) << "[Agent]\r\nAllowServer=127.0.0.1\r\n";
   AgentProcess refusing(Options({"--allow-server", "10.9.9.9"}));
-  const auto refused = Handshake(Connect(refusing.Port()));
-  ASSERT_TRUE(refused.has_value());
-  EXPECT_EQ(refused->status, AGENT_REFUSED);
+  EXPECT_FALSE(Handshake(Connect(refusing.Port())).has_value());
 
   AgentProcess serving(Options(), AgentServers::asConfigured);
   const auto served = Handshake(Connect(serving.Port()));
@@ -116,9 +126,7 @@ TEST_F(AgentServerTest, SessionsBeyondTheCapAreClosedAtOnce) {
   // One more is closed without an answer, however long it would wait.
   const net::Socket extra = Connect(agent.Port());
   EXPECT_FALSE(Handshake(extra).has_value());
-  std::uint8_t byte = 0;
-  const net::IoStatus after = net::receive_some(extra, std::span(&byte, 1), kWait, nullptr).status;
-  EXPECT_TRUE(after == net::IoStatus::closed || after == net::IoStatus::error);
+  EXPECT_TRUE(ClosedByAgent(extra));
 
   // A session that ends frees its place.
   sessions.pop_back();
@@ -129,6 +137,80 @@ TEST_F(AgentServerTest, SessionsBeyondTheCapAreClosedAtOnce) {
     if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(served);
+}
+
+// A connection to the agent from `source`, a loopback address of this
+// machine other than 127.0.0.1.
+net::Socket ConnectFrom(std::uint32_t source, std::uint16_t port) {
+  net::Socket socket = net::make_tcp_socket();
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(source);
+  EXPECT_EQ(::bind(socket.native(), reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
+  EXPECT_TRUE(net::connect_tcp(socket, net::kLoopback, port, kWait, nullptr).ok());
+  return socket;
+}
+
+// A peer that is not allowed holds many connections, each with the start
+// of a handshake: each is closed as it is accepted, and the allowed server
+// is served all the while (these connections once held every session for
+// a minute).
+TEST_F(AgentServerTest, ConnectionsOfAnAddressNotAllowedTakeNoSession) {
+  AgentProcess agent(Options());
+  constexpr std::uint32_t kHostile = 0x7F000002;  // 127.0.0.2
+  const std::vector<std::uint8_t> halfHandshake(kAgentPacketSizeV2 / 2, 0);
+  std::vector<net::Socket> hostile;
+  for (int i = 0; i < 100; ++i) {
+    hostile.push_back(ConnectFrom(kHostile, agent.Port()));
+    net::send_all(hostile.back(), halfHandshake, kWait, nullptr);
+  }
+  const auto reply = Handshake(Connect(agent.Port()));
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->status, 0);
+  for (std::size_t i = 0; i < hostile.size(); ++i) EXPECT_TRUE(ClosedByAgent(hostile[i])) << "connection " << i;
+}
+
+// An allowed peer that sends no handshake, or one that is refused and keeps
+// its side open, is closed within seconds (the wait once lasted a minute).
+TEST_F(AgentServerTest, SilentOrRefusedPeersAreClosedWithinSeconds) {
+  AgentProcess agent(Options());
+  const net::Socket silent = Connect(agent.Port());
+  const net::Socket refused = Connect(agent.Port());
+  AGENT_PACKET notAHandshake;
+  notAHandshake.command = AGENT_MERGE_REGISTRY_FILE;
+  ASSERT_TRUE(net::send_all(refused, EncodeAgentPacket(notAHandshake, AgentLayout::version2), kWait, nullptr).ok());
+  std::vector<std::uint8_t> bytes(kAgentPacketSize);  // the agent answers in its own layout
+  ASSERT_TRUE(net::receive_exactly(refused, bytes, kWait, nullptr).ok());
+  EXPECT_EQ(DecodeAgentPacket(bytes, AgentLayout::version3)->status, AGENT_REFUSED);
+  EXPECT_TRUE(ClosedByAgent(silent));
+  EXPECT_TRUE(ClosedByAgent(refused));
+}
+
+// SIGTERM while a merge of a file of many values runs ends the agent: the
+// merge is one write of the registry, done in seconds (it once wrote the
+// registry once per value, and kept the agent running for hours on this
+// file).
+TEST_F(AgentServerTest, AStopEndsTheAgentDuringAMerge) {
+  {
+    std::ofstream file(Disk() / "big.reg", std::ios::binary);
+    file << "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software\\Big]\r\n";
+    for (std::size_t size = 0; size < 1000000; size += 27) file << "\"v" << 1000000 + size << "\"=dword:0000002a\r\n";
+  }
+  AgentProcess agent(Options());
+  const net::Socket socket = Connect(agent.Port());
+  ASSERT_TRUE(Handshake(socket).has_value());
+  // The agent opening the file tells that the merge has begun.
+  const int opened = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(opened, 0);
+  ASSERT_GE(::inotify_add_watch(opened, (Disk() / "big.reg").c_str(), IN_OPEN), 0);
+  AGENT_PACKET merge;
+  merge.command = AGENT_MERGE_REGISTRY_FILE;
+  ASSERT_TRUE(SetPayloadTexts(merge, {"c:\\big.reg"}));
+  ASSERT_TRUE(net::send_all(socket, EncodeAgentPacket(merge, AgentLayout::version3), kWait, nullptr).ok());
+  pollfd event{opened, POLLIN, 0};
+  EXPECT_EQ(::poll(&event, 1, static_cast<int>(kWait.count())), 1);
+  ::close(opened);
+  EXPECT_EQ(tolmira::testing::exit_code(agent.Stop(std::chrono::minutes(2))), 0);
 }
 
 }  // namespace

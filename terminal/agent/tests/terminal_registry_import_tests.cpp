@@ -101,6 +101,52 @@ TEST(RegistryImport, ALongValueIsJoinedInLinearTime) {
   EXPECT_EQ(blob.size(), lines + 1);
 }
 
+// A file of nearly the largest size a merge takes, of many short values,
+// merges as one write of the hive.
+TEST(RegistryImport, AFileOfManyValuesIsOneWrite) {
+  tolmira::testing::TempRoot root;
+  std::string file = "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software\\Many]\r\n";
+  std::size_t values = 0;
+  for (std::string line; file.size() + line.size() <= kMaxRegistryFileSize; ++values) {
+    file += line;
+    line = "\"v" + std::to_string(values) + "\"=dword:0000002a\r\n";
+  }
+  const auto before = reg::change_stamp(reg::HKEY_LOCAL_MACHINE).generation;
+  ASSERT_EQ(ImportRegedit4(file, false), ERROR_SUCCESS);
+  EXPECT_EQ(reg::change_stamp(reg::HKEY_LOCAL_MACHINE).generation, before + 1);
+
+  DWORD number = 0;
+  EXPECT_EQ(reg::read_dword(reg::HKEY_LOCAL_MACHINE, L"Software\\Many", L"v" + std::to_wstring(values - 2), number),
+            ERROR_SUCCESS);
+  EXPECT_EQ(number, 42u);
+}
+
+// A bad line anywhere, or a key outside the allowed root after good lines,
+// leaves the registry as it was: nothing of the file is merged.
+TEST(RegistryImport, AFailingFileMergesNothing) {
+  tolmira::testing::TempRoot root;
+  ASSERT_EQ(reg::write_string(reg::HKEY_CURRENT_USER, L"Software\\Site", L"Name", L"before"), ERROR_SUCCESS);
+  const std::string good = "REGEDIT4\r\n[-HKEY_CURRENT_USER\\Software\\Site]\r\n"
+                           "[HKEY_CURRENT_USER\\Software\\New]\r\n\"A\"=\"1\"\r\n";
+  struct Case {
+    std::string rest;
+    bool currentUserOnly;
+    LONG expected;
+  };
+  const Case cases[] = {
+      {"\"B\"=dword:1\r\n\"C\"=\"3\"\r\n", false, ERROR_BAD_FORMAT},
+      {"[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n\"D\"=\"4\"\r\n", true, ERROR_ACCESS_DENIED},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ImportRegedit4(good + c.rest, c.currentUserOnly), c.expected) << c.rest;
+    std::wstring text;
+    EXPECT_EQ(reg::read_string(reg::HKEY_CURRENT_USER, L"Software\\Site", L"Name", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, L"before");
+    reg::Key key;
+    EXPECT_EQ(key.open(reg::Key(reg::HKEY_CURRENT_USER), L"Software\\New"), ERROR_FILE_NOT_FOUND);
+  }
+}
+
 TEST(RegistryImport, AFileBeyondTheLimitIsRefusedWhole) {
   tolmira::testing::TempRoot root;
   std::string file = "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software\\Big]\r\n\"A\"=\"x\"\r\n";

@@ -41,6 +41,7 @@ struct BoxSeen {
   QString title;
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
+  Qt::TextFormat format = Qt::AutoText;
 };
 using SeenBox = std::shared_ptr<BoxSeen>;
 
@@ -54,6 +55,7 @@ SeenBox answer_next_box(QMessageBox::StandardButton button) {
     seen->title = box->windowTitle();
     seen->text = box->text();
     seen->icon = box->icon();
+    seen->format = box->textFormat();
     box->button(button)->click();
   });
   return seen;
@@ -153,6 +155,14 @@ TEST(SnapinMessage, ButtonsIconAndAnswerFollowTheStyle) {
     EXPECT_EQ(seen->icon, c.icon) << c.style;
     EXPECT_EQ(seen->text, QStringLiteral("Text"));
   }
+}
+
+// A text quoting a database text with markup in it is shown as written.
+TEST(SnapinMessage, TextIsShownAsPlainText) {
+  const SeenBox seen = answer_next_box(QMessageBox::Ok);
+  tolmira::mmc::host::show_snapin_message(nullptr, {L"Delete client <b>x</b><img src=\"/etc\">?", L"Title", MB_OK});
+  EXPECT_EQ(seen->format, Qt::PlainText);
+  EXPECT_EQ(seen->text, QStringLiteral("Delete client <b>x</b><img src=\"/etc\">?"));
 }
 
 TEST_F(ConsoleWindowTest, TheListSortsByAColumnAndSelectsTheItemsShown) {
