@@ -44,12 +44,14 @@ void AgentServer::Run() {
     net::Connection connection = m_listener.accept(kAcceptWait, &m_stop);
     JoinFinished(sessions);
     if (connection.result.status == net::IoStatus::interrupted) break;
-    // A connection from an address that is not allowed is closed here, so
+    if (!connection.result.ok()) continue;
+    // A connection from an address that is not allowed is refused here, so
     // that it never holds one of the sessions the allowed servers need.
-    if (!connection.result.ok() || !ServerAllowed(m_options, connection.peer) ||
-        sessions.size() >= kMaxAgentSessions) {
+    if (!ServerAllowed(m_options, connection.peer)) {
+      RefuseAgentConnection(std::move(connection.socket), m_options);
       continue;
     }
+    if (sessions.size() >= kMaxAgentSessions) continue;
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([this, &context, done, socket = std::move(connection.socket)]() mutable {
       ServeAgentConnection(std::move(socket), context, m_stop);

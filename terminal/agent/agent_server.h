@@ -1,8 +1,8 @@
 #pragma once
 // The agent's TCP service: accepts server connections and serves each on a
 // thread of its own until stopped, at most kMaxAgentSessions at once. A
-// connection from an address that is not allowed is closed as it is
-// accepted and takes no session.
+// connection from an address that is not allowed is refused and closed as
+// it is accepted, and takes no session.
 
 #include <cstddef>
 #include <string>

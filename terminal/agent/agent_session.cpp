@@ -80,6 +80,18 @@ void Close(net::Socket& socket, const net::Interrupter& stop) {
 
 }  // namespace
 
+void RefuseAgentConnection(net::Socket socket, const AgentOptions& options) {
+  AGENT_PACKET handshake;
+  handshake.command = AGENT_HANDSHAKE_EXECUTE;
+  AGENT_PACKET refusal = ReplyTo(handshake, options);
+  refusal.status = AGENT_REFUSED;
+  // The packet fits the empty send buffer of a new connection: sent
+  // without waiting, however the peer reads.
+  net::send_all(socket, EncodeAgentPacket(refusal, options.layout), net::Milliseconds{0}, nullptr);
+  socket.shutdown_send();
+  socket.close();
+}
+
 void ServeAgentConnection(net::Socket socket, const AgentContext& context, const net::Interrupter& stop) {
   const AgentLayout layout = context.options.layout;
   const auto handshake = ReceiveHandshake(socket, stop);

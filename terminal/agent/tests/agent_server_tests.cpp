@@ -80,10 +80,11 @@ TEST_F(AgentServerTest, AnAgentWithoutAllowedServersDoesNotStart) {
   EXPECT_EQ(tolmira::testing::exit_code(*status), 2);
 }
 
-// Whether the agent closes `socket` (without sending more) within the wait.
+// Whether the agent closes `socket` within the wait, after what it sent.
 bool ClosedByAgent(const net::Socket& socket) {
-  std::uint8_t byte = 0;
-  const net::IoStatus after = net::receive_some(socket, std::span(&byte, 1), kWait, nullptr).status;
+  std::uint8_t bytes[kAgentPacketSize];
+  net::IoStatus after = net::IoStatus::ok;
+  while (after == net::IoStatus::ok) after = net::receive_some(socket, bytes, kWait, nullptr).status;
   return after == net::IoStatus::closed || after == net::IoStatus::error;
 }
 
@@ -91,14 +92,19 @@ TEST_F(AgentServerTest, TheTerminalsConfigurationFileRefusesOtherServers) {
   std::ofstream(Disk() / kAgentConfigFile) << "[Agent]\r\nAllowServer=10.9.9.9, 10.9.9.10\r\n";
   AgentProcess agent(Options(), AgentServers::asConfigured);
   const net::Socket socket = Connect(agent.Port());
-  EXPECT_FALSE(Handshake(socket).has_value());
+  const auto reply = Handshake(socket);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->command, AGENT_HANDSHAKE_EXECUTE);
+  EXPECT_EQ(reply->status, AGENT_REFUSED);
   EXPECT_TRUE(ClosedByAgent(socket));
 }
 
 TEST_F(AgentServerTest, TheCommandLineDecidesBeforeTheFile) {
   std::ofstream(Disk() / kAgentConfigFile) << "[Agent]\r\nAllowServer=127.0.0.1\r\n";
   AgentProcess refusing(Options({"--allow-server", "10.9.9.9"}));
-  EXPECT_FALSE(Handshake(Connect(refusing.Port())).has_value());
+  const auto refused = Handshake(Connect(refusing.Port()));
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->status, AGENT_REFUSED);
 
   AgentProcess serving(Options(), AgentServers::asConfigured);
   const auto served = Handshake(Connect(serving.Port()));
@@ -152,9 +158,9 @@ net::Socket ConnectFrom(std::uint32_t source, std::uint16_t port) {
 }
 
 // A peer that is not allowed holds many connections, each with the start
-// of a handshake: each is closed as it is accepted, and the allowed server
-// is served all the while (these connections once held every session for
-// a minute).
+// of a handshake: each is refused and closed as it is accepted, and the
+// allowed server is served all the while (these connections once held
+// every session for a minute).
 TEST_F(AgentServerTest, ConnectionsOfAnAddressNotAllowedTakeNoSession) {
   AgentProcess agent(Options());
   constexpr std::uint32_t kHostile = 0x7F000002;  // 127.0.0.2
