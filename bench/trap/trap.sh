@@ -1,20 +1,26 @@
 # The trap intake benchmark: SNMP v1 traps from simulated terminals, ours
 # against snmptrapd, each receiver in the server namespace, the terminals
 # (termsim, which answer our service's query for their MAC) and the trap
-# load in the client namespace. Two figures: the traps stored per second for
-# a burst of 10,000 sent at once, and the highest rate of a ladder that is
-# sustained for BENCH_TRAP_SECONDS (10) seconds with no trap lost (with the
-# time the receiver took after the load to store the traps it had queued).
+# load in the client namespace. Two figures, for 100 senders and for 1,000
+# (BENCH_TRAP_SENDERS; with 100 senders of 100 traps each, one MAC query
+# serves a batch, with 1,000 far fewer do): the traps stored per second for
+# a burst of 10,000 sent at once, and the highest rate of a ladder (1,000 a
+# second and up by a factor of the square root of two) that is sustained
+# for BENCH_TRAP_SECONDS (10) seconds with no trap lost (with the time the
+# receiver took after the load to store the traps it had queued).
 # A trap is stored for ours when it is in the service's trap store, for
 # snmptrapd when it is written to its log. Sourced by run.sh with $release
 # and $work.
 trap_pairs=${BENCH_PAIRS:-3}
 trap_seconds=${BENCH_TRAP_SECONDS:-10}
 trap_burst=10000
-trap_rates=(1000 2000 5000 10000 20000 40000 80000)
-trap_first_sender=10.99.0.100
+read -r -a trap_rates <<<"$(python3 -c 'print(*(round(1000 * 2 ** (i / 2)) for i in range(15)))')"
+read -r -a trap_sender_counts <<<"${BENCH_TRAP_SENDERS:-100 1000}"
+# The senders' addresses: 10.99.16.1 and on, in a /20 that the server
+# namespace reaches over the veth pair.
+trap_first_sender=10.99.16.1
 trap_senders=100
-trap_termsims=4
+trap_termsims=8
 # tolmira-bench-trap-service of another build (main's, say), to measure
 # before a change.
 trap_ours=${BENCH_TRAP_OURS:-$release/bin/tolmira-bench-trap-service}
@@ -25,11 +31,13 @@ trap_termsim_pids=()
 trap_terminals_start() {
   local i address units=()
   trap_termsim_pids=()
+  ip -n "$bench_server_ns" route replace 10.99.16.0/20 dev bsrv0
   for ((i = 0; i < trap_senders; i++)); do
-    address=10.99.0.$((100 + i))
-    ip -n "$bench_client_ns" addr add "$address/24" dev bcli0
-    units[i % trap_termsims]+=" --unit $address,$(printf '0200000000%02X' "$i")"
+    address=10.99.$((16 + (i + 1) / 256)).$(((i + 1) % 256))
+    units[i % trap_termsims]+=" --unit $address,$(printf '02000000%04X' "$i")"
   done
+  grep -o -- '--unit [0-9.]*' <<<"${units[*]}" | sed 's,--unit \(.*\),addr add \1/32 dev bcli0,' |
+    ip -n "$bench_client_ns" -batch -
   for ((i = 0; i < trap_termsims; i++)); do
     # shellcheck disable=SC2086 # the units are words
     ip netns exec "$bench_client_ns" "$release/bin/termsim" --mgt-ini testing/termsim/MGT.INI --snmp-port 161 \
@@ -48,6 +56,8 @@ trap_terminals_stop() {
   kill -TERM "${trap_termsim_pids[@]}" 2>/dev/null || true
   wait "${trap_termsim_pids[@]}" || true
   trap_termsim_pids=()
+  ip -n "$bench_client_ns" addr flush dev bcli0 scope global
+  ip -n "$bench_client_ns" addr add "$bench_client_ip/24" broadcast 10.99.0.255 dev bcli0
 }
 
 # Starts a receiver in the server namespace, its stored traps one line each
@@ -76,6 +86,8 @@ trap_stop() {
 
 # One load against the receiver running: "stored/s lost lag".
 trap_load() {
+  # A socket per sender.
+  ulimit -n 8192
   in_client "$release/bin/tolmira-trap-load" "$bench_server_ip" 162 "$1" "$2" "$trap_first_sender" "$trap_senders" \
     "$work/stored"
 }
@@ -110,6 +122,12 @@ trap_sustained_run() {
 
 bench_trap() {
   mkdir -p "$work/root"
+  for trap_senders in "${trap_sender_counts[@]}"; do trap_bench_senders; done
+}
+
+# Both figures for $trap_senders senders.
+trap_bench_senders() {
+  echo "$trap_senders senders:"
   trap_terminals_start
   local ours=() peer=() ours_lost=() peer_lost=() i result
   for ((i = 0; i < trap_pairs; i++)); do
