@@ -166,7 +166,7 @@ class ListedTerminalTest : public TerminalComesBackTest {
 
   // A guard against a hang, not a time limit: each step takes seconds.
   static bool Eventually(const std::function<bool()>& condition) {
-    return tolmira::testing::Eventually(condition, std::chrono::minutes(2), std::chrono::milliseconds(100));
+    return tolmira::testing::Eventually(condition, std::chrono::seconds(45), std::chrono::milliseconds(100));
   }
 
   std::unique_ptr<AgentProcess> m_agent;
@@ -176,8 +176,9 @@ class ListedTerminalTest : public TerminalComesBackTest {
 TEST_P(ListedTerminalTest, AnUpdateReachesTheTerminalAtItsNewAddressWithoutWakeOnLan) {
   MoveTerminal();
   QueueUpdate();
-  EXPECT_TRUE(Eventually([&] { return Count(L"PENDING") == 0 && Count(L"CLSWPKGS") == 1; }))
-      << "PENDING rows " << Count(L"PENDING") << ", CLSWPKGS rows " << Count(L"CLSWPKGS");
+  ASSERT_TRUE(Eventually([&] { return Count(L"PENDING", L" AND STATUS IN ('PENDING', 'INPROGRESS')") == 0; }));
+  EXPECT_EQ(Count(L"PENDING"), 0) << "the update ended in error";
+  EXPECT_EQ(Count(L"CLSWPKGS"), 1);
   EXPECT_FALSE(fs::exists(Disk() / "a.txt"));
   EXPECT_TRUE(window.Logged("Found Client For Script Processing IP: 10.9.0.4"));
   EXPECT_FALSE(window.Logged("Sending WOL"));
@@ -186,7 +187,10 @@ TEST_P(ListedTerminalTest, AnUpdateReachesTheTerminalAtItsNewAddressWithoutWakeO
 TEST_P(ListedTerminalTest, AClientInformationQueryReachesTheTerminalAtItsNewAddress) {
   MoveTerminal();
   Command(kWideMac, L"GetClientInfo");
-  EXPECT_TRUE(Eventually([&] { return Count(L"CLIENTS", L" AND IPADDR = '10.9.0.4'") == 1; }));
+  ASSERT_TRUE(Eventually([&] {
+    return Count(L"CLIENTS", L" AND IPADDR = '10.9.0.4'") == 1 || window.Logged("Could not connect to client");
+  }));
+  EXPECT_EQ(Count(L"CLIENTS", L" AND IPADDR = '10.9.0.4'"), 1);
   EXPECT_TRUE(window.Logged("Discovered IP: 10.9.0.4"));
   EXPECT_FALSE(window.Logged("Sending WOL"));
 }
