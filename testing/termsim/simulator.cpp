@@ -28,7 +28,7 @@ constexpr int kPortAttempts = 5;
 constexpr long kAgentQuestion = 0x7F000000;
 const snmp::Oid kSysObjectId = {1, 3, 6, 1, 2, 1, 1, 2, 0};
 constexpr std::chrono::milliseconds kAgentQuestionPause{100};
-constexpr std::chrono::seconds kAgentStartLimit{20};
+constexpr std::chrono::seconds kAgentStartLimit{30};
 // Answers from snmpd not collected by then are forgotten.
 constexpr std::size_t kMaxAsking = 4096;
 

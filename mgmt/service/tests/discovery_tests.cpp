@@ -24,7 +24,8 @@ constexpr auto kDiscoveryWait = std::chrono::seconds(120);
 class DiscoveryTest : public hovlet_testing::HovletTest {
  protected:
   DiscoveryTest() {
-    SetIniValue("Misc", "AltDURSNMPTimeout", "200");
+    // Long enough for a terminal's snmpd on a busy machine.
+    SetIniValue("Misc", "AltDURSNMPTimeout", "1000");
     SetIniValue("Misc", "AltDURSNMPRetry", "0");
   }
 

@@ -219,10 +219,13 @@ TEST_F(TerminalOperations, FileTransferStopsAtTheFirstFailure) {
 
 TEST_F(TerminalOperations, RegistryValueAndKeyList) {
   auto request = MakeRequest(kKlx4100Address, kKlx4100Mac, "KLX4100");
-  ASSERT_EQ(GetSNMPRegistryValue(&request->req, 2, "Software\\PRYX\\Addon\\ICA", "Build", 1, &init_, &err_), 1)
+  // An add-on's build is a value of type 3; the terminal reads a value only
+  // with its own type.
+  ASSERT_EQ(GetSNMPRegistryValue(&request->req, 2, "Software\\PRYX\\Addon\\ICA", "Build", 3, &init_, &err_), 1)
       << request->req.value;
   EXPECT_STREQ(request->req.value, "102");
-  EXPECT_EQ(Value(kKlx4100Address, "EntOidRegistryValueType"), "1");
+  EXPECT_EQ(Value(kKlx4100Address, "EntOidRegistryValueType"), "3");
+  EXPECT_EQ(GetSNMPRegistryValue(&request->req, 2, "Software\\PRYX\\Addon\\ICA", "Build", 1, &init_, &err_), 0);
   ASSERT_EQ(GetSNMPRegistryEnum(&request->req, 2, "Software\\PRYX\\Addon", &init_, &err_), 1) << request->req.value;
   EXPECT_STREQ(request->req.value, "ICA,RDP");
 }
@@ -231,7 +234,7 @@ TEST_F(TerminalOperations, RegistryFailuresGoToTheDebugLog) {
   WriteLogSettings({"MGTdebuglog=debug.log"});
   auto request = MakeRequest(kKlx4100Address, kKlx4100Mac, "KLX4100");
   EXPECT_EQ(GetSNMPRegistryValue(&request->req, 2, "Software\\PRYX", "NoSuchValue", 1, &init_, &err_), 0);
-  EXPECT_EQ(err_.code, 4605);
+  EXPECT_EQ(err_.code, 4603);  // the terminal's snmpd answers the refused read with badValue
   EXPECT_EQ(GetSNMPRegistryEnum(&request->req, 2, "Software\\Nowhere", &init_, &err_), 0);
   const std::string log = ReadFile(TempFolder() / "debug.log");
   EXPECT_NE(log.find("GetSNMPRegistryValue: Failure:\r\nMAC: 00A0C9000002 IP: 127.0.0.2\r\n"), std::string::npos);

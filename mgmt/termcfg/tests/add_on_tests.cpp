@@ -59,7 +59,8 @@ TEST_F(AddOnVersion, BuildOfAnInstalledAddOn) {
 
   std::strcpy(out_, "old");
   EXPECT_EQ(GetAddonVersion(&unit_, &init_, "Missing", out_, &err_), 0);
-  EXPECT_EQ(err_.code, 4605) << "the terminal refuses to read a missing value";
+  // The terminal refuses to read a missing value: snmpd answers badValue.
+  EXPECT_EQ(err_.code, 4603);
   EXPECT_STREQ(out_, "old");
 }
 

@@ -43,7 +43,7 @@ TEST_F(ClientInfo, EveryFieldFromTheTerminal) {
   EXPECT_EQ(info.FLASHSZ, 32);
   EXPECT_STREQ(info.MODDATE, "01/08/2002");
   EXPECT_STREQ(info.PLATFORM, "KLX4100");
-  EXPECT_STREQ(info.CLNAME, "term2");
+  EXPECT_STREQ(info.CLNAME, "TERM2") << "a terminal with a domain name shows its name in upper case";
   EXPECT_STREQ(info.LOCATION, "Room 12");
   EXPECT_STREQ(info.IPTYPE, "DHCP");
   EXPECT_STREQ(info.GATEWAY, "kept") << "a DHCP terminal's gateway is not taken";
@@ -83,7 +83,7 @@ TEST_F(ClientInfo, AFailedBuildQueryLeavesTheRecordPartlyFilled) {
   EXPECT_EQ(GetClientInfo(&unit_, &init_, &info, &err_), 5);
   EXPECT_STREQ(info.IMAGE, "old build") << "kept as the caller left it";
   EXPECT_EQ(info.MEM, 64) << "an unreadable build reads the registry";
-  EXPECT_STREQ(info.CLNAME, "term2");
+  EXPECT_STREQ(info.CLNAME, "TERM2");
   EXPECT_STREQ(info.VERSION, "5.0");
 }
 

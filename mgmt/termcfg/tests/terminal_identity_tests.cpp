@@ -81,7 +81,7 @@ TEST_F(TerminalIdentity, GetAsksOnceMoreForANameThatBeginsWithWhiteSpace) {
   TerminalConfig config{};
   ASSERT_EQ(GetTerminalConfig(&unit_, &init_, &config, &err_), 1);
   EXPECT_EQ(Counter(kUnitAddress, "gets") - before, 8u) << "domain, name twice, five fields";
-  EXPECT_STREQ(config.name, "\tterm2");
+  EXPECT_STREQ(config.name, "\tTERM2");  // the terminal has a domain: upper case
 }
 
 TEST_F(TerminalIdentity, GetKeepsWhatWasReadBeforeAFailure) {
@@ -90,7 +90,7 @@ TEST_F(TerminalIdentity, GetKeepsWhatWasReadBeforeAFailure) {
   TerminalConfig config{};
   EXPECT_EQ(GetTerminalConfig(&unit_, &init_, &config, &err_), 0);
   EXPECT_EQ(err_.code, 4402);
-  EXPECT_STREQ(config.name, "term2");
+  EXPECT_STREQ(config.name, "TERM2");
   EXPECT_STREQ(config.location, "Room 12");
   EXPECT_STREQ(config.contact, "");
 }

@@ -22,9 +22,11 @@ constexpr std::chrono::milliseconds kStopStep{10};
 
 void write_configuration(const AgentSetup& setup, const std::filesystem::path& file) {
   std::ofstream out(file);
-  out << "agentaddress udp:" << setup.address << ":" << setup.port << "\n"
-      << "rocommunity " << setup.readCommunity << " default\n"
-      << "rwcommunity " << setup.writeCommunity << " default\n"
+  out << "agentaddress udp:" << setup.address << ":" << setup.port << "\n";
+  // One community for both (the second family's) may write: snmpd takes the
+  // first line that names it.
+  if (setup.readCommunity != setup.writeCommunity) out << "rocommunity " << setup.readCommunity << " default\n";
+  out << "rwcommunity " << setup.writeCommunity << " default\n"
       << "pass_persist .1.3.6.1 " << setup.backEnd << "\n";
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }

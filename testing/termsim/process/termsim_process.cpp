@@ -8,7 +8,8 @@ namespace tolmira::testing {
 
 namespace {
 
-constexpr std::chrono::seconds kStartTimeout{20};
+// Each unit's snmpd must answer first: slow on a busy machine.
+constexpr std::chrono::seconds kStartTimeout{40};
 constexpr std::chrono::seconds kReplyTimeout{10};
 
 std::filesystem::path from_environment(const char* name, const char* fallback) {

@@ -150,7 +150,7 @@ TEST_F(EndToEndTest, DiscoverSetUpUpdateRebootAndShutDownThroughTheWideLibrary) 
   EXPECT_EQ(Value("OidSysContact"), "Helpdesk");
   tag_CLIENTINFOW record{};
   ASSERT_EQ(Next(record, 9999, {kMac, tolmira::text::widen(kUnit)}), 1) << Text();
-  EXPECT_EQ(field_view(record.CLNAME), L"Kasse 1");
+  EXPECT_EQ(field_view(record.CLNAME), L"KASSE 1");  // a terminal with a domain name: upper case
   EXPECT_EQ(field_view(record.CONTACT), L"Helpdesk");
   EXPECT_EQ(field_view(record.LOCATION), L"B\u00fcro 4");
   EXPECT_EQ(field_view(record.CUSTOM3), L"c3");
