@@ -119,15 +119,20 @@ void CTreeCtrlX::UncheckAll() {
   }
 }
 
-bool CTreeCtrlX::ToggleAtStateIcon(const QPoint& position) {
+QTreeWidgetItem* CTreeCtrlX::StateIconItemAt(const QPoint& position) {
   QTreeWidgetItem* item = itemAt(position);
-  if (!item || GetState(item) == kNoCheckBox) return false;
+  if (!item || GetState(item) == kNoCheckBox) return nullptr;
   QStyleOptionViewItem option;
   initViewItemOption(&option);
   option.rect = visualItemRect(item);
   option.features |= QStyleOptionViewItem::HasCheckIndicator;
   const QRect icon = style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
-  if (!icon.contains(position)) return false;
+  return icon.contains(position) ? item : nullptr;
+}
+
+bool CTreeCtrlX::ToggleAtStateIcon(const QPoint& position) {
+  QTreeWidgetItem* item = StateIconItemAt(position);
+  if (!item) return false;
   SetCheckState(item, kToggle);
   return true;
 }
@@ -135,6 +140,13 @@ bool CTreeCtrlX::ToggleAtStateIcon(const QPoint& position) {
 void CTreeCtrlX::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && ToggleAtStateIcon(event->position().toPoint())) return;
   QTreeWidget::mousePressEvent(event);
+}
+
+// The press on a state icon has toggled the box; the view's own release
+// there would toggle the box shown once more, apart from the state kept.
+void CTreeCtrlX::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && StateIconItemAt(event->position().toPoint())) return;
+  QTreeWidget::mouseReleaseEvent(event);
 }
 
 void CTreeCtrlX::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -32,9 +32,12 @@ class CTreeCtrlX : public QTreeWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // The item whose state icon is at `position` of the viewport, or null.
+  QTreeWidgetItem* StateIconItemAt(const QPoint& position);
   bool ToggleAtStateIcon(const QPoint& position);
   static void UpdateParentsAfterCheck(QTreeWidgetItem* item);
   static void UpdateParentsAfterUncheck(QTreeWidgetItem* item);

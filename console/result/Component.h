@@ -55,6 +55,11 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
   // it; S_FALSE (nothing done) while the pane lists scope items or for a
   // node whose items are not rebuilt this way.
   HRESULT RefreshNode(CNode* node);
+  // The scope pane is about to destroy the children of `node` (and
+  // theirs): the list forgets every item when one of them names such a
+  // node, and the selected item is cleared when it is one. True when the
+  // list named them.
+  bool ForgetItemsBelow(const CNode* node);
   // The first selected result item, remembered on every selection.
   CNode* SelectedNode() const { return m_pSelectedNode; }
   // The number shown as the client count, and whether it is counted again.

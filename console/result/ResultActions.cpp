@@ -1,6 +1,7 @@
 // What the user does in the result list: selecting, double-clicking and
 // refreshing items.
 #include <array>
+#include <unordered_set>
 
 #include "console/result/Component.h"
 #include "console/scope/ComponentData.h"
@@ -89,6 +90,36 @@ HRESULT CComponent::OnRefresh(IDataObject* dataObject) {
   return S_FALSE;
 }
 
+namespace {
+
+// The addresses of the children of `node` and of theirs; only addresses are
+// compared with them, so a node already freed is never read.
+void CollectBelow(const CNode* node, std::unordered_set<const void*>& below) {
+  for (const auto& child : node->Children()) {
+    below.insert(child.get());
+    CollectBelow(child.get(), below);
+  }
+}
+
+}  // namespace
+
+bool CComponent::ForgetItemsBelow(const CNode* node) {
+  if (node == nullptr) return false;
+  std::unordered_set<const void*> below;
+  CollectBelow(node, below);
+  if (below.contains(m_pSelectedNode)) m_pSelectedNode = nullptr;
+  if (m_pResultData == nullptr) return false;
+  RESULTDATAITEM item;
+  item.mask = RDI_PARAM;
+  for (item.nIndex = 0;; ++item.nIndex) {
+    item.itemID = 0;
+    if (FAILED(m_pResultData->GetItem(&item))) return false;
+    if (below.contains(reinterpret_cast<const void*>(item.lParam))) break;
+  }
+  m_pResultData->DeleteAllRsltItems();
+  return true;
+}
+
 bool CComponent::ShowingScopeItems() const {
   RESULTDATAITEM first;
   first.nIndex = 0;
@@ -97,6 +128,7 @@ bool CComponent::ShowingScopeItems() const {
 
 HRESULT CComponent::RefreshNode(CNode* node) {
   if (ShowingScopeItems() || !IsOneOf(node->m_nChildItemType, kRebuiltLists)) return S_FALSE;
+  ForgetItemsBelow(node);
   m_pResultData->DeleteAllRsltItems();
   node->DeleteChildren();
   node->m_bExpanded = false;

@@ -86,7 +86,10 @@ bool IsHexDigits(std::wstring_view text) {
 }  // namespace
 
 // What deleting one item came to.
-enum class ItemDeletion { deleted, kept, stopped };
+// What became of one item: its row went (deleted), stayed (kept), stayed
+// and nothing more is deleted (stopped), or went and nothing more is
+// deleted (deletedThenStopped: a later step failed once its row was gone).
+enum class ItemDeletion { deleted, kept, stopped, deletedThenStopped };
 
 // The deletion of a selection: the nodes, the database and its handle, and
 // the scope pane for the boxes and the current user.
@@ -149,9 +152,11 @@ class ResultDeletion {
     scope_.ShowLastError();
     return ItemDeletion::kept;
   }
-  ItemDeletion Ended() {
+  // A step after the row's deletion failed: the item goes all the same,
+  // as the list shows what the database holds.
+  ItemDeletion DeletedThenEnded() {
     scope_.ShowLastError();
-    return ItemDeletion::stopped;
+    return ItemDeletion::deletedThenStopped;
   }
   const std::wstring& LastError() const { return *database_->GetLastErrorText(); }
 
@@ -181,7 +186,8 @@ class ResultDeletion {
     if (!database_->DeleteSubnet(handle_, &node.m_pSubnetInfo->SUBNET)) return Refused();
     COMMANDINFO refresh;
     refresh.ACTION = L"RefreshSubnets";
-    if (!database_->AddCommand(handle_, &refresh)) return Refused();
+    // The row is gone: a refused reload of the services is shown, the item goes.
+    if (!database_->AddCommand(handle_, &refresh)) scope_.ShowLastError();
     return ItemDeletion::deleted;
   }
 
@@ -204,11 +210,13 @@ class ResultDeletion {
     if (update == nullptr) return ItemDeletion::kept;
     if (!database_->DeletePendingUpdate(handle_, update)) return Refused();
     SWPKGINFO* package = nullptr;
-    if (!database_->GetPackageInfo(handle_, &update->SWPKGNAM, &package) || package == nullptr) return Ended();
+    if (!database_->GetPackageInfo(handle_, &update->SWPKGNAM, &package) || package == nullptr) {
+      return DeletedThenEnded();
+    }
     const std::wstring master = MasterPath(node);
     if (package->SWPKGCAT == L"Hidden") {
       // A temporary package goes with its update, with its script and folder.
-      if (!database_->DeletePackage(handle_, &update->SWPKGNAM)) return Ended();
+      if (!database_->DeletePackage(handle_, &update->SWPKGNAM)) return DeletedThenEnded();
       if (!master.empty() && IsPlainName(update->SWPKGNAM)) {
         tolmira::fs::delete_file(master + update->SWPKGNAM + L".scr");
         tolmira::fs::delete_tree(master + update->SWPKGNAM);
@@ -283,14 +291,14 @@ class ResultDeletion {
       return ItemDeletion::stopped;
     }
     std::list<DEFIMAGEINFO>* images = nullptr;
-    if (!database_->GetDefImageList(handle_, &images)) return Ended();
+    if (!database_->GetDefImageList(handle_, &images)) return DeletedThenEnded();
     if (images == nullptr || images->empty()) {
       // The last configuration gone: no default image is assigned any more.
       PARAMTRINFO* parameters = nullptr;
-      if (!database_->GetParameters(handle_, &parameters) || parameters == nullptr) return Ended();
+      if (!database_->GetParameters(handle_, &parameters) || parameters == nullptr) return DeletedThenEnded();
       PARAMTRINFO changed = *parameters;
       changed.DEFIMAGE = FALSE;
-      if (!database_->SetParameters(handle_, &changed)) return Ended();
+      if (!database_->SetParameters(handle_, &changed)) return DeletedThenEnded();
     }
     return ItemDeletion::deleted;
   }
@@ -362,6 +370,7 @@ HRESULT CComponent::OnDelete(IDataObject* dataObject) {
     if (m_pResultData != nullptr) m_pResultData->DeleteItem(node->m_hScopeItem, 0);
     if (m_pSelectedNode == node) m_pSelectedNode = nullptr;
     node->m_pParent->RemoveChild(node);
+    if (outcome == ItemDeletion::deletedThenStopped) break;
   }
   return S_OK;
 }

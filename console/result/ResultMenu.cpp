@@ -29,6 +29,11 @@ const std::vector<ResultMenuItem>& ClientItems() {
   static const std::vector<ResultMenuItem> items = {
       {L"Change Client Information", L"Changes the selected client's information", kClientChangeInfo,
        {L"ZQ", L"LX"}},
+      // The network settings dialog, beside the other change of the client;
+      // a client of the SNMP-managed family is offered only Reboot and
+      // Properties.
+      {L"Client Network Settings", L"Changes the selected client's network settings", kClientNetworkSettings,
+       {L"ZQ"}},
       {L"Reboot", L"Reboot the selected client", kClientReboot, {}},
       {L"Refresh Client Info", L"Refresh client information", kClientRefreshInfo, {L"ZQ"}},
       {L"Remote Shadow", L"Remote control the selected client", kClientRemoteShadow, {L"ZQ", L"CE"}},

@@ -107,6 +107,10 @@ HRESULT CComponent::PasteClients(CNode* target, const std::vector<CNode*>& clien
   }
   const int levels = std::clamp(view->LEVELS, 1, 3);
   m_pComponentData->SelectScopeNode(target);
+  // Each group on the way reads its list from the database before the
+  // clients join it, so that a moved client is listed once: the console
+  // may select a group only after the paste.
+  m_pComponentData->ExpandNode(target);
 
   // Down from the target to the view's last level, by the first client's
   // own values, making the groups that are missing.
@@ -125,6 +129,7 @@ HRESULT CComponent::PasteClients(CNode* target, const std::vector<CNode*>& clien
       if (group == nullptr) return S_FALSE;
       group->m_bExpanded = true;
     }
+    m_pComponentData->ExpandNode(group);
     m_pComponentData->SelectScopeNode(group);
     destination = group;
   }

@@ -45,10 +45,13 @@ HRESULT CComponent::ShowNode(CNode* node) {
   InsertResultItems(node);
   SetStatusTexts(node);
   if (node->m_bViewsChanged) {
-    if (node->m_nNodeType == NODETYPE_CLIENT_VIEWS && m_pComponentData != nullptr) {
-      m_pComponentData->UpdateResultPane(nullptr);
-    }
+    // The mark goes first: updating the pane shows a node, maybe this one.
     node->m_bViewsChanged = false;
+    CNode* current = m_pComponentData != nullptr ? m_pComponentData->GetCurrentNode() : nullptr;
+    // This node has just been shown: it is shown once.
+    if (node->m_nNodeType == NODETYPE_CLIENT_VIEWS && current != nullptr && current != node) {
+      m_pComponentData->UpdateResultPane(current);
+    }
   }
   return S_OK;
 }

@@ -316,8 +316,10 @@ class CComponentData final
   void DeleteDatabaseNode(CNode* node);
   void DeleteReportNode(CNode* node);
   // The delete, destroy, make current, clear flags and expand steps of a
-  // rebuild; the expansion's result.
-  int RebuildNode(CNode* node);
+  // rebuild; the expansion's result. The result pane forgets the rows and
+  // the selected item that name the children first, and shows the node
+  // again when it listed them (or, with `show`, after a good expansion).
+  int RebuildNode(CNode* node, bool show = false);
   void ApplyRootHeader(HSCOPEITEM staticItem);
   // The result pane reads the current node's list again.
   void RefreshCurrentNode();

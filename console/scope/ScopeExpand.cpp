@@ -1,4 +1,5 @@
 // Expanding nodes by their type, and rebuilding subtrees from the database.
+#include "console/result/Component.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/DataObject.h"
 #include "console/tree/DataObjectExtract.h"
@@ -118,13 +119,17 @@ int CComponentData::ExpandNode(CNode* node) {
   return 0;
 }
 
-int CComponentData::RebuildNode(CNode* node) {
+int CComponentData::RebuildNode(CNode* node, bool show) {
   if (m_pConsoleNameSpace != nullptr && node->m_hScopeItem != 0) m_pConsoleNameSpace->DeleteItem(node->m_hScopeItem, FALSE);
+  // No row of the list and no selected item may outlive the children.
+  const bool listed = m_pComponent != nullptr && m_pComponent->ForgetItemsBelow(node);
   node->DeleteChildren();
   m_pCurrentNode = node;
   node->m_bExpanded = false;
   node->m_bChildrenBuilt = false;
-  return ExpandNode(node);
+  const int result = ExpandNode(node);
+  if (listed || (show && result == 0)) UpdateResultPane(node);
+  return result;
 }
 
 int CComponentData::RefreshClientManager() {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <vector>
 
 #include "console/controls/TreeCtrlX.h"
 
@@ -126,6 +127,84 @@ TEST_F(CheckTree, LeftClickOnTheStateIconTogglesAndElsewhereDoesNot) {
   EXPECT_EQ(S(other_), C);
   click(QEvent::MouseButtonDblClick, icon);
   EXPECT_EQ(S(other_), U);
+}
+
+// What a person does to the tree, each as the whole sequence of events.
+enum class Step { kClickText, kClickBox, kDoubleClickBox, kSpace };
+
+TEST_F(CheckTree, TheBoxShownIsTheStateUsedAfterEverySequence) {
+  tree_.resize(300, 200);
+  tree_.show();
+  const auto shownAsUsed = [](QTreeWidgetItem* item) {
+    const int state = S(item);
+    const Qt::CheckState shown = item->checkState(0);
+    return shown == (state == C ? Qt::Checked : state == P ? Qt::PartiallyChecked : Qt::Unchecked);
+  };
+  const auto send = [this](QEvent::Type type, QPoint at) {
+    QMouseEvent event(type, at, tree_.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree_.viewport(), &event);
+  };
+  const auto run = [&](Step step) {
+    QStyleOptionViewItem option;
+    option.initFrom(&tree_);
+    option.rect = tree_.visualItemRect(other_);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QPoint box = tree_.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree_).center();
+    const QPoint text(option.rect.right() - 2, option.rect.center().y());
+    switch (step) {
+      case Step::kClickText:
+        send(QEvent::MouseButtonPress, text);
+        send(QEvent::MouseButtonRelease, text);
+        break;
+      case Step::kClickBox:
+        send(QEvent::MouseButtonPress, box);
+        send(QEvent::MouseButtonRelease, box);
+        break;
+      case Step::kDoubleClickBox:
+        send(QEvent::MouseButtonPress, box);
+        send(QEvent::MouseButtonRelease, box);
+        send(QEvent::MouseButtonDblClick, box);
+        send(QEvent::MouseButtonRelease, box);
+        break;
+      case Step::kSpace: {
+        tree_.setCurrentItem(other_);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+        QApplication::sendEvent(&tree_, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+        QApplication::sendEvent(&tree_, &release);
+        break;
+      }
+    }
+  };
+  const struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int after;
+  } cases[] = {
+      {"click the box", {Step::kClickBox}, C},
+      {"click the item, then its box", {Step::kClickText, Step::kClickBox}, C},
+      {"click the item, then its box twice", {Step::kClickText, Step::kClickBox, Step::kClickBox}, U},
+      {"click the box, the item, the box", {Step::kClickBox, Step::kClickText, Step::kClickBox}, U},
+      {"double-click the box", {Step::kDoubleClickBox}, U},
+      {"click the item, double-click its box", {Step::kClickText, Step::kDoubleClickBox}, U},
+      {"space", {Step::kSpace}, C},
+      {"click the item, space", {Step::kClickText, Step::kSpace}, C},
+      {"click the box, space", {Step::kClickBox, Step::kSpace}, U},
+      {"space, click the box", {Step::kSpace, Step::kClickBox}, U},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (QTreeWidgetItem* item : {group_, a_, a1_, b_, other_, c_}) CTreeCtrlX::SetState(item, U);
+    tree_.clearSelection();
+    tree_.setCurrentItem(nullptr);
+    for (const Step step : c.steps) {
+      run(step);
+      for (QTreeWidgetItem* item : {other_, c_}) EXPECT_TRUE(shownAsUsed(item)) << item->text(0).toStdString();
+    }
+    EXPECT_EQ(S(other_), c.after);
+    EXPECT_EQ(S(c_), c.after);
+  }
 }
 
 }  // namespace

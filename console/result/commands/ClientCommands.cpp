@@ -103,14 +103,20 @@ HRESULT CComponent::WakeClient(CNode* node) {
 HRESULT CComponent::ChangeClientInfo(CNode* node) {
   if (RequireClient(node) == nullptr) return S_FALSE;
   if (!HasRight(node, &CPermissions::CHGCLINFO, kNoClientInfoRight)) return S_FALSE;
-  quillane::CDlgClientInfo dialog(*node->m_pClientInfo, m_pComponentData);
+  // The dialog edits a copy: the node takes the new values only once the
+  // change is queued, so a refused change leaves nothing behind to be
+  // stored by a later move of the client.
+  CLIENTINFO edited = *node->m_pClientInfo;
+  quillane::CDlgClientInfo dialog(edited, m_pComponentData);
   if (dialog.DoModal() != tolmira::ui::IDOK) return S_OK;
   const bool reboot = dialog.RebootImmediately();
-  if (!quillane::SetClientValuesFit(*node->m_pClientInfo)) {
+  if (!quillane::SetClientValuesFit(edited)) {
     ShowWarning(kValuesDoNotFit);
     return S_FALSE;
   }
-  return QueueScript(node, quillane::SetClientLine(*node->m_pClientInfo, reboot));
+  const HRESULT hr = QueueScript(node, quillane::SetClientLine(edited, reboot));
+  if (hr == S_OK) *node->m_pClientInfo = edited;
+  return hr;
 }
 
 HRESULT CComponent::ChangeNetworkSettings(CNode* node) {

@@ -147,6 +147,20 @@ TEST_P(ClientCommandsTest, ChangedClientInformationIsQueuedAsAnSCScriptWithItsRe
   EXPECT_EQ(Queued().size(), 1u);
 }
 
+TEST_P(ClientCommandsTest, ARefusedChangeOfClientInformationChangesNothing) {
+  const CLIENTINFO before = *alpha_->m_pClientInfo;
+  WhenShown<QDialog>([](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("location")->setText("Hall \"2\"");
+    dialog.findChild<QPushButton*>("ok")->click();
+  });
+  EXPECT_EQ(Pane().RunClientCommand(kClientChangeInfo, alpha_), S_FALSE);
+  EXPECT_TRUE(Scripts().empty());
+  EXPECT_TRUE(Queued().empty());
+  // The record a later move of the client stores is the one before.
+  EXPECT_EQ(alpha_->m_pClientInfo->LOCATION, before.LOCATION);
+  EXPECT_EQ(alpha_->m_pClientInfo->CLNAME, before.CLNAME);
+}
+
 TEST_P(ClientCommandsTest, ANetworkSettingsDialogLeftAsItWasQueuesNothing) {
   WhenShown<QDialog>([](QDialog& dialog) { dialog.findChild<QPushButton*>("ok")->click(); });
   ASSERT_EQ(Pane().ChangeNetworkSettings(alpha_), S_OK);

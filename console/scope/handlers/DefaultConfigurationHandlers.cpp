@@ -38,7 +38,7 @@ void CComponentData::OnNewDefaultConfiguration() {
   CNode* node = m_pCurrentNode;
   if (RunDefaultConfigurationWizard(node, nullptr) == tolmira::ui::ID_WIZFINISH &&
       node->m_nNodeType == NODETYPE_DEFAULT_CONFIGURATIONS) {
-    RebuildNode(node);
+    RefreshItemFolder(node);
   }
 }
 
@@ -48,7 +48,7 @@ void CComponentData::OnDefaultConfigurationProperties(CNode* node) {
     return;
   }
   if (RunDefaultConfigurationWizard(node, node) == tolmira::ui::ID_WIZFINISH && node->m_pParent != nullptr) {
-    RebuildNode(node->m_pParent);
+    RefreshItemFolder(node->m_pParent);
   }
 }
 
@@ -67,5 +67,6 @@ void CComponentData::OnDefaultConfigurationPreferences(CNode* node) {
     quillane::CDlgEditDefaultSWPrefs preferences(db, this);
     if (preferences.exec() != QDialog::Accepted) return;
   }
-  if (current != nullptr) UpdateResultPane(current);
+  // The preference item shows the new value read from the database.
+  if (current != nullptr) RefreshItemFolder(current);
 }

@@ -9,9 +9,7 @@ void CComponentData::OnNewUpdate() {
   if (wizard.DoModal() != tolmira::ui::ID_WIZFINISH) return;
   // The Update Manager shown reads its updates again, the new ones with them.
   CNode* updates = m_pCurrentNode;
-  if (updates != nullptr && updates->m_nNodeType == NODETYPE_UPDATE_MANAGER && RebuildNode(updates) == 0) {
-    UpdateResultPane(updates);
-  }
+  if (updates != nullptr && updates->m_nNodeType == NODETYPE_UPDATE_MANAGER) RefreshItemFolder(updates);
 }
 
 void CComponentData::RunDistributionWizardFor(const CNode* package, CNode* group) {

@@ -24,14 +24,15 @@ void CComponentData::OnPackageProperties(CNode* node) {
   if (RequireHandle(node) == nullptr) return;
   if (!HasRight(node, &CPermissions::REGISTER, quillane::kNoPackageRightText)) return;
   quillane::CDlgEditSWPkg dialog(node, this);
-  if (dialog.DoModal() == tolmira::ui::IDOK) UpdateResultPane(node->m_pParent);
+  // The list reads the stored values again (the node goes with the rebuild).
+  if (dialog.DoModal() == tolmira::ui::IDOK) RefreshItemFolder(node->m_pParent);
 }
 
 void CComponentData::OnUpdateProperties(CNode* node) {
   if (RequireHandle(node) == nullptr) return;
   if (!HasRight(node, &CPermissions::MODPEND, kNoUpdateRightText)) return;
   quillane::CDlgEditUpdate dialog(node, this);
-  if (dialog.DoModal() == tolmira::ui::IDOK) UpdateResultPane(node->m_pParent);
+  if (dialog.DoModal() == tolmira::ui::IDOK) RefreshItemFolder(node->m_pParent);
 }
 
 void CComponentData::OnCategoryProperties() {

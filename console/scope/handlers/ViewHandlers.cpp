@@ -60,7 +60,7 @@ void CComponentData::RunWizardChooser() {
 }
 
 void CComponentData::RefreshItemFolder(CNode* folder) {
-  if (folder != nullptr && RebuildNode(folder) == 0) UpdateResultPane(folder);
+  if (folder != nullptr) RebuildNode(folder, true);
 }
 
 void CComponentData::RunViewWizard() {

@@ -145,10 +145,10 @@ TEST_P(ResultActionsTest, TheMenuOfAResultItemFollowsItsKindAndTheClientsSystem)
     const wchar_t* os;
     std::vector<long> commands;
   } clients[] = {
-      {L"CE", {32790, 32784, 32781, 32809, 32785, 32780}},
+      {L"CE", {32790, 32859, 32784, 32781, 32809, 32785, 32780}},
       {L"ZQ", {32784, 32780}},
-      {L"LX", {32784, 32781, 32786, 32785, 32780}},
-      {L"ce", {32790, 32784, 32781, 32786, 32809, 32785, 32780}},
+      {L"LX", {32859, 32784, 32781, 32786, 32785, 32780}},
+      {L"ce", {32790, 32859, 32784, 32781, 32786, 32809, 32785, 32780}},
   };
   ASSERT_EQ(driver_->select(Item(east_)), S_OK);
   for (const auto& c : clients) {
@@ -305,6 +305,22 @@ TEST_P(ResultActionsTest, DeletingAnUpdateOfATemporaryPackageRemovesThePackageIt
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(masterPath + file))) << tolmira::text::narrow(file);
   }
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(masterPath + L"pxe/00000005.bat")));
+}
+
+TEST_P(ResultActionsTest, ASubnetDeletedWhoseReloadFailsLeavesTheListAllTheSame) {
+  CNode* subnets = Folder(NODETYPE_SUBNETS);
+  ASSERT_EQ(driver_->expand(Item(subnets)), S_OK);
+  // The services cannot be told: the command table is gone.
+  db().execute(L"DROP TABLE RTPEND");
+  std::vector<DialogShown> shown;
+  AnswerNextDialog("yes", shown);
+  boxes_.clear();
+  EXPECT_EQ(DeleteItems(subnets, {0}), S_OK);
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM SUBNET"), 0);
+  // The list shows what the database holds, and the failure was shown.
+  EXPECT_TRUE(driver_->console().result_items().empty());
+  EXPECT_TRUE(subnets->Children().empty());
+  EXPECT_EQ(boxes_.size(), 1u);
 }
 
 TEST_P(ResultActionsTest, RefusalsBeforeAnyConfirmation) {

@@ -121,7 +121,14 @@ ComRef<IDataObject> SnapinSession::selection_data_object() {
     component_->QueryDataObject(MMC_MULTI_SELECT_COOKIE, CCT_RESULT, data_object.put());
     return data_object;
   }
-  const ResultItem& item = console_->result_items()[static_cast<std::size_t>(indexes.front())];
+  return item_data_object(indexes.front());
+}
+
+ComRef<IDataObject> SnapinSession::item_data_object(int index) {
+  ComRef<IDataObject> data_object;
+  const auto& items = console_->result_items();
+  if (index < 0 || index >= static_cast<int>(items.size()) || !component_) return data_object;
+  const ResultItem& item = items[static_cast<std::size_t>(index)];
   if (item.scope_item) {
     calling("IComponentData::QueryDataObject");
     snapin_->QueryDataObject(item.cookie, CCT_SCOPE, data_object.put());
@@ -130,6 +137,13 @@ ComRef<IDataObject> SnapinSession::selection_data_object() {
     component_->QueryDataObject(item.cookie, CCT_RESULT, data_object.put());
   }
   return data_object;
+}
+
+HRESULT SnapinSession::double_click(int index) {
+  if (!component_) return E_POINTER;
+  ComRef<IDataObject> data_object = item_data_object(index);
+  if (!data_object) return E_INVALIDARG;
+  return notify_component(data_object.get(), MMCN_DBLCLICK, 0, 0);
 }
 
 HRESULT SnapinSession::notify_data(IDataObject* data_object, MMC_NOTIFY_TYPE event, LPARAM arg, LPARAM param) {
@@ -262,6 +276,13 @@ std::wstring SnapinSession::result_text(int index, int column) {
 
 HRESULT SnapinSession::select_results(const std::vector<int>& indexes) {
   if (!component_) return E_POINTER;
+  if (indexes.empty()) {
+    // Nothing selected any more: the items selected before are deselected.
+    ComRef<IDataObject> before = selection_data_object();
+    console_->select_result_items(indexes);
+    console_->reset_verbs();
+    return before ? send_select(before.get(), false, false) : S_OK;
+  }
   console_->select_result_items(indexes);
   console_->reset_verbs();
   ComRef<IDataObject> data_object = selection_data_object();

@@ -101,8 +101,13 @@ class SnapinSession : private ConsoleState::Owner {
   std::wstring result_text(int index, int column);
   // Selects result items: their states change and the component (and the
   // control bar) get MMCN_SELECT with one item's data object, or a
-  // multi-selection's for several.
+  // multi-selection's for several. With none, the items selected before
+  // are deselected (MMCN_SELECT with their data object, selected FALSE).
   HRESULT select_results(const std::vector<int>& indexes);
+  // Double-click (or Enter) on result item `index`: MMCN_DBLCLICK to the
+  // component with that item's data object; the component's answer (S_FALSE
+  // asks the console for its own action). E_INVALIDARG without the item.
+  HRESULT double_click(int index);
 
   // The context menu of a scope item (the component data's items) or of the
   // selected result items (the component's), with the places allowed.
@@ -134,6 +139,9 @@ class SnapinSession : private ConsoleState::Owner {
   // component data), or of the selected result items (from the component).
   ComRef<IDataObject> scope_data_object(HSCOPEITEM item);
   ComRef<IDataObject> selection_data_object();
+  // The data object of result item `index` (a scope item's from the
+  // component data); none without the item.
+  ComRef<IDataObject> item_data_object(int index);
 
  protected:
   // Each call the session makes to the snap-in, as

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -105,10 +106,32 @@ ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent, s
   connect(result_list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (auto menu = result_menu()) menu->exec(result_list_->viewport()->mapToGlobal(at));
   });
+  // The list is drawn anew after the first click, so the view's own
+  // double-click signal (which needs the item pressed before) is not used.
+  result_list_->viewport()->installEventFilter(this);
+  auto* enter = new QAction(result_list_);
+  enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  enter->setShortcutContext(Qt::WidgetShortcut);
+  result_list_->addAction(enter);
+  connect(enter, &QAction::triggered, this, [this] {
+    const QList<QTreeWidgetItem*> selected = result_list_->selectedItems();
+    QTreeWidgetItem* item = result_list_->currentItem();
+    if (item == nullptr || !item->isSelected()) item = selected.isEmpty() ? nullptr : selected.front();
+    if (item != nullptr) double_click(item->data(0, kIndexRole).toInt());
+  });
+  refresh_action_ = new QAction(QStringLiteral("Refresh"), this);
+  refresh_action_->setObjectName(QStringLiteral("refreshAction"));
+  refresh_action_->setShortcut(QKeySequence(Qt::Key_F5));
+  addAction(refresh_action_);
+  connect(refresh_action_, &QAction::triggered, this, [this] { refresh(); });
   add_file_menu();
+  add_action_menu();
+  add_view_menu();
   session_.console().set_message_box_answerer(
       [this](const console::MessageShown& message) { return show_snapin_message(this, message); });
   session_.console().set_help_viewer([this](const std::wstring& topic) { show_help_topic(this, topic); });
+  static_name_ = static_node_name();
+  if (static_name_.empty()) static_name_ = L"Console Root";
   sync();
 }
 
@@ -152,6 +175,34 @@ void ConsoleWindow::add_file_menu() {
   file->addAction(QStringLiteral("Save &As..."), QKeySequence::SaveAs, this, [this] { save_as(); });
   file->addSeparator();
   file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, [this] { close(); });
+}
+
+void ConsoleWindow::add_action_menu() {
+  action_menu_ = menuBar()->addMenu(QStringLiteral("&Action"));
+  action_menu_->setObjectName(QStringLiteral("actionMenu"));
+  connect(action_menu_, &QMenu::aboutToShow, this, [this] { fill_action_menu(); });
+}
+
+void ConsoleWindow::fill_action_menu() {
+  action_menu_->clear();
+  if (!result_list_->selectedItems().isEmpty()) {
+    fill_result_menu(*action_menu_);
+  } else if (session_.shown_item() != 0) {
+    fill_scope_menu(*action_menu_, session_.shown_item());
+  }
+  if (action_menu_->isEmpty()) action_menu_->addAction(QStringLiteral("No actions"))->setEnabled(false);
+}
+
+void ConsoleWindow::add_view_menu() {
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+  view->setObjectName(QStringLiteral("viewMenu"));
+  QAction* toolbar = toolbar_->toggleViewAction();
+  toolbar->setText(QStringLiteral("&Toolbar"));
+  view->addAction(toolbar);
+  QAction* status = view->addAction(QStringLiteral("&Status Bar"));
+  status->setCheckable(true);
+  status->setChecked(true);
+  connect(status, &QAction::toggled, statusBar(), &QWidget::setVisible);
 }
 
 bool ConsoleWindow::save_console_file(const std::filesystem::path& path) {
@@ -247,6 +298,13 @@ bool ConsoleWindow::drop_results(const QPoint& at, bool drop) {
 }
 
 bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == result_list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    auto* click = static_cast<QMouseEvent*>(event);
+    QTreeWidgetItem* item = result_list_->itemAt(click->position().toPoint());
+    if (click->button() != Qt::LeftButton || item == nullptr) return false;
+    double_click(item->data(0, kIndexRole).toInt());
+    return true;
+  }
   if (watched != scope_tree_->viewport()) return QMainWindow::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::DragEnter:
@@ -271,6 +329,28 @@ void ConsoleWindow::select_scope(QTreeWidgetItem* item) {
   const HSCOPEITEM handle = handle_of(item);
   if (handle == 0 || handle == session_.shown_item()) return;
   session_.select(handle);
+  schedule_sync();
+}
+
+void ConsoleWindow::double_click(int index) {
+  const auto& items = session_.console().result_items();
+  if (index < 0 || index >= static_cast<int>(items.size())) return;
+  // Copied: the snap-in may rebuild the list while it answers.
+  const console::ResultItem item = items[static_cast<std::size_t>(index)];
+  // S_FALSE leaves the item to the console: a folder opens.
+  if (session_.double_click(index) == S_FALSE && item.scope_item) {
+    if (const HSCOPEITEM folder = session_.console().find_scope_item(item.cookie)) session_.select(folder);
+  }
+  schedule_sync();
+}
+
+bool ConsoleWindow::verb_offered(MMC_CONSOLE_VERB verb) const {
+  return session_.console().verb_state(verb, ENABLED) && !session_.console().verb_state(verb, HIDDEN);
+}
+
+void ConsoleWindow::refresh() {
+  if (!verb_offered(MMC_VERB_REFRESH)) return;
+  session_.notify_results(MMCN_REFRESH);
   schedule_sync();
 }
 
@@ -310,10 +390,8 @@ void ConsoleWindow::sync_tree() {
   const QSignalBlocker blocker(scope_tree_);
   scope_tree_->clear();
   tree_items_.clear();
-  std::wstring name = static_node_name();
-  if (name.empty()) name = L"Console Root";
-  setWindowTitle(q(name));
-  auto* root = new QTreeWidgetItem(scope_tree_, QStringList{q(name)});
+  setWindowTitle(q(static_name_));
+  auto* root = new QTreeWidgetItem(scope_tree_, QStringList{q(static_name_)});
   add_children(root, session_.root());
   if (QTreeWidgetItem* shown = tree_item(session_.shown_item())) scope_tree_->setCurrentItem(shown);
 }
@@ -344,7 +422,12 @@ void ConsoleWindow::sync_results() {
     for (int c = 0; c < result_list_->columnCount(); ++c) texts << q(session_.result_text(row, c));
     auto* item = new QTreeWidgetItem(result_list_, texts);
     item->setData(0, kIndexRole, row);
-    item->setSelected((items[static_cast<std::size_t>(row)].state & LVIS_SELECTED) != 0);
+    const bool selected = (items[static_cast<std::size_t>(row)].state & LVIS_SELECTED) != 0;
+    item->setSelected(selected);
+    // Enter and the arrow keys go on from the selected item.
+    if (selected && result_list_->currentItem() == nullptr) {
+      result_list_->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    }
   }
   description_bar_->setText(q(console.description_bar()));
 }
@@ -396,12 +479,10 @@ void ConsoleWindow::sync() {
   sync_status();
 }
 
-std::unique_ptr<QMenu> ConsoleWindow::menu_of(const std::vector<console::MenuItem>& items, bool for_scope,
-                                              HSCOPEITEM item) {
-  if (items.empty()) return nullptr;
-  auto menu = std::make_unique<QMenu>(this);
+void ConsoleWindow::fill_menu(QMenu& menu, const std::vector<console::MenuItem>& items, bool for_scope,
+                              HSCOPEITEM item) {
   for (const auto& entry : items) {
-    QAction* action = menu->addAction(q(entry.name));
+    QAction* action = menu.addAction(q(entry.name));
     action->setStatusTip(q(entry.status_text));
     action->setEnabled((entry.flags & (MF_GRAYED | MF_DISABLED)) == 0);
     action->setCheckable((entry.flags & MF_CHECKED) != 0);
@@ -416,7 +497,12 @@ std::unique_ptr<QMenu> ConsoleWindow::menu_of(const std::vector<console::MenuIte
       schedule_sync();
     });
   }
-  return menu;
+}
+
+void ConsoleWindow::add_refresh(QMenu& menu) {
+  if (!verb_offered(MMC_VERB_REFRESH)) return;
+  if (!menu.isEmpty()) menu.addSeparator();
+  menu.addAction(refresh_action_);
 }
 
 void ConsoleWindow::add_verbs(QMenu& menu, HSCOPEITEM item) {
@@ -432,15 +518,31 @@ void ConsoleWindow::add_verbs(QMenu& menu, HSCOPEITEM item) {
   if (remove) connect(menu.addAction(QStringLiteral("Delete")), &QAction::triggered, this, [this] { delete_shown(); });
 }
 
+void ConsoleWindow::fill_scope_menu(QMenu& menu, HSCOPEITEM item) {
+  if (session_.console().scope_item(item) == nullptr) return;
+  fill_menu(menu, session_.scope_menu(item), true, item);
+  add_verbs(menu, item);
+  // The verbs are the selection's: the refresh verb goes with the item shown.
+  if (item == session_.shown_item() && result_list_->selectedItems().isEmpty()) add_refresh(menu);
+}
+
+void ConsoleWindow::fill_result_menu(QMenu& menu) {
+  fill_menu(menu, session_.result_menu(), false, 0);
+  add_refresh(menu);
+}
+
 std::unique_ptr<QMenu> ConsoleWindow::scope_menu(HSCOPEITEM item) {
-  if (session_.console().scope_item(item) == nullptr) return nullptr;
-  auto menu = menu_of(session_.scope_menu(item), true, item);
-  if (!menu) menu = std::make_unique<QMenu>(this);
-  add_verbs(*menu, item);
+  auto menu = std::make_unique<QMenu>(this);
+  fill_scope_menu(*menu, item);
   if (menu->isEmpty()) return nullptr;
   return menu;
 }
 
-std::unique_ptr<QMenu> ConsoleWindow::result_menu() { return menu_of(session_.result_menu(), false, 0); }
+std::unique_ptr<QMenu> ConsoleWindow::result_menu() {
+  auto menu = std::make_unique<QMenu>(this);
+  fill_result_menu(*menu);
+  if (menu->isEmpty()) return nullptr;
+  return menu;
+}
 
 }  // namespace tolmira::mmc::host

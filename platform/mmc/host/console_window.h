@@ -8,9 +8,15 @@
 // Delete key; both verbs are also in its context menu, and the Delete key
 // deletes the selected result items when their delete verb is on. Result
 // items dragged onto a scope item are pasted there when the snap-in takes
-// them (query-paste, then paste). Help topics show in a help window. The window sends the
+// them (query-paste, then paste). Help topics show in a help window.
+// Double-click or Enter on a result item sends MMCN_DBLCLICK (a scope item
+// the snap-in leaves to the console is selected); F5 and "Refresh" in the
+// menus send MMCN_REFRESH while the snap-in enables the refresh verb. The
+// Action menu holds the selection's context menu, made anew each time it
+// opens; the View menu the window's own choices. The window sends the
 // user's steps through a SnapinSession and draws the console's state after
-// every step.
+// every step; drawing asks the snap-in for nothing that changes its
+// current node.
 #include <QMainWindow>
 #include <filesystem>
 #include <map>
@@ -57,13 +63,25 @@ class ConsoleWindow : public QMainWindow {
   // Rename and Delete verbs the snap-in enabled).
   std::unique_ptr<QMenu> scope_menu(HSCOPEITEM item);
   std::unique_ptr<QMenu> result_menu();
+  // The Action menu of the menu bar, filled anew each time it opens.
+  QMenu* action_menu() const { return action_menu_; }
+  // Double-click (or Enter) on the result item at `index` of the console's
+  // list.
+  void double_click(int index);
+  // The refresh verb on the selection (F5), when the snap-in enables it.
+  void refresh();
 
  protected:
-  // Drops on the scope tree.
+  // Drops on the scope tree, double-clicks on the result list.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void add_file_menu();
+  void add_action_menu();
+  void add_view_menu();
+  // The context menu of the selection: the selected result items', else
+  // the item shown's.
+  void fill_action_menu();
   void save();
   void save_as();
   void open();
@@ -91,8 +109,13 @@ class ConsoleWindow : public QMainWindow {
   void sync_toolbar();
   void sync_status();
   QIcon scope_icon(int image) const;
-  std::unique_ptr<QMenu> menu_of(const std::vector<console::MenuItem>& items, bool for_scope, HSCOPEITEM item);
   void add_verbs(QMenu& menu, HSCOPEITEM item);
+  // The verb is enabled for the selection and not hidden.
+  bool verb_offered(MMC_CONSOLE_VERB verb) const;
+  void add_refresh(QMenu& menu);
+  void fill_menu(QMenu& menu, const std::vector<console::MenuItem>& items, bool for_scope, HSCOPEITEM item);
+  void fill_scope_menu(QMenu& menu, HSCOPEITEM item);
+  void fill_result_menu(QMenu& menu);
   std::wstring static_node_name();
 
   console::SnapinSession& session_;
@@ -102,6 +125,11 @@ class ConsoleWindow : public QMainWindow {
   std::unique_ptr<WebPage> web_page_;
   QLabel* description_bar_;
   QToolBar* toolbar_;
+  QMenu* action_menu_ = nullptr;
+  QAction* refresh_action_ = nullptr;
+  // The static node's name, asked once: asking for the root's data object
+  // makes the root the snap-in's current node.
+  std::wstring static_name_;
   std::map<HSCOPEITEM, QTreeWidgetItem*> tree_items_;
   std::size_t selections_followed_ = 0;
   std::optional<std::filesystem::path> console_file_;

@@ -188,11 +188,13 @@ TEST_F(ConsoleWindowTest, MenuCommandsReachTheSnapinAndTheListFollows) {
   settle();
   auto menu = window_->scope_menu(session_->shown_item());
   ASSERT_NE(menu, nullptr);
-  // The snap-in's command, then the verb it enabled for the folder.
-  ASSERT_EQ(menu->actions().size(), 3);
+  // The snap-in's command, then the verbs it enabled for the folder.
+  ASSERT_EQ(menu->actions().size(), 5);
   EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("New Machine"));
   EXPECT_TRUE(menu->actions()[1]->isSeparator());
   EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("Rename"));
+  EXPECT_TRUE(menu->actions()[3]->isSeparator());
+  EXPECT_EQ(menu->actions()[4]->text(), QStringLiteral("Refresh"));
   menu->actions()[0]->trigger();
   settle();
   ASSERT_EQ(list_->topLevelItemCount(), 3);
