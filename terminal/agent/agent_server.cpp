@@ -40,24 +40,31 @@ AgentServer::AgentServer(const AgentOptions& options)
 void AgentServer::Run() {
   const AgentContext context{m_options, m_disk};
   std::list<SessionThread> sessions;
+  std::list<SessionThread> refusals;
   for (;;) {
     net::Connection connection = m_listener.accept(kAcceptWait, &m_stop);
     JoinFinished(sessions);
+    JoinFinished(refusals);
     if (connection.result.status == net::IoStatus::interrupted) break;
     if (!connection.result.ok()) continue;
-    // A connection from an address that is not allowed is refused here, so
-    // that it never holds one of the sessions the allowed servers need.
-    if (!ServerAllowed(m_options, connection.peer)) {
-      RefuseAgentConnection(std::move(connection.socket), m_options);
-      continue;
-    }
-    if (sessions.size() >= kMaxAgentSessions) continue;
+    // A connection from an address that is not allowed is refused on a
+    // thread of a pool of its own, so that it never holds one of the
+    // sessions the allowed servers need; beyond the pool it is closed.
+    const bool allowed = ServerAllowed(m_options, connection.peer);
+    std::list<SessionThread>& pool = allowed ? sessions : refusals;
+    if (pool.size() >= kMaxAgentSessions) continue;
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, &context, done, socket = std::move(connection.socket)]() mutable {
-      ServeAgentConnection(std::move(socket), context, m_stop);
+    std::thread thread([this, &context, allowed, done, socket = std::move(connection.socket)]() mutable {
+      if (allowed) {
+        ServeAgentConnection(std::move(socket), context, m_stop);
+      } else {
+        RefuseAgentConnection(std::move(socket), m_options, m_stop);
+      }
       *done = true;
     });
-    sessions.push_back({std::move(thread), std::move(done)});
+    pool.push_back({std::move(thread), std::move(done)});
   }
-  for (SessionThread& session : sessions) session.thread.join();
+  for (auto* pool : {&sessions, &refusals}) {
+    for (SessionThread& session : *pool) session.thread.join();
+  }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The agent's TCP service: accepts server connections and serves each on a
 // thread of its own until stopped, at most kMaxAgentSessions at once. A
-// connection from an address that is not allowed is refused and closed as
-// it is accepted, and takes no session.
+// connection from an address that is not allowed takes no session: a pool
+// of as many threads refuses it, and closes it at once when that is full.
 
 #include <cstddef>
 #include <string>

@@ -80,16 +80,13 @@ void Close(net::Socket& socket, const net::Interrupter& stop) {
 
 }  // namespace
 
-void RefuseAgentConnection(net::Socket socket, const AgentOptions& options) {
-  AGENT_PACKET handshake;
-  handshake.command = AGENT_HANDSHAKE_EXECUTE;
-  AGENT_PACKET refusal = ReplyTo(handshake, options);
+void RefuseAgentConnection(net::Socket socket, const AgentOptions& options, const net::Interrupter& stop) {
+  const auto handshake = ReceiveHandshake(socket, stop);
+  if (!handshake) return;
+  AGENT_PACKET refusal = ReplyTo(*handshake, options);
   refusal.status = AGENT_REFUSED;
-  // The packet fits the empty send buffer of a new connection: sent
-  // without waiting, however the peer reads.
-  net::send_all(socket, EncodeAgentPacket(refusal, options.layout), net::Milliseconds{0}, nullptr);
-  socket.shutdown_send();
-  socket.close();
+  Send(socket, refusal, options.layout, stop);
+  Close(socket, stop);
 }
 
 void ServeAgentConnection(net::Socket socket, const AgentContext& context, const net::Interrupter& stop) {

@@ -8,7 +8,8 @@
 void ServeAgentConnection(tolmira::net::Socket socket, const AgentContext& context,
                           const tolmira::net::Interrupter& stop);
 
-// A connection of an address that is not allowed, as it is accepted: the
-// refusal of its handshake (status 5300) is sent without waiting for the
-// handshake or for the peer to read, and the connection closed.
-void RefuseAgentConnection(tolmira::net::Socket socket, const AgentOptions& options);
+// A connection of an address that is not allowed: its handshake is
+// answered with the refusal (status 5300) and the connection closed, within
+// seconds however the peer sends or reads.
+void RefuseAgentConnection(tolmira::net::Socket socket, const AgentOptions& options,
+                           const tolmira::net::Interrupter& stop);

@@ -158,9 +158,9 @@ net::Socket ConnectFrom(std::uint32_t source, std::uint16_t port) {
 }
 
 // A peer that is not allowed holds many connections, each with the start
-// of a handshake: each is refused and closed as it is accepted, and the
-// allowed server is served all the while (these connections once held
-// every session for a minute).
+// of a handshake: each is refused or closed within seconds, none takes a
+// session, and the allowed server is served all the while (these
+// connections once held every session for a minute).
 TEST_F(AgentServerTest, ConnectionsOfAnAddressNotAllowedTakeNoSession) {
   AgentProcess agent(Options());
   constexpr std::uint32_t kHostile = 0x7F000002;  // 127.0.0.2
