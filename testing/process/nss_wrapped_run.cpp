@@ -41,7 +41,8 @@ void RerunUnderNssWrapper(const std::filesystem::path& folder, const std::vector
   ChildProcess child({"/proc/self/exe", filter},
                      {std::string(kWrappedRunVariable) + "=1", "LD_PRELOAD=" + library.string(),
                       "NSS_WRAPPER_PASSWD=" + passwd.string(), "NSS_WRAPPER_GROUP=" + group.string(),
-                      "ASAN_OPTIONS=" + sanitizerOptions},
+                      // A library opened with RTLD_DEEPBIND does not go with the sanitizers.
+                      "NSS_WRAPPER_DISABLE_DEEPBIND=1", "ASAN_OPTIONS=" + sanitizerOptions},
                      ChildStreams{.error_to_output = true});
   child.close_input();
   const auto output = child.read_to_end(kRunLimit);

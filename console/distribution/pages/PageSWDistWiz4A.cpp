@@ -220,9 +220,10 @@ void CPageSWDistWiz4A::Verify() {
     if (repository.SWREPNAME == kMasterRepository) continue;
     const int result = CheckRepository(repository, source);
     if (s_cancelled) {
-      // The repositories left unchecked wait for a Copy the administrator
-      // may still ask for, which checks them first.
-      for (auto rest = next; rest != repositories.end(); ++rest) {
+      // Still on this page (Cancel, then Yes): the repositories left
+      // unchecked wait for a Copy the administrator may ask for, which
+      // checks them first. Back leaves them.
+      for (auto rest = next; m_sheet.ActivePage() == this && rest != repositories.end(); ++rest) {
         if (rest->SWREPNAME != kMasterRepository) m_sheet.m_staleRepositories.push_back(*rest);
       }
       SetBox(L"Verification Process: Incomplete");

@@ -71,6 +71,9 @@ class RemoteRepositoryPage : public DistributionWizardTest {
   QPushButton* CopyButton() const { return RepositoryPage()->findChild<QPushButton*>("copy"); }
   // Lets the verification the page posted to itself run to its end.
   void WaitForVerification() const {
+    // The verification posted by this activation runs first: the box may
+    // still show the end of an earlier one.
+    QCoreApplication::processEvents();
     const auto running = [this] {
       return BoxTitle() != "Verification Progress: Complete." && BoxTitle() != "Verification Process: Incomplete";
     };

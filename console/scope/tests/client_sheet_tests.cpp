@@ -233,7 +233,8 @@ TEST_P(ClientSheetTest, DiagnosticsRefuseClientsTheyCannotServe) {
       {L"term", L"xp", L"0A0000000002", L"Client Diagnostics are not available for clients with an O.S. of 'xp'."},
       {L"term", L"NT", L"", L"There is no MAC address for client 'term'."},
       {L"t\" \"C:\\boot.ini", L"XP", L"0A0000000003", L"The name of client 't\" \"C:\\boot.ini" + unsafe},
-      {L"t\r\nRB", L"XP", L"0A0000000004", L"The name of client 't\r\nRB" + unsafe},
+      // (the page shows a CR LF as one line break)
+      {L"t\r\nRB", L"XP", L"0A0000000004", L"The name of client 't\nRB" + unsafe},
       {L"t\nRB", L"NT", L"0A0000000005", L"The name of client 't\nRB" + unsafe},
       {L"..\\..\\boot", L"XP", L"0A0000000006", L"The name of client '..\\..\\boot" + unsafe},
       {L"../boot", L"XP", L"0A0000000007", L"The name of client '../boot" + unsafe},
