@@ -17,6 +17,8 @@ packages=(
   vsftpd
   # peers used by the tests
   postgresql snmpd snmp tftp-hpa curl iproute2 procps
+  # account lookups a test gives its own users and groups (no privilege)
+  libnss-wrapper
   # the peers of the benchmarks (bench/; they start their own servers in
   # network namespaces, so tftpd-hpa's service may stay disabled)
   dnsmasq-base tftpd-hpa atftp snmptrapd

@@ -1,17 +1,24 @@
 #include "console/dbsetup/PageDBWiz4.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 #include <string>
 
+#include "console/controls/FolderDialog.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/dbsetup/SheetDBWiz.h"
+#include "console/dialogs/ConsoleDialog.h"
 #include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
 #include "console/util/files/SharePath.h"
 #include "console/util/system/WinEx.h"
+#include "platform/fs/paths/path_map.h"
+#include "platform/ui/message_box.h"
 
 namespace quillane {
 namespace {
@@ -45,8 +52,13 @@ CPageDBWiz4::CPageDBWiz4() : PropertyPage(kDBWizCaption, IDD_DBWIZ_REPOSITORY) {
   intro->setWordWrap(true);
   auto* account = new QLabel(QString::fromWCharArray(kAccountText), this);
   account->setWordWrap(true);
+  QPushButton* browse = MakeBrowseButton(this, "browse");
+  connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+  auto* pathRow = new QHBoxLayout;
+  pathRow->addWidget(m_path, 1);
+  pathRow->addWidget(browse);
   auto* path = new QFormLayout;
-  path->addRow("&Path:", m_path);
+  path->addRow("&Path:", pathRow);
   auto* login = new QFormLayout;
   login->addRow("&User name:", m_user);
   login->addRow("Pass&word:", m_password);
@@ -64,6 +76,17 @@ void CPageDBWiz4::OnSetActive() {
   sheet->m_bRepositoryPageShown = true;
   if (m_user->text().isEmpty()) m_user->setText(QString::fromStdWString(sheet->m_pData->ConsoleUserName()));
   sheet->SetWizardButtons(tolmira::ui::PSWIZB_NEXT);
+}
+
+void CPageDBWiz4::OnBrowse() {
+  // The browser starts at the folder of the path typed so far, when there is one.
+  std::optional<QString> initial;
+  if (const auto folder = tolmira::fs::map_path(m_path->text().toStdWString()); folder && !m_path->text().isEmpty()) {
+    initial = QString::fromStdString(folder->string());
+  }
+  CFolderDialog folders(initial, BIF_RETURNONLYFSDIRS, this);
+  if (folders.DoModal() != tolmira::ui::IDOK) return;
+  m_path->setText(QString::fromStdWString(NetworkPathOfFolder(folders.GetFolderPath().toStdString())));
 }
 
 int CPageDBWiz4::OnWizardNext() {

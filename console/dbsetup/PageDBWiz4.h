@@ -18,6 +18,10 @@ class CPageDBWiz4 : public tolmira::ui::PropertyPage {
   int OnWizardNext() override;
 
  private:
+  // The folder browser; a chosen folder replaces the path, as a network
+  // path when it lies below a share.
+  void OnBrowse();
+
   QLineEdit* m_path;
   QLineEdit* m_user;
   QLineEdit* m_password;

@@ -1,10 +1,7 @@
 #include "console/dbsetup/PageDBWiz7.h"
 
-#include <pwd.h>
-
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,8 +9,10 @@
 
 #include "console/controls/MessageBoxes.h"
 #include "console/dbsetup/SheetDBWiz.h"
+#include "console/dialogs/configuration/UserBrowser.h"
 #include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
+#include "console/util/text/ErrorText.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 
@@ -27,18 +26,8 @@ constexpr const wchar_t* kAddUserText =
     L"Please click the 'Add a New User' button to add yourself as a %s user.  You will automatically be given "
     L"administrator privileges.  You may add other users and change the privileges later from the Configuration "
     L"Manager.";
-constexpr const wchar_t* kUnknownUserText = L"The user '%s' has no account on this machine.";
 
 }  // namespace
-
-std::wstring FirstUserAccount(const std::wstring& typed, const std::wstring& consoleUser) {
-  const std::size_t slash = typed.find(L'\\');
-  const std::wstring user = slash == std::wstring::npos ? typed : typed.substr(slash + 1);
-  if (user.empty() || ::getpwnam(tolmira::text::narrow(user).c_str()) == nullptr) return {};
-  if (slash != std::wstring::npos) return typed;
-  const std::size_t consoleSlash = consoleUser.find(L'\\');
-  return consoleSlash == std::wstring::npos ? user : consoleUser.substr(0, consoleSlash + 1) + user;
-}
 
 CPageDBWiz7::CPageDBWiz7() : PropertyPage(kDBWizCaption, IDD_DBWIZ_USERS) {
   setObjectName("CPageDBWiz7");
@@ -49,16 +38,13 @@ CPageDBWiz7::CPageDBWiz7() : PropertyPage(kDBWizCaption, IDD_DBWIZ_USERS) {
   m_list = new QListWidget(this);
   m_list->setObjectName("users");
   m_list->setViewMode(QListView::ListMode);
-  m_account = new QLineEdit(this);
-  m_account->setObjectName("account");
-  m_account->setPlaceholderText("DOMAIN\\user");
   auto* add = new QPushButton("&Add a New User", this);
   add->setObjectName("addUser");
   connect(add, &QPushButton::clicked, this, [this] { OnAddUser(); });
 
   auto* entry = new QHBoxLayout;
-  entry->addWidget(m_account, 1);
   entry->addWidget(add);
+  entry->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(permissions);
   layout->addWidget(addUser);
@@ -94,21 +80,21 @@ void CPageDBWiz7::OnSetActive() {
 int CPageDBWiz7::OnWizardBack() { return IDD_DBWIZ_REPOSITORY; }
 
 void CPageDBWiz7::OnAddUser() {
+  // The account is picked in the user browser; it is stored as an
+  // administrator with every right together with the rest of the set-up.
   CSheetDBWiz* sheet = DBWizSheet(*this);
-  const std::wstring typed = m_account->text().trimmed().toStdWString();
-  if (typed.empty()) {
-    MsgBoxText(kEmptyFieldText, this, kBoxWarning);
+  CUserBrowser browser(sheet->m_pDatabase, sheet->m_pData, this, true);
+  const int picked = browser.PickUser();
+  if (picked < 0) {
+    MsgBoxText(GetErrorText(browser.LastError()), this, kBoxWarning);
     return;
   }
-  const std::wstring account = FirstUserAccount(typed, sheet->m_pData->ConsoleUserName());
-  if (account.empty()) {
-    MsgBoxText(tolmira::text::format(kUnknownUserText, typed), this, kBoxWarning);
-    return;
-  }
+  const std::wstring name = tolmira::text::trim(browser.AccountName());
+  if (picked == 0 || name.empty()) return;
+  const std::wstring account = browser.DomainName() + L"\\" + name;
   std::list<std::wstring>& users = sheet->m_setup.USERS;
   const auto same = [&](const std::wstring& user) { return tolmira::text::iequals(user, account); };
   if (std::none_of(users.begin(), users.end(), same)) users.push_back(account);
-  m_account->clear();
   FillList();
 }
 

@@ -3,11 +3,8 @@
 // set up: its users. The console user is its first administrator already;
 // every user added here becomes an administrator with every right when the
 // set-up is stored (after the subnet page).
-#include <string>
-
 #include "platform/ui/property_sheet.h"
 
-class QLineEdit;
 class QListWidget;
 
 namespace quillane {
@@ -25,11 +22,6 @@ class CPageDBWiz7 : public tolmira::ui::PropertyPage {
   void FillList();
 
   QListWidget* m_list;
-  QLineEdit* m_account;
 };
-
-// DOMAIN\user for an account name: a name without a domain takes the
-// console user's. Empty when the user has no account on this machine.
-std::wstring FirstUserAccount(const std::wstring& typed, const std::wstring& consoleUser);
 
 }  // namespace quillane

@@ -124,7 +124,7 @@ bool CSheetSWDistWiz::CopyImagePackage(const std::wstring& sourceScript, const s
 }
 
 void CSheetSWDistWiz::DeleteImageCopy() {
-  if (!m_bImageCopyMade) return;
+  if (!m_bImageCopyMade || m_bImageCopyKept) return;
   tolmira::fs::delete_file(m_imageScriptPath);
   DeleteFolderTree(m_imageFolderPath);
   m_bImageCopyMade = false;

@@ -3,12 +3,13 @@
 // pages.
 #include <QTreeWidget>
 
+#include "console/controls/ConsoleStrings.h"
 #include "console/distribution/ImageRegistry.h"
 #include "console/distribution/pages/ListControls.h"
 #include "console/distribution/SheetSWDistWiz.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/NodeTypes.h"
-#include "console/util/files/PackageFile.h"
+#include "console/util/system/WinEx.h"
 
 namespace quillane::distribution {
 
@@ -62,11 +63,13 @@ int CSheetSWDistWiz::FillPackageList(CNode* categoryNode, QTreeWidget& list) {
 bool CSheetSWDistWiz::ReadImageConfigLine(bool& configurable) {
   configurable = false;
   const std::wstring script = GetPackageScriptPath();
+  // A script that cannot be opened is reported here, in either start mode.
+  const CWinEx helper(this, LoadConsoleString(IDS_PRODUCT_NAME));
   for (const std::wstring_view prefix : kConfigLinePrefixes) {
-    const auto line = ScriptLine(script, prefix);
-    if (!line) return false;
-    if (!line->empty()) {
-      m_configLine = *line;
+    std::wstring line;
+    if (!helper.FindScriptLine(prefix, script, line)) return false;
+    if (!line.empty()) {
+      m_configLine = std::move(line);
       configurable = true;
       return true;
     }

@@ -15,7 +15,6 @@
 #include "console/distribution/pages/SettingsPages.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/rights/PermissionRefusal.h"
-#include "console/util/system/PasswordScrambling.h"
 #include "console/util/system/ShareMessages.h"
 #include "console/util/system/WinEx.h"
 #include "platform/text/format.h"
@@ -59,8 +58,9 @@ bool CSheetSWDistWiz::Connect(CNode* currentNode) {
   const DBCONNECTINFO& info = *m_pDatabaseNode->m_pConnectInfo;
   m_masterPath = info.szMasterRepPath;
   if (!m_pComponentData->GetCurrentViewInfo(true)) return false;
+  // Opening the database left the password in the record in plain text.
   CWinEx helper(this, LoadConsoleString(IDS_PRODUCT_NAME));
-  return helper.ConnectShare(m_masterPath, info.szMasterRepUser, UnscrambleToCString(info.szMasterRepPassword),
+  return helper.ConnectShare(m_masterPath, info.szMasterRepUser, info.szMasterRepPassword,
                              IDS_WIZARD_REPOSITORY_CONNECT);
 }
 

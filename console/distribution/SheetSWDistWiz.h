@@ -65,14 +65,15 @@ class CSheetSWDistWiz : public tolmira::ui::PropertySheet {
   // Copies the package's folder and then its script under the copy's name;
   // a failure removes what was copied and leaves the package as it was.
   bool CopyImagePackage(const std::wstring& sourceScript, const std::wstring& copyScript);
-  // Removes the copy's script and folder, when a copy was made.
+  // Removes the copy's script and folder, when a copy was made and no
+  // pending update names it.
   void DeleteImageCopy();
   // The copy's folder name (its package name), empty when there is none.
   std::wstring GetImageCopyFolderName() const;
   const std::wstring& GetImageCopyFolder() const { return m_imageFolderPath; }
-  // The pending updates that name the copy keep it: nothing of the wizard
-  // removes it any more.
-  void KeepImageCopy() { m_bImageCopyMade = false; }
+  // A pending update names the copy: it stays for the update, and nothing
+  // of the wizard (a Cancel among them) removes it any more.
+  void KeepImageCopy() { m_bImageCopyKept = true; }
 
   void AddTargetClient(const CLIENTINFO& client) { m_clients.push_back(client); }
   // Copies the fields the Create step uses into m_currentClient; the other
@@ -114,6 +115,7 @@ class CSheetSWDistWiz : public tolmira::ui::PropertySheet {
   // The image's customised copy exists; Cancel on the image page stops
   // the copy being made.
   bool m_bImageCopyMade = false;
+  bool m_bImageCopyKept = false;
   std::atomic<bool> m_bCancelCopy{false};
   std::list<CLIENTINFO> m_clients;
   int m_RDPChoice = kDistributeImageSettings;

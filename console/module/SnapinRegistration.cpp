@@ -1,6 +1,7 @@
 #include "console/module/SnapinRegistration.h"
 
 #include "console/module/SnapinIds.h"
+#include "platform/com/servers/type_library_registration.h"
 #include "platform/registry/registry.h"
 
 namespace {
@@ -12,6 +13,7 @@ constexpr const wchar_t* kSnapInsKey = L"Software\\Microsoft\\MMC\\SnapIns";
 constexpr const wchar_t* kNodeTypesKey = L"Software\\Microsoft\\MMC\\NodeTypes";
 constexpr const wchar_t* kScopePaneNodeDescription = L"ScopePane Node";
 constexpr const wchar_t* kThreadingModel = L"both";
+constexpr const wchar_t* kTypeLibraryDescription = L"Quillane 1.0 Type Library";
 
 struct ClassNames {
   const CLSID* clsid;
@@ -64,13 +66,17 @@ std::vector<com::InprocClass> SnapinClasses(const std::wstring& modulePath) {
   return classes;
 }
 
+com::TypeLibrary SnapinTypeLibrary(const std::wstring& modulePath) {
+  return {LIBID_QuillaneLib, 1, 0, kTypeLibraryDescription, modulePath};
+}
+
 HRESULT RegisterSnapin(const std::wstring& modulePath) {
   if (!WriteSnapInKey() || !WriteNodeTypeKey()) return S_FALSE;
   for (const com::InprocClass& inprocClass : SnapinClasses(modulePath)) {
     const HRESULT hr = com::register_inproc_class(inprocClass);
     if (FAILED(hr)) return hr;
   }
-  return S_OK;
+  return com::register_type_library(SnapinTypeLibrary(modulePath));
 }
 
 HRESULT UnregisterSnapin() {
@@ -79,5 +85,6 @@ HRESULT UnregisterSnapin() {
     const HRESULT hr = com::unregister_inproc_class(inprocClass);
     if (FAILED(hr)) result = hr;
   }
-  return result;
+  const HRESULT hr = com::unregister_type_library(SnapinTypeLibrary(L""));
+  return FAILED(hr) ? hr : result;
 }

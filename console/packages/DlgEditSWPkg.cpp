@@ -24,7 +24,7 @@ CDlgEditSWPkg::CDlgEditSWPkg(CNode* node, CComponentData* componentData, QWidget
   setObjectName("editSWPkg");
   setWindowTitle(tr("Edit Software Package"));
   tolmira::ui::SetControlId(this, IDD_EDIT_SWPKG);
-  fields_ = LayOutItemDialog(this, MakeText(this, kEditPackageText));
+  fields_ = LayOutItemDialog(this, MakeText(this, kEditPackageText), componentData, kSoftwareManagerHelpTopic);
 }
 
 bool CDlgEditSWPkg::OnInitDialog() {

@@ -21,6 +21,7 @@
 namespace quillane {
 namespace {
 
+constexpr const wchar_t* kHelpTopic = L"Update Manager/update_man.htm#Editing_a_Software_Package_Update";
 constexpr const wchar_t* kEditUpdateText =
     L"You may change the time you wish this update to occur.  Please be sure to change any complimentary updates "
     L"scheduled to occur after this one.";
@@ -95,7 +96,7 @@ CDlgEditUpdate::CDlgEditUpdate(CNode* node, CComponentData* componentData, QWidg
   layout->addWidget(MakeText(this, kEditUpdateText));
   layout->addLayout(names);
   layout->addWidget(group);
-  layout->addLayout(MakeDialogButtons(this, nullptr, nullptr));
+  layout->addLayout(MakeDialogButtons(this, componentData, kHelpTopic));
 
   connect(now_, &QRadioButton::clicked, this, [this] { EnablePickers(false); });
   connect(nextBoot_, &QRadioButton::clicked, this, [this] { EnablePickers(false); });

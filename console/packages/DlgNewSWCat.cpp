@@ -31,7 +31,7 @@ CDlgNewSWCat::CDlgNewSWCat(CNode* node, CComponentData* componentData, QWidget* 
   tolmira::ui::SetControlId(this, IDD_NEW_SWCAT);
   QLabel* note = MakeText(this, kEditCategoryText);
   tolmira::ui::SetControlId(note, IDC_NOTE);
-  fields_ = LayOutItemDialog(this, note);
+  fields_ = LayOutItemDialog(this, note, componentData, kSoftwareManagerHelpTopic);
 }
 
 bool CDlgNewSWCat::OnInitDialog() {

@@ -61,7 +61,7 @@ void ItemFields::Show(const std::wstring& itemName, const std::wstring& itemDesc
   active->setEnabled(CurrentUserIsAdministrator(GetQuillaneApp().m_pDatabase, db));
 }
 
-ItemFields LayOutItemDialog(QDialog* dialog, QLabel* text) {
+ItemFields LayOutItemDialog(QDialog* dialog, QLabel* text, CComponentData* scope, const wchar_t* helpTopic) {
   auto* form = new QFormLayout;
   ItemFields fields{
       AddLineEdit(dialog, form, QObject::tr("Name:"), "name", IDC_ITEM_NAME, kItemNameChars),
@@ -74,7 +74,7 @@ ItemFields LayOutItemDialog(QDialog* dialog, QLabel* text) {
   auto* layout = new QVBoxLayout(dialog);
   layout->addWidget(text);
   layout->addLayout(form);
-  layout->addLayout(MakeDialogButtons(dialog, nullptr, nullptr));
+  layout->addLayout(MakeDialogButtons(dialog, scope, helpTopic));
   return fields;
 }
 

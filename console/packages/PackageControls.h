@@ -34,9 +34,11 @@ struct ItemFields {
   // Shows an item; only an administrator of `db` may change its Active box.
   void Show(const std::wstring& itemName, const std::wstring& itemDescription, BOOL itemActive, DbConnection* db);
 };
-// Lays out a package or category dialog: the text, the fields, and the OK
-// and Cancel buttons.
-ItemFields LayOutItemDialog(QDialog* dialog, QLabel* text);
+// The help page of the package and category dialogs.
+inline constexpr const wchar_t* kSoftwareManagerHelpTopic = L"Software Manager/about_software_man.htm";
+// Lays out a package or category dialog: the text, the fields, and the OK,
+// Cancel and Help buttons; Help shows `helpTopic` through the scope pane.
+ItemFields LayOutItemDialog(QDialog* dialog, QLabel* text, CComponentData* scope, const wchar_t* helpTopic);
 
 // False, after the null-pointer box, when the dialog lacks its node, the
 // scope pane, the database object or (when asked) the node's database

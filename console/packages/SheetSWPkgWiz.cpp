@@ -8,7 +8,6 @@
 #include "console/packages/PackageRights.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/scope/ComponentData.h"
-#include "console/util/system/PasswordScrambling.h"
 #include "console/util/system/WinEx.h"
 
 namespace quillane {
@@ -54,10 +53,10 @@ int CSheetSWPkgWiz::DoModal() {
   }
   if (!MayRegisterPackages(m_pDatabase, m_hDatabase)) return -1;
   m_repositoryPath = m_pConnectInfo->szMasterRepPath;
+  // Opening the database left the password in the record in plain text.
   CWinEx helper(nullptr, kProductName);
   m_bShareConnected = helper.ConnectShare(m_repositoryPath, m_pConnectInfo->szMasterRepUser,
-                                          UnscrambleToCString(m_pConnectInfo->szMasterRepPassword),
-                                          kCannotRunWizardMessage);
+                                          m_pConnectInfo->szMasterRepPassword, kCannotRunWizardMessage);
   if (!m_bShareConnected) return -1;
   return PropertySheet::DoModal();
 }

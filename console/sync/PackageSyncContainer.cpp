@@ -10,6 +10,10 @@ int PackageSyncContainer::Sync(const wchar_t* name, const wchar_t* source_path, 
   sync.m_pumpMessages = true;
   int result = sync.Run(source_path, source_user, source_password, destination_path, destination_user,
                         destination_password, package_name, callback, context, mode);
+  // A check belongs to the package it checked: it replaces whatever an
+  // earlier check kept under the name, so that a later Retry never copies a
+  // package the administrator has since left.
+  m_pending.erase(sync.m_name);
   if (result != kSyncIdentical && result != kSyncCancelled) m_pending.emplace(sync.m_name, sync);
   return result;
 }
@@ -18,15 +22,13 @@ int PackageSyncContainer::Retry(const wchar_t* name) {
   const std::wstring key = name ? name : L"";
   auto found = m_pending.find(key);
   if (found == m_pending.end()) return kSyncNothingPending;
-  int result = kSyncNothingPending;
-  if (!m_running.contains(key)) {
-    // The copy pumps messages, and a message may call Retry again: work on a
-    // copy so that the entry may go meanwhile.
-    SyncObject sync = found->second;
-    m_running.insert(key);
-    result = sync.Copy();
-    m_running.erase(key);
-  }
-  m_pending.erase(key);
+  // The copy pumps messages, and a message may call Retry or check again:
+  // the entry goes before the copy runs, on a copy of its own.
+  SyncObject sync = found->second;
+  m_pending.erase(found);
+  if (m_running.contains(key)) return kSyncNothingPending;
+  m_running.insert(key);
+  const int result = sync.Copy();
+  m_running.erase(key);
   return result;
 }

@@ -21,7 +21,7 @@ class PackageSyncContainer : public Singleton<PackageSyncContainer> {
 
   // Compares the package in both repositories (with message pumping on). A
   // result other than 0 and 100 keeps the synchronisation under `name` for
-  // Retry, unless one is kept under that name already.
+  // Retry; any result drops what an earlier check kept under that name.
   int Sync(const wchar_t* name, const wchar_t* source_path, const wchar_t* source_user,
            const wchar_t* source_password, const wchar_t* destination_path, const wchar_t* destination_user,
            const wchar_t* destination_password, const wchar_t* package_name, SyncProgressCallback callback,

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "console/tree/NodeTypes.h"
 #include "dbserver/operations/Records.h"
 #include "platform/com/activation/activation.h"
+#include "platform/net/share/share_account.h"
 #include "testing/mmc/snapin_driver.h"
 #include "platform/ui/message_box.h"
 #include "testing/temp_root.h"
@@ -132,6 +135,14 @@ class ScopePaneFixture : public tolmira::testing::DbTest {
   void MakeDatabaseOpenable() {
     db().execute(L"UPDATE SWREPS SET SWREPPATH = '\\\\depot\\master', SWREPUSR = 'share', SWREPPWD = '8F88'");
     db().execute(L"UPDATE PARAMTR SET RUNONCE = 0");
+  }
+
+  // Makes the share whose folder is `shareFolder` admit only the MASTER
+  // repository's account that MakeDatabaseOpenable stores: "share" with
+  // the password "pw" (its SHA-512 crypt hash).
+  static void GuardShareWithMasterAccount(const std::filesystem::path& shareFolder) {
+    std::ofstream(tolmira::net::share_account_file(shareFolder))
+        << "share:$6$tolmirasalt$XxVbnTfgjBKnLZ0QIpI/xP2sQpNvYy9pyKgFQLAnRzBz5OPhCE32/7wGpwNJlXY2jB57TtJnCOgDVX6N7A5bq1\n";
   }
 
   // Adds a database node "Lab" with the connection record and expands it,

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,13 +20,14 @@
 #include "common/password_scrambler.h"
 #include "console/dbsetup/SheetDBWiz.h"
 #include "console/util/system/LoggedOnUser.h"
+#include "platform/fs/paths/roots.h"
 #include "platform/odbc/connect/connection_string.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
 #include "platform/ui/control_id.h"
 #include "services/common/service_database_login.h"
-#include "testing/console/domain_admins.h"
 #include "testing/console/scope_test_support.h"
+#include "testing/process/nss_wrapped_run.h"
 
 namespace dbsetup_testing {
 
@@ -79,6 +81,9 @@ class DbWizardTest : public scope_testing::ScopePaneFixture {
     std::filesystem::create_directories(base_);
     tolmira::registry::write_string(tolmira::registry::HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tolmira", L"BaseDir",
                                     base_.wstring());
+    // The user browser library, installed in the system directory.
+    std::filesystem::create_directories(tolmira::fs::system_dir());
+    std::filesystem::copy_file(NETUI2_FILE, tolmira::fs::system_dir() / "libnetui2.so");
     StartScopePane();
   }
 
@@ -136,19 +141,43 @@ class DbWizardTest : public scope_testing::ScopePaneFixture {
     wizard.Type("server", server);
   }
 
+  // Presses 'Add a New User' and picks `account` in the user browser, or
+  // cancels it for an empty name; the browser's title.
+  static std::wstring PickInUserBrowser(WizardDriver& wizard, const std::string& account) {
+    auto title = std::make_shared<std::wstring>();
+    QTimer::singleShot(0, [title, account] {
+      QWidget* browser = QApplication::activeModalWidget();
+      if (browser == nullptr || browser->objectName() != QString("userBrowser")) return;
+      *title = browser->windowTitle().toStdWString();
+      if (account.empty()) return browser->findChild<QPushButton*>("cancel")->click();
+      auto* accounts = browser->findChild<QTreeWidget*>("accounts");
+      const auto found = accounts->findItems(QString::fromStdString(account), Qt::MatchExactly, 0);
+      EXPECT_EQ(found.size(), 1) << account;
+      if (found.size() == 1) accounts->setCurrentItem(found.front());
+      browser->findChild<QPushButton*>("ok")->click();
+    });
+    wizard.Press("addUser");
+    return *title;
+  }
+
   std::vector<std::wstring> Boxes() const {
     std::vector<std::wstring> texts;
     for (const auto& box : boxes_) texts.push_back(box.text);
     return texts;
   }
-  // The logged-on user counts as a domain administrator for this test.
-  bool BecomeDomainAdministrator() {
+  // Whether this run of the test goes on as a domain administrator. The
+  // logged-on user is one in a run of the test of its own, under
+  // nss_wrapper, whose group file gives "Domain Admins" that user: this
+  // call starts that run and answers false, and answers true within it. No
+  // mount namespace is needed.
+  bool RunAsDomainAdministrator() {
+    if (tolmira::testing::InNssWrappedRun()) return true;
     quillane::LoggedOnUser user;
-    if (!quillane::GetLoggedOnUser(user)) return false;
-    admins_ = std::make_unique<scope_testing::DomainAdminsForThisThread>(root_.path(), user.user);
-    return admins_->active();
+    EXPECT_TRUE(quillane::GetLoggedOnUser(user));
+    tolmira::testing::RerunUnderNssWrapper(root_.path() / "nss",
+                                           {"Domain Admins:x:64999:" + tolmira::text::narrow(user.user)});
+    return false;
   }
-
   // Pages 1 and 2, then Next twice on page 2: the service is restarted once
   // and the database, still without a repository, goes to the repository page.
   void ToRepositoryPage(WizardDriver& wizard) {
@@ -168,7 +197,6 @@ class DbWizardTest : public scope_testing::ScopePaneFixture {
   }
 
   std::filesystem::path base_;
-  std::unique_ptr<scope_testing::DomainAdminsForThisThread> admins_;
 
   std::wstring Single(const wchar_t* sql) {
     const auto texts = scope_testing::ColumnTexts(db(), sql);

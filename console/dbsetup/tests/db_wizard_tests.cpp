@@ -3,6 +3,7 @@
 // change, and bad input that keeps the wizard on its page with its message.
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,7 +31,7 @@ using tolmira::ui::ID_WIZFINISH;
 class DbWizard : public DbWizardTest {};
 
 TEST_P(DbWizard, AFreshDatabaseGetsItsRepositoryUsersAndSubnetsAtOnceAndANode) {
-  if (!BecomeDomainAdministrator()) GTEST_SKIP() << "no mount namespace for this thread (needs CAP_SYS_ADMIN)";
+  if (!RunAsDomainAdministrator()) return;
   const std::wstring consoleUser = scope_->ConsoleUserName();
   const std::wstring repository = L"\\\\" + ThisMachine() + L"\\MASTER";
   RunWizard([&](WizardDriver& wizard) {
@@ -41,8 +42,7 @@ TEST_P(DbWizard, AFreshDatabaseGetsItsRepositoryUsersAndSubnetsAtOnceAndANode) {
     wizard.Next();
     ASSERT_EQ(wizard.Page(), IDD_DBWIZ_USERS);
     EXPECT_TRUE(wizard.Offers(ID_WIZBACK));
-    wizard.Type("account", L"daemon");
-    wizard.Press("addUser");
+    EXPECT_EQ(PickInUserBrowser(wizard, "nobody"), L"Pick a user");
     wizard.Next();
     ASSERT_EQ(wizard.Page(), IDD_DBWIZ_SUBNETS);
     wizard.Type("ipAddress", L"192.168.7.10");
@@ -64,7 +64,7 @@ TEST_P(DbWizard, AFreshDatabaseGetsItsRepositoryUsersAndSubnetsAtOnceAndANode) {
   EXPECT_EQ(Single(L"SELECT RUNONCE FROM PARAMTR"), L"0");
   EXPECT_EQ(MasterPath(), repository + L"\\");
   const std::wstring domain = consoleUser.substr(0, consoleUser.find(L'\\'));
-  std::vector<std::wstring> expected{consoleUser, domain + L"\\daemon"};
+  std::vector<std::wstring> expected{consoleUser, domain + L"\\nobody"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Users(), expected);
   EXPECT_EQ(Single(L"SELECT SUBNET || ' ' || IP || ' ' || SUBNETMASK || ' ' || SUBNETDS FROM SUBNET"),
@@ -175,7 +175,7 @@ TEST_P(DbWizard, AServerPageThatCannotUseTheDatabaseStaysWithTheReason) {
 // The later pages' refusals: each keeps its page with its message, and the
 // database keeps nothing of the set-up.
 TEST_P(DbWizard, BadInputOnTheLaterPagesStaysAndWritesNothing) {
-  if (!BecomeDomainAdministrator()) GTEST_SKIP() << "no mount namespace for this thread (needs CAP_SYS_ADMIN)";
+  if (!RunAsDomainAdministrator()) return;
   const std::wstring consoleUser = scope_->ConsoleUserName();
   std::vector<std::wstring> seen;
   RunWizard([&](WizardDriver& wizard) {
@@ -191,8 +191,7 @@ TEST_P(DbWizard, BadInputOnTheLaterPagesStaysAndWritesNothing) {
     wizard.Type("password", L"pw");
     wizard.Next();
     ASSERT_EQ(wizard.Page(), IDD_DBWIZ_USERS);
-    wizard.Type("account", L"no-such-user-here");
-    wizard.Press("addUser");
+    EXPECT_EQ(PickInUserBrowser(wizard, ""), L"Pick a user") << "Cancel in the browser adds nobody";
     wizard.Next();
     ASSERT_EQ(wizard.Page(), IDD_DBWIZ_SUBNETS);
     wizard.Type("ipAddress", L"10.9.8.7");
@@ -208,16 +207,15 @@ TEST_P(DbWizard, BadInputOnTheLaterPagesStaysAndWritesNothing) {
     seen = Boxes();
     wizard.Cancel();
   });
-  ASSERT_EQ(seen.size(), 5u);
+  ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0],
             L"The Software Repository path must be a network path (e.g. \"\\\\MachineName\\Tolmira\").  Please "
             L"navigate to the shared Software Repository directory via Network Neighborhood.");
   EXPECT_TRUE(seen[1].starts_with(L"This wizard cannot be run because Tolmira could not connect to the Software "
                                   L"Repository \\\\nohost.invalid\\share as user \"" + consoleUser + L"\"."))
       << tolmira::text::narrow(seen[1]);
-  EXPECT_EQ(seen[2], L"The user 'no-such-user-here' has no account on this machine.");
-  EXPECT_EQ(seen[3], L"Please enter a valid I.P. address and subnet mask.");
-  EXPECT_EQ(seen[4], DuplicateKeyRefusal(L"SUBNET"));
+  EXPECT_EQ(seen[2], L"Please enter a valid I.P. address and subnet mask.");
+  EXPECT_EQ(seen[3], DuplicateKeyRefusal(L"SUBNET"));
 
   EXPECT_EQ(Single(L"SELECT RUNONCE FROM PARAMTR"), L"1");
   EXPECT_EQ(MasterPath(), L"");
@@ -225,6 +223,34 @@ TEST_P(DbWizard, BadInputOnTheLaterPagesStaysAndWritesNothing) {
   EXPECT_EQ(Single(L"SELECT COUNT(*) FROM SUBNET"), L"1");
   EXPECT_FALSE(std::filesystem::exists(base_ / "swrep.ini"));
   EXPECT_TRUE(scope_->Root().Children().empty());
+}
+
+// The repository page's browse button: the folder chosen below a share of
+// this machine is shown as its network path, which Next then stores.
+TEST_P(DbWizard, TheRepositoryFolderChosenInTheBrowserIsShownAsItsNetworkPath) {
+  db().execute(L"UPDATE PARAMTR SET RUNONCE = 0");
+  db().execute(L"INSERT INTO PERMISS (USERID, ADMIN) VALUES (?, 1)", {scope_->ConsoleUserName()});
+  const std::filesystem::path folder = root_.path() / "shares" / "MASTER" / "pkgs";
+  std::filesystem::create_directories(folder);
+  const std::wstring repository = L"\\\\" + ThisMachine() + L"\\MASTER\\pkgs";
+  std::wstring shown;
+  RunWizard([&](WizardDriver& wizard) {
+    ToRepositoryPage(wizard);
+    QTimer::singleShot(0, [folder] {
+      auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(browser, nullptr);
+      browser->selectFile(QString::fromStdString(folder.string()));
+      static_cast<QDialog*>(browser)->accept();
+    });
+    wizard.Press("browse");
+    shown = wizard.Sheet().findChild<QLineEdit*>("path")->text().toStdWString();
+    wizard.Type("password", L"pw");
+    wizard.Next();
+    ASSERT_EQ(wizard.Page(), IDD_DBWIZ_FINISH);
+    wizard.Finish();
+  });
+  EXPECT_EQ(shown, repository);
+  EXPECT_EQ(MasterPath(), repository + L"\\");
 }
 
 // The server refuses the shared login: the console asks for another one once,
@@ -274,13 +300,6 @@ TEST(DbWizardSubnet, TheKeyIsTheBroadcastAddressOfTheMachinesSubnet) {
     const auto subnet = quillane::SubnetOf(c.address, c.mask, L"d");
     EXPECT_EQ(subnet ? subnet->SUBNET : L"", c.broadcast) << tolmira::text::narrow(c.address);
   }
-}
-
-TEST(DbWizardUsers, AnAccountWithoutADomainTakesTheConsoleUsersDomain) {
-  EXPECT_EQ(quillane::FirstUserAccount(L"root", L"LAB\\anna"), L"LAB\\root");
-  EXPECT_EQ(quillane::FirstUserAccount(L"OTHER\\root", L"LAB\\anna"), L"OTHER\\root");
-  EXPECT_EQ(quillane::FirstUserAccount(L"no-such-user-here", L"LAB\\anna"), L"");
-  EXPECT_EQ(quillane::FirstUserAccount(L"LAB\\", L"LAB\\anna"), L"");
 }
 
 TEST(DbWizardRestart, TheServiceIsAddressedOnTheDatabasesMachine) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "console/controls/MessageBoxes.h"
+#include "console/dialogs/NetSettingsLine.h"
 #include "console/dialogs/sheet/PageClientProperties4.h"
 #include "console/dialogs/sheet/SheetClientProperties.h"
 #include "console/module/SnapinIds.h"
@@ -34,11 +35,21 @@ constexpr const wchar_t* kNotReadText = L"%s obtained but could not read the cli
 constexpr const wchar_t* kNotRetrievedText = L"%s could not retrieve the client configuration file.";
 constexpr const wchar_t* kVersionSection = L"[Version]\nNumber=%s\nDescription=%s\nCategory=%s\nRV=%s\n\n";
 constexpr const wchar_t* kTerminalFile = L"C:\\Winnt\\System32\\%s.txt";
+constexpr const wchar_t* kUnsafeNameText =
+    L"The name of client '%s' cannot be written into a script: it holds a line break, a double quote, '..' or a "
+    L"path separator.";
 // The O.S. words of the clients whose system report program the script runs.
 constexpr std::array<const wchar_t*, 5> kDiagnosedOS = {L"NT", L"NW", L"WW", L"95", L"XP"};
 constexpr int kMinimumSteps = 50;
 
 void PumpWaitingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+// The terminal's name becomes the file name of the GF line's quoted
+// argument: it may neither end the argument or the line nor leave the folder.
+bool IsSafeTerminalFileName(const std::wstring& name) {
+  return IsScriptArgumentText(name) && name.find_first_of(L"\\/") == std::wstring::npos &&
+         name.find(L"..") == std::wstring::npos;
+}
 
 bool IsDiagnosedOS(const std::wstring& os) {
   for (const wchar_t* word : kDiagnosedOS) {
@@ -136,6 +147,7 @@ void DiagnosticsRun::Run() {
   if (!IsDiagnosedOS(client.OS)) return Show(tolmira::text::format(kNoDiagnosticsText, client.OS));
   if (client.CLMACADD.empty()) return Show(tolmira::text::format(kNoMacText, client.CLNAME));
   if (request_.database == nullptr) return MsgBoxText(kNullPointerText, nullptr, kBoxError);
+  if (!IsSafeTerminalFileName(client.CLNAME)) return Show(tolmira::text::format(kUnsafeNameText, client.CLNAME));
 
   DWORD counter = TimeStampCounter();
   script_ = MakeUniqueFileName(request_.repository, L"scr", std::wstring_view(L"txt"), &counter, false);

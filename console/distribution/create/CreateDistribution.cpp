@@ -53,23 +53,20 @@ void CPageSWDistWiz9::Create() {
   }
   const unsigned clients = static_cast<unsigned>(m_sheet.m_clients.size());
   const unsigned step = clients == 0 ? 0 : 100 / (clients * stepsPerClient);
-  bool scheduled = false;
   for (const CLIENTINFO& client : m_sheet.m_clients) {
     const ClientResult result = ScheduleClient(client, step, status);
+    // From the first client whose updates stand (an ended run keeps what its
+    // client got), the image copy they name stays, whatever comes after: a
+    // Cancel during a later wait among it.
+    if (result != ClientResult::failed) m_sheet.KeepImageCopy();
     if (result == ClientResult::endRun) {
       ++errors;
       break;
     }
     if (result == ClientResult::failed) ++errors;
-    scheduled = scheduled || result == ClientResult::done;
   }
-  // An image copy that pending updates name stays for them; one that none
-  // names is not needed.
-  if (scheduled) {
-    m_sheet.KeepImageCopy();
-  } else {
-    m_sheet.DeleteImageCopy();
-  }
+  // A copy no pending update names is not needed.
+  m_sheet.DeleteImageCopy();
   if (errors > 0 && status != kStatusCancelled && status != kStatusTimedOut) MsgBoxText(kErrorsText, this, kBoxWarning);
   m_progress->setValue(100);
   SetButtons(tolmira::ui::PSWIZB_FINISH);

@@ -179,42 +179,61 @@ void CPageSWDistWiz4A::FlashCopyButton() {
   m_copy->setIcon(LoadConsoleIcon(m_showingFirstIcon ? IDI_COPY_FIRST : IDI_COPY_SECOND));
 }
 
+bool CPageSWDistWiz4A::ReadSyncSource(SyncSource& source) {
+  source.path = WithoutTrailingBackslash(m_sheet.GetMasterPath());
+  source.user = m_sheet.m_pComponentData->MasterRepositoryUser();
+  source.password = m_sheet.m_pComponentData->MasterRepositoryPassword();
+  if (source.path.empty() || source.user.empty() || source.password.empty()) {
+    MsgBoxText(tolmira::text::format(kNoMasterText, ProductName()), this, kBoxWarning);
+    return false;
+  }
+  source.packageFile = m_sheet.GetPackageBaseName() + L"." + kPackageExtension;
+  return true;
+}
+
+int CPageSWDistWiz4A::CheckRepository(const SWREPINFO& repository, const SyncSource& source) {
+  const std::wstring path = WithoutTrailingBackslash(repository.SWREPPATH);
+  const std::wstring password = UnscrambleToCString(repository.SWREPPWD);
+  m_sheet.m_bSyncInProgress = true;
+  const int result = m_sheet.m_syncContainer.Sync(
+      repository.SWREPNAME.c_str(), source.path.c_str(), source.user.c_str(), source.password.c_str(), path.c_str(),
+      repository.SWREPUSR.c_str(), password.c_str(), source.packageFile.c_str(), &CSheetSWDistWiz::SyncProgress,
+      &m_sheet, kSyncModePackage);
+  m_sheet.m_bSyncInProgress = false;
+  return result;
+}
+
 void CPageSWDistWiz4A::Verify() {
   SetBox(L"Verification Progress: Verifying...");
   if (m_sheet.m_pRemoteRepositories == nullptr || m_sheet.m_pRemoteRepositories->empty()) {
     MsgBoxText(tolmira::text::format(kNoRemoteListText, ProductName()), this, kBoxWarning);
     return;
   }
-  const std::wstring masterPath = WithoutTrailingBackslash(m_sheet.GetMasterPath());
-  const std::wstring& masterUser = m_sheet.m_pComponentData->MasterRepositoryUser();
-  const std::wstring& masterPassword = m_sheet.m_pComponentData->MasterRepositoryPassword();
-  if (masterPath.empty() || masterUser.empty() || masterPassword.empty()) {
-    MsgBoxText(tolmira::text::format(kNoMasterText, ProductName()), this, kBoxWarning);
-    return;
-  }
-  const std::wstring packageFile = m_sheet.GetPackageBaseName() + L"." + kPackageExtension;
+  SyncSource source;
+  if (!ReadSyncSource(source)) return;
   m_sheet.m_staleRepositories.clear();
   // The check pumps messages, and the client page may fetch a new list
   // meanwhile: it works on its own copy.
   const std::list<SWREPINFO> repositories = *m_sheet.m_pRemoteRepositories;
-  for (const SWREPINFO& repository : repositories) {
+  for (auto next = repositories.begin(); next != repositories.end(); ++next) {
+    const SWREPINFO& repository = *next;
     if (repository.SWREPNAME == kMasterRepository) continue;
-    const std::wstring path = WithoutTrailingBackslash(repository.SWREPPATH);
-    const std::wstring password = UnscrambleToCString(repository.SWREPPWD);
-    m_sheet.m_bSyncInProgress = true;
-    const int result = m_sheet.m_syncContainer.Sync(
-        repository.SWREPNAME.c_str(), masterPath.c_str(), masterUser.c_str(), masterPassword.c_str(), path.c_str(),
-        repository.SWREPUSR.c_str(), password.c_str(), packageFile.c_str(), &CSheetSWDistWiz::SyncProgress, &m_sheet,
-        kSyncModePackage);
-    m_sheet.m_bSyncInProgress = false;
+    const int result = CheckRepository(repository, source);
     if (s_cancelled) {
+      // Still on this page (Cancel, then Yes): the repositories left
+      // unchecked wait for a Copy the administrator may ask for, which
+      // checks them first. Back leaves them.
+      for (auto rest = next; m_sheet.ActivePage() == this && rest != repositories.end(); ++rest) {
+        if (rest->SWREPNAME != kMasterRepository) m_sheet.m_staleRepositories.push_back(*rest);
+      }
       SetBox(L"Verification Process: Incomplete");
       ShowExplanation(kNotVerifiedText);
       return;
     }
     if (result == kSyncDifferent || result == kSyncNothingPending) m_sheet.m_staleRepositories.push_back(repository);
     if (result == kSyncCancelled) {
-      AskAfterFailedCheck(packageFile, repository.SWREPNAME, path, repository.SWREPUSR);
+      AskAfterFailedCheck(source.packageFile, repository.SWREPNAME, WithoutTrailingBackslash(repository.SWREPPATH),
+                          repository.SWREPUSR);
       return;
     }
   }
@@ -247,6 +266,11 @@ void CPageSWDistWiz4A::AskAfterFailedCheck(const std::wstring& packageFile, cons
 }
 
 void CPageSWDistWiz4A::CopyPackage() {
+  SyncSource source;
+  if (!ReadSyncSource(source)) return;
+  // The administrator asks for this copy: a Cancel answered earlier with Yes
+  // no longer stops it.
+  s_cancelled = false;
   m_timer.stop();
   m_copy->setEnabled(false);
   SetButtons(0);
@@ -259,6 +283,22 @@ void CPageSWDistWiz4A::CopyPackage() {
   // The copy pumps messages, and a new check may empty the list meanwhile.
   const std::list<SWREPINFO> stale = m_sheet.m_staleRepositories;
   for (const SWREPINFO& repository : stale) {
+    // A repository whose check did not finish, or whose copy was stopped,
+    // is checked afresh first.
+    if (!m_sheet.m_syncContainer.IsPending(repository.SWREPNAME)) {
+      const int checked = CheckRepository(repository, source);
+      if (s_cancelled) {
+        SetBox(L"Syncronization Progress: Incomplete");
+        ShowExplanation(tolmira::text::format(kSyncStoppedText, ProductName()));
+        return;
+      }
+      if (checked == kSyncIdentical) continue;
+      if (checked == kSyncCancelled) {
+        AskAfterFailedCheck(source.packageFile, repository.SWREPNAME,
+                            WithoutTrailingBackslash(repository.SWREPPATH), repository.SWREPUSR);
+        return;
+      }
+    }
     m_sheet.m_bSyncInProgress = true;
     const int result = m_sheet.m_syncContainer.Retry(repository.SWREPNAME.c_str());
     m_sheet.m_bSyncInProgress = false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/distribution/pages/DistWizPage.h"
+#include "dbserver/operations/Records.h"
 #include "platform/base/win_types.h"
 
 class QGroupBox;
@@ -38,6 +39,17 @@ class CPageSWDistWiz4A : public CDistWizPage {
   static bool s_cancelled;
 
  private:
+  // The MASTER side of every check and the package's file name.
+  struct SyncSource {
+    std::wstring path;
+    std::wstring user;
+    std::wstring password;
+    std::wstring packageFile;
+  };
+  // False, after its warning, when the console lacks part of the MASTER's login.
+  bool ReadSyncSource(SyncSource& source);
+  // Checks the package in one remote repository (PackageSyncContainer::Sync).
+  int CheckRepository(const SWREPINFO& repository, const SyncSource& source);
   void Verify();
   void CopyPackage();
   // Step 6 of the verification: the repository could not be checked.

@@ -10,6 +10,7 @@
 
 #include <QRadioButton>
 #include <QTimer>
+#include <fstream>
 #include <set>
 
 #include "console/controls/TreeCtrlX.h"
@@ -84,6 +85,17 @@ class ImageRegistryPage : public DistributionWizardTest {
     return scope_testing::ColumnTexts(db(), sql.c_str());
   }
   std::vector<std::wstring> HiddenPackages() { return HiddenColumn(L"SWPKGNAM"); }
+  // The image through its page and every client of North chosen, up to the
+  // when page; the copy's name.
+  std::wstring CopyForNorth() {
+    ChooseUpToTheClientPage(L"Office", L"Image", L"North");
+    Click(ui::ID_WIZNEXT);
+    EXPECT_EQ(CurrentPage(), 344);
+    const std::wstring copy = sheet_->GetImageCopyFolderName();
+    Page("pageSWDistWiz4")->findChild<QPushButton*>("selectAll")->click();
+    Click(ui::ID_WIZNEXT);
+    return copy;
+  }
   // Next on the image page is refused with the one warning, and nothing is
   // left on the share or anywhere above it.
   void ExpectNextRefused() {
@@ -172,13 +184,8 @@ TEST_P(ImageRegistryPage, ACopyNoUpdateNamesIsRemovedByTheCreateStep) {
   tolmira::testing::refuse_writes(db(), engine(), L"refuse_updates", L"INSERT", L"PENDING", L"No updates today");
   std::wstring copy;
   RunWizard([&] {
-    ChooseUpToTheClientPage(L"Office", L"Image", L"North");
-    Click(ui::ID_WIZNEXT);
-    ASSERT_EQ(CurrentPage(), 344);
-    copy = sheet_->GetImageCopyFolderName();
+    copy = CopyForNorth();
     EXPECT_TRUE(fs::exists(share_ / tolmira::text::narrow(copy)));
-    Page("pageSWDistWiz4")->findChild<QPushButton*>("selectAll")->click();
-    Click(ui::ID_WIZNEXT);
     Click(ui::ID_WIZNEXT);
     Click(ui::ID_WIZNEXT);
     Click(ui::ID_WIZFINISH);
@@ -327,6 +334,60 @@ TEST_P(ImageRegistryPage, ACopyBrokenHalfWayLeavesThePackageAsItWas) {
   EXPECT_EQ(ReadFileContent(share_ / "Image" / "bin" / "image.bin"), std::string(100000, 'i'));
   EXPECT_TRUE(HiddenPackages().empty());
   EXPECT_TRUE(Pending().empty());
+}
+
+// The copy is distributed with each client's RDP settings preserved. The
+// service's part: Alpha's and Charlie's settings arrive, while Bravo's wait
+// is cancelled. Alpha's updates already name the copy, so the Cancel keeps
+// it, and Charlie after Bravo gets the copy too.
+TEST_P(ImageRegistryPage, CancelDuringASettingsWaitKeepsTheCopyThatUpdatesName) {
+  const std::wstring bravo = L"0A0000000002";
+  bool cancelled = false;
+  std::wstring copy;
+  RunWizard([&] {
+    copy = CopyForNorth();
+    sheet_->m_bImageHasRDPSettings = true;
+    Click(ui::ID_WIZBACK);
+    ASSERT_EQ(CurrentPage(), 349);
+    Page("pageSWDistWiz6")->findChild<QRadioButton*>("preserveClient")->setChecked(true);
+    Click(ui::ID_WIZNEXT);
+    Click(ui::ID_WIZNEXT);
+    ASSERT_EQ(CurrentPage(), 351);
+    auto* service = new QTimer(sheet_);
+    QObject::connect(service, &QTimer::timeout, [&] {
+      if (Progress() == 100) return service->stop();
+      // Each queued retrieval names the folder its settings go to.
+      tolmira::odbc::Statement queued(db(), L"SELECT CLMACADD, ACTION FROM RTPEND");
+      queued.execute({});
+      while (queued.fetch()) {
+        if (queued.get_text(1).value_or(L"") == bravo) {
+          if (!cancelled) sheet_->reject();
+          cancelled = true;
+          continue;
+        }
+        const std::wstring action = queued.get_text(2).value_or(L"");
+        const std::string script = ReadFileContent(share_ / tolmira::text::narrow(action.substr(16)));
+        const std::string prefix = "\\\\localhost\\rep\\";
+        const std::size_t start = script.find(prefix);
+        if (start == std::string::npos) continue;
+        const std::size_t end = script.find('\\', start + prefix.size());
+        const fs::path folder = share_ / script.substr(start + prefix.size(), end - start - prefix.size());
+        if (fs::is_directory(folder)) std::ofstream(folder / "TSClient.reg") << "REGEDIT4";
+      }
+    });
+    service->start(200);
+    Click(ui::ID_WIZNEXT);
+    EXPECT_EQ(Progress(), 100);
+  });
+  EXPECT_TRUE(cancelled);
+  EXPECT_TRUE(boxes_.empty()) << tolmira::text::narrow(boxes_[0].text);
+  std::vector<std::wstring> named;
+  for (const PendingRow& row : Pending()) {
+    if (row.order == 1) named.push_back(row.mac + L" " + row.package);
+  }
+  EXPECT_EQ(named, (std::vector<std::wstring>{L"0A0000000001 " + copy, L"0A0000000003 " + copy}));
+  EXPECT_TRUE(fs::exists(share_ / tolmira::text::narrow(copy) / "settings.reg"));
+  EXPECT_TRUE(fs::exists(share_ / tolmira::text::narrow(copy + L".scr")));
 }
 
 // A package whose folder is gone is not copied: nothing is made.

@@ -56,6 +56,19 @@ TEST_P(PageChecks, AnEmptyCategoryOffersBackAndAnInactivePackageIsRefused) {
   EXPECT_EQ(boxes_[0].caption, L"Tolmira Information");
 }
 
+TEST_P(PageChecks, AnUnreadablePackageScriptIsNamedAndTheGroupPageStays) {
+  std::filesystem::remove(share_ / "Writer.tsp");
+  RunWizard([&] {
+    ChooseUpToTheClientPage(L"Office", L"Writer", L"North");
+    EXPECT_EQ(CurrentPage(), 342);
+    EXPECT_TRUE(Button(ui::ID_WIZNEXT)->isEnabled());
+  });
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, L"Could not open the file \\\\localhost\\rep\\Writer.tsp: The system cannot find the file "
+                            L"specified.\r\n");
+  EXPECT_EQ(boxes_[0].caption, L"Tolmira Error");
+}
+
 // Writer is for the platform Kiosk: images beginning AB but not ABC.
 // Bravo's image is ABC1; Charlie runs NW, which takes no RDP settings.
 TEST_P(PageChecks, ClientsThatCannotTakeThePackageAreLeftOutOneBoxEach) {

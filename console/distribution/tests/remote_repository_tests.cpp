@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <algorithm>
 #include <deque>
 
 #include "console/distribution/tests/distribution_fixture.h"
@@ -70,6 +71,9 @@ class RemoteRepositoryPage : public DistributionWizardTest {
   QPushButton* CopyButton() const { return RepositoryPage()->findChild<QPushButton*>("copy"); }
   // Lets the verification the page posted to itself run to its end.
   void WaitForVerification() const {
+    // The verification posted by this activation runs first: the box may
+    // still show the end of an earlier one.
+    QCoreApplication::processEvents();
     const auto running = [this] {
       return BoxTitle() != "Verification Progress: Complete." && BoxTitle() != "Verification Process: Incomplete";
     };
@@ -170,8 +174,10 @@ TEST_P(RemoteRepositoryPage, BackDuringTheVerificationStopsItAtTheClientPage) {
 }
 
 // Cancel pressed while a repository is being checked: the check stops,
-// and Yes keeps the wizard open to go on without the copy.
-TEST_P(RemoteRepositoryPage, CancelDuringTheCheckAsksAndYesKeepsTheWizardOpen) {
+// and Yes keeps the wizard open. The administrator chose to stay: the page
+// works again, and its Copy checks what was left unchecked and copies what
+// differs.
+TEST_P(RemoteRepositoryPage, CancelDuringTheCheckAsksYesKeepsTheWizardOpenAndItsCopyWorks) {
   std::deque<int> answers{ui::IDYES};
   wizard_testing::AnswerMessageBoxes(boxes_, answers);
   bool stillOpen = false;
@@ -185,6 +191,15 @@ TEST_P(RemoteRepositoryPage, CancelDuringTheCheckAsksAndYesKeepsTheWizardOpen) {
     EXPECT_TRUE(CopyButton()->isVisible());
     EXPECT_TRUE(Button(ui::ID_WIZNEXT)->isEnabled());
     stillOpen = sheet_->isVisible();
+
+    CopyButton()->click();
+    EXPECT_EQ(BoxTitle(), QString("Syncronization Progress: Complete."));
+    EXPECT_TRUE(Button(ui::ID_WIZBACK)->isEnabled());
+    EXPECT_TRUE(Button(ui::ID_WIZNEXT)->isEnabled());
+    EXPECT_TRUE(SameAsMaster(west_));
+    EXPECT_TRUE(SameAsMaster(east_));
+    Click(ui::ID_WIZNEXT);
+    EXPECT_EQ(CurrentPage(), 346);
   });
   EXPECT_TRUE(stillOpen);
   ASSERT_EQ(boxes_.size(), 1u);
@@ -194,6 +209,44 @@ TEST_P(RemoteRepositoryPage, CancelDuringTheCheckAsksAndYesKeepsTheWizardOpen) {
             L"repository.  Note: you must copy the software package to the remote repository or the update will not "
             L"complete successfully.\r\n\r\nWould you like to continue without synchronizing the remote software "
             L"repository with the MASTER software repository? You will have to do this manually.\n");
+}
+
+// Writer is checked and found stale in West, the administrator goes back
+// without copying and chooses Reader: the Copy sends Reader, and West's
+// Writer stays as it was.
+TEST_P(RemoteRepositoryPage, APackageChosenAgainIsCheckedAndCopiedAfresh) {
+  db().execute(L"INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SWPKGDSC, SCRIPTFILE, ACTIVE) VALUES "
+               L"('Reader', 'Office', 'Pages', 'Reader.tsp', 1)");
+  WritePackage("Reader.tsp", "DF \"c:\\reader.txt\"");
+  WriteFileContent(share_ / "Reader" / "reader.bin", std::string(5000, 'r'));
+  RunWizard([&] {
+    ChooseUpToTheWhenPage(L"Writer", L"North");
+    ASSERT_EQ(CurrentPage(), 368);
+    WaitForVerification();
+    ASSERT_EQ(StaleNames(), std::vector<std::wstring>{L"West"});
+    for (const int page : {344, 342, 340}) {
+      Click(ui::ID_WIZBACK);
+      ASSERT_EQ(CurrentPage(), page);
+    }
+    Choose(List("pageSWDistWiz2"), L"Reader");
+    Click(ui::ID_WIZNEXT);
+    Click(ui::ID_WIZNEXT);
+    Page("pageSWDistWiz4")->findChild<QPushButton*>("selectAll")->click();
+    Click(ui::ID_WIZNEXT);
+    ASSERT_EQ(CurrentPage(), 368);
+    WaitForVerification();
+    std::vector<std::wstring> stale = StaleNames();
+    std::sort(stale.begin(), stale.end());
+    EXPECT_EQ(stale, (std::vector<std::wstring>{L"East", L"West"}));
+    CopyButton()->click();
+    EXPECT_EQ(BoxTitle(), QString("Syncronization Progress: Complete."));
+  });
+  EXPECT_TRUE(boxes_.empty()) << tolmira::text::narrow(boxes_.front().text);
+  for (const auto& repository : {east_, west_}) {
+    EXPECT_EQ(ReadFileContent(repository / "Reader.tsp"), ReadFileContent(share_ / "Reader.tsp"));
+    EXPECT_EQ(ReadFileContent(repository / "Reader" / "reader.bin"), std::string(5000, 'r'));
+  }
+  EXPECT_EQ(ReadFileContent(west_ / "Writer.tsp"), "old package");
 }
 
 TEST_P(RemoteRepositoryPage, AnUnreachableRepositoryAsksWhetherToGoOnByHand) {

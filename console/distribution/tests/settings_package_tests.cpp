@@ -235,8 +235,9 @@ TEST_P(SettingsPackage, DropModeStartsAtTheClientPage) {
   quillane::distribution::CSheetSWDistWiz unreadable(scope_, quillane::distribution::kDropMode, writer);
   EXPECT_EQ(unreadable.PageCount(), 0);
   EXPECT_EQ(unreadable.DoModal(), -1);
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, L"The software package script '\\\\localhost\\rep\\Writer.tsp' could not be processed.");
+  ASSERT_EQ(boxes_.size(), 2u) << "first why, then what it means for the wizard";
+  EXPECT_TRUE(boxes_[0].text.starts_with(L"Could not open the file \\\\localhost\\rep\\Writer.tsp: ")) << boxes_[0].text;
+  EXPECT_EQ(boxes_[1].text, L"The software package script '\\\\localhost\\rep\\Writer.tsp' could not be processed.");
 }
 
 TOLMIRA_DB_TEST_SUITE(SettingsPackage);

@@ -68,6 +68,15 @@ TEST_P(Road, ThePackageIsScheduledForEveryChosenClientOfTheGroup) {
   EXPECT_EQ(driver_->console().result_items().size(), 3u);
 }
 
+TEST_P(Road, AMasterShareThatCarriesAnAccountAdmitsTheRepositoryLogin) {
+  GuardShareWithMasterAccount(share_);
+  RunWizard([&] {
+    ChooseUpToTheWhenPage(L"Writer", L"North");
+    EXPECT_EQ(CurrentPage(), 346);
+  });
+  EXPECT_TRUE(boxes_.empty()) << tolmira::text::narrow(boxes_[0].text);
+}
+
 TEST_P(Road, UpdatesRunNowAtTheNextBootOrAtADateThatHasNotPassed) {
   const QDateTime tomorrow = QDateTime::currentDateTime().addDays(1);
   const struct Case {

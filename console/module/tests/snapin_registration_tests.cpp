@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,17 @@ TEST_F(SnapinRegistration, WritesTheMmcKeysAndTheFourClasses) {
   }
 }
 
+constexpr const wchar_t* kTypeLibraryKey = L"TypeLib\\{B8E2F302-6C4A-4D97-8E15-3A7C9D2046F1}";
+
+TEST_F(SnapinRegistration, RegistersTheTypeLibraryTheModuleCarries) {
+  CreateMmcKeys(true, true);
+  ASSERT_EQ(RegisterSnapin(kModule), S_OK);
+  std::vector<std::wstring> keys = dump_classes_key(kTypeLibraryKey);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::wstring>{std::wstring(L"1.0\\0\\win32|=") + kModule, L"1.0\\FLAGS|=0",
+                                             L"1.0\\HELPDIR|=/opt/tolmira", L"1.0|=Quillane 1.0 Type Library"}));
+}
+
 TEST_F(SnapinRegistration, UnregisteringRemovesTheClassesAndLeavesTheMmcKeys) {
   CreateMmcKeys(true, true);
   ASSERT_EQ(RegisterSnapin(kModule), S_OK);
@@ -105,6 +117,7 @@ TEST_F(SnapinRegistration, UnregisteringRemovesTheClassesAndLeavesTheMmcKeys) {
     EXPECT_TRUE(dump_classes_key(c.progId).empty()) << c.progId;
     EXPECT_TRUE(dump_classes_key(c.versionIndependent).empty()) << c.versionIndependent;
   }
+  EXPECT_TRUE(dump_classes_key(kTypeLibraryKey).empty());
   EXPECT_TRUE(KeyExists(L"Software\\Classes\\CLSID"));
   EXPECT_TRUE(KeyExists(kSnapInKey));
   EXPECT_TRUE(KeyExists(kNodeTypeKey));

@@ -52,8 +52,9 @@ class PackageTest : public quillane_testing::ScopeDatabaseTest {
     stdfs::create_directories(repository_);
     std::wstring share = L"\\\\depot\\master";
     ASSERT_TRUE(databaseNode_->SetRepositoryPath(share));
+    // The record as opening the database leaves it: the password in plain text.
     tolmira::text::copy_bounded(databaseNode_->m_pConnectInfo->szMasterRepUser, L"share");
-    tolmira::text::copy_bounded(databaseNode_->m_pConnectInfo->szMasterRepPassword, L"8F88");
+    tolmira::text::copy_bounded(databaseNode_->m_pConnectInfo->szMasterRepPassword, L"pw");
     scope_->AddManagerNodes(databaseNode_);
     driver_->scope_data_object(Item(databaseNode_));
     disc_ = database().folder() / "disc";

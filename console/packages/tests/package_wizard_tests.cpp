@@ -125,6 +125,13 @@ TEST_P(PackageWizardTest, RegistersAPackageIntoTheMasterRepositoryAndTheDatabase
   EXPECT_FALSE(stdfs::exists(repository_ / "Backup")) << "nothing was replaced";
 }
 
+TEST_P(PackageWizardTest, AMasterShareThatCarriesAnAccountAdmitsTheRepositoryLogin) {
+  GuardShareWithMasterAccount(repository_);
+  EXPECT_EQ(Register(WritePackage(PackageFixture())).status, L"Done");
+  EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+  EXPECT_TRUE(stdfs::is_regular_file(repository_ / "OFFICE.tsp"));
+}
+
 TEST_P(PackageWizardTest, TheProgressBarFollowsTheCopyOfTheFile) {
   const Run run = Register(WritePackage(LargePackageFile()));
   ASSERT_EQ(run.status, L"Done");

@@ -7,8 +7,11 @@
 #include <QDateEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
+#include <functional>
 
 #include "console/packages/tests/package_fixture.h"
+#include "console/util/system/RegistrySettings.h"
+#include "platform/registry/registry.h"
 
 namespace {
 
@@ -206,6 +209,43 @@ TEST_P(SoftwareDialogsTest, TheUpdateDialogNeedsTheModifyRight) {
   EXPECT_EQ(shown[0].text,
             L"You do not have permission to modify updates.  Please contact your administrator to obtain permission.");
   EXPECT_TRUE(NewActions().empty());
+}
+
+TEST_P(SoftwareDialogsTest, EachDialogsHelpShowsItsPage) {
+  tolmira::registry::Key product;
+  ASSERT_EQ(product.create(tolmira::registry::HKEY_LOCAL_MACHINE, quillane::kProductKey), ERROR_SUCCESS);
+  ASSERT_EQ(product.set_string(quillane::kHelpFilePath, L"/help"), ERROR_SUCCESS);
+  const struct {
+    const char* dialog;
+    std::function<void()> open;
+    std::wstring topic;
+  } cases[] = {
+      {"package", [this] { scope_->OnPackageProperties(package_); }, L"Software Manager/about_software_man.htm"},
+      {"category",
+       [this] {
+         driver_->scope_data_object(Item(category_));
+         scope_->OnCategoryProperties();
+       },
+       L"Software Manager/about_software_man.htm"},
+      {"update", [this] { scope_->OnUpdateProperties(update_); },
+       L"Update Manager/update_man.htm#Editing_a_Software_Package_Update"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    std::vector<DialogShown> shown;
+    AnswerNextDialog("cancel", shown, [](QWidget& dialog) {
+      auto* help = dialog.findChild<QPushButton*>("help");
+      ASSERT_NE(help, nullptr);
+      EXPECT_EQ(tolmira::ui::ControlId(help), 9);
+      help->click();
+    });
+    const std::size_t before = driver_->console().help_topics().size();
+    c.open();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(driver_->console().help_topics().size(), before + 1);
+    EXPECT_EQ(driver_->console().help_topics().back(), L"/help::/" + c.topic);
+  }
+  EXPECT_TRUE(NewActions().empty()) << "Cancel changes nothing";
 }
 
 TOLMIRA_DB_TEST_SUITE(SoftwareDialogsTest);

@@ -24,6 +24,7 @@
 #include "testing/console/scope_fixture.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/text/bounded_copy.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -218,17 +219,28 @@ TEST_P(ClientSheetTest, TheListsShowTheClientItsPackagesAndItsLog) {
 }
 
 TEST_P(ClientSheetTest, DiagnosticsRefuseClientsTheyCannotServe) {
+  // A name that would end the GF line's argument or line, or leave its
+  // folder, writes no script.
+  const std::wstring unsafe = L"' cannot be written into a script: it holds a line break, a double quote, '..' or a "
+                              L"path separator.";
   const struct {
+    const wchar_t* name;
     const wchar_t* os;
     const wchar_t* mac;
-    const wchar_t* text;
+    std::wstring text;
   } cases[] = {
-      {L"LX", L"0A0000000001", L"Client Diagnostics are not available for clients with an O.S. of 'LX'."},
-      {L"xp", L"0A0000000002", L"Client Diagnostics are not available for clients with an O.S. of 'xp'."},
-      {L"NT", L"", L"There is no MAC address for client 'term'."},
+      {L"term", L"LX", L"0A0000000001", L"Client Diagnostics are not available for clients with an O.S. of 'LX'."},
+      {L"term", L"xp", L"0A0000000002", L"Client Diagnostics are not available for clients with an O.S. of 'xp'."},
+      {L"term", L"NT", L"", L"There is no MAC address for client 'term'."},
+      {L"t\" \"C:\\boot.ini", L"XP", L"0A0000000003", L"The name of client 't\" \"C:\\boot.ini" + unsafe},
+      // (the page shows a CR LF as one line break)
+      {L"t\r\nRB", L"XP", L"0A0000000004", L"The name of client 't\nRB" + unsafe},
+      {L"t\nRB", L"NT", L"0A0000000005", L"The name of client 't\nRB" + unsafe},
+      {L"..\\..\\boot", L"XP", L"0A0000000006", L"The name of client '..\\..\\boot" + unsafe},
+      {L"../boot", L"XP", L"0A0000000007", L"The name of client '../boot" + unsafe},
   };
   for (const auto& c : cases) {
-    CNode* node = AddClient(L"term", c.mac, c.os);
+    CNode* node = AddClient(c.name, c.mac, c.os);
     if (std::wstring(c.mac).empty()) {
       CLIENTINFO client = *node->m_pClientInfo;
       client.CLMACADD.clear();
@@ -236,7 +248,7 @@ TEST_P(ClientSheetTest, DiagnosticsRefuseClientsTheyCannotServe) {
     }
     CSheetClientProperties* sheet = Open(node);
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(RunDiagnostics(*sheet), c.text);
+    EXPECT_EQ(RunDiagnostics(*sheet), c.text) << tolmira::text::narrow(c.name);
   }
   EXPECT_TRUE(FilesWithExtension(share_, ".scr").empty());
   EXPECT_TRUE(scope_testing::ColumnTexts(db(), L"SELECT ACTION FROM RTPEND").empty());

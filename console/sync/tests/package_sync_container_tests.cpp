@@ -34,6 +34,14 @@ TEST_F(PackageSyncContainerTest, DifferenceIsCopiedOnceByRetry) {
   EXPECT_EQ(container_.Retry(L"Remote1"), kSyncNothingPending);
 }
 
+TEST_F(PackageSyncContainerTest, ALaterCheckReplacesWhatAnEarlierOneKept) {
+  EXPECT_EQ(Sync(L"Remote1"), kSyncDifferent);
+  CopyMasterToRemote();
+  EXPECT_EQ(Sync(L"Remote1"), kSyncIdentical);
+  EXPECT_FALSE(container_.IsPending(L"Remote1")) << "the earlier check no longer counts";
+  EXPECT_EQ(container_.Retry(L"Remote1"), kSyncNothingPending);
+}
+
 int g_pumped = 0;
 
 TEST_F(PackageSyncContainerTest, SyncPumpsMessagesWhileComparing) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "console/util/files/SharePath.h"
+#include "console/util/system/LoggedOnUser.h"
 #include "console/util/system/ShareMessages.h"
 #include "console/util/system/WinEx.h"
 #include "platform/fs/paths/roots.h"
@@ -55,6 +57,23 @@ TEST(ShareMessages, DisconnectFailureTexts) {
     EXPECT_EQ(DisconnectFailureText(L"Quillane", L"\\\\srv\\rep", code),
               std::wstring(L"Quillane could not close the remote directory '\\\\srv\\rep' ") + reason);
   }
+}
+
+// A folder the folder browser gives, as the repository page shows it.
+using ShareFolder = testing_support::DriveTest;
+TEST_F(ShareFolder, IsShownAsItsNetworkPath) {
+  std::wstring thisMachine;
+  ASSERT_TRUE(GetLocalComputerName(thisMachine));
+  const std::pair<std::filesystem::path, std::wstring> cases[] = {
+      {tolmira::fs::shares_dir() / "Rep", L"\\\\" + thisMachine + L"\\Rep"},
+      {tolmira::fs::shares_dir() / "Rep" / "pkgs" / "", L"\\\\" + thisMachine + L"\\Rep\\pkgs"},
+      {tolmira::fs::net_dir() / "depot" / "master", L"\\\\depot\\master"},
+      {tolmira::fs::net_dir() / "depot", (tolmira::fs::net_dir() / "depot").wstring()},
+      {tolmira::fs::shares_dir(), tolmira::fs::shares_dir().wstring()},
+      {tolmira::fs::shares_dir() / ".." / "drives", (tolmira::fs::shares_dir() / ".." / "drives").wstring()},
+      {"/srv/tolmira", L"/srv/tolmira"},
+  };
+  for (const auto& [folder, shown] : cases) EXPECT_EQ(NetworkPathOfFolder(folder), shown) << folder;
 }
 
 // "Rep0sitory!" hashed with SHA-512 crypt.

@@ -6,8 +6,10 @@
 
 #include "platform/com/activation/class_lookup.h"
 #include "platform/com/servers/class_registration.h"
+#include "platform/com/servers/type_library_registration.h"
 #include "testing/com/counter_server.h"
 #include "platform/registry/registry.h"
+#include "platform/text/text.h"
 #include "testing/registry_dump.h"
 #include "testing/temp_root.h"
 
@@ -22,6 +24,8 @@ using tolmira::registry::HKEY_CLASSES_ROOT;
 using tolmira::registry::Key;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::UnorderedElementsAre;
 
 const std::wstring kClassText = L"{6A0E4F11-92B7-4C3D-8E5A-1B2C3D4E5F60}";
 
@@ -110,6 +114,37 @@ TEST_F(ClassRegistration, ProgIdLookup) {
     EXPECT_EQ(clsid, c.result == S_OK ? CLSID_Counter : CLSID_NULL);
   }
   EXPECT_EQ(CLSIDFromProgID(L"Tolmira.Counter.1", nullptr), E_INVALIDARG);
+}
+
+// The type library of a server, version 1.0, and a second version beside it.
+class TypeLibraryRegistration : public ::testing::Test {
+ protected:
+  tolmira::testing::TempRoot root_;
+  tolmira::com::TypeLibrary library_{CLSID_Counter, 1, 0, L"Counter 1.0 Type Library", L"/opt/servers/counter.so"};
+};
+
+TEST_F(TypeLibraryRegistration, WritesTheVersionWithItsFileAndFolder) {
+  ASSERT_EQ(tolmira::com::register_type_library(library_), S_OK);
+  EXPECT_EQ(tolmira::com::type_library_key_name(library_), L"TypeLib\\" + kClassText + L"\\1.0");
+  EXPECT_THAT(dump_classes_key(L"TypeLib\\" + kClassText),
+              UnorderedElementsAre(L"1.0|=Counter 1.0 Type Library", L"1.0\\0\\win32|=/opt/servers/counter.so",
+                                   L"1.0\\FLAGS|=0", L"1.0\\HELPDIR|=/opt/servers"));
+}
+
+TEST_F(TypeLibraryRegistration, UnregisteringLeavesOtherVersionsAndThenRemovesTheLibrary) {
+  tolmira::com::TypeLibrary second = library_;
+  second.minor = 10;
+  ASSERT_EQ(tolmira::com::register_type_library(library_), S_OK);
+  ASSERT_EQ(tolmira::com::register_type_library(second), S_OK);
+  ASSERT_EQ(tolmira::com::unregister_type_library(library_), S_OK);
+  EXPECT_THAT(dump_classes_key(L"TypeLib\\" + kClassText + L"\\1.0"), IsEmpty());
+  EXPECT_THAT(dump_classes_key(L"TypeLib\\" + kClassText + L"\\1.a"), Not(IsEmpty()));
+  ASSERT_EQ(tolmira::com::unregister_type_library(second), S_OK);
+  Key typeLibraries;
+  ASSERT_EQ(typeLibraries.open(HKEY_CLASSES_ROOT, L"TypeLib"), ERROR_SUCCESS);
+  std::wstring left;
+  EXPECT_EQ(typeLibraries.enum_key(0, left), ERROR_NO_MORE_ITEMS) << tolmira::text::narrow(left);
+  EXPECT_EQ(tolmira::com::unregister_type_library(second), S_OK) << "nothing left to remove";
 }
 
 }  // namespace
