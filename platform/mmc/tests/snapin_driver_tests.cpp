@@ -51,12 +51,16 @@ TEST_F(SampleSnapin, SelectingAFolderShowsItsColumnsItemsImagesAndToolbar) {
   auto& console = driver_->console();
   ASSERT_EQ(console.columns().size(), 2u);
   EXPECT_EQ(console.columns()[0].title, L"Name");
-  EXPECT_EQ(console.columns()[1].width, 100);
+  EXPECT_EQ(console.columns()[1].width, 20);
   ASSERT_EQ(console.result_items().size(), 2u);
   EXPECT_EQ(driver_->result_text(0, 0), L"alpha");
   EXPECT_EQ(driver_->result_text(1, 1), L"10.0.0.2");
   EXPECT_EQ(console.description_bar(), L"2 machines");
   EXPECT_EQ(console.status_text(), L"2 machines");
+  // A folder that sets no description shows none: the bar is the item's.
+  ASSERT_EQ(driver_->select(driver_->child_named(driver_->root(), L"Status")), S_OK);
+  EXPECT_EQ(console.description_bar(), L"");
+  ASSERT_EQ(driver_->select(machines_), S_OK);
   ASSERT_EQ(console.result_images().strips().size(), 1u);
   EXPECT_EQ(console.result_images().strips()[0].count, 2);
   EXPECT_EQ(console.result_images().strips()[0].mask, RGB(0, 255, 0));
