@@ -36,8 +36,9 @@ TEST_P(RootExpansionTest, AnExpansionDuringTheWizardRunsNoSecondOne) {
   std::vector<QString> shown;
   OnNextModal([this, &shown](QDialog& first) {
     shown.push_back(first.objectName());
-    // Whatever comes up during the second expansion is noted and closed.
-    QTimer::singleShot(0, [&shown, &first] {
+    // Whatever comes up during the second expansion is noted and closed;
+    // the look ends with the first wizard.
+    QTimer::singleShot(0, &first, [&shown, &first] {
       if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()); other != nullptr && other != &first) {
         shown.push_back(other->objectName());
         other->reject();
