@@ -57,10 +57,6 @@ TEST_F(SampleSnapin, SelectingAFolderShowsItsColumnsItemsImagesAndToolbar) {
   EXPECT_EQ(driver_->result_text(1, 1), L"10.0.0.2");
   EXPECT_EQ(console.description_bar(), L"2 machines");
   EXPECT_EQ(console.status_text(), L"2 machines");
-  // A folder that sets no description shows none: the bar is the item's.
-  ASSERT_EQ(driver_->select(driver_->child_named(driver_->root(), L"Status")), S_OK);
-  EXPECT_EQ(console.description_bar(), L"");
-  ASSERT_EQ(driver_->select(machines_), S_OK);
   ASSERT_EQ(console.result_images().strips().size(), 1u);
   EXPECT_EQ(console.result_images().strips()[0].count, 2);
   EXPECT_EQ(console.result_images().strips()[0].mask, RGB(0, 255, 0));
@@ -78,6 +74,8 @@ TEST_F(SampleSnapin, AFolderWithAWebPageShowsItInsteadOfAList) {
   ASSERT_EQ(driver_->select(machines_), S_OK);
   ASSERT_EQ(driver_->select(driver_->child_named(driver_->root(), L"Status")), S_OK);
   EXPECT_EQ(driver_->view_type(), L"http://127.0.0.1:5800/");
+  // The Machines folder's description is not the web page's: the bar is the item's.
+  EXPECT_EQ(driver_->console().description_bar(), L"");
   EXPECT_EQ(driver_->view_options(), MMC_VIEW_OPTIONS_NOLISTVIEWS);
   EXPECT_TRUE(driver_->console().result_items().empty());
   EXPECT_FALSE(driver_->console().is_attached(*driver_->console().toolbars()[0]));
