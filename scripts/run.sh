@@ -20,7 +20,10 @@
 #                 without it UseMGT is written as 0 when missing.
 #   --console     register the Tolmira snap-in in the root and open the
 #                 management console tolmira-console on it (needs a display)
-#                 instead of running the services.
+#                 instead of running the services. On a machine without a
+#                 domain, makes the group tolmira-admins (which stands for
+#                 "Domain Admins") when missing and adds the user who runs
+#                 it (scripts/lib/console_admins.sh).
 #   --setup-only  prepare everything, run nothing.
 #
 # A second run reuses the root, its database and its settings.
@@ -113,6 +116,10 @@ if $console; then
     mkdir -p "$XDG_RUNTIME_DIR"
     chmod 0700 "$XDG_RUNTIME_DIR"
   fi
+  # The first opening of a fresh database needs a domain administrator.
+  # shellcheck source=scripts/lib/console_admins.sh
+  source scripts/lib/console_admins.sh
+  tolmira_console_admins "$(id -un)"
   echo "Opening the management console; closing its window ends it."
   exec "$bin/tolmira-console"
 fi

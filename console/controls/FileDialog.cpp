@@ -1,10 +1,21 @@
 #include "console/controls/FileDialog.h"
 
 #include <QFileDialog>
+#include <filesystem>
+#include <system_error>
 
+#include "platform/fs/paths/roots.h"
 #include "platform/ui/message_box.h"
 
 namespace quillane {
+
+QString StartFolder(const std::wstring& remembered) {
+  std::error_code error;
+  if (!remembered.empty() && std::filesystem::is_directory(std::filesystem::path(remembered), error)) {
+    return QString::fromStdWString(remembered);
+  }
+  return QString::fromStdString(tolmira::fs::root().string());
+}
 
 CFileDialog::CFileDialog(bool open, std::wstring defaultExtension, std::wstring filter, DWORD flags, QWidget* owner)
     : open_(open), defaultExtension_(std::move(defaultExtension)), filter_(std::move(filter)), flags_(flags),
@@ -31,7 +42,7 @@ int CFileDialog::DoModal() {
   dialog.setOption(QFileDialog::DontConfirmOverwrite, (flags_ & OFN_OVERWRITEPROMPT) == 0);
   dialog.setNameFilters(NameFilters(filter_));
   dialog.setDefaultSuffix(QString::fromStdWString(defaultExtension_));
-  if (!initialFolder_.empty()) dialog.setDirectory(QString::fromStdWString(initialFolder_));
+  dialog.setDirectory(StartFolder(initialFolder_));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return tolmira::ui::IDCANCEL;
   path_ = dialog.selectedFiles().first().toStdWString();
   return tolmira::ui::IDOK;

@@ -3,6 +3,7 @@
 // form "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", a default
 // extension, an initial folder and the flags the console uses. The dialog is
 // modal, so tests answer it as they answer any other.
+#include <QString>
 #include <QStringList>
 #include <string>
 
@@ -11,6 +12,11 @@
 class QWidget;
 
 namespace quillane {
+
+// The folder a file dialog opens in: the remembered one while it exists,
+// else the platform root, where the installation's folders and shares are
+// (never the program's current folder).
+QString StartFolder(const std::wstring& remembered);
 
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x2;
 inline constexpr DWORD OFN_HIDEREADONLY = 0x4;
@@ -21,6 +27,7 @@ class CFileDialog {
   // `open`: an open-file dialog, else a save dialog.
   CFileDialog(bool open, std::wstring defaultExtension, std::wstring filter, DWORD flags, QWidget* owner = nullptr);
 
+  // The folder it opens in, when it still exists (StartFolder).
   void SetInitialFolder(std::wstring folder) { initialFolder_ = std::move(folder); }
 
   // IDOK with a file chosen, IDCANCEL otherwise.

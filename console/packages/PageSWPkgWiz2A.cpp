@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "console/controls/ConsoleIcons.h"
+#include "console/controls/FileDialog.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/module/SnapinIds.h"
 #include "console/packages/PackageFileCheck.h"
@@ -48,7 +49,12 @@ CPageSWPkgWiz2A::CPageSWPkgWiz2A(CSheetSWPkgWiz& sheet)
   browse->setIcon(LoadConsoleIcon(kBrowseIcon));
   tolmira::ui::SetControlId(browse, IDC_SWPKG_FILE_BROWSE);
 
+  // The path field's label; Alt+F reaches the field.
+  auto* pathLabel = new QLabel(tr("Package &file:"), this);
+  pathLabel->setObjectName("pathLabel");
+  pathLabel->setBuddy(path_);
   auto* row = new QHBoxLayout;
+  row->addWidget(pathLabel);
   row->addWidget(path_);
   row->addWidget(browse);
   auto* layout = new QVBoxLayout(this);
@@ -70,7 +76,7 @@ void CPageSWPkgWiz2A::OnBrowse() {
   CWinEx helper(this, kProductName);
   std::wstring folder;
   helper.GetRegString(kLastSWPkgDir, folder);
-  QFileDialog browser(this, QString(), QString::fromStdWString(folder), kPackageFilter);
+  QFileDialog browser(this, QString(), StartFolder(folder), kPackageFilter);
   browser.setFileMode(QFileDialog::ExistingFile);
   browser.setDefaultSuffix("tsp");
   browser.setOption(QFileDialog::DontUseNativeDialog);

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "console/module/SnapinIds.h"
 #include "console/tree/NodeTypes.h"
+#include "platform/text/format.h"
 
 namespace {
 
@@ -123,4 +125,8 @@ std::span<const ResultColumn> ResultColumnSet(std::int32_t childItemType) {
     default:
       return kDefaultColumns;
   }
+}
+
+std::wstring ColumnTitle(const ResultColumn& column) {
+  return tolmira::text::format(std::wstring(column.title), kProductName);
 }

@@ -63,8 +63,7 @@ void CComponent::InsertColumns(const CNode* node) {
   if (childItemType == NODETYPE_DEFAULT_IMAGE) return InsertDefaultImageGroupHeaders(node);
   int index = 0;
   for (const ResultColumn& column : ResultColumnSet(childItemType)) {
-    const std::wstring title = tolmira::text::format(std::wstring(column.title), kProductName);
-    m_pHeaderCtrl->InsertColumn(index++, title.c_str(), LVCFMT_LEFT, column.width);
+    m_pHeaderCtrl->InsertColumn(index++, ColumnTitle(column).c_str(), LVCFMT_LEFT, column.width);
   }
 }
 

@@ -43,10 +43,13 @@ inline constexpr const wchar_t* kNullPointerText =
 inline constexpr const wchar_t* kNoDatabaseNodeText =
     L"%s couldn't determine the current database node.  Please select a database node or one of its children "
     L"before attempting this operation again.";
-// A database never set up, opened by a user outside the domain's administrators.
+// A database never set up, opened by a user outside the domain's
+// administrators; it names the group to join, also on a machine without a
+// domain, where the local group "tolmira-admins" stands for it.
 inline constexpr const wchar_t* kNotSetUpText =
     L"This database has not been set up yet.  You must be an Administrator on the domain %s to configure a database "
-    L"for the first time.";
+    L"for the first time.  Join the group \"Domain Admins\" (on a machine without a domain, the local group "
+    L"\"tolmira-admins\") and start the console again.";
 // String 215: the group of the clients that have no value for a level.
 inline constexpr const wchar_t* kUnassignedGroup = L"Unassigned";
 

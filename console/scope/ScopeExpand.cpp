@@ -42,6 +42,9 @@ int CComponentData::ExpandNode(CNode* node) {
   bool expanded = true;
   switch (node->m_nNodeType) {
     case NODETYPE_ROOT:
+      // Marked before the wizard runs: its modal loop may deliver another
+      // expansion of the root, which must not start a second wizard.
+      node->m_bExpanded = true;
       if (!node->Children().empty()) {
         ReinsertChildren(node);
       } else {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/discovery_command.h"
 #include "dbserver/operations/AuditRow.h"
 #include "dbserver/operations/DatabaseIF.h"
 #include "dbserver/operations/StringTable.h"
@@ -19,7 +20,6 @@ namespace text = tolmira::text;
 namespace {
 
 // String-table texts.
-constexpr unsigned kFindNewClients = 8;
 constexpr unsigned kDiscoverClients = 28;
 constexpr unsigned kNoCommandRecord = 93;
 constexpr unsigned kCommandKeyRequired = 94;
@@ -90,7 +90,7 @@ BOOL CDatabaseIF::AddCommand(DbConnection* db, const COMMANDINFO* cmd) {
   }
   // Only the exact word is audited.
   if (cmd->ACTION == LoadServerString(kDiscoverClients)) {
-    WriteAuditRow(*this, db, kLogClntDisc, {std::wstring(LoadServerString(kFindNewClients))});
+    WriteAuditRow(*this, db, kLogClntDisc, {std::wstring(DiscoveryAuditText(cmd->ARG1))});
   }
   return TRUE;
 }

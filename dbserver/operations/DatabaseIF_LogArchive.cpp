@@ -98,12 +98,12 @@ void AppendArchiveRow(std::wstring& text, const CLogRecordset& row, std::wstring
     text += separator;
     text += *field;
   }
+  // Every row has the header's seven fields: an empty error text is an
+  // empty last field.
   text += separator;
   text += std::to_wstring(row.m_ERRCODE);
-  if (!row.m_ERRDESC.empty()) {
-    text += separator;
-    text += row.m_ERRDESC;
-  }
+  text += separator;
+  text += row.m_ERRDESC;
 }
 
 // Deletes the LOG rows of the given numbers, in one transaction.

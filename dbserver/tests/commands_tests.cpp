@@ -61,13 +61,16 @@ TEST_P(CommandTest, EachFieldGoesToItsColumnAndEmptyFieldsAreNull) {
 }
 
 TEST_P(CommandTest, OnlyTheExactDiscoveryWordIsAuditedWhileItsCategoryIsOn) {
-  ASSERT_TRUE(Add(Command(L"", L"DiscoverClients")));
-  ASSERT_TRUE(Add(Command(L"", L"discoverclients")));
+  ASSERT_TRUE(Add(Command(L"", L"DiscoverClients", L"1")));
+  ASSERT_TRUE(Add(Command(L"", L"discoverclients", L"1")));
+  ASSERT_TRUE(Add(Command(L"", L"DiscoverClients", L"0")));
   SetLogOption(sql(), kLogClntDisc, false);
-  ASSERT_TRUE(Add(Command(L"", L"DiscoverClients")));
-  EXPECT_EQ(Queued().size(), 3u);
+  ASSERT_TRUE(Add(Command(L"", L"DiscoverClients", L"1")));
+  EXPECT_EQ(Queued().size(), 4u);
   const std::vector<LoggedRow> logged = LoggedRows(sql());
-  ASSERT_EQ(logged.size(), 1u);
+  ASSERT_EQ(logged.size(), 2u);
+  // Named as the console's commands: new terminals only, or every one.
+  EXPECT_EQ(logged[1].action, L"Find All Clients");
   EXPECT_EQ(logged[0].action, L"Find New Clients");
   EXPECT_EQ(logged[0].user, L"anna");
   EXPECT_EQ(logged[0].mac, std::nullopt);

@@ -30,7 +30,7 @@ const DateTime kInvalid(2024, 13, 1);
 // The archive of the rows that LogTest::AddRows puts in March, tab-separated.
 constexpr std::string_view kMarchArchive =
     "CREATE TIME\tMAC ADDRESS\tSOFTWARE PACKAGE\tACTION\tUSER ID\tERROR CODE\tERROR DESCRIPTION\r\n"
-    "\r\n03/05/24 09:00:00 AM\t\t\tFind New Clients\tbert\t0"
+    "\r\n03/05/24 09:00:00 AM\t\t\tFind New Clients\tbert\t0\t"
     "\r\n03/05/24 02:07:09 PM\t00A0B0C0D0E0\tB\xc3\xbcro\tInstalled\tanna\t5\tnot shown"
     "\r\n03/06/24 12:30:05 AM\t111111111111\tTools\tFailed, again\tanna\t9999\tdisk full";
 

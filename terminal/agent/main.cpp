@@ -1,6 +1,7 @@
 // tolmira-agent: answers the server's requests on behalf of a terminal whose
 // disk is a folder of this machine.
 
+#include <errno.h>
 #include <signal.h>
 #include <stdlib.h>
 
@@ -13,8 +14,20 @@
 
 #include "terminal/agent/agent_discovery.h"
 #include "terminal/agent/agent_server.h"
+#include "protocol/agent/agent_codes.h"
 #include "terminal/agent/terminal/terminal_files.h"
 #include "terminal/agent/terminal/terminal_registry.h"
+
+namespace {
+
+// The way out when the port is taken: on the services' machine the
+// services hold the agents' port on every address.
+constexpr const char* kPortTakenAdvice =
+    "; another program holds it (on the services' machine the services hold TCP port 44955 on every address): run "
+    "the agent in a network namespace of its own (scripts/agent-netns.sh), on another machine, or with --address "
+    "on an address where the port is free";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const auto parsed = ParseAgentOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -43,8 +56,13 @@ int main(int argc, char** argv) {
     std::cerr << "tolmira-agent: cannot use " << options.root << " as the platform root\n";
     return 1;
   }
-  if (WriteTerminalIdentity(options.vendorId) != ERROR_SUCCESS) {
-    std::cerr << "tolmira-agent: the vendor id could not be written to the registry\n";
+  if (WriteTerminalIdentity(options.vendorId, options.name) != ERROR_SUCCESS) {
+    std::cerr << "tolmira-agent: the vendor id and name could not be written to the registry\n";
+  }
+  // The terminal's name is its COMPUTERNAME, also for the programs it starts.
+  if (IsWindowsOsKind(options.osKind)) ::setenv("COMPUTERNAME", options.name.c_str(), 1);
+  if (!InstallSystemReportProgram(options)) {
+    std::cerr << "tolmira-agent: the system report program could not be written under " << options.root << "\n";
   }
   if (!PrepareTerminalFiles(options)) {
     std::cerr << "tolmira-agent: the terminal's identity files could not be written under " << options.root << "\n";
@@ -58,7 +76,7 @@ int main(int argc, char** argv) {
   AgentServer server(options);
   if (!server.Listening()) {
     std::cerr << "tolmira-agent: cannot listen on port " << options.port << ": " << std::strerror(server.ListenError())
-              << "\n";
+              << (server.ListenError() == EADDRINUSE ? kPortTakenAdvice : "") << "\n";
     return 1;
   }
   AgentDiscovery discovery(options);

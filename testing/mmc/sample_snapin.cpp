@@ -382,7 +382,8 @@ class Component final : public ComObject<IComponent, IExtendContextMenu, IExtend
     while (SUCCEEDED(header_->DeleteColumn(0))) {
     }
     header_->InsertColumn(0, L"Name", LVCFMT_LEFT, 120);
-    header_->InsertColumn(1, L"Address", LVCFMT_LEFT, 100);
+    // Narrower than its texts: the console widens it to them.
+    header_->InsertColumn(1, L"Address", LVCFMT_LEFT, 20);
     int machines = 0;
     for (auto& child : node->children) {
       if (child->is_folder) continue;

@@ -1,11 +1,18 @@
 // The up-down control beside a digits field and the file dialogs' filters.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 
 #include "console/controls/FileDialog.h"
 #include "console/controls/SpinButtonCtrl.h"
+#include "platform/ui/message_box.h"
+#include "testing/temp_root.h"
 
 namespace quillane {
 namespace {
@@ -37,6 +44,37 @@ TEST(FileDialogFilter, PairsOfTextAndPatternsBecomeNameFilters) {
             (QStringList{"VNC Viewer (vncviewer.exe)", "All Files (*.*)"}));
   EXPECT_EQ(CFileDialog::NameFilters(L"Pictures|*.png;*.bmp||"), (QStringList{"Pictures (*.png *.bmp)"}));
   EXPECT_TRUE(CFileDialog::NameFilters(L"").isEmpty());
+}
+
+// A file dialog opens in the remembered folder while it exists, else in the
+// platform root; never in the program's current folder.
+TEST(FileDialogStart, TheRememberedFolderOrThePlatformRoot) {
+  tolmira::testing::TempRoot root;
+  const std::filesystem::path remembered = root.path() / "archives";
+  std::filesystem::create_directories(remembered);
+  const QDir platformRoot(QString::fromStdString(root.path().string()));
+  const struct {
+    std::wstring remembered;
+    QDir opens;
+  } cases[] = {
+      {remembered.wstring(), QDir(QString::fromStdString(remembered.string()))},
+      {(root.path() / "gone").wstring(), platformRoot},
+      {L"", platformRoot},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QDir(StartFolder(c.remembered)), c.opens);
+    CFileDialog dialog(true, L"txt", L"Text Files (*.txt)|*.txt||", OFN_HIDEREADONLY);
+    dialog.SetInitialFolder(c.remembered);
+    QDir shown;
+    QTimer::singleShot(0, [&shown] {
+      auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(browser, nullptr);
+      shown = browser->directory();
+      browser->reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), tolmira::ui::IDCANCEL);
+    EXPECT_EQ(shown, c.opens);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <chrono>
 #include <thread>
 
@@ -335,6 +337,11 @@ TEST_P(PackageWizardTest, BrowseStartsInTheLastFolderAndRemembersTheChosenOne) {
     Click(sheet, 4);
     typed = sheet.findChild<QLineEdit*>("path")->text();
     EXPECT_TRUE(tolmira::ui::FindControl(&sheet, tolmira::ui::ID_WIZNEXT)->isEnabled());
+    // The field has its label.
+    const auto* label = sheet.findChild<QLabel*>("pathLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), sheet.findChild<QLineEdit*>("path"));
+    EXPECT_EQ(label->text(), QStringLiteral("Package &file:"));
     sheet.reject();
   });
   EXPECT_EQ(shownFolder, QString::fromStdString(file.parent_path().string()));

@@ -1,8 +1,12 @@
-// Saving the list of a report as tab-separated text, in the list's order.
+// Saving the list of a report as tab-separated text under a heading row,
+// in the list's order.
 #include <QFileDialog>
+#include <algorithm>
 #include <filesystem>
 
+#include "console/controls/FileDialog.h"
 #include "console/result/Component.h"
+#include "console/result/ResultColumns.h"
 #include "console/result/commands/ClientScript.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/Node.h"
@@ -20,6 +24,7 @@ constexpr int kLogReportFields = 8;
 std::filesystem::path AskReportFile() {
   QFileDialog dialog;
   dialog.setObjectName("saveReport");
+  dialog.setDirectory(quillane::StartFolder({}));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -46,7 +51,13 @@ HRESULT CComponent::SaveReport() {
   if (file.empty()) return S_FALSE;
   int count = 0;
   node->GetChildCount(count);
-  std::string text;
+  // A heading row names the fields, as the list's header does.
+  std::vector<std::wstring> headings;
+  const std::span<const ResultColumn> columns = ResultColumnSet(node->m_nChildItemType);
+  for (const ResultColumn& column : columns.first(std::min(columns.size(), static_cast<std::size_t>(fields)))) {
+    headings.push_back(ColumnTitle(column));
+  }
+  std::string text = quillane::ReportLine(headings);
   for (int index = 0; index < count && m_pResultData != nullptr; ++index) {
     RESULTDATAITEM item;
     item.mask = RDI_PARAM;

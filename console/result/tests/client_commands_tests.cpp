@@ -304,10 +304,15 @@ TEST_P(SaveReportTest, AReportIsSavedAsTabSeparatedFieldsInTheListsOrder) {
   CNode* manager = Find(databaseNode_, NODETYPE_REPORT_MANAGER);
   ASSERT_NE(manager, nullptr);
   ASSERT_EQ(driver_->expand(Item(manager)), S_OK);
-  // A log report writes 8 fields a row, a client listing 11.
-  const std::tuple<std::int32_t, std::int32_t, int, std::size_t> reports[] = {
-      {NODETYPE_LOG_REPORTS, NODETYPE_LOG_REPORT, 8, 1}, {NODETYPE_CLIENT_LISTINGS, NODETYPE_CLIENT_LISTING, 11, 2}};
-  for (const auto& [folderType, reportType, fields, rows] : reports) {
+  // A log report writes 8 fields a row, a client listing 11, under a
+  // heading row of the list's own headers.
+  const std::tuple<std::int32_t, std::int32_t, int, std::size_t, std::string> reports[] = {
+      {NODETYPE_LOG_REPORTS, NODETYPE_LOG_REPORT, 8, 1,
+       "Date\tUser\tAction\tClient\tMAC Address\tI.P. Address\tSoftware Package\tStatus\r\n"},
+      {NODETYPE_CLIENT_LISTINGS, NODETYPE_CLIENT_LISTING, 11, 2,
+       "Name\tI.P. Address\tSubnet\tMAC Address\tO.S.\tImage Number\tICA Client\tRDP Client\tTolmira Agent\t"
+       "Flash Size\tMemory\r\n"}};
+  for (const auto& [folderType, reportType, fields, rows, headings] : reports) {
     CNode* folder = Find(manager, folderType);
     ASSERT_NE(folder, nullptr);
     ASSERT_EQ(driver_->expand(Item(folder)), S_OK);
@@ -321,7 +326,7 @@ TEST_P(SaveReportTest, AReportIsSavedAsTabSeparatedFieldsInTheListsOrder) {
       static_cast<QDialog&>(dialog).accept();
     });
     ASSERT_EQ(Pane().SaveReport(), S_OK);
-    std::string expected;
+    std::string expected = headings;
     for (const auto& row : report->Children()) {
       for (int column = 0; column < fields; ++column) {
         if (column != 0) expected += '\t';

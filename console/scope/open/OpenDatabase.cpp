@@ -114,7 +114,9 @@ bool CComponentData::OpenDatabase(CNode* node) {
   m_strMasterRepUser = field_view(info.szMasterRepUser);
   m_strMasterRepPassword = quillane::UnscrambleToCString(field_view(info.szMasterRepPassword));
   m_strMasterRepPath = field_view(info.szMasterRepPath);
-  if (m_strMasterRepUser.empty() || m_strMasterRepPassword.empty() || m_strMasterRepPath.empty()) {
+  // The repository is its path: a MASTER share reached without an account
+  // (a folder of this machine, as scripts/run.sh prepares it) is one too.
+  if (m_strMasterRepPath.empty()) {
     ShowWarning(format(kNoRepositoryText, kProductName));
     AddErrorNode(node, kMissingRepositoryString);
     database->CloseDatabase(db);

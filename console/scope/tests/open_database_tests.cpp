@@ -133,6 +133,23 @@ TEST_P(OpenDatabaseTest, OpensTheDatabaseAndAddsTheManagerFolders) {
   EXPECT_EQ(scope_->GetMasterRepositoryPath(node), L"\\\\depot\\master\\");
 }
 
+// A MASTER share without an account, as scripts/run.sh prepares a root (a
+// folder of this machine): the repository is there and the database opens.
+TEST_P(OpenDatabaseTest, AMasterShareWithoutAnAccountOpens) {
+  for (const wchar_t* account : {L"SWREPUSR = NULL, SWREPPWD = NULL", L"SWREPUSR = 'share', SWREPPWD = NULL"}) {
+    SCOPED_TRACE(tolmira::text::narrow(account));
+    db().execute(std::wstring(L"UPDATE SWREPS SET ") + account);
+    info_ = scope_testing::ConnectionRecord(database());
+    boxes_.clear();
+    CNode* node = AddAndOpen();
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{});
+    ASSERT_NE(node->m_pDatabaseHandle, nullptr);
+    EXPECT_NE(node->FindNode(NODETYPE_CLIENT_MANAGER, 0), nullptr);
+    EXPECT_EQ(scope_->MasterRepositoryPath(), L"\\\\depot\\master\\");
+    EXPECT_EQ(scope_->MasterRepositoryPassword(), L"");
+  }
+}
+
 TEST_P(OpenDatabaseTest, EachRefusalShowsItsTextAndLeavesTheNodeClosed) {
   std::wstring version;
   ASSERT_TRUE(quillane::GetFileVersionShort(version));
@@ -160,8 +177,8 @@ TEST_P(OpenDatabaseTest, EachRefusalShowsItsTextAndLeavesTheNodeClosed) {
        [this] { db().execute(L"UPDATE VERSION SET VERSION = '4.0', COMPATIBLE = 0"); },
        L"The database you are trying to access is newer than this version of Tolmira.  Please upgrade Tolmira to the "
        L"latest version before trying to access this database."},
-      {"no MASTER repository password",
-       [this] { db().execute(L"UPDATE SWREPS SET SWREPPWD = NULL"); },
+      {"no MASTER repository path",
+       [this] { db().execute(L"UPDATE SWREPS SET SWREPPATH = NULL"); },
        L"This database contains no software repository information.  Please run the Tolmira Service to correct this "
        L"problem.  If that does not solve the problem then add the database to the console and double-click on the "
        L"error node to manually add the information."},
@@ -177,7 +194,7 @@ TEST_P(OpenDatabaseTest, EachRefusalShowsItsTextAndLeavesTheNodeClosed) {
     EXPECT_EQ(node->m_pDatabaseHandle, nullptr);
     EXPECT_EQ(node->FindNode(NODETYPE_CLIENT_MANAGER, 0), nullptr);
     db().execute(L"UPDATE VERSION SET VERSION = '3.02', COMPATIBLE = 0");
-    db().execute(L"UPDATE SWREPS SET SWREPPWD = '8F88'");
+    db().execute(L"UPDATE SWREPS SET SWREPPATH = '\\\\depot\\master'");
   }
   // The missing repository leaves the error node.
   const CNode& last = *scope_->Root().Children().back();
@@ -287,7 +304,10 @@ TEST_P(OpenDatabaseTest, AFreshDatabaseIsRefusedToAUserOutsideDomainAdmins) {
   CNode* node = AddAndOpen();
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(Boxes()[0], L"This database has not been set up yet.  You must be an Administrator on the domain " +
-                           user.logon_domain + L" to configure a database for the first time.");
+                           user.logon_domain +
+                           L" to configure a database for the first time.  Join the group \"Domain Admins\" (on a "
+                           L"machine without a domain, the local group \"tolmira-admins\") and start the console "
+                           L"again.");
   // The connection stays, without manager folders; another open answers false.
   EXPECT_NE(node->m_pDatabaseHandle, nullptr);
   EXPECT_TRUE(node->Children().empty());

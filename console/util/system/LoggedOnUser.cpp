@@ -13,8 +13,11 @@
 namespace quillane {
 namespace {
 
-constexpr std::array<std::wstring_view, 3> kDomainAdminGroups{L"Domain Admins", L"Domänen-Admins",
-                                                               L"Admins du domaine"};
+// The domain's own group under its localised names, and the local group that
+// stands for it on a machine without a domain, whose group names cannot
+// hold a space.
+constexpr std::array<std::wstring_view, 4> kDomainAdminGroups{L"Domain Admins", L"Domänen-Admins",
+                                                               L"Admins du domaine", kLocalDomainAdminGroup};
 
 std::wstring HostName() {
   char name[HOST_NAME_MAX + 1] = {};

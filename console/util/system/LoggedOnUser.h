@@ -24,8 +24,12 @@ inline constexpr LONG NERR_UserNotFound = 2221;
 inline constexpr LONG NERR_InvalidComputer = 2351;
 LONG GetUserGroups(std::wstring_view user, std::vector<std::wstring>& groups);
 
-// One of the groups is "Domain Admins", "Domänen-Admins" or "Admins du
-// domaine", ignoring case.
+// The local group that stands for "Domain Admins" on a machine without a
+// domain (scripts/run.sh --console makes it and adds the user who runs it).
+inline constexpr std::wstring_view kLocalDomainAdminGroup = L"tolmira-admins";
+
+// One of the groups is "Domain Admins", "Domänen-Admins", "Admins du
+// domaine" or kLocalDomainAdminGroup, ignoring case.
 bool HasDomainAdminGroup(const std::vector<std::wstring>& groups);
 // "NO ERROR" for success, else the name of the failure code.
 std::wstring GroupsStatusText(LONG code);

@@ -14,6 +14,8 @@ TEST(LoggedOnUser, DomainAdministratorGroups) {
       {{L"users", L"domain admins"}, true},
       {{L"Domänen-Admins"}, true},
       {{L"ADMINS DU DOMAINE"}, true},
+      {{L"sudo", L"tolmira-admins"}, true},
+      {{L"tolmira-admin", L"tolmira-admins-old"}, false},
       {{L"Domain Users", L"sudo", L"Admins"}, false},
       {{}, false},
   };

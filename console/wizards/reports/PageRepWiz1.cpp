@@ -13,6 +13,8 @@ CPageRepWiz1::CPageRepWiz1(CSheetReportWiz& sheet) : CReportWizardPage(sheet, ID
   m_logReport = Named(new QRadioButton(tr("&Log Report"), this), "logReport");
   m_logReport->setChecked(true);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Instructions(tr("Choose the kind of report to create.  A client listing lists the clients of a "
+                                    "group of a view; a log report lists entries of the audit log.")));
   layout->addWidget(m_clientListing);
   layout->addWidget(m_logReport);
   layout->addStretch();

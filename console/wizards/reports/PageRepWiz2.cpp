@@ -25,6 +25,8 @@ CPageRepWiz2::CPageRepWiz2(CSheetReportWiz& sheet) : CReportWizardPage(sheet, ID
   m_description = Named(new QLineEdit(this), "description");
   m_description->setMaxLength(kReportDescriptionChars);
   auto* form = new QFormLayout(this);
+  form->addRow(Instructions(tr("Enter a name for the report and, if you wish, a description.  The report is kept "
+                               "under this name in the Report Manager.")));
   form->addRow(tr("&Name:"), m_name);
   form->addRow(tr("&Description:"), m_description);
   connect(m_name, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });

@@ -70,6 +70,8 @@ void CPageRepWiz3::AddRangeEnd(RangeEnd& end, const char* name, const QString& n
 
 CPageRepWiz3::CPageRepWiz3(CSheetReportWiz& sheet) : CReportWizardPage(sheet, IDD_REPORT_WIZARD_3) {
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Instructions(tr("Choose the time span of the log entries the report lists.  Without a start date "
+                                    "it begins with the oldest entry; without an end date it runs to the newest.")));
   AddRangeEnd(m_start, "start", tr("No Sta&rt Date"), tr("&Start the report from the following date and time:"));
   layout->addSpacing(12);
   AddRangeEnd(m_end, "end", tr("N&o End Date"), tr("&End the report after the following date and time:"));

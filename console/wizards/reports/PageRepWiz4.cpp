@@ -11,7 +11,10 @@ namespace quillane {
 
 CPageRepWiz4::CPageRepWiz4(CSheetReportWiz& sheet) : CReportWizardPage(sheet, IDD_REPORT_WIZARD_4) {
   m_users = Named(new QComboBox(this), "user");
-  (new QFormLayout(this))->addRow(tr("&User:"), m_users);
+  auto* form = new QFormLayout(this);
+  form->addRow(Instructions(tr("Choose the user whose actions the report lists, or all users.  Finish creates the "
+                               "report.")));
+  form->addRow(tr("&User:"), m_users);
 }
 
 void CPageRepWiz4::OnSetActive() {

@@ -65,7 +65,10 @@ bool ListsClients(const CNode& node) { return node.m_nChildItemType == NODETYPE_
 CPageRepWiz5::CPageRepWiz5(CSheetReportWiz& sheet) : CReportWizardPage(sheet, IDD_REPORT_WIZARD_5) {
   m_tree = Named(new QTreeWidget(this), "groups");
   m_tree->setHeaderHidden(true);
-  (new QVBoxLayout(this))->addWidget(m_tree);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Instructions(tr("Choose the group whose clients the report lists.  The groups are those of the "
+                                    "current view.")));
+  layout->addWidget(m_tree);
   m_tree->setIconSize(QSize(kStripImageSize, kStripImageSize));
   connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
     OnItemExpanding(item);

@@ -58,8 +58,12 @@ class ConsoleState : public ComObject<IConsole2, IConsoleNameSpace2, IResultData
 
   // Result list, in list order.
   const std::vector<ResultItem>& result_items() const { return result_items_; }
-  // Empties the list, as the console does before it shows another node.
-  void clear_result_list() { result_items_.clear(); }
+  // Empties the list and its description bar, as the console does before it
+  // shows another node: both belong to the item shown.
+  void clear_result_list() {
+    result_items_.clear();
+    description_bar_.clear();
+  }
   // Sets the selection: the items at `indexes` become selected, the others
   // not.
   void select_result_items(const std::vector<int>& indexes);

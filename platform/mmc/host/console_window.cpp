@@ -261,9 +261,11 @@ void ConsoleWindow::collapse(QTreeWidgetItem* item) {
 }
 
 bool ConsoleWindow::verb_enabled(HSCOPEITEM item, MMC_CONSOLE_VERB verb) const {
+  // The verbs follow the last selection: while result items are selected
+  // they are theirs, not the scope item's.
   const auto& console = session_.console();
-  return item != 0 && item == session_.shown_item() && console.verb_state(verb, ENABLED) &&
-         !console.verb_state(verb, HIDDEN);
+  return item != 0 && item == session_.shown_item() && result_list_->selectedItems().isEmpty() &&
+         console.verb_state(verb, ENABLED) && !console.verb_state(verb, HIDDEN);
 }
 
 void ConsoleWindow::rename(QTreeWidgetItem* item) {
@@ -428,6 +430,14 @@ void ConsoleWindow::sync_results() {
     if (selected && result_list_->currentItem() == nullptr) {
       result_list_->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
     }
+  }
+  // A column the snap-in shows is at least as wide as its header and its
+  // texts, so that none is cut.
+  for (int c = 0; c < static_cast<int>(console.columns().size()); ++c) {
+    const int asked = console.columns()[static_cast<std::size_t>(c)].width;
+    if (asked <= 0) continue;
+    result_list_->resizeColumnToContents(c);
+    if (result_list_->columnWidth(c) < asked) result_list_->setColumnWidth(c, asked);
   }
   description_bar_->setText(q(console.description_bar()));
 }

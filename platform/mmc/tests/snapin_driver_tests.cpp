@@ -51,7 +51,7 @@ TEST_F(SampleSnapin, SelectingAFolderShowsItsColumnsItemsImagesAndToolbar) {
   auto& console = driver_->console();
   ASSERT_EQ(console.columns().size(), 2u);
   EXPECT_EQ(console.columns()[0].title, L"Name");
-  EXPECT_EQ(console.columns()[1].width, 100);
+  EXPECT_EQ(console.columns()[1].width, 20);
   ASSERT_EQ(console.result_items().size(), 2u);
   EXPECT_EQ(driver_->result_text(0, 0), L"alpha");
   EXPECT_EQ(driver_->result_text(1, 1), L"10.0.0.2");
@@ -74,6 +74,8 @@ TEST_F(SampleSnapin, AFolderWithAWebPageShowsItInsteadOfAList) {
   ASSERT_EQ(driver_->select(machines_), S_OK);
   ASSERT_EQ(driver_->select(driver_->child_named(driver_->root(), L"Status")), S_OK);
   EXPECT_EQ(driver_->view_type(), L"http://127.0.0.1:5800/");
+  // The Machines folder's description is not the web page's: the bar is the item's.
+  EXPECT_EQ(driver_->console().description_bar(), L"");
   EXPECT_EQ(driver_->view_options(), MMC_VIEW_OPTIONS_NOLISTVIEWS);
   EXPECT_TRUE(driver_->console().result_items().empty());
   EXPECT_FALSE(driver_->console().is_attached(*driver_->console().toolbars()[0]));

@@ -17,6 +17,7 @@
 #include "services/comms/ComServiceState.h"
 #include "services/comms/realtime/DiscoveryPass.h"
 #include "services/comms/MasterShareFiles.h"
+#include "services/comms/SubnetTable.h"
 #include "services/comms/mgt/ServiceMgtRecords.h"
 #include "services/dbif/Vosk.h"
 
@@ -65,16 +66,7 @@ std::vector<std::wstring> AddressLineTexts(const SubnetList& lines) {
 // The SUBNET texts of table SUBNET, at most 15 characters each.
 std::vector<std::wstring> DatabaseSubnets(long db) {
   std::vector<std::wstring> subnets;
-  tag_SUBNETLIST* list = nullptr;
-  if (!DB_GetSubnetList(db, &list)) list = nullptr;
-  while (list != nullptr) {
-    tag_SUBNETLIST* next = list->pNext;
-    std::wstring subnet(field_view(list->SUBNET));
-    if (subnet.size() > 15) subnet.resize(15);
-    subnets.push_back(subnet);
-    delete list;
-    list = next;
-  }
+  for (SubnetRow& row : ReadSubnetRows(db)) subnets.push_back(std::move(row.subnet));
   return subnets;
 }
 

@@ -21,6 +21,7 @@
 #include "services/common/service_log.h"
 #include "services/common/standard_sizes.h"
 #include "services/comms/ComServiceState.h"
+#include "services/comms/SubnetTable.h"
 #include "services/comms/realtime/DiscoveryPass.h"
 #include "services/comms/mgt/MgtGlue.h"
 #include "services/dbif/Vosk.h"
@@ -351,6 +352,11 @@ int CollectClientInfo(long db, const st_items& target, bool fromStored) {
     collector.WindowsFamily();
   }
   if (object->GetProtocolVersion() == kAgentProtocolVersion3) collector.Network();
+  // A terminal that gives no mask is in the subnet of the table that holds
+  // its address.
+  if (info.SUBNET[0] == L'\0') {
+    copy_bounded(info.SUBNET, std::wstring_view(SubnetHoldingAddress(ReadSubnetRows(db), info.IPADDR)));
+  }
 
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (DB_SetClientInfo(db, &info, 0)) break;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/discovery_command.h"
 #include "common/registry_access.h"
 #include "common/service_config_names.h"
 #include "common/waits.h"
@@ -221,7 +222,7 @@ int FindMacInList(const char* mac, const char* list, int count) {
 void DiscoverClients(long db, const wchar_t* arg1, const wchar_t* arg2) {
   const std::wstring_view first(arg1 != nullptr ? arg1 : L"");
   const std::wstring_view second(arg2 != nullptr ? arg2 : L"");
-  const bool newOnly = (!first.empty() && first.front() == L'1') || tolmira::text::iequals(first, L"new");
+  const bool newOnly = DiscoversNewClientsOnly(first);
   try {
     SetKnownNetworks(db);
     RefreshParameters(db);

@@ -41,15 +41,17 @@ TEST(ClientSizesTest, MeasuredSizesBecomeTheNearestStandardSize) {
 class ClientInfoTest : public CommsDbTest {
  protected:
   // Starts the agent of a terminal (MAC kMac) on a free port of loopback.
-  void StartAgent(const char* os, const char* vendor) {
+  void StartAgent(const char* os, const char* vendor, std::initializer_list<std::string> more = {}) {
     const fs::path disk = Disk();
     fs::create_directories(disk);
     std::ofstream(disk / "pivoserv.ver") << "[Version]\r\nNumber=4.1\r\n";
     std::ofstream(disk / "client.ver") << "[Version]\r\nNumber=7.0\r\n";
     std::ofstream(disk / "taskbar.ver") << "[Version]\r\nNumber=2.5\r\n";
     std::ofstream(disk / "stack.ver") << "[Version]\r\nNumber=1.9\r\n";
-    agent.emplace(std::vector<std::string>{"--mac", "0010A412ABCD", "--vendor", vendor, "--os", os, "--version",
-                                           "3", "--root", disk.string()});
+    std::vector<std::string> options{"--mac", "0010A412ABCD", "--vendor", vendor, "--os", os, "--version",
+                                     "3",     "--root",       disk.string()};
+    options.insert(options.end(), more);
+    agent.emplace(options);
     SetAgentPort(agent->Port());
   }
   void StoredClient(const wchar_t* ip) {
@@ -75,7 +77,6 @@ TEST_P(ClientInfoTest, AWindowsFamilyTerminalIsReadFromItsRegistry) {
   const wchar_t* control = L"System\\CurrentControlSet\\Control\\KNT";
   {
     tolmira::testing::RootInUse terminal(Disk());
-    TerminalValue(L"System\\CurrentControlSet\\Control\\ComputerName\\ComputerName", L"ComputerName", L"TERM-7");
     TerminalValue(L"Software\\Microsoft\\Windows NT\\CurrentVersion", L"ProductID", L"55041-OEM");
     TerminalValue(L"Software\\Microsoft\\Windows NT\\CurrentVersion", L"RegisteredOrganization", L"Acme");
     TerminalValue(knt, L"Version", L"5.2");
@@ -87,7 +88,7 @@ TEST_P(ClientInfoTest, AWindowsFamilyTerminalIsReadFromItsRegistry) {
     TerminalValue(L"Software\\Tolmira\\Network", L"DNS Server 1", L"10.0.0.53");
     TerminalValue(L"Software\\Tolmira\\Network", L"WINS Server 1", L"N/A");
   }
-  StartAgent("XP", "6");
+  StartAgent("XP", "6", {"--name", "TERM-7"});
   StoredClient(L"127.0.0.1");
 
   EXPECT_EQ(HandleGetClientInfo(OpenHandle(), kMac), 0);
@@ -114,6 +115,31 @@ TEST_P(ClientInfoTest, AWindowsFamilyTerminalIsReadFromItsRegistry) {
   EXPECT_STREQ(info.GROUP1, L"east");
   EXPECT_STREQ(info.TASKBARVERSION, L"kept");
   EXPECT_TRUE(window.Logged("Finished getting client info mac 0010A412ABCD"));
+}
+
+// A terminal whose registry holds nothing of its own: its agent's name is
+// its name, and the subnet of the table that holds its address is its
+// subnet; without such a row it has none.
+TEST_P(ClientInfoTest, ABareTerminalHasItsAgentsNameAndTheSubnetHoldingItsAddress) {
+  StartAgent("XP", "17", {"--name", "TERM12"});
+  const struct {
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> rows;  // SUBNET, SUBNETMASK
+    const wchar_t* subnet;
+  } cases[] = {
+      {{}, L""},
+      {{{L"10.1.0.255", L"255.255.255.0"}, {L"127.255.255.255", L"255.0.0.0"}}, L"127.255.255.255"},
+      {{{L"127.0.0.0", L"255.255.255.0"}}, L"127.0.0.0"},
+  };
+  for (const auto& c : cases) {
+    db().execute(L"DELETE FROM CLIENTS");
+    db().execute(L"DELETE FROM SUBNET");
+    for (const auto& [subnet, mask] : c.rows) InsertRow(L"SUBNET", {{L"SUBNET", subnet}, {L"SUBNETMASK", mask}});
+    StoredClient(L"127.0.0.1");
+    EXPECT_EQ(HandleGetClientInfo(OpenHandle(), kMac), 0);
+    const tag_CLIENTINFO info = Row();
+    EXPECT_STREQ(info.CLNAME, L"TERM12");
+    EXPECT_STREQ(info.SUBNET, c.subnet);
+  }
 }
 
 TEST_P(ClientInfoTest, ALinuxTerminalIsReadFromItsVersionFiles) {

@@ -1,7 +1,9 @@
 // The real-time command queue (RTPEND).
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "common/discovery_command.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/dbif/operations/DBManager.h"
@@ -17,7 +19,7 @@ using tolmira::text::field_view;
 
 // Writes the audit row of a queued discovery when LOGOPTIONS asks for it. A
 // failure only sets the last error.
-void LogDiscovery(long handle, CNTDatabase& database) {
+void LogDiscovery(long handle, CNTDatabase& database, std::wstring_view arg1) {
   CNTRecordset options(&database);
   if (!options.Open(CNTRecordset::staticCursor, L"Select CLNTDISC from LOGOPTIONS")) {
     DBManager().SetLastError(options.GetErrorText());
@@ -28,7 +30,7 @@ void LogDiscovery(long handle, CNTDatabase& database) {
   options.Close();
   tag_LOGINFO entry;
   InitLogInfo(&entry);
-  copy_bounded(entry.ACTION, L"Find New Clients");
+  copy_bounded(entry.ACTION, DiscoveryAuditText(arg1));
   DB_SetLog(handle, &entry);
 }
 
@@ -82,6 +84,6 @@ int DB_SetCommand(long handle, tag_RTPENDINFO* command) {
     manager.SetLastError(database->GetErrorText());
     return 0;
   }
-  if (tolmira::text::iequals(action, L"DiscoverClients")) LogDiscovery(handle, *database);
+  if (tolmira::text::iequals(action, L"DiscoverClients")) LogDiscovery(handle, *database, field_view(command->ARG1));
   return 1;
 }

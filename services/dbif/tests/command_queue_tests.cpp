@@ -71,16 +71,21 @@ TEST_P(CommandQueueTest, ACommandWhoseDeleteFailsComesAgain) {
 
 TEST_P(CommandQueueTest, AQueuedDiscoveryIsAuditedWhenTheLogOptionsAskForIt) {
   const long handle = OpenHandle();
-  tag_RTPENDINFO discovery = Command(L"", L"discoverclients");
+  tag_RTPENDINFO discovery = Command(L"", L"discoverclients", L"1");
   ASSERT_EQ(DB_SetCommand(handle, &discovery), 1);
   EXPECT_EQ(Count(L"SELECT COUNT(*) FROM LOG WHERE ACTION = 'Find New Clients' AND CLMACADD IS NULL"), 1);
+  // Every terminal looked for: named as the console's command.
+  tag_RTPENDINFO all = Command(L"", L"DiscoverClients", L"0");
+  ASSERT_EQ(DB_SetCommand(handle, &all), 1);
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM LOG WHERE ACTION = 'Find All Clients' AND CLMACADD IS NULL"), 1);
+  db().execute(L"DELETE FROM LOG");
 
   tag_RTPENDINFO other = Command(L"00A0B1C2D3E4", L"GetClientInfo");
   ASSERT_EQ(DB_SetCommand(handle, &other), 1);
   db().execute(L"UPDATE LOGOPTIONS SET CLNTDISC = 0");
   ASSERT_EQ(DB_SetCommand(handle, &discovery), 1);
   EXPECT_EQ(Count(L"SELECT COUNT(*) FROM LOG"), 1);
-  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM RTPEND"), 3);
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM RTPEND"), 4);
 }
 
 TOLMIRA_DB_TEST_SUITE(CommandQueueTest);

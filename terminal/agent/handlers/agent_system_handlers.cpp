@@ -11,6 +11,7 @@
 #include "protocol/agent/agent_codes.h"
 #include "terminal/agent/handlers/agent_handlers.h"
 #include "terminal/agent/terminal/child_process.h"
+#include "terminal/agent/terminal/terminal_command.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ std::string EnvironmentVariable(const AgentOptions& options, const std::string& 
     return "Windows_NT";
   }
   if (!options.user.empty() && tolmira::text::iequals(tolmira::text::widen(name), L"USERNAME")) return options.user;
+  if (IsWindowsOsKind(options.osKind) && tolmira::text::iequals(tolmira::text::widen(name), L"COMPUTERNAME")) {
+    return options.name;
+  }
   return {};
 }
 
@@ -64,13 +68,19 @@ void HandleRamSize(const AgentContext&, const AGENT_PACKET&, AGENT_PACKET& reply
 }
 
 void HandleExecute(const AgentContext& context, const AGENT_PACKET& request, AGENT_PACKET& reply) {
-  // The command line runs in the shell, in the top folder of the disk.
+  // The command line runs in the shell, in the top folder of the disk; a
+  // program it names on the terminal's drive is that file of the disk.
   const std::string commandLine = PayloadText(request);
   if (commandLine.empty()) {
     reply.status = ERROR_INVALID_PARAMETER;
     return;
   }
-  const ChildOutcome outcome = RunChild({"/bin/sh", "-c", commandLine}, context.disk.Root().string(), {}, kProgramWait);
+  const auto command = TerminalCommand(context.disk, commandLine);
+  if (!command) {
+    reply.status = ERROR_FILE_NOT_FOUND;
+    return;
+  }
+  const ChildOutcome outcome = RunChild(*command, context.disk.Root().string(), {}, kProgramWait);
   if (!outcome.started) {
     reply.status = ERROR_FILE_NOT_FOUND;
   } else if (outcome.exitCode && *outcome.exitCode != 0) {

@@ -16,6 +16,24 @@ bool WriteVersionNumber(const std::filesystem::path& file, const std::string& nu
   return static_cast<bool>(out);
 }
 
+// The system report program. COMPUTERNAME is the terminal's name, which the
+// agent hands to every program it starts.
+constexpr const char* kSystemReportScript =
+    "#!/bin/sh\n"
+    "# The terminal's system report; /f writes it to COMPUTERNAME.txt beside this program.\n"
+    "report() {\n"
+    "  printf 'System Information report for %s\\r\\n' \"$COMPUTERNAME\"\n"
+    "  printf 'Operating system: %s\\r\\n' \"$(uname -sr)\"\n"
+    "  printf 'Processor: %s\\r\\n' \"$(uname -m)\"\n"
+    "  printf 'Memory: %s\\r\\n' \"$(sed -n 's/^MemTotal: *//p' /proc/meminfo)\"\n"
+    "}\n"
+    "for argument in \"$@\"; do\n"
+    "  case \"$argument\" in\n"
+    "    /f | /F) report > \"$(dirname \"$0\")/$COMPUTERNAME.txt\"; exit ;;\n"
+    "  esac\n"
+    "done\n"
+    "report\n";
+
 }  // namespace
 
 bool PrepareTerminalFiles(const AgentOptions& options) {
@@ -28,4 +46,25 @@ bool PrepareTerminalFiles(const AgentOptions& options) {
   std::error_code error;
   if (std::filesystem::exists(*imageVer, error)) return true;
   return WriteVersionNumber(*imageVer, std::string(AgentOsKindText(options.osKind)));
+}
+
+bool InstallSystemReportProgram(const AgentOptions& options) {
+  if (!IsWindowsOsKind(options.osKind)) return true;
+  const TerminalDisk disk(options.root);
+  const auto program = disk.Resolve("C:\\Winnt\\System32\\Winmsd.exe");
+  if (!program) return false;
+  std::error_code error;
+  if (std::filesystem::exists(*program, error)) return true;
+  std::filesystem::create_directories(program->parent_path(), error);
+  {
+    std::ofstream out(*program, std::ios::binary | std::ios::trunc);
+    out << kSystemReportScript;
+    out.close();
+    if (!out) return false;
+  }
+  std::filesystem::permissions(*program, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                             std::filesystem::perms::others_exec,
+                               error);
+  return !error;
 }

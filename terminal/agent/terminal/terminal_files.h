@@ -11,3 +11,11 @@
 // A version-3 agent reports both in its handshake and writes nothing.
 // False when a file cannot be written.
 bool PrepareTerminalFiles(const AgentOptions& options);
+
+// The system report program of a terminal of the Windows family,
+// "C:\Winnt\System32\Winmsd.exe", written when the disk has none: a shell
+// script that writes the terminal's system report (its name, operating
+// system, processor and memory) to standard output, or with the argument
+// /f to the file COMPUTERNAME.txt beside itself, as the terminal's own
+// program does. Other kinds get nothing. False when it cannot be written.
+bool InstallSystemReportProgram(const AgentOptions& options);

@@ -128,6 +128,19 @@ TerminalRegistryValue ReadTerminalValue(std::wstring_view keyPath, std::wstring_
   return value;
 }
 
-LONG WriteTerminalIdentity(std::int32_t vendorId) {
-  return reg::write_string(reg::HKEY_LOCAL_MACHINE, L"Software\\Tolmira", L"VendorID", std::to_wstring(vendorId));
+LONG WriteTerminalIdentity(std::int32_t vendorId, std::string_view name) {
+  if (const LONG result =
+          reg::write_string(reg::HKEY_LOCAL_MACHINE, L"Software\\Tolmira", L"VendorID", std::to_wstring(vendorId));
+      result != ERROR_SUCCESS) {
+    return result;
+  }
+  const std::wstring computerName = tolmira::text::widen(name);
+  for (const wchar_t* key : {L"ComputerName", L"ActiveComputerName"}) {
+    const std::wstring path = std::wstring(kComputerNameKey) + L"\\" + key;
+    if (const LONG result = reg::write_string(reg::HKEY_LOCAL_MACHINE, path, L"ComputerName", computerName);
+        result != ERROR_SUCCESS) {
+      return result;
+    }
+  }
+  return ERROR_SUCCESS;
 }

@@ -36,5 +36,10 @@ struct TerminalRegistryValue {
 TerminalRegistryValue ReadTerminalValue(std::wstring_view keyPath, std::wstring_view name);
 
 // What the agent's terminal keeps in its registry from the start: its
-// vendor id as the text value "VendorID" of HKEY_LOCAL_MACHINE\Software\Tolmira.
-LONG WriteTerminalIdentity(std::int32_t vendorId);
+// vendor id as the text value "VendorID" of HKEY_LOCAL_MACHINE\Software\Tolmira,
+// and its name as "ComputerName" of the keys ComputerName and
+// ActiveComputerName below kComputerNameKey, where a terminal of the
+// Windows family keeps it. Written at every start: the command line names
+// the terminal.
+inline constexpr const wchar_t* kComputerNameKey = L"SYSTEM\\CurrentControlSet\\Control\\ComputerName";
+LONG WriteTerminalIdentity(std::int32_t vendorId, std::string_view name);

@@ -88,6 +88,26 @@ bool ClosedByAgent(const net::Socket& socket) {
   return after == net::IoStatus::closed || after == net::IoStatus::error;
 }
 
+// The port held on every address, as the services hold the agents' port on
+// their machine: the agent stops and names the ways out.
+TEST_F(AgentServerTest, APortHeldOnEveryAddressIsNamedWithTheWayOut) {
+  const net::TcpListener services(net::kAnyAddress, 0, 1);
+  ASSERT_TRUE(services.valid());
+  std::vector<std::string> arguments = {AgentBinary().string(), "--port", std::to_string(services.port()),
+                                        "--address", "127.0.0.2", "--allow-server", "any"};
+  for (const std::string& option : Options()) arguments.push_back(option);
+  tolmira::testing::ChildProcess agent(arguments, {}, {.error_to_output = true});
+  const auto output = agent.read_to_end(std::chrono::seconds(30));
+  ASSERT_TRUE(output.has_value());
+  EXPECT_NE(output->find("cannot listen on port " + std::to_string(services.port()) + ": Address already in use"),
+            std::string::npos)
+      << *output;
+  EXPECT_NE(output->find("scripts/agent-netns.sh"), std::string::npos) << *output;
+  const auto status = agent.wait(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(tolmira::testing::exit_code(*status), 1);
+}
+
 TEST_F(AgentServerTest, TheTerminalsConfigurationFileRefusesOtherServers) {
   std::ofstream(Disk() / kAgentConfigFile) << "[Agent]\r\nAllowServer=10.9.9.9, 10.9.9.10\r\n";
   AgentProcess agent(Options(), AgentServers::asConfigured);

@@ -21,7 +21,7 @@ TEST(TerminalRegistry, KeyPathsNameTheirRoot) {
 
 TEST(TerminalRegistry, ExportIsRegedit4Text) {
   tolmira::testing::TempRoot root;
-  ASSERT_EQ(WriteTerminalIdentity(17), ERROR_SUCCESS);
+  ASSERT_EQ(WriteTerminalIdentity(17, "TERM8"), ERROR_SUCCESS);
   reg::Key key;
   ASSERT_EQ(key.create(reg::HKEY_LOCAL_MACHINE, L"Software\\Tolmira\\Sub"), ERROR_SUCCESS);
   ASSERT_EQ(key.set_string(L"Path", L"C:\\a \"b\""), ERROR_SUCCESS);
@@ -49,6 +49,19 @@ TEST(TerminalRegistry, ExportIsRegedit4Text) {
   EXPECT_EQ(count.number, 26u);
   EXPECT_EQ(ReadTerminalValue(L"HKLM\\Software\\Tolmira\\Sub", L"@").texts, std::vector<std::string>{"default"});
   EXPECT_EQ(ReadTerminalValue(L"HKLM\\Software\\Tolmira", L"None").error, ERROR_FILE_NOT_FOUND);
+}
+
+// The name is where a terminal of the Windows family keeps it, in both keys;
+// a later start under another name replaces it.
+TEST(TerminalRegistry, TheTerminalsNameIsItsComputerName) {
+  tolmira::testing::TempRoot root;
+  for (const char* name : {"TERM8", "LOBBY-2"}) {
+    ASSERT_EQ(WriteTerminalIdentity(17, name), ERROR_SUCCESS);
+    for (const wchar_t* key : {L"HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ComputerName\\ComputerName",
+                               L"HKLM\\SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName"}) {
+      EXPECT_EQ(ReadTerminalValue(key, L"ComputerName").texts, std::vector<std::string>{name});
+    }
+  }
 }
 
 }  // namespace

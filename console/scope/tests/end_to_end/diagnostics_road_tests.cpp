@@ -2,13 +2,13 @@
 // console writes the temporary script on the MASTER share and queues it,
 // the real client-communications service (on a thread, as the service host
 // runs it) carries it out on a real tolmira-agent on loopback, the agent
-// runs the terminal's system report program and the service fetches the
-// report onto the share, and the page shows it.
+// runs the terminal's system report program (the one it keeps on the
+// terminal's disk) and the service fetches the report onto the share, and
+// the page shows it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPointer>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -81,7 +81,6 @@ class DiagnosticsRoadTest : public quillane_testing::ScopeDatabaseTest {
                  {ScramblePassword(L"pw")});
     db().execute(L"UPDATE PARAMTR SET POLLINTR = 50, POLLINTP = 100, CLINFOTIMEOUT = 60");
     tolmira::text::copy_bounded(databaseNode_->m_pConnectInfo->szMasterRepPath, L"\\\\localhost\\rep\\");
-    InstallReportProgram();
   }
 
   // The service reads its database from db.ini in its base directory, with
@@ -101,22 +100,6 @@ class DiagnosticsRoadTest : public quillane_testing::ScopeDatabaseTest {
     SetHoldvaneListenerPort(0);
   }
 
-  // The terminal's system report program. The agent runs the script's
-  // command line in a shell at the top of the terminal's disk, where the
-  // backslashes of "C:\Winnt\System32\Winmsd.exe" fall away: a program of
-  // that name on the search path writes the report where the script's next
-  // line fetches it from.
-  void InstallReportProgram() {
-    const fs::path bin = root_.path() / "bin";
-    fs::create_directories(bin);
-    const fs::path program = bin / "C:WinntSystem32Winmsd.exe";
-    std::ofstream(program) << "#!/bin/sh\nmkdir -p Winnt/System32\n"
-                              "printf 'System Information report\\r\\nProcessor: x86\\r\\n' > Winnt/System32/term1.txt\n";
-    fs::permissions(program, fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    setenv("PATH", (bin.string() + ":" + (path != nullptr ? path : "")).c_str(), 1);
-  }
-
   fs::path share_;
 };
 
@@ -125,8 +108,10 @@ TEST_P(DiagnosticsRoadTest, TheTerminalsReportComesBackToThePage) {
   fs::create_directories(disk);
   // An agent of protocol version 2 sends a file back itself; version 3
   // would hand the transfer to an FTP server.
+  // The terminal's own system report program is the one its agent keeps on
+  // its disk; nothing of the test's stands in for it.
   AgentProcess agent({"--mac", "0A0000000001", "--vendor", "17", "--os", "XP", "--version", "2", "--root",
-                      disk.string()});
+                      disk.string(), "--name", "term1"});
   SetAgentPort(agent.Port());
   db().execute(L"INSERT INTO CLIENTS (CLMACADD, CLNAME, IPADDR, OS, MGMTTYPE, FLASHSZ) VALUES "
                L"('0A0000000001', 'term1', '127.0.0.1', 'XP', 'Agent', 64)");
@@ -155,7 +140,10 @@ TEST_P(DiagnosticsRoadTest, TheTerminalsReportComesBackToThePage) {
   EXPECT_EQ(SignalExit(), 0);
   EXPECT_EQ(service.get(), 0u);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->Text(), L"System Information report\nProcessor: x86\n") << log.Text();
+  const std::wstring report = page->Text();
+  EXPECT_EQ(report.rfind(L"System Information report for term1\nOperating system: ", 0), 0u) << report << "\n"
+                                                                                                << log.Text();
+  EXPECT_NE(report.find(L"\nProcessor: "), std::wstring::npos) << report;
   // The report was taken off the share, and the service removed its script.
   for (const auto& entry : fs::directory_iterator(share_)) ADD_FAILURE() << entry.path() << "\n" << log.Text();
   EXPECT_TRUE(scope_testing::ColumnTexts(db(), L"SELECT ACTION FROM RTPEND").empty());

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
@@ -123,6 +124,7 @@ TEST_P(ReportWizardTest, AClientListingSavedThroughTheWizardListsItsGroupsClient
     EXPECT_TRUE(ById<QPushButton>(sheet, ID_WIZNEXT)->isEnabled());
     Click(sheet, ID_WIZNEXT);
     EXPECT_EQ(ActivePageId(sheet), IDD_REPORT_WIZARD_5);
+    EXPECT_NE(sheet.ActivePage()->findChild<QLabel*>("instructions"), nullptr);
     auto* tree = ByName<QTreeWidget>(sheet, "groups");
     QTreeWidgetItem* manager = tree->topLevelItem(0);
     ASSERT_NE(manager, nullptr);
@@ -170,20 +172,30 @@ TEST_P(ReportWizardTest, AClientListingOfTheClientManagerCoversTheWholeView) {
 TEST_P(ReportWizardTest, ALogReportSavedThroughTheWizardListsTheEntriesOfItsRangeAndUser) {
   std::vector<int> pages;
   std::vector<std::wstring> users;
+  // Each page says what it asks for.
+  const auto noteInstructions = [](PropertySheet& sheet) {
+    const auto* instructions = sheet.ActivePage()->findChild<QLabel*>("instructions");
+    ASSERT_NE(instructions, nullptr) << ActivePageId(sheet);
+    EXPECT_FALSE(instructions->text().isEmpty());
+  };
   NewReport(reportManager_, [&](PropertySheet& sheet) {
     pages.push_back(ActivePageId(sheet));
+    noteInstructions(sheet);
     EXPECT_TRUE(ByName<QRadioButton>(sheet, "logReport")->isChecked());
     Click(sheet, ID_WIZNEXT);
     pages.push_back(ActivePageId(sheet));
+    noteInstructions(sheet);
     SetName(sheet, L"Anna in March", L"Her week");
     Click(sheet, ID_WIZNEXT);
     pages.push_back(ActivePageId(sheet));
+    noteInstructions(sheet);
     EXPECT_FALSE(ByName<QDateEdit>(sheet, "startDate")->isEnabled()) << "no start date at first";
     SetRangeEnd(sheet, "start", DateTime(2020, 3, 5, 0, 0, 0));
     SetRangeEnd(sheet, "end", DateTime(2020, 3, 15, 23, 0, 0));
     EXPECT_TRUE(ByName<QDateEdit>(sheet, "startDate")->isEnabled());
     Click(sheet, ID_WIZNEXT);
     pages.push_back(ActivePageId(sheet));
+    noteInstructions(sheet);
     auto* user = ByName<QComboBox>(sheet, "user");
     for (int index = 0; index < user->count(); ++index) users.push_back(user->itemText(index).toStdWString());
     user->setCurrentIndex(user->findText("anna"));

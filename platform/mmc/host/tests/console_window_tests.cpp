@@ -122,6 +122,10 @@ TEST_F(ConsoleWindowTest, ShowsTheResultListToolbarAndStatusOfTheSelectedFolder)
   EXPECT_EQ(list_->headerItem()->text(0), QStringLiteral("Name"));
   EXPECT_EQ(list_->headerItem()->text(1), QStringLiteral("Address"));
   EXPECT_EQ(list_->topLevelItem(1)->text(1), QStringLiteral("10.0.0.2"));
+  // The snap-in asks 20 pixels for the addresses: the column takes its texts' width.
+  EXPECT_GT(list_->columnWidth(1), list_->fontMetrics().horizontalAdvance(QStringLiteral("10.0.0.2")));
+  EXPECT_GE(list_->columnWidth(1), list_->header()->sectionSizeHint(1));
+  EXPECT_EQ(list_->columnWidth(0), 120);
   EXPECT_EQ(window_->findChild<QLabel*>(QStringLiteral("descriptionBar"))->text(), QStringLiteral("2 machines"));
   const auto actions = window_->findChild<QToolBar*>(QStringLiteral("toolbar"))->actions();
   ASSERT_EQ(actions.size(), 1);
@@ -301,6 +305,15 @@ TEST_F(ConsoleWindowTest, TheDeleteVerbInTheMenuDeletesTheScopeItem) {
   auto machines_menu = window_->scope_menu(session_->shown_item());
   ASSERT_NE(machines_menu, nullptr);
   for (QAction* action : machines_menu->actions()) EXPECT_NE(action->text(), QStringLiteral("Delete"));
+  // A deletable result item selected: its Delete is not the folder's.
+  list_->topLevelItem(1)->setSelected(true);
+  settle();
+  ASSERT_TRUE(session_->console().verb_state(MMC_VERB_DELETE, ENABLED));
+  if (auto menu = window_->scope_menu(session_->shown_item())) {
+    for (QAction* action : menu->actions()) EXPECT_NE(action->text(), QStringLiteral("Delete"));
+  }
+  list_->clearSelection();
+  settle();
 
   tree_->setCurrentItem(folder(QStringLiteral("Status")));
   settle();
