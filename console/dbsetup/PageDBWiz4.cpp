@@ -58,7 +58,9 @@ CPageDBWiz4::CPageDBWiz4() : PropertyPage(kDBWizCaption, IDD_DBWIZ_REPOSITORY) {
   pathRow->addWidget(m_path, 1);
   pathRow->addWidget(browse);
   auto* path = new QFormLayout;
-  path->addRow("&Path:", pathRow);
+  auto* pathLabel = new QLabel("&Path:", this);
+  pathLabel->setBuddy(m_path);
+  path->addRow(pathLabel, pathRow);
   auto* login = new QFormLayout;
   login->addRow("&User name:", m_user);
   login->addRow("Pass&word:", m_password);
