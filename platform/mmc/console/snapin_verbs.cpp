@@ -51,12 +51,12 @@ std::set<MMC_CONSOLE_VERB> SnapinSession::scope_item_verbs(HSCOPEITEM item) {
 
 HRESULT SnapinSession::property_pages(HSCOPEITEM item, std::vector<HPROPSHEETPAGE>& pages) {
   IUnknown* snapin_object = item != 0 ? static_cast<IUnknown*>(snapin_.get()) : component_.get();
-  ComRef<IDataObject> data_object = item != 0 ? scope_data_object(item) : selection_data_object();
   ComRef<IExtendPropertySheet> extension;
-  if (snapin_object == nullptr || !data_object ||
-      FAILED(snapin_object->QueryInterface(IID_IExtendPropertySheet, extension.put_void()))) {
+  if (snapin_object == nullptr || FAILED(snapin_object->QueryInterface(IID_IExtendPropertySheet, extension.put_void()))) {
     return S_FALSE;
   }
+  ComRef<IDataObject> data_object = item != 0 ? scope_data_object(item) : selection_data_object();
+  if (!data_object) return S_FALSE;
   calling("IExtendPropertySheet::QueryPagesFor");
   if (extension->QueryPagesFor(data_object.get()) != S_OK) return S_FALSE;
   ComRef<PageCollector> callback(new PageCollector);
