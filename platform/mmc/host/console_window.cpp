@@ -128,7 +128,8 @@ ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent, s
   connect(refresh_action_, &QAction::triggered, this, [this] { refresh(); });
   properties_action_ = new QAction(QStringLiteral("Properties"), this);
   properties_action_->setObjectName(QStringLiteral("propertiesAction"));
-  properties_action_->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
+  // Shown as Alt+Enter; the main Return key counts too.
+  properties_action_->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Enter), QKeySequence(Qt::ALT | Qt::Key_Return)});
   addAction(properties_action_);
   connect(properties_action_, &QAction::triggered, this, [this] { properties(); });
   add_file_menu();
