@@ -1,5 +1,7 @@
 // The sample snap-in: one module with the component data, the component and
 // the data object, served through DllGetClassObject.
+#include <QLabel>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
@@ -14,9 +16,12 @@
 #include "platform/mmc/com_object.h"
 #include "platform/mmc/com_ref.h"
 #include "platform/mmc/mmc.h"
+#include "platform/mmc/property_sheet_interfaces.h"
 #include "testing/mmc/sample_snapin.h"
 
 #include "platform/text/text.h"
+#include "platform/ui/page_handle.h"
+#include "platform/ui/property_sheet.h"
 
 namespace {
 
@@ -257,7 +262,8 @@ class ComponentData final : public ComObject<IComponentData, IExtendContextMenu>
   ComRef<IConsoleNameSpace2> name_space_;
 };
 
-class Component final : public ComObject<IComponent, IExtendContextMenu, IExtendControlbar>, Counted {
+class Component final : public ComObject<IComponent, IExtendContextMenu, IExtendControlbar, IExtendPropertySheet>,
+                        Counted {
  public:
   explicit Component(ComponentData* data) : data_(ComRef<ComponentData>::share(data)) {}
 
@@ -279,6 +285,7 @@ class Component final : public ComObject<IComponent, IExtendContextMenu, IExtend
       case MMCN_DELETE: return remove(node_of(data_object));
       case MMCN_QUERY_PASTE: return can_move(node_of(reinterpret_cast<IDataObject*>(arg)), node_of(data_object));
       case MMCN_PASTE: return move(node_of(reinterpret_cast<IDataObject*>(arg)), node_of(data_object));
+      case MMCN_REFRESH: return refresh(node_of(data_object));
       default: (void)param; return S_FALSE;
     }
   }
@@ -328,6 +335,25 @@ class Component final : public ComObject<IComponent, IExtendContextMenu, IExtend
     return data_->console()->MessageBox(text.c_str(), L"Sample", MB_OK | MB_ICONINFORMATION, nullptr);
   }
 
+  // A machine has one page, with its address.
+  HRESULT QueryPagesFor(IDataObject* data_object) override {
+    const Node* node = node_of(data_object);
+    return node != nullptr && !node->is_folder ? S_OK : S_FALSE;
+  }
+  HRESULT CreatePropertyPages(IPropertySheetCallback* callback, IDataObject* data_object) override {
+    const Node* node = node_of(data_object);
+    if (callback == nullptr || node == nullptr || node->is_folder) return E_INVALIDARG;
+    auto* page = new tolmira::ui::PropertyPage(L"General");
+    page->setObjectName(QStringLiteral("machinePage"));
+    auto* address = new QLabel(QString::fromStdWString(node->address), page);
+    address->setObjectName(QStringLiteral("address"));
+    (new QVBoxLayout(page))->addWidget(address);
+    const HPROPSHEETPAGE handle = tolmira::ui::CreatePropertySheetPage(page);
+    const HRESULT hr = callback->AddPage(handle);
+    if (FAILED(hr)) tolmira::ui::DestroyPropertySheetPage(handle);
+    return hr;
+  }
+
   HRESULT SetControlbar(IControlbar* controlbar) override {
     if (controlbar == nullptr) return E_INVALIDARG;
     controlbar_ = ComRef<IControlbar>::share(controlbar);
@@ -366,6 +392,7 @@ class Component final : public ComObject<IComponent, IExtendContextMenu, IExtend
     if (riid == IID_IUnknown || riid == IID_IComponent) return static_cast<IComponent*>(this);
     if (riid == IID_IExtendContextMenu) return static_cast<IExtendContextMenu*>(this);
     if (riid == IID_IExtendControlbar) return static_cast<IExtendControlbar*>(this);
+    if (riid == IID_IExtendPropertySheet) return static_cast<IExtendPropertySheet*>(this);
     return nullptr;
   }
 
@@ -412,7 +439,15 @@ class Component final : public ComObject<IComponent, IExtendContextMenu, IExtend
     }
     verbs_->SetVerbState(MMC_VERB_DELETE, ENABLED, TRUE);
     verbs_->SetVerbState(MMC_VERB_DELETE, HIDDEN, FALSE);
+    verbs_->SetVerbState(MMC_VERB_PROPERTIES, ENABLED, TRUE);
     return verbs_->SetDefaultVerb(MMC_VERB_PROPERTIES);
+  }
+
+  // The refresh verb names the folder or machine it reached.
+  HRESULT refresh(const Node* node) {
+    if (node == nullptr) return S_FALSE;
+    const std::wstring text = L"Refreshed " + node->name;
+    return data_->console()->MessageBox(text.c_str(), L"Sample", MB_OK, nullptr);
   }
 
   HRESULT remove(Node* node) {

@@ -3,6 +3,7 @@
 #include "console/scope/handlers/ReportFolders.h"
 #include "console/tree/NodeTypes.h"
 #include "console/wizards/reports/SheetReportWiz.h"
+#include "platform/ui/property_sheet.h"
 
 namespace {
 
@@ -23,7 +24,10 @@ int PresetReportKind(std::int32_t nodeType) {
 void CComponentData::OnNewReport() {
   if (m_pCurrentNode == nullptr) return ShowNullPointer();
   const std::int32_t type = m_pCurrentNode->m_nNodeType;
+  CNode* current = m_pCurrentNode;
   quillane::CSheetReportWiz wizard(this, type != NODETYPE_REPORT_MANAGER, nullptr);
   if (const int kind = PresetReportKind(type); kind >= 0) wizard.m_nReportKind = kind;
-  wizard.DoModal();
+  // The folder shown lists the new report among its items, as the
+  // platform's console lists a new scope item below the one shown.
+  if (wizard.DoModal() == tolmira::ui::ID_WIZFINISH) UpdateResultPane(current);
 }

@@ -1,5 +1,5 @@
-// Every command handler whose dialog ends with OK and refreshes a list, as
-// one table on both engines: with the item
+// Every command handler whose dialog ends with OK or whose wizard ends with
+// Finish and refreshes a list, as one table on both engines: with the item
 // selected in the list, the handler runs, and the rows the console then
 // lists are read through the snap-in (a row that names a freed node fails
 // under AddressSanitizer) and compared with a fresh read of the database.
@@ -8,15 +8,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "console/defaults/SheetDefaultSW.h"
+#include "console/wizards/reports/PageRepWiz5.h"
 #include "console/scope/populate/PreferenceItems.h"
 #include "console/scope/tests/dialog_driver.h"
 #include "console/scope/tests/result_pane_fixture.h"
+#include "platform/fs/paths/roots.h"
+#include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/property_sheet.h"
 
 namespace {
 
@@ -52,6 +62,49 @@ class HandlerRefreshTest : public result_testing::ResultPaneTest {
     }
     return nullptr;
   }
+  // Selects the folder and the item (when there is one) as the
+  // administrator does before running a handler on it.
+  void SelectIn(CNode* folder, CNode* item) {
+    ASSERT_EQ(driver_->select(Item(folder)), S_OK);
+    if (item == nullptr) return;
+    const auto& rows = driver_->console().result_items();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [item](const auto& r) { return reinterpret_cast<CNode*>(r.cookie) == item; });
+    ASSERT_NE(row, rows.end());
+    ASSERT_EQ(driver_->select_results({static_cast<int>(row - rows.begin())}), S_OK);
+    ASSERT_EQ(Pane().SelectedNode(), item);
+  }
+  // Runs the handler while its dialog is answered with `fill` and OK; true
+  // when the dialog closed.
+  static bool AnswerOk(const char* dialog, const DialogDriver::Fill& fill, const std::function<void()>& run) {
+    DialogDriver driver(dialog, fill);
+    run();
+    return driver.Shown() && !driver.StayedOpen();
+  }
+  // Runs the handler while its wizard, its fields set with `fill`, is taken
+  // with Next to `lastPage` (a page that asks before replacing what is
+  // stored is answered yes) and finished there; true when Finish closed it.
+  static bool FinishWizard(int lastPage, const DialogDriver::Fill& fill, const std::function<void()>& run) {
+    bool finished = false;
+    QTimer::singleShot(0, [&] {
+      auto* sheet = dynamic_cast<tolmira::ui::PropertySheet*>(QApplication::activeModalWidget());
+      if (sheet == nullptr) return;
+      if (fill) fill(*sheet);
+      const auto press = [sheet](int id) { static_cast<QPushButton*>(tolmira::ui::FindControl(sheet, id))->click(); };
+      for (int step = 0; step < 10 && sheet->ActivePage()->DialogId() != lastPage; ++step) {
+        auto* replace = sheet->ActivePage()->findChild<QAbstractButton*>("overwrite");
+        if (replace != nullptr && !replace->isChecked()) replace->click();
+        press(tolmira::ui::ID_WIZNEXT);
+      }
+      if (sheet->ActivePage()->DialogId() == lastPage) {
+        press(tolmira::ui::ID_WIZFINISH);
+        finished = !sheet->isVisible();
+      }
+      if (sheet->isVisible()) sheet->reject();
+    });
+    run();
+    return finished;
+  }
   // Whether `node` is still in the tree below `from` (addresses only).
   static bool IsInTree(const CNode* from, const CNode* node) {
     if (from == node) return true;
@@ -70,9 +123,15 @@ TEST_P(HandlerRefreshTest, AfterOkTheListShowsWhatTheDatabaseHolds) {
   });
   db().execute(L"INSERT INTO SWREPS (SWREPNAME, SWREPPATH) VALUES ('Depot', '\\\\depot\\second\\')");
   db().execute(L"INSERT INTO GROUPTYPE (GROUPNM, GROUPDSC, USERDESC, KAVRINGP) VALUES ('desk', 'Desk', 'Desks', 0)");
+  // An image package on the MASTER share, for the default configurations.
+  std::ofstream(tolmira::fs::net_dir() / "depot" / "master" / "Base.tsp") << "[Version]\r\nImageSize=32\r\nOS=CE\r\n";
+  db().execute(L"INSERT INTO SWPKGCAT (SWPKGCAT, CATDESC, KAVRINCT, ACTIVE) VALUES ('Images', 'Boot images', 0, 1)");
+  db().execute(L"INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SWPKGDSC, SCRIPTFILE, OS, ACTIVE) VALUES ('Base', 'Images', "
+               L"'Base image', 'Base.tsp', 'CE', 1)");
   for (const std::int32_t type : {NODETYPE_SUBNETS, NODETYPE_USER_PERMISSIONS, NODETYPE_CLIENT_VIEWS,
                                   NODETYPE_GROUP_TYPES, NODETYPE_DEFAULT_CONFIGURATIONS, NODETYPE_UPDATE_MANAGER,
-                                  NODETYPE_CATEGORY, NODETYPE_PREFERENCES, NODETYPE_REPOSITORIES}) {
+                                  NODETYPE_CATEGORY, NODETYPE_PREFERENCES, NODETYPE_REPOSITORIES,
+                                  NODETYPE_CLIENT_LISTINGS}) {
     ASSERT_NE(Opened(type), nullptr);
   }
   const auto repository = [](const wchar_t* name, const wchar_t* location) {
@@ -97,10 +156,11 @@ TEST_P(HandlerRefreshTest, AfterOkTheListShowsWhatTheDatabaseHolds) {
     std::int32_t folder;                   // the folder shown, the handler's current node
     std::function<CNode*()> item;          // the item selected, whose properties open (none: a new one)
     std::function<void(CNode*)> run;       // the handler, given the item
-    const char* dialog;                    // the dialog answered with OK
-    DialogDriver::Fill answer;
+    const char* dialog;                    // the dialog answered with OK ...
+    DialogDriver::Fill answer;             // (the fields set in the dialog or wizard)
     int column;                            // the column compared ...
     const wchar_t* stored;                 // ... with this read of the database (null: the rows before)
+    int wizardEnd = 0;                     // ... or the page of the wizard finished there
   } cases[] = {
       {"OnNewSubnet", NODETYPE_SUBNETS, nullptr, [this](CNode*) { scope_->OnNewSubnet(); }, "editSubnet",
        fill({{"ipAddress", L"10.9.0.1"}, {"subnetMask", L"255.255.0.0"}, {"description", L"Ninth"}}), 4,
@@ -147,28 +207,29 @@ TEST_P(HandlerRefreshTest, AfterOkTheListShowsWhatTheDatabaseHolds) {
        [this](CNode* item) { scope_->OnProperties(item); }, "CDlgEditDefaultSWPrefs", {}, 0, nullptr},
       {"OnCategoryProperties", NODETYPE_CATEGORY, nullptr, [this](CNode*) { scope_->OnCategoryProperties(); },
        "newSWCat", fill({{"description", L"Office suites"}}), 1, L"SELECT CATDESC FROM SWPKGCAT"},
+      {"OnNewDefaultConfiguration", NODETYPE_DEFAULT_CONFIGURATIONS, nullptr,
+       [this](CNode*) { scope_->OnNewDefaultConfiguration(); }, nullptr, {}, 0, L"SELECT IMAGENAME FROM DEFIMAGE",
+       quillane::IDD_DEFSW_SUMMARY},
+      {"OnDefaultConfigurationProperties", NODETYPE_DEFAULT_CONFIGURATIONS,
+       [&] { return first(NODETYPE_DEFAULT_CONFIGURATIONS); }, [this](CNode* item) { scope_->OnProperties(item); },
+       nullptr, {}, 0, L"SELECT IMAGENAME FROM DEFIMAGE", quillane::IDD_DEFSW_SUMMARY},
+      {"OnNewReport", NODETYPE_CLIENT_LISTINGS, nullptr, [this](CNode*) { scope_->OnNewReport(); }, nullptr,
+       fill({{"name", L"Everyone"}}), 0, L"SELECT NAME FROM CLIENTSREPORT", quillane::IDD_REPORT_WIZARD_5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handler);
     CNode* folder = Folder(c.folder);
     ASSERT_NE(folder, nullptr);
-    ASSERT_EQ(driver_->select(Item(folder)), S_OK);
     CNode* item = c.item ? c.item() : nullptr;
-    if (c.item) {
-      ASSERT_NE(item, nullptr);
-      const auto& rows = driver_->console().result_items();
-      const auto row = std::find_if(rows.begin(), rows.end(),
-                                    [item](const auto& r) { return reinterpret_cast<CNode*>(r.cookie) == item; });
-      ASSERT_NE(row, rows.end());
-      ASSERT_EQ(driver_->select_results({static_cast<int>(row - rows.begin())}), S_OK);
-      ASSERT_EQ(Pane().SelectedNode(), item);
-    }
+    if (c.item) ASSERT_NE(item, nullptr);
+    SelectIn(folder, item);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<std::wstring> before = Listed(c.column);
     boxes_.clear();
-    DialogDriver driver(c.dialog, c.answer);
-    c.run(item);
-    ASSERT_TRUE(driver.Shown());
-    ASSERT_FALSE(driver.StayedOpen()) << (boxes_.empty() ? "" : std::string(boxes_[0].text.begin(), boxes_[0].text.end()));
+    const auto run = [&] { c.run(item); };
+    const bool answered =
+        c.wizardEnd != 0 ? FinishWizard(c.wizardEnd, c.answer, run) : AnswerOk(c.dialog, c.answer, run);
+    ASSERT_TRUE(answered) << (boxes_.empty() ? "" : std::string(boxes_[0].text.begin(), boxes_[0].text.end()));
     QApplication::processEvents();
     // Every row is read: one that names a freed node fails here.
     const std::vector<std::wstring> listed = Listed(c.column);

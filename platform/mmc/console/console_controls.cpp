@@ -153,4 +153,15 @@ void* MenuCollector::find_interface(REFIID riid) {
   return riid == IID_IUnknown || riid == IID_IContextMenuCallback ? static_cast<IContextMenuCallback*>(this) : nullptr;
 }
 
+HRESULT PageCollector::AddPage(HPROPSHEETPAGE page) {
+  if (page == nullptr) return E_INVALIDARG;
+  pages_.push_back(page);
+  return S_OK;
+}
+
+void* PageCollector::find_interface(REFIID riid) {
+  return riid == IID_IUnknown || riid == IID_IPropertySheetCallback ? static_cast<IPropertySheetCallback*>(this)
+                                                                     : nullptr;
+}
+
 }  // namespace tolmira::mmc::console

@@ -7,6 +7,7 @@
 #include "platform/mmc/com_object.h"
 #include "platform/mmc/mmc.h"
 #include "platform/mmc/console/console_items.h"
+#include "platform/mmc/property_sheet_interfaces.h"
 
 namespace tolmira::mmc::console {
 
@@ -72,6 +73,20 @@ class MenuCollector final : public ComObject<IContextMenuCallback> {
   void* find_interface(REFIID riid) override;
 
   std::vector<MenuItem> items_;
+};
+
+// Collects the pages a snap-in adds for the properties verb; whoever takes
+// pages() owns them.
+class PageCollector final : public ComObject<IPropertySheetCallback> {
+ public:
+  HRESULT AddPage(HPROPSHEETPAGE page) override;
+
+  std::vector<HPROPSHEETPAGE>& pages() { return pages_; }
+
+ private:
+  void* find_interface(REFIID riid) override;
+
+  std::vector<HPROPSHEETPAGE> pages_;
 };
 
 }  // namespace tolmira::mmc::console

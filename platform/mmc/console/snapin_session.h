@@ -9,9 +9,11 @@
 // item, IComponentData::QueryDataObject, which is how a snap-in learns its
 // current node).
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/base/property_sheet_page.h"
 #include "platform/mmc/com_ref.h"
 #include "platform/mmc/console/console_state.h"
 #include "platform/mmc/mmc.h"
@@ -128,6 +130,23 @@ class SnapinSession : private ConsoleState::Owner {
   HRESULT paste(HSCOPEITEM target, IDataObject* source);
   // Whether the component would take `source` on `target` (MMCN_QUERY_PASTE).
   bool can_paste(HSCOPEITEM target, IDataObject* source);
+
+  // The verbs (snapin_verbs.cpp). The refresh verb on a scope item, the one
+  // shown or another one right-clicked in the tree: MMCN_REFRESH to the
+  // component with the item's data object.
+  HRESULT refresh_scope(HSCOPEITEM item);
+  // The verbs the snap-in offers (enabled and not hidden) for a scope item
+  // other than the one shown, as the console learns them when that item is
+  // right-clicked: the item is selected in passing (MMCN_SELECT), its verbs
+  // are read, and the selection before is sent again, which sets its own
+  // verbs back. For the item shown, its verbs as they are.
+  std::set<MMC_CONSOLE_VERB> scope_item_verbs(HSCOPEITEM item);
+  // The properties verb on a scope item, or (with 0) on the selected result
+  // items: the pages the snap-in adds through IExtendPropertySheet (the
+  // component data's for a scope item, the component's for result items)
+  // once QueryPagesFor answered S_OK. The caller owns the pages, whatever
+  // the answer; S_FALSE when the snap-in has none for the item.
+  HRESULT property_pages(HSCOPEITEM item, std::vector<HPROPSHEETPAGE>& pages);
 
   // Sends a notification to the component data about a scope item, or to
   // the component about the selected result items (or, with none selected,

@@ -26,6 +26,8 @@
 
 #include "platform/mmc/console/console_file.h"
 #include "platform/text/text.h"
+#include "platform/ui/page_handle.h"
+#include "platform/ui/property_sheet.h"
 
 namespace tolmira::mmc::host {
 namespace {
@@ -124,6 +126,12 @@ ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent, s
   refresh_action_->setShortcut(QKeySequence(Qt::Key_F5));
   addAction(refresh_action_);
   connect(refresh_action_, &QAction::triggered, this, [this] { refresh(); });
+  properties_action_ = new QAction(QStringLiteral("Properties"), this);
+  properties_action_->setObjectName(QStringLiteral("propertiesAction"));
+  // Shown as Alt+Enter; the main Return key counts too.
+  properties_action_->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Enter), QKeySequence(Qt::ALT | Qt::Key_Return)});
+  addAction(properties_action_);
+  connect(properties_action_, &QAction::triggered, this, [this] { properties(); });
   add_file_menu();
   add_action_menu();
   add_view_menu();
@@ -356,6 +364,32 @@ void ConsoleWindow::refresh() {
   schedule_sync();
 }
 
+void ConsoleWindow::properties() {
+  if (!verb_offered(MMC_VERB_PROPERTIES)) return;
+  const bool results = !result_list_->selectedItems().isEmpty();
+  if (results || session_.shown_item() != 0) show_properties(results ? 0 : session_.shown_item());
+}
+
+void ConsoleWindow::show_properties(HSCOPEITEM item) {
+  std::vector<HPROPSHEETPAGE> pages;
+  session_.property_pages(item, pages);
+  if (pages.empty()) return;
+  // Named as the platform's console names it: the item's, or the first
+  // selected result item's, name.
+  std::wstring name;
+  if (item != 0) {
+    name = session_.scope_text(item);
+  } else if (const QTreeWidgetItem* first = result_list_->selectedItems().value(0)) {
+    name = first->text(0).toStdWString();
+  }
+  auto* sheet = new ui::PropertySheet(name + L" Properties", this);
+  sheet->setObjectName(QStringLiteral("propertySheet"));
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  for (HPROPSHEETPAGE page : pages) sheet->AddPage(ui::PageOfHandle(page));
+  sheet->Create();
+  sheet->show();
+}
+
 void ConsoleWindow::select_results() {
   std::vector<int> indexes;
   for (int row = 0; row < result_list_->topLevelItemCount(); ++row) {
@@ -509,10 +543,23 @@ void ConsoleWindow::fill_menu(QMenu& menu, const std::vector<console::MenuItem>&
   }
 }
 
-void ConsoleWindow::add_refresh(QMenu& menu) {
-  if (!verb_offered(MMC_VERB_REFRESH)) return;
-  if (!menu.isEmpty()) menu.addSeparator();
-  menu.addAction(refresh_action_);
+void ConsoleWindow::add_console_verbs(QMenu& menu, HSCOPEITEM passing) {
+  const std::set<MMC_CONSOLE_VERB> passing_verbs =
+      passing != 0 ? session_.scope_item_verbs(passing) : std::set<MMC_CONSOLE_VERB>();
+  for (const MMC_CONSOLE_VERB verb : {MMC_VERB_REFRESH, MMC_VERB_PROPERTIES}) {
+    if (passing != 0 ? !passing_verbs.contains(verb) : !verb_offered(verb)) continue;
+    if (!menu.isEmpty()) menu.addSeparator();
+    QAction* selection_action = verb == MMC_VERB_REFRESH ? refresh_action_ : properties_action_;
+    if (passing == 0) {
+      menu.addAction(selection_action);
+      continue;
+    }
+    connect(menu.addAction(selection_action->text()), &QAction::triggered, this, [this, verb, passing] {
+      if (verb == MMC_VERB_PROPERTIES) return show_properties(passing);
+      session_.refresh_scope(passing);
+      schedule_sync();
+    });
+  }
 }
 
 void ConsoleWindow::add_verbs(QMenu& menu, HSCOPEITEM item) {
@@ -532,13 +579,18 @@ void ConsoleWindow::fill_scope_menu(QMenu& menu, HSCOPEITEM item) {
   if (session_.console().scope_item(item) == nullptr) return;
   fill_menu(menu, session_.scope_menu(item), true, item);
   add_verbs(menu, item);
-  // The verbs are the selection's: the refresh verb goes with the item shown.
-  if (item == session_.shown_item() && result_list_->selectedItems().isEmpty()) add_refresh(menu);
+  // The verbs are the selection's: those of the shown item while no result
+  // item is selected; another item right-clicked in the tree has its own.
+  if (item != session_.shown_item()) {
+    add_console_verbs(menu, item);
+  } else if (result_list_->selectedItems().isEmpty()) {
+    add_console_verbs(menu);
+  }
 }
 
 void ConsoleWindow::fill_result_menu(QMenu& menu) {
   fill_menu(menu, session_.result_menu(), false, 0);
-  add_refresh(menu);
+  add_console_verbs(menu);
 }
 
 std::unique_ptr<QMenu> ConsoleWindow::scope_menu(HSCOPEITEM item) {

@@ -11,7 +11,9 @@
 // them (query-paste, then paste). Help topics show in a help window.
 // Double-click or Enter on a result item sends MMCN_DBLCLICK (a scope item
 // the snap-in leaves to the console is selected); F5 and "Refresh" in the
-// menus send MMCN_REFRESH while the snap-in enables the refresh verb. The
+// menus send MMCN_REFRESH while the snap-in enables the refresh verb, on
+// the item right-clicked in the tree too; Alt+Enter and "Properties" show
+// the pages the snap-in adds for the properties verb in one sheet. The
 // Action menu holds the selection's context menu, made anew each time it
 // opens; the View menu the window's own choices. The window sends the
 // user's steps through a SnapinSession and draws the console's state after
@@ -22,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "platform/mmc/console/snapin_session.h"
 #include "platform/mmc/host/web_page.h"
@@ -70,6 +73,10 @@ class ConsoleWindow : public QMainWindow {
   void double_click(int index);
   // The refresh verb on the selection (F5), when the snap-in enables it.
   void refresh();
+  // The properties verb on the selection (Alt+Enter), when the snap-in
+  // enables it: a sheet with the snap-in's pages, left open beside the
+  // window.
+  void properties();
 
  protected:
   // Drops on the scope tree, double-clicks on the result list.
@@ -112,7 +119,13 @@ class ConsoleWindow : public QMainWindow {
   void add_verbs(QMenu& menu, HSCOPEITEM item);
   // The verb is enabled for the selection and not hidden.
   bool verb_offered(MMC_CONSOLE_VERB verb) const;
-  void add_refresh(QMenu& menu);
+  // Refresh and Properties, when the snap-in offers them for the selection,
+  // or for `passing`, a scope item right-clicked but not shown, on which
+  // they then act.
+  void add_console_verbs(QMenu& menu, HSCOPEITEM passing = 0);
+  // The properties sheet of a scope item, or (0) of the selected result
+  // items; nothing when the snap-in adds no page.
+  void show_properties(HSCOPEITEM item);
   void fill_menu(QMenu& menu, const std::vector<console::MenuItem>& items, bool for_scope, HSCOPEITEM item);
   void fill_scope_menu(QMenu& menu, HSCOPEITEM item);
   void fill_result_menu(QMenu& menu);
@@ -127,6 +140,7 @@ class ConsoleWindow : public QMainWindow {
   QToolBar* toolbar_;
   QMenu* action_menu_ = nullptr;
   QAction* refresh_action_ = nullptr;
+  QAction* properties_action_ = nullptr;
   // The static node's name, asked once: asking for the root's data object
   // makes the root the snap-in's current node.
   std::wstring static_name_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 
 using tolmira::mmc::ComRef;
 using tolmira::mmc::console::ConsoleState;
+using tolmira::mmc::console::MessageShown;
 using tolmira::mmc::console::SnapinSession;
 using Calls = std::vector<std::string>;
 
@@ -101,6 +103,36 @@ TEST_F(Session, SelectingAScopeItemSendsTheConsolesSequence) {
                    "IExtendControlbar::ControlbarNotify(MMCN_SELECT)"}));
   EXPECT_EQ(session_->shown_item(), status_);
   EXPECT_TRUE(console().verb_state(MMC_VERB_DELETE, ENABLED));
+}
+
+// The verbs of a scope item right-clicked but not shown come from a passing
+// selection of it; the selection before (here a machine of the list shown)
+// is sent again, so its verbs are back, and a refresh reaches the item.
+TEST_F(Session, AnItemNotShownGetsItsVerbsInPassingAndItsOwnRefresh) {
+  ASSERT_EQ(session_->select(machines_), S_OK);
+  ASSERT_EQ(session_->select_results({0}), S_OK);
+  session_->take_calls();
+  using Verbs = std::set<MMC_CONSOLE_VERB>;
+  EXPECT_EQ(session_->scope_item_verbs(status_), (Verbs{MMC_VERB_DELETE, MMC_VERB_RENAME, MMC_VERB_REFRESH}));
+  EXPECT_EQ(session_->take_calls(),
+            (Calls{kScopeDataObject, "IComponent::Notify(MMCN_SELECT)", "IExtendControlbar::ControlbarNotify(MMCN_SELECT)",
+                   "IComponent::Notify(MMCN_SELECT)", "IExtendControlbar::ControlbarNotify(MMCN_SELECT)",
+                   kScopeDataObject, "IComponent::QueryDataObject", "IComponent::Notify(MMCN_SELECT)",
+                   "IExtendControlbar::ControlbarNotify(MMCN_SELECT)"}));
+  EXPECT_EQ(session_->shown_item(), machines_);
+  EXPECT_EQ(session_->scope_item_verbs(machines_),
+            (Verbs{MMC_VERB_DELETE, MMC_VERB_PROPERTIES, MMC_VERB_REFRESH}))
+      << "the machine's verbs, read as they are";
+  EXPECT_TRUE(session_->take_calls().empty());
+
+  std::vector<std::wstring> shown;
+  console().set_message_box_answerer([&shown](const MessageShown& message) {
+    shown.push_back(message.text);
+    return IDOK;
+  });
+  EXPECT_EQ(session_->refresh_scope(status_), S_OK);
+  EXPECT_EQ(session_->take_calls(), (Calls{kScopeDataObject, "IComponent::Notify(MMCN_REFRESH)"}));
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"Refreshed Status"});
 }
 
 TEST_F(Session, RenamingInPlaceTakesTheNameTheSnapinAccepts) {

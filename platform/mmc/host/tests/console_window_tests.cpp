@@ -12,9 +12,11 @@
 #include <QMimeData>
 #include <QDropEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <QStackedWidget>
@@ -26,6 +28,7 @@
 #include "platform/com/task_memory.h"
 #include "platform/mmc/host/console_window.h"
 #include "platform/mmc/host/snapin_message.h"
+#include "platform/ui/property_sheet.h"
 #include "testing/mmc/sample_registration.h"
 #include "testing/mmc/sample_snapin.h"
 #include "testing/temp_root.h"
@@ -88,6 +91,18 @@ class ConsoleWindowTest : public ::testing::Test {
     root->setExpanded(true);
     settle();
     return tree_->topLevelItem(0);
+  }
+
+  static QStringList texts(const QMenu& menu) {
+    QStringList found;
+    for (const QAction* action : menu.actions()) {
+      if (!action->isSeparator()) found << action->text();
+    }
+    return found;
+  }
+  QStringList action_menu_texts() {
+    emit window_->action_menu()->aboutToShow();
+    return texts(*window_->action_menu());
   }
 
   QTreeWidgetItem* folder(const QString& name) {
@@ -339,6 +354,88 @@ TEST_F(ConsoleWindowTest, AWebViewShowsTheAddressInsteadOfTheList) {
   ASSERT_NE(pane, nullptr);
   EXPECT_TRUE(pane->isVisible());
   EXPECT_TRUE(pane->toHtml().contains(QStringLiteral("http://127.0.0.1:5800/")));
+}
+
+// The properties verb: offered where the snap-in enables it (a machine, not
+// its folder), and Alt+Enter or "Properties" shows the machine's page.
+TEST_F(ConsoleWindowTest, PropertiesShowTheSnapinsPagesWhereItEnablesTheVerb) {
+  tree_->setCurrentItem(folder(QStringLiteral("Machines")));
+  settle();
+  EXPECT_FALSE(texts(*window_->scope_menu(session_->shown_item())).contains(QStringLiteral("Properties")));
+  EXPECT_FALSE(action_menu_texts().contains(QStringLiteral("Properties")));
+  QTest::keyClick(window_.get(), Qt::Key_Return, Qt::AltModifier);
+  settle();
+  EXPECT_EQ(window_->findChild<tolmira::ui::PropertySheet*>(QStringLiteral("propertySheet")), nullptr);
+
+  const struct {
+    const char* way;
+    std::function<void()> open;
+  } ways[] = {
+      {"Alt+Enter", [this] { QTest::keyClick(window_.get(), Qt::Key_Return, Qt::AltModifier); }},
+      {"context menu",
+       [this] {
+         auto menu = window_->result_menu();
+         ASSERT_NE(menu, nullptr);
+         for (QAction* action : menu->actions()) {
+           if (action->text() == QStringLiteral("Properties")) action->trigger();
+         }
+       }},
+      {"Action menu",
+       [this] {
+         emit window_->action_menu()->aboutToShow();
+         for (QAction* action : window_->action_menu()->actions()) {
+           if (action->text() == QStringLiteral("Properties")) action->trigger();
+         }
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    for (int row = 0; row < list_->topLevelItemCount(); ++row) {
+      list_->topLevelItem(row)->setSelected(list_->topLevelItem(row)->text(0) == QStringLiteral("beta"));
+    }
+    settle();
+    EXPECT_TRUE(texts(*window_->result_menu()).contains(QStringLiteral("Properties")));
+    EXPECT_EQ(action_menu_texts(), texts(*window_->result_menu()));
+    way.open();
+    settle();
+    auto* sheet = window_->findChild<tolmira::ui::PropertySheet*>(QStringLiteral("propertySheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("beta Properties"));
+    ASSERT_EQ(sheet->PageCount(), 1);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("address"))->text(), QStringLiteral("10.0.0.2"));
+    delete sheet;
+  }
+}
+
+// Refresh in the menu of a folder right-clicked in the tree, not the one
+// shown, reaches the snap-in with that folder's data object; the folder
+// shown keeps its own verbs and list.
+TEST_F(ConsoleWindowTest, RefreshInTheMenuOfAnotherScopeItemRefreshesThatItem) {
+  tree_->setCurrentItem(folder(QStringLiteral("Machines")));
+  settle();
+  const HSCOPEITEM machines = session_->shown_item();
+  const HSCOPEITEM status = session_->child_named(session_->root(), L"Status");
+  ASSERT_NE(status, 0);
+  auto menu = window_->scope_menu(status);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(texts(*menu), QStringList({QStringLiteral("Refresh")})) << "a folder has no properties in the sample";
+  // Reading the other folder's verbs left the shown one's as they were.
+  EXPECT_TRUE(session_->console().verb_state(MMC_VERB_RENAME, ENABLED));
+  EXPECT_FALSE(session_->console().verb_state(MMC_VERB_DELETE, ENABLED));
+
+  const SeenBox seen = answer_next_box(QMessageBox::Ok);
+  menu->actions().back()->trigger();
+  settle();
+  EXPECT_EQ(seen->text, QStringLiteral("Refreshed Status"));
+  EXPECT_EQ(session_->shown_item(), machines);
+  EXPECT_EQ(list_->topLevelItemCount(), 2);
+
+  // The folder shown is refreshed as before.
+  const SeenBox shown = answer_next_box(QMessageBox::Ok);
+  window_->refresh();
+  settle();
+  EXPECT_EQ(shown->text, QStringLiteral("Refreshed Machines"));
 }
 
 }  // namespace
