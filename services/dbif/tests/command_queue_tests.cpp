@@ -84,7 +84,7 @@ TEST_P(CommandQueueTest, AQueuedDiscoveryIsAuditedWhenTheLogOptionsAskForIt) {
   ASSERT_EQ(DB_SetCommand(handle, &other), 1);
   db().execute(L"UPDATE LOGOPTIONS SET CLNTDISC = 0");
   ASSERT_EQ(DB_SetCommand(handle, &discovery), 1);
-  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM LOG"), 1);
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM LOG"), 0);
   EXPECT_EQ(Count(L"SELECT COUNT(*) FROM RTPEND"), 4);
 }
 
