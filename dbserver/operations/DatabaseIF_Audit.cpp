@@ -19,10 +19,6 @@ namespace {
 // A LOG text column holds at most this many characters.
 constexpr std::size_t kMaxLogText = 255;
 
-// Appending never reads the table: at most one existing row is fetched.
-constexpr std::wstring_view kLogAppendSql =
-    L"SELECT TRANSID, CREATETIME, CLMACADD, SWPKGNAM, ACTION, USERID, ERRCODE, ERRDESC FROM LOG LIMIT 1";
-
 // Puts an entry's text into a new row's column: NULL when empty, else the
 // text cut to the column's width.
 void SetLogText(CLogRecordset& log, std::wstring& column, const std::wstring& value) {
@@ -71,11 +67,10 @@ BOOL CDatabaseIF::AddLogEntry(DbConnection* db, LOGENTRYINFO* entry) {
     SetLastErrorText(L"Invalid log entry pointer.");
     return FALSE;
   }
+  // Appending never reads the table: one statement a row.
   CLogRecordset log(db);
-  if (!OpenRecordset(log, Recordset::OpenType::dynaset, L" Failed to open Log recordset.", kLogAppendSql)) {
-    return FALSE;
-  }
   try {
+    log.OpenToAppend();
     log.AddNew();
     // The row carries the time it was stored, whatever the entry says.
     log.m_CREATETIME = DateTime::now();
@@ -87,7 +82,13 @@ BOOL CDatabaseIF::AddLogEntry(DbConnection* db, LOGENTRYINFO* entry) {
     log.m_ERRCODE = entry->ERRCODE;
     log.Update();
   } catch (const odbc::Error& error) {
-    SetLastErrorText(error);
+    // The row's statement is the first to reach the table: a table that
+    // cannot be written is told as when it was opened first.
+    if (error.sqlstate() == odbc::sqlstate::kCharacterNotInRepertoire) {
+      SetLastErrorText(error);
+    } else {
+      SetLastErrorText(L" Failed to open Log recordset.");
+    }
     return FALSE;
   }
   return TRUE;

@@ -157,20 +157,31 @@ void Recordset::Open(OpenType type, std::wstring_view sql, unsigned options,
   LiveDatabase();
   Close();
   fields_ = DescribeFields();
-  if (sql.empty()) {
-    if (fields_.empty() || GetDefaultSQL().empty()) {
-      Fail("HY000", L"A recordset without bound columns or table needs a statement of its own");
-    }
-    sql_ = L"SELECT ";
-    for (std::size_t i = 0; i < fields_.size(); ++i) sql_ += (i == 0 ? L"" : L", ") + SqlName(fields_[i].column);
-    sql_ += L" FROM " + GetDefaultSQL();
-  } else {
-    sql_ = sql;
-  }
+  sql_ = sql.empty() ? TableSelect() : std::wstring(sql);
   sqlParameters_ = sqlParameters;
   readOnly_ = (options & readOnly) != 0;
   (void)type;  // every kind reads the rows at once
   Run();
+}
+
+void Recordset::OpenToAppend() {
+  LiveDatabase();
+  Close();
+  fields_ = DescribeFields();
+  sql_ = TableSelect();
+  sqlParameters_.clear();
+  readOnly_ = false;
+  nulls_.assign(fields_.size(), true);
+  open_ = true;
+}
+
+std::wstring Recordset::TableSelect() const {
+  if (fields_.empty() || GetDefaultSQL().empty()) {
+    Fail("HY000", L"A recordset without bound columns or table needs a statement of its own");
+  }
+  std::wstring sql = L"SELECT ";
+  for (std::size_t i = 0; i < fields_.size(); ++i) sql += (i == 0 ? L"" : L", ") + SqlName(fields_[i].column);
+  return sql + L" FROM " + GetDefaultSQL();
 }
 
 void Recordset::Requery() {

@@ -8,8 +8,9 @@
 // or unreadable file reads as empty. 8-bit files are UTF-8 (a UTF-8 BOM is
 // kept); a file starting with FF FE is UTF-16LE. Writes keep the file's
 // encoding and line-end style and every line they do not change; they
-// replace the file atomically. A new file is 8-bit with CR LF line ends
-// unless the caller asks for UTF-16LE.
+// replace the file atomically, one writer of a file at a time (writers of
+// different files do not wait for each other). A new file is 8-bit with CR
+// LF line ends unless the caller asks for UTF-16LE.
 //
 // Nothing here throws.
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/base/win_types.h"
+#include "platform/fs/files/file_content.h"
 #include "platform/fs/paths/path_text.h"
 #include "platform/profile/ini_encoding.h"
 
@@ -54,13 +56,16 @@ std::vector<std::wstring> section_names(const fs::PathText& file);
 std::vector<std::wstring> key_names(const fs::PathText& file, std::wstring_view section);
 
 // Writes key=value: an existing key keeps its place, a new key ends its
-// section, a new section ends the file. ERROR_INVALID_PARAMETER for a line
+// section, a new section ends the file. The file is flushed to the disk
+// before it replaces the old one unless `durability` says otherwise
+// (fs::Durability). ERROR_INVALID_PARAMETER for a line
 // break or NUL in any of the three, a ']' in the section name, or a key that
 // is empty, holds '=' or starts with '[' or ';' (each would change other
 // lines of the file). Otherwise the codes of the file system; a read-only
 // file gives ERROR_ACCESS_DENIED, a missing folder ERROR_PATH_NOT_FOUND.
 LONG write_string(const fs::PathText& file, std::wstring_view section, std::wstring_view key,
-                  std::wstring_view value, Encoding new_file = Encoding::Utf8);
+                  std::wstring_view value, Encoding new_file = Encoding::Utf8,
+                  fs::Durability durability = fs::Durability::synced);
 LONG write_string(const fs::PathText& file, std::string_view section, std::string_view key,
                   std::string_view value, Encoding new_file = Encoding::Utf8);
 

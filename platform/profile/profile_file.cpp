@@ -22,18 +22,19 @@ std::shared_ptr<const IniDocument> load(const fs::PathText& file) {
   return read_document(*path);
 }
 
-LONG update(const fs::PathText& file, Encoding new_file, const std::function<bool(IniDocument&)>& edit) {
+LONG update(const fs::PathText& file, Encoding new_file, const std::function<bool(IniDocument&)>& edit,
+            fs::Durability durability) {
   try {
     const auto path = locate(file);
     if (!path) return path.error();
     // The Windows directory always exists for bare names.
     if (file.is_bare_name()) fs::make_directories(fs::etc_dir());
-    WriteLock lock(path->parent_path());
+    WriteLock lock(*path);
     const auto bytes = fs::read_file(*path);
     if (!bytes && bytes.error() != ERROR_FILE_NOT_FOUND) return bytes.error();
     IniDocument document = bytes ? IniDocument(*bytes) : IniDocument(new_file);
     if (!edit(document)) return ERROR_SUCCESS;
-    return fs::replace_file(*path, document.bytes());
+    return fs::replace_file(*path, document.bytes(), durability);
   } catch (const std::bad_alloc&) {
     return ERROR_NOT_ENOUGH_MEMORY;
   } catch (const std::exception&) {

@@ -30,9 +30,10 @@ bool valid_section_line(std::wstring_view line) {
 }  // namespace
 
 LONG write_string(const fs::PathText& file, std::wstring_view section, std::wstring_view key,
-                  std::wstring_view value, Encoding new_file) {
+                  std::wstring_view value, Encoding new_file, fs::Durability durability) {
   if (!valid_section(section) || !valid_key(key) || breaks_lines(value)) return ERROR_INVALID_PARAMETER;
-  return update(file, new_file, [&](IniDocument& document) { return document.set_value(section, key, value); });
+  return update(
+      file, new_file, [&](IniDocument& document) { return document.set_value(section, key, value); }, durability);
 }
 
 LONG write_string(const fs::PathText& file, std::string_view section, std::string_view key,

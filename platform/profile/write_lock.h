@@ -1,9 +1,15 @@
 #pragma once
-// Serialises the read-modify-write of INI files: one writer at a time in
-// this process, and one at a time per folder among processes (an advisory
-// lock on the folder itself, taken when the file system offers it).
+// Serialises the read-modify-write of one INI file, among the threads of
+// this process and among processes, and nothing more: writers of different
+// files do not wait for each other.
+//
+// The lock is an advisory one (flock) on the file itself. A writer replaces
+// the file by a new one, so a lock taken on the file that a writer has just
+// replaced is let go and taken again on the new one. A file not there yet is
+// locked through its folder until it exists. Where the file system offers
+// no such lock, or the file cannot be opened, nothing is locked: the read
+// that follows reports why the file cannot be used.
 #include <filesystem>
-#include <mutex>
 
 #include "platform/fs/files/fd_io.h"
 
@@ -11,14 +17,12 @@ namespace tolmira::profile {
 
 class WriteLock {
  public:
-  explicit WriteLock(const std::filesystem::path& folder);
-  ~WriteLock();
+  explicit WriteLock(const std::filesystem::path& file);
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
 
  private:
-  std::unique_lock<std::mutex> in_process_;
-  fs::UniqueFd folder_;
+  fs::UniqueFd locked_;  // the file, or its folder while it is missing; closing it unlocks
 };
 
 }  // namespace tolmira::profile

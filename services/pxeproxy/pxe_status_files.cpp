@@ -10,6 +10,10 @@ namespace {
 
 constexpr std::size_t kMacDigits = 8;
 constexpr std::size_t kStatusChars = 261;
+// The counter is written at every attempt and is not flushed: a crash costs
+// at most the attempts since the last flush of the system (a counter lost
+// whole reads as one attempt left, which ends the image boot as failed).
+constexpr auto kCounterDurability = tolmira::fs::Durability::unsynced;
 
 }  // namespace
 
@@ -31,13 +35,14 @@ std::optional<int> PxeStatusFiles::readRemaining() const {
 }
 
 bool PxeStatusFiles::writeRemaining(int remaining) const {
-  return tolmira::profile::write_string(pending_, L"attempts", L"remaining", std::to_wstring(remaining)) ==
-         ERROR_SUCCESS;
+  return tolmira::profile::write_string(pending_, L"attempts", L"remaining", std::to_wstring(remaining),
+                                        tolmira::profile::Encoding::Utf8, kCounterDurability) == ERROR_SUCCESS;
 }
 
 bool PxeStatusFiles::createPending() const {
-  return tolmira::fs::replace_file(pending_, tolmira::text::format("[attempts]\r\nremaining=%d\r\n",
-                                                                   kImageBootAttempts)) == ERROR_SUCCESS;
+  return tolmira::fs::replace_file(pending_,
+                                   tolmira::text::format("[attempts]\r\nremaining=%d\r\n", kImageBootAttempts),
+                                   kCounterDurability) == ERROR_SUCCESS;
 }
 
 void PxeStatusFiles::deleteBoth() const {

@@ -26,10 +26,10 @@ stdfs::path write_target(const stdfs::path& path) {
   return ec ? path : resolved;
 }
 
-LONG write_new_file(int fd, std::string_view bytes, const struct stat* existing) {
+LONG write_new_file(int fd, std::string_view bytes, const struct stat* existing, Durability durability) {
   if (const int err = write_all(fd, bytes); err != 0) return error_from_errno(err);
   if (existing != nullptr && ::fchmod(fd, existing->st_mode & 07777) != 0) return error_from_errno(errno);
-  if (::fsync(fd) != 0) return error_from_errno(errno);
+  if (durability == Durability::synced && ::fsync(fd) != 0) return error_from_errno(errno);
   return ERROR_SUCCESS;
 }
 
@@ -45,7 +45,7 @@ Result<std::string> read_file(const PathText& path) {
   return bytes;
 }
 
-LONG replace_file(const PathText& path, std::string_view bytes) {
+LONG replace_file(const PathText& path, std::string_view bytes, Durability durability) {
   const auto mapped = map_path(path);
   if (!mapped) return mapped.error();
   const stdfs::path target = write_target(*mapped);
@@ -55,7 +55,7 @@ LONG replace_file(const PathText& path, std::string_view bytes) {
 
   auto created = create_unique_file(target.parent_path(), "." + target.filename().string() + ".", ".new");
   if (!created) return created.error();
-  LONG result = write_new_file(created->fd.get(), bytes, exists ? &existing : nullptr);
+  LONG result = write_new_file(created->fd.get(), bytes, exists ? &existing : nullptr, durability);
   if (const int err = created->fd.close(); result == ERROR_SUCCESS && err != 0) result = error_from_errno(err);
   if (result == ERROR_SUCCESS && ::rename(created->path.c_str(), target.c_str()) != 0) {
     result = error_for_path(errno, target);

@@ -12,11 +12,18 @@ namespace tolmira::fs {
 // Every byte of a file. A folder gives ERROR_ACCESS_DENIED.
 Result<std::string> read_file(const PathText& path);
 
+// Whether a replacement is on the disk before it takes the file's name.
+// `synced`: once the call returned, a crash leaves the new bytes. `unsynced`
+// saves the flush, for a small file rewritten often whose loss costs little
+// (a counter of attempts): after a crash it may hold the old bytes, the new
+// ones or none, but never a mixture.
+enum class Durability { synced, unsynced };
+
 // Replaces (or creates) a file with the bytes: they are written to a new
 // file in the same folder, which then takes the name, so that readers see
 // the old content or the new one, never a mixture. An existing file keeps
 // its permissions; a read-only one is refused (ERROR_ACCESS_DENIED), as is a
 // folder. A symbolic link is followed and its target replaced.
-LONG replace_file(const PathText& path, std::string_view bytes);
+LONG replace_file(const PathText& path, std::string_view bytes, Durability durability = Durability::synced);
 
 }  // namespace tolmira::fs

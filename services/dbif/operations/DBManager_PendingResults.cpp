@@ -8,6 +8,7 @@
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/database/NTTableRecordsets.h"
+#include "services/dbif/database/NTTransaction.h"
 #include "services/dbif/pending/PendingResults.h"
 #include "services/dbif/pending/PendingRows.h"
 #include "services/dbif/pending/PendingWords.h"
@@ -84,13 +85,45 @@ OutcomeAudit AuditOf(PENDING_STATUS status) {
   }
 }
 
-int WriteOutcomeAudit(CDBManager& manager, long handle, const tag_PENDINGINFO& info, std::wstring_view description) {
+bool WroteOutcomeAudit(long handle, const tag_PENDINGINFO& info, std::wstring_view description) {
   const OutcomeAudit audit = AuditOf(info.STATUS);
   const std::wstring_view errorText = info.STATUS == UPDATE_ERROR ? description : std::wstring_view();
-  if (!WritePendingAudit(handle, field_view(info.CLMACADD), field_view(info.SWPKGNAM), field_view(info.CRTUSER),
-                         audit.action, audit.errorCode, errorText)) {
-    manager.SetLastError(kOutcomeAuditFailed);
+  return WritePendingAudit(handle, field_view(info.CLMACADD), field_view(info.SWPKGNAM), field_view(info.CRTUSER),
+                           audit.action, audit.errorCode, errorText) != 0;
+}
+
+// The audit row of an outcome whose change stands: 1, with the last error
+// telling of an audit row that could not be written.
+int WriteOutcomeAudit(CDBManager& manager, long handle, const tag_PENDINGINFO& info, std::wstring_view description) {
+  if (!WroteOutcomeAudit(handle, info, description)) manager.SetLastError(kOutcomeAuditFailed);
+  return 1;
+}
+
+// The row's change and its audit row in one transaction, which the change
+// opens (on SQLite a transaction that read first could not always take the
+// write lock). An audit row that cannot be written leaves the change
+// standing on its own, as a failed statement ends a PostgreSQL transaction.
+// A caller's open transaction takes both, and a failed audit row, as it is.
+int ChangeWithOutcomeAudit(CDBManager& manager, long handle, CNTDatabase& database, const CNTStatement& change,
+                           const tag_PENDINGINFO& info, std::wstring_view description) {
+  if (database.InTransaction()) {
+    return manager.ExecSQL(database, change) ? WriteOutcomeAudit(manager, handle, info, description) : 0;
   }
+  {
+    CNTTransaction transaction(database);
+    if (!transaction.IsOpen()) {
+      manager.SetLastError(database.GetErrorText());
+      return 0;
+    }
+    if (!manager.ExecSQL(database, change)) return 0;
+    if (WroteOutcomeAudit(handle, info, description)) {
+      if (transaction.Commit()) return 1;
+      manager.SetLastError(database.GetErrorText());
+      return 0;
+    }
+  }
+  if (!manager.ExecSQL(database, change)) return 0;
+  manager.SetLastError(kOutcomeAuditFailed);
   return 1;
 }
 
@@ -201,6 +234,5 @@ int ApplyPendingOutcome(CDBManager& manager, long handle, CNTDatabase& database,
   AppendSqlValue(sql, L"PARAM4", field_view(info.PARAM4));
   AppendSqlValue(sql, L"PARAM5", field_view(info.PARAM5));
   sql.Append(L" Where ").AppendStatement(key);
-  if (!manager.ExecSQL(database, sql)) return 0;
-  return WriteOutcomeAudit(manager, handle, info, description);
+  return ChangeWithOutcomeAudit(manager, handle, database, sql, info, description);
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -91,6 +93,48 @@ TEST_P(BootDecision, FirstImageBootCreatesTheAttemptCounter) {
   EXPECT_EQ(Read(Pending()), "[attempts]\r\nremaining=20\r\n");
   EXPECT_EQ(Decide(), kBootImage);
   EXPECT_NE(Read(Pending()).find("remaining=19"), std::string::npos);
+}
+
+// The request threads count the attempts of many image boots side by side:
+// every status file, written by any of them, reads back whole.
+TEST_P(BootDecision, AttemptCountersWrittenSideBySideReadBackWhole) {
+  constexpr int kClients = 6;
+  constexpr int kThreads = 6;
+  constexpr int kRounds = 3;  // kThreads * kRounds attempts a client, fewer than its 20
+  std::vector<std::wstring> macs;
+  for (int c = 0; c < kClients; ++c) {
+    macs.push_back(L"0010A41200C" + std::to_wstring(c));
+    AddPending(PendingRow{.mac = macs.back(), .package = kImage, .type = L"BOOT", .category = L"Images"});
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      LookupConnection lookups;
+      for (int round = 0; round < kRounds; ++round) {
+        for (const std::wstring& mac : macs) {
+          std::wstring name;
+          if (proxy_->MACHasPendingPXE(lookups, mac, name) != kBootImage) ++wrong;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  for (int c = 0; c < kClients; ++c) {
+    const std::string text = Read(PxeLogs() / ("A41200C" + std::to_string(c) + ".pnd"));
+    constexpr std::string_view kHead = "[attempts]\r\nremaining=";
+    ASSERT_EQ(text.substr(0, kHead.size()), kHead) << text;
+    const std::string count = text.substr(kHead.size());
+    ASSERT_GE(count.size(), 3u) << text;
+    EXPECT_EQ(count.substr(count.size() - 2), "\r\n") << text;
+    const int remaining = std::stoi(count);
+    EXPECT_GE(remaining, 20 - kThreads * kRounds + 1);
+    EXPECT_LE(remaining, 19);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(PxeLogs())) {
+    EXPECT_EQ(entry.path().extension(), ".pnd") << "left behind: " << entry.path();
+  }
 }
 
 TEST_P(BootDecision, TheRowsBootNameIsOfferedCutToTheAskedSize) {
