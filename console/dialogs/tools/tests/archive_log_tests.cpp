@@ -28,7 +28,7 @@ using tolmira::time::DateTime;
 
 constexpr std::string_view kMarchArchive =
     "CREATE TIME,MAC ADDRESS,SOFTWARE PACKAGE,ACTION,USER ID,ERROR CODE,ERROR DESCRIPTION\r\n"
-    "\r\n03/05/24 09:00:00 AM,,,Find New Clients,bert,0"
+    "\r\n03/05/24 09:00:00 AM,,,Find New Clients,bert,0,"
     "\r\n03/05/24 02:07:09 PM,00A0B0C0D0E0,Tools,Installed,anna,5,disk full";
 
 class ArchiveLogTest : public scope_testing::DatabaseNodeFixture {
