@@ -23,6 +23,7 @@
 #include "console/scope/menu/ScopeMenuItems.h"
 #include "platform/text/text.h"
 #include "platform/ui/control_id.h"
+#include "testing/console/distribution_wizard_steps.h"
 #include "testing/console/scope_test_support.h"
 #include "testing/console/wizard_test_support.h"
 
@@ -111,33 +112,13 @@ class DistributionWizardTest : public scope_testing::ScopePaneFixture {
   QPushButton* Button(int id) const { return wizard_testing::ById<QPushButton>(*sheet_, id); }
   void Click(int id) const { wizard_testing::Click(*sheet_, id); }
   int CurrentPage() const { return wizard_testing::ActivePageId(*sheet_); }
-  QWidget* Page(const char* name) const { return sheet_->findChild<QWidget*>(name); }
-  QTreeWidget* List(const char* page) const { return Page(page)->findChild<QTreeWidget*>("list"); }
-  // Makes the row whose first column is `text` the current one.
-  static void Choose(QTreeWidget* list, const wchar_t* text) {
-    const auto found = list->findItems(QString::fromWCharArray(text), Qt::MatchExactly, 0);
-    ASSERT_EQ(found.size(), 1) << tolmira::text::narrow(text);
-    list->setCurrentItem(found.front());
+  QWidget* Page(const char* name) const { return WizardPage(*sheet_, name); }
+  QTreeWidget* List(const char* page) const { return PageList(*sheet_, page); }
+  void ChooseUpToTheClientPage(const wchar_t* category, const wchar_t* package, const wchar_t* group) const {
+    distribution_testing::ChooseUpToTheClientPage(*sheet_, category, package, group);
   }
-  // The category, the package and the group, up to the client page.
-  void ChooseUpToTheClientPage(const wchar_t* category, const wchar_t* package, const wchar_t* group) {
-    Choose(List("pageSWDistWiz1"), category);
-    Click(ui::ID_WIZNEXT);
-    Choose(List("pageSWDistWiz2"), package);
-    Click(ui::ID_WIZNEXT);
-    auto* tree = Page("pageSWDistWiz3")->findChild<QTreeWidget*>("tree");
-    tree->topLevelItem(0)->setExpanded(true);
-    for (int index = 0; index < tree->topLevelItem(0)->childCount(); ++index) {
-      QTreeWidgetItem* item = tree->topLevelItem(0)->child(index);
-      if (item->text(0) == QString::fromWCharArray(group)) tree->setCurrentItem(item);
-    }
-    Click(ui::ID_WIZNEXT);
-  }
-  // An Office package for every client of the group, up to the when page.
-  void ChooseUpToTheWhenPage(const wchar_t* package, const wchar_t* group) {
-    ChooseUpToTheClientPage(L"Office", package, group);
-    Page("pageSWDistWiz4")->findChild<QPushButton*>("selectAll")->click();
-    Click(ui::ID_WIZNEXT);
+  void ChooseUpToTheWhenPage(const wchar_t* package, const wchar_t* group) const {
+    distribution_testing::ChooseUpToTheWhenPage(*sheet_, package, group);
   }
   QString Status() const { return Page("pageSWDistWiz9")->findChild<QLabel*>("status")->text(); }
   int Progress() const { return Page("pageSWDistWiz9")->findChild<QProgressBar*>("progress")->value(); }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/console/package_files.h"
 #include "testing/console/scope_fixture.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/odbc/statement/statement.h"
@@ -29,18 +30,6 @@
 namespace package_testing {
 
 namespace stdfs = std::filesystem;
-
-// A package file's [Version] keys and the files of its folder (name, size).
-struct PackageFixture {
-  std::wstring stem = L"OFFICE";
-  std::wstring number = L"OFFICE";
-  std::wstring description = L"Office suite";
-  std::wstring category = L"Office Tools";
-  std::vector<std::wstring> script = {L"SF \"OFFICE\\setup.exe\" \"\\Windows\\setup.exe\"", L"EX \"\\Windows\\setup.exe\""};
-  std::vector<std::pair<std::string, std::size_t>> files = {{"setup.exe", 4096}};
-  bool withFolder = true;
-  char fill = 'a';
-};
 
 class PackageTest : public quillane_testing::ScopeDatabaseTest {
  protected:
@@ -65,24 +54,9 @@ class PackageTest : public quillane_testing::ScopeDatabaseTest {
     });
   }
 
-  // Writes the package file (CR LF lines) and its folder to `folder`; the
-  // package file's path.
+  // The package file written to `folder` (the disc when none is named).
   stdfs::path WritePackage(const PackageFixture& package, const stdfs::path& folder) {
-    stdfs::create_directories(folder);
-    const stdfs::path file = folder / (tolmira::text::narrow(package.stem) + ".tsp");
-    std::ofstream out(file, std::ios::binary);
-    out << "[Version]\r\nNumber=" << tolmira::text::narrow(package.number)
-        << "\r\nDescription=" << tolmira::text::narrow(package.description)
-        << "\r\nCategory=" << tolmira::text::narrow(package.category) << "\r\nOS=NT\r\n\r\n[Script]\r\n";
-    for (const std::wstring& line : package.script) out << tolmira::text::narrow(line) << "\r\n";
-    if (package.withFolder) {
-      const stdfs::path files = folder / tolmira::text::narrow(package.stem);
-      stdfs::create_directories(files);
-      for (const auto& [name, size] : package.files) {
-        std::ofstream(files / name, std::ios::binary) << std::string(size, package.fill);
-      }
-    }
-    return file;
+    return WritePackageFile(package, folder);
   }
   stdfs::path WritePackage(const PackageFixture& package) { return WritePackage(package, disc_); }
 

@@ -86,7 +86,10 @@ TEST_P(SoftwareDialogsTest, ThePackageDialogInactivatesThePackage) {
             L"Administrators may inactivate this software package by unchecking the \"Active\" button.  This prevents "
             L"the package from being scheduled for distribution.");
   EXPECT_EQ(PackageRow(L"OFFICE").at(5), L"0");
-  EXPECT_EQ(package_->m_pPackageInfo->ACTIVE, FALSE);
+  // The category is read again: the package listed now holds the record.
+  const CNode* listed = Child(*category_, L"OFFICE");
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(listed->m_pPackageInfo->ACTIVE, FALSE);
   EXPECT_EQ(NewActions(), std::vector<std::wstring>{L"Inactivated software package \"OFFICE\""});
   EXPECT_TRUE(boxes_.empty());
 }
@@ -173,15 +176,19 @@ TEST_P(SoftwareDialogsTest, TheUpdateDialogReschedulesButNeverIntoThePast) {
   EXPECT_EQ(boxes_[0].caption, L"Tolmira Information");
   EXPECT_EQ(Row(L"SELECT UPDTYPE FROM PENDING", 1), std::vector<std::wstring>{L"DEMAND"});
 
-  // Tomorrow: stored, with the audit entry, and the node takes the record.
+  // Tomorrow: stored, with the audit entry, and the update listed (the
+  // folder is read again) holds the record.
   shown.clear();
   AnswerNextDialog("ok", shown, schedule(tomorrow));
   scope_->OnUpdateProperties(update_);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, L"Edit Update");
   EXPECT_EQ(Row(L"SELECT UPDTYPE FROM PENDING", 1), std::vector<std::wstring>{L"SCHEDULED"});
-  EXPECT_EQ(update_->m_pUpdateInfo->UPDTYPE, UPDATE_SCHEDULED);
-  EXPECT_EQ(update_->m_pUpdateInfo->SCHDATETIME.day(), tomorrow.date().day());
+  const CNode* updates = databaseNode_->FindNode(NODETYPE_UPDATE_MANAGER, 0);
+  ASSERT_EQ(updates->Children().size(), 1u);
+  const CNode* listed = updates->Children().front().get();
+  EXPECT_EQ(listed->m_pUpdateInfo->UPDTYPE, UPDATE_SCHEDULED);
+  EXPECT_EQ(listed->m_pUpdateInfo->SCHDATETIME.day(), tomorrow.date().day());
   const std::vector<std::wstring> actions = NewActions();
   ASSERT_EQ(actions.size(), 1u);
   EXPECT_TRUE(actions[0].starts_with(L"Rescheduled update originally scheduled for")) << actions[0];

@@ -16,9 +16,12 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/defaults/SheetDefaultSW.h"
+#include "console/distribution/DistributionIds.h"
+#include "console/packages/SheetSWPkgWiz.h"
 #include "console/wizards/reports/PageRepWiz5.h"
 #include "console/scope/populate/PreferenceItems.h"
 #include "console/scope/tests/dialog_driver.h"
@@ -27,6 +30,8 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/property_sheet.h"
+#include "testing/console/distribution_wizard_steps.h"
+#include "testing/console/package_files.h"
 
 namespace {
 
@@ -56,6 +61,15 @@ class HandlerRefreshTest : public result_testing::ResultPaneTest {
     if (folder != nullptr) EXPECT_EQ(driver_->expand(Item(folder)), S_OK) << type;
     return folder;
   }
+  // The first node of `type` named `name` in the database's tree.
+  CNode* Named(std::int32_t type, std::wstring_view name) const { return FindNamed(databaseNode_, type, name); }
+  static CNode* FindNamed(CNode* node, std::int32_t type, std::wstring_view name) {
+    for (const auto& child : node->Children()) {
+      if (child->m_nNodeType == type && name == child->m_szName) return child.get();
+      if (CNode* found = FindNamed(child.get(), type, name)) return found;
+    }
+    return nullptr;
+  }
   static CNode* ChildOfType(const CNode* folder, std::int32_t type) {
     for (const auto& child : folder->Children()) {
       if (child->m_nNodeType == type) return child.get();
@@ -81,23 +95,27 @@ class HandlerRefreshTest : public result_testing::ResultPaneTest {
     run();
     return driver.Shown() && !driver.StayedOpen();
   }
-  // Runs the handler while its wizard, its fields set with `fill`, is taken
-  // with Next to `lastPage` (a page that asks before replacing what is
-  // stored is answered yes) and finished there; true when Finish closed it.
+  // Runs the handler while its wizard, its fields set (or its first pages
+  // taken) with `fill`, is taken with Next to `lastPage` until Finish shows
+  // there (a page's Create comes first; a page that asks before replacing
+  // what is stored is answered yes) and finished; true when Finish closed it.
   static bool FinishWizard(int lastPage, const DialogDriver::Fill& fill, const std::function<void()>& run) {
     bool finished = false;
     QTimer::singleShot(0, [&] {
       auto* sheet = dynamic_cast<tolmira::ui::PropertySheet*>(QApplication::activeModalWidget());
       if (sheet == nullptr) return;
       if (fill) fill(*sheet);
-      const auto press = [sheet](int id) { static_cast<QPushButton*>(tolmira::ui::FindControl(sheet, id))->click(); };
-      for (int step = 0; step < 10 && sheet->ActivePage()->DialogId() != lastPage; ++step) {
+      const auto button = [sheet](int id) { return static_cast<QPushButton*>(tolmira::ui::FindControl(sheet, id)); };
+      const auto finishShown = [&] {
+        return sheet->ActivePage()->DialogId() == lastPage && button(tolmira::ui::ID_WIZFINISH)->isVisibleTo(sheet);
+      };
+      for (int step = 0; step < 10 && !finishShown(); ++step) {
         auto* replace = sheet->ActivePage()->findChild<QAbstractButton*>("overwrite");
         if (replace != nullptr && !replace->isChecked()) replace->click();
-        press(tolmira::ui::ID_WIZNEXT);
+        button(tolmira::ui::ID_WIZNEXT)->click();
       }
-      if (sheet->ActivePage()->DialogId() == lastPage) {
-        press(tolmira::ui::ID_WIZFINISH);
+      if (finishShown()) {
+        button(tolmira::ui::ID_WIZFINISH)->click();
         finished = !sheet->isVisible();
       }
       if (sheet->isVisible()) sheet->reject();
@@ -128,6 +146,13 @@ TEST_P(HandlerRefreshTest, AfterOkTheListShowsWhatTheDatabaseHolds) {
   db().execute(L"INSERT INTO SWPKGCAT (SWPKGCAT, CATDESC, KAVRINCT, ACTIVE) VALUES ('Images', 'Boot images', 0, 1)");
   db().execute(L"INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SWPKGDSC, SCRIPTFILE, OS, ACTIVE) VALUES ('Base', 'Images', "
                L"'Base image', 'Base.tsp', 'CE', 1)");
+  // Writer's package file on the MASTER share, for the distribution wizard,
+  // and an Office package on a disc, for the package wizard.
+  db().execute(L"UPDATE SWPKGS SET SCRIPTFILE = 'Writer.tsp' WHERE SWPKGNAM = 'Writer'");
+  std::ofstream(tolmira::fs::net_dir() / "depot" / "master" / "Writer.tsp") << "[Version]\r\nNumber=Writer\r\n";
+  package_testing::PackageFixture suite;
+  suite.category = L"Office";
+  const std::wstring suiteFile = package_testing::WritePackageFile(suite, root_.path() / "disc").wstring();
   for (const std::int32_t type : {NODETYPE_SUBNETS, NODETYPE_USER_PERMISSIONS, NODETYPE_CLIENT_VIEWS,
                                   NODETYPE_GROUP_TYPES, NODETYPE_DEFAULT_CONFIGURATIONS, NODETYPE_UPDATE_MANAGER,
                                   NODETYPE_CATEGORY, NODETYPE_PREFERENCES, NODETYPE_REPOSITORIES,
@@ -161,6 +186,7 @@ TEST_P(HandlerRefreshTest, AfterOkTheListShowsWhatTheDatabaseHolds) {
     int column;                            // the column compared ...
     const wchar_t* stored;                 // ... with this read of the database (null: the rows before)
     int wizardEnd = 0;                     // ... or the page of the wizard finished there
+    const wchar_t* folderName = nullptr;   // the folder's name (none: the first of its type)
   } cases[] = {
       {"OnNewSubnet", NODETYPE_SUBNETS, nullptr, [this](CNode*) { scope_->OnNewSubnet(); }, "editSubnet",
        fill({{"ipAddress", L"10.9.0.1"}, {"subnetMask", L"255.255.0.0"}, {"description", L"Ninth"}}), 4,
@@ -171,13 +197,7 @@ TEST_P(HandlerRefreshTest, AfterOkTheListShowsWhatTheDatabaseHolds) {
       {"OnNewRepository", NODETYPE_REPOSITORIES, nullptr, [this](CNode*) { scope_->OnNewRepository(); }, "editSWRep",
        fill(repository(L"Branch", L"\\\\SERVER\\SHARE")),
        0, L"SELECT SWREPNAME FROM SWREPS"},
-      {"OnRepositoryProperties", NODETYPE_REPOSITORIES,
-       [this] {
-         for (const auto& child : Folder(NODETYPE_REPOSITORIES)->Children()) {
-           if (std::wstring_view(child->m_szName) == L"Depot") return child.get();
-         }
-         return static_cast<CNode*>(nullptr);
-       },
+      {"OnRepositoryProperties", NODETYPE_REPOSITORIES, [this] { return Named(NODETYPE_REPOSITORY, L"Depot"); },
        [this](CNode* item) { scope_->OnProperties(item); }, "editSWRep",
        fill(repository(L"Depot", L"\\\\depot\\third")), 0,
        L"SELECT SWREPNAME FROM SWREPS"},
@@ -185,13 +205,7 @@ TEST_P(HandlerRefreshTest, AfterOkTheListShowsWhatTheDatabaseHolds) {
        [this](CNode* item) { scope_->OnProperties(item); }, "userPerms", {}, 0, L"SELECT USERID FROM PERMISS"},
       {"OnViewProperties", NODETYPE_CLIENT_VIEWS, [&] { return first(NODETYPE_CLIENT_VIEWS); },
        [this](CNode* item) { scope_->OnProperties(item); }, "newCMView", {}, 0, L"SELECT VIEWNAME FROM CLNTVIEW"},
-      {"OnGroupTypeProperties", NODETYPE_GROUP_TYPES,
-       [this] {
-         for (const auto& child : Folder(NODETYPE_GROUP_TYPES)->Children()) {
-           if (std::wstring_view(child->m_szName) == L"Desk") return child.get();
-         }
-         return static_cast<CNode*>(nullptr);
-       },
+      {"OnGroupTypeProperties", NODETYPE_GROUP_TYPES, [this] { return Named(NODETYPE_GROUP_TYPE, L"Desk"); },
        [this](CNode* item) { scope_->OnProperties(item); }, "editGroupType", fill({{"description", L"Work desks"}}),
        0, nullptr},
       {"OnPackageProperties", NODETYPE_CATEGORY, [&] { return first(NODETYPE_CATEGORY); },
@@ -215,10 +229,22 @@ TEST_P(HandlerRefreshTest, AfterOkTheListShowsWhatTheDatabaseHolds) {
        nullptr, {}, 0, L"SELECT IMAGENAME FROM DEFIMAGE", quillane::IDD_DEFSW_SUMMARY},
       {"OnNewReport", NODETYPE_CLIENT_LISTINGS, nullptr, [this](CNode*) { scope_->OnNewReport(); }, nullptr,
        fill({{"name", L"Everyone"}}), 0, L"SELECT NAME FROM CLIENTSREPORT", quillane::IDD_REPORT_WIZARD_5},
+      // The package file's category is the one shown.
+      {"OnNewPackage", NODETYPE_CATEGORY, nullptr, [this](CNode*) { scope_->OnNewPackage(); }, nullptr,
+       fill({{"path", suiteFile}}), 0, L"SELECT SWPKGNAM FROM SWPKGS WHERE SWPKGCAT = 'Office'",
+       quillane::IDD_SWPKGWIZ_CREATE, L"Office"},
+      // Writer for every client of South, listed by client.
+      {"OnNewUpdate", NODETYPE_UPDATE_MANAGER, nullptr, [this](CNode*) { scope_->OnNewUpdate(); }, nullptr,
+       [](QWidget& sheet) {
+         distribution_testing::ChooseUpToTheWhenPage(dynamic_cast<tolmira::ui::PropertySheet&>(sheet), L"Writer",
+                                                     L"South");
+       },
+       2, L"SELECT CLIENTS.CLNAME FROM PENDING JOIN CLIENTS ON CLIENTS.CLMACADD = PENDING.CLMACADD",
+       quillane::distribution::IDD_SWDISTWIZ9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handler);
-    CNode* folder = Folder(c.folder);
+    CNode* folder = c.folderName != nullptr ? Named(c.folder, c.folderName) : Folder(c.folder);
     ASSERT_NE(folder, nullptr);
     CNode* item = c.item ? c.item() : nullptr;
     if (c.item) ASSERT_NE(item, nullptr);
