@@ -8,7 +8,18 @@
 #    it lives: a target defined under testing/, or one built only from tests/
 #    or testing/ folders (such as a component's tests/support). Test programs, test
 #    support, fuzz targets and what lives under testing/ or bench/ are not
-#    products.
+#    products;
+#  - a source file of the console includes a folder of the console on a
+#    floor above its own (the floors below, console/README.md draws them).
+#    Its tests/ and fuzz/ folders are exempt: a test program may drive the
+#    floors above the one it tests.
+
+# The console's floors, bottom first. A folder includes only itself and the
+# folders of the floors below it; the folders of a floor joined by "+" (the
+# scope and the result pane) also include each other.
+set(TOLMIRA_CONSOLE_FLOORS
+  util app controls tree "scope+result" "dialogs sync" "packages distribution dbsetup defaults wizards" commands
+  module)
 
 # Every target defined in dir and below it.
 function(_tolmira_targets_below dir out)
@@ -102,6 +113,64 @@ function(_tolmira_linked_targets target out)
   set(${out} ${linked} PARENT_SCOPE)
 endfunction()
 
+# The floor (its index in TOLMIRA_CONSOLE_FLOORS) of a console folder, and
+# whether its floor is joined; floor -1 for a folder the floors do not name.
+function(_tolmira_console_floor folder out_floor out_joined)
+  set(${out_floor} -1 PARENT_SCOPE)
+  set(${out_joined} FALSE PARENT_SCOPE)
+  set(index 0)
+  foreach(floor IN LISTS TOLMIRA_CONSOLE_FLOORS)
+    string(REGEX REPLACE "[ +]" ";" folders "${floor}")
+    if(folder IN_LIST folders)
+      set(${out_floor} ${index} PARENT_SCOPE)
+      if(floor MATCHES "\\+")
+        set(${out_joined} TRUE PARENT_SCOPE)
+      endif()
+      return()
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+endfunction()
+
+# Every include of a console folder above the including file's floor, as
+# fault lines appended to the list named out.
+function(_tolmira_check_console_floors out)
+  set(faults ${${out}})
+  file(GLOB_RECURSE sources RELATIVE ${CMAKE_SOURCE_DIR}
+       ${CMAKE_SOURCE_DIR}/console/*.cpp ${CMAKE_SOURCE_DIR}/console/*.h)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "/(tests|fuzz)/")
+      continue()
+    endif()
+    string(REGEX MATCH "^console/([^/]+)/" ignored "${source}")
+    set(folder "${CMAKE_MATCH_1}")
+    if(folder STREQUAL "")
+      continue()
+    endif()
+    _tolmira_console_floor(${folder} floor joined)
+    if(floor EQUAL -1)
+      list(APPEND faults "  ${source}: console/${folder}/ is on no floor of the console (TOLMIRA_CONSOLE_FLOORS)")
+      continue()
+    endif()
+    file(STRINGS ${CMAKE_SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"console/")
+    foreach(line IN LISTS includes)
+      string(REGEX MATCH "\"console/([^/\"]+)/" ignored "${line}")
+      set(included "${CMAKE_MATCH_1}")
+      if(included STREQUAL "" OR included STREQUAL folder)
+        continue()
+      endif()
+      _tolmira_console_floor(${included} included_floor ignored)
+      if(included_floor EQUAL -1 OR included_floor GREATER floor OR (included_floor EQUAL floor AND NOT joined))
+        string(STRIP "${line}" line)
+        list(GET TOLMIRA_CONSOLE_FLOORS ${floor} own)
+        list(APPEND faults
+          "  ${source} (floor \"${own}\"): ${line}: console/${included}/ is not on a floor below it")
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${faults} PARENT_SCOPE)
+endfunction()
+
 function(tolmira_check_layering)
   _tolmira_targets_below(${CMAKE_SOURCE_DIR} targets)
   set(faults)
@@ -133,5 +202,10 @@ function(tolmira_check_layering)
   if(faults)
     list(JOIN faults "\n" text)
     message(FATAL_ERROR "Layering rule broken (ARCHITECTURE.md, Layout):\n${text}")
+  endif()
+  _tolmira_check_console_floors(console_faults)
+  if(console_faults)
+    list(JOIN console_faults "\n" text)
+    message(FATAL_ERROR "Console floor rule broken (console/README.md, Floors):\n${text}")
   endif()
 endfunction()

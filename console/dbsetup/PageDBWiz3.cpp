@@ -7,10 +7,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/controls/NoteLabel.h"
 #include "console/dbsetup/SheetDBWiz.h"
-#include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
 #include "console/util/system/RegistrySettings.h"
 #include "console/util/system/WinEx.h"

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/FolderDialog.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/dbsetup/SheetDBWiz.h"
 #include "console/dialogs/ConsoleDialog.h"
-#include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
 #include "console/util/files/SharePath.h"
 #include "console/util/system/WinEx.h"

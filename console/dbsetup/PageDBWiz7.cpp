@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/dbsetup/SheetDBWiz.h"
 #include "console/dialogs/configuration/UserBrowser.h"
-#include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
 #include "console/util/text/ErrorText.h"
 #include "platform/text/format.h"

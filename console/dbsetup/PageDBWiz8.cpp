@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <bit>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/dbsetup/SheetDBWiz.h"
-#include "console/module/SnapinIds.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 

@@ -4,6 +4,7 @@
 #include <QCursor>
 
 #include "common/backslashes.h"
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/dbsetup/PageDBWiz1.h"
 #include "console/dbsetup/PageDBWiz3.h"
@@ -13,8 +14,8 @@
 #include "console/dbsetup/PageDBWiz9.h"
 #include "console/dbsetup/ServiceRestart.h"
 #include "console/dbsetup/SwrepIni.h"
-#include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
+#include "console/scope/PaneCommands.h"
 #include "console/scope/open/DatabaseLogin.h"
 #include "console/scope/open/DatabaseVersion.h"
 #include "console/tree/NodeTypes.h"
@@ -130,7 +131,7 @@ DbConnection* CSheetDBWiz::ConnectDatabase() {
   CloseDatabase();
   m_strUserName = m_pData->ConsoleUserName();
 
-  DbConnection* db = m_pData->ConnectDatabase(*database, info);
+  DbConnection* db = m_pData->Commands().ConnectDatabase(*m_pData, *database, info);
   if (db == nullptr) return nullptr;
   if (const auto refusal = DatabaseVersionRefusal(*database, db)) {
     Warn(*refusal);

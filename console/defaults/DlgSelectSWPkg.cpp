@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "common/backslashes.h"
-#include "console/dialogs/DialogParts.h"
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/defaults/SheetDefaultSW.h"
-#include "console/module/SnapinIds.h"
+#include "console/dialogs/DialogParts.h"
 #include "console/scope/ComponentData.h"
 #include "console/util/files/SharePath.h"
 #include "console/util/system/WinEx.h"

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/VendorList.h"
 #include "console/defaults/SheetDefaultSW.h"
-#include "console/module/SnapinIds.h"
 #include "platform/text/format.h"
 
 namespace quillane {

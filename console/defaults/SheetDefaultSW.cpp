@@ -1,5 +1,6 @@
 #include "console/defaults/SheetDefaultSW.h"
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/defaults/PageDefaultSW1.h"
 #include "console/defaults/PageDefaultSW2.h"
@@ -8,7 +9,6 @@
 #include "console/defaults/PageDefaultSW5.h"
 #include "console/defaults/PageDefaultSW5A.h"
 #include "console/defaults/PageDefaultSW6.h"
-#include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
 #include "console/util/files/SharePath.h"
 #include "console/util/system/WinEx.h"

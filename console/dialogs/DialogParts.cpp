@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "console/app/QuillaneApp.h"
 #include "console/controls/ConsoleIcons.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/module/QuillaneApp.h"
 #include "console/scope/ComponentData.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"

@@ -4,7 +4,7 @@
 // and each LockServer lock hold the library's lock count.
 #include <new>
 
-#include "console/module/ModuleLock.h"
+#include "console/app/ModuleLock.h"
 #include "platform/mmc/com_object.h"
 
 template <typename Object>

@@ -5,11 +5,11 @@
 // scope pane, the result pane, the data object and the about object.
 #include <new>
 
+#include "console/app/ModuleLock.h"
+#include "console/app/QuillaneApp.h"
+#include "console/app/SnapinIds.h"
 #include "console/module/ClassFactory.h"
-#include "console/module/ModuleLock.h"
-#include "console/module/QuillaneApp.h"
 #include "console/module/SnapInAbout.h"
-#include "console/module/SnapinIds.h"
 #include "console/module/SnapinRegistration.h"
 #include "console/result/Component.h"
 #include "console/scope/ComponentData.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "console/module/InterfaceHelpers.h"
-#include "console/module/SnapinIds.h"
-#include "console/module/SnapinPictures.h"
+#include "console/app/InterfaceHelpers.h"
+#include "console/app/SnapinIds.h"
+#include "console/app/SnapinPictures.h"
 #include "console/util/files/FileVersionText.h"
 #include "platform/text/format.h"
 

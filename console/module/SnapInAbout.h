@@ -2,7 +2,7 @@
 // CSnapInAbout: what the console shows about the snap-in before it is added,
 // read from the version record of the library that holds this code. The three folder bitmaps
 // are loaded when the object is made and freed with it.
-#include "console/module/ModuleLock.h"
+#include "console/app/ModuleLock.h"
 #include "platform/mmc/com_object.h"
 #include "platform/mmc/snapin_interfaces.h"
 

@@ -1,6 +1,6 @@
 #include "console/module/SnapinRegistration.h"
 
-#include "console/module/SnapinIds.h"
+#include "console/app/SnapinIds.h"
 #include "platform/com/servers/type_library_registration.h"
 #include "platform/registry/registry.h"
 

@@ -3,8 +3,8 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "console/app/QuillaneApp.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/module/QuillaneApp.h"
 #include "console/packages/DialogButtons.h"
 #include "console/packages/PackageControls.h"
 #include "console/tree/Node.h"

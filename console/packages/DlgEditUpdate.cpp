@@ -9,9 +9,9 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "console/app/QuillaneApp.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/controls/PickedMoment.h"
-#include "console/module/QuillaneApp.h"
 #include "console/dialogs/DialogParts.h"
 #include "console/packages/DialogButtons.h"
 #include "console/packages/PackageControls.h"

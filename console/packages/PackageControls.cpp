@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "console/app/QuillaneApp.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/module/QuillaneApp.h"
 #include "console/dialogs/DialogParts.h"
 #include "console/packages/DialogButtons.h"
 #include "console/packages/PackageRights.h"

@@ -1,7 +1,7 @@
 #include "console/packages/PackageCopy.h"
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/module/SnapinIds.h"
 #include "console/packages/PackageFileCheck.h"
 #include "console/packages/SheetSWPkgWiz.h"
 #include "console/util/files/FolderTree.h"

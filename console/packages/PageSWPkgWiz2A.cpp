@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/ConsoleIcons.h"
 #include "console/controls/FileDialog.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/module/SnapinIds.h"
 #include "console/packages/PackageFileCheck.h"
 #include "console/packages/SheetSWPkgWiz.h"
 #include "console/util/system/RegistrySettings.h"

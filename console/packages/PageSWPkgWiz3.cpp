@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/module/SnapinIds.h"
 #include "console/packages/PackageControls.h"
 #include "console/packages/PackageFileCheck.h"
 #include "console/packages/PackageRights.h"

@@ -1,12 +1,12 @@
 #include "console/packages/SheetSWPkgWiz.h"
 
-#include "console/module/QuillaneApp.h"
-#include "console/module/SnapinIds.h"
+#include "console/app/QuillaneApp.h"
+#include "console/app/SnapinIds.h"
+#include "console/controls/MessageBoxes.h"
+#include "console/packages/PackageRights.h"
 #include "console/packages/PageSWPkgWiz2A.h"
 #include "console/packages/PageSWPkgWiz3.h"
 #include "console/packages/PageSWPkgWiz4.h"
-#include "console/packages/PackageRights.h"
-#include "console/controls/MessageBoxes.h"
 #include "console/scope/ComponentData.h"
 #include "console/util/system/WinEx.h"
 

@@ -2,11 +2,12 @@
 // view type and the display texts.
 #include "console/result/Component.h"
 
+#include "console/app/InterfaceHelpers.h"
+#include "console/app/ModuleLock.h"
+#include "console/app/SnapinPictures.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/module/InterfaceHelpers.h"
-#include "console/module/ModuleLock.h"
-#include "console/module/SnapinPictures.h"
 #include "console/scope/ComponentData.h"
+#include "console/scope/PaneCommands.h"
 #include "console/tree/DataObjectExtract.h"
 #include "console/tree/Node.h"
 #include "console/tree/NodeTypes.h"
@@ -84,7 +85,8 @@ HRESULT CComponent::Notify(IDataObject* dataObject, MMC_NOTIFY_TYPE event, LPARA
     case MMCN_PASTE:
       return OnPaste(dataObject, reinterpret_cast<IDataObject*>(arg), reinterpret_cast<IDataObject**>(param));
     case MMCN_DELETE:
-      return OnDelete(dataObject);
+      if (m_pComponentData == nullptr) return S_FALSE;
+      return m_pComponentData->Commands().DeleteResultItems(*this, dataObject);
     default:
       return S_FALSE;
   }

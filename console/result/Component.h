@@ -8,7 +8,10 @@
 //
 // It also offers the console verbs of the selection, the toolbar, the paste
 // that moves clients between groups or hands a package to the distribution
-// wizard, and the deletion of result items.
+// wizard, and the deletion of result items. The client commands and the
+// deletion open dialogs, and so are defined on the commands floor
+// (commands/client/, commands/ResultDelete.cpp); this pane reaches them
+// through the scope pane's Commands() (console/scope/PaneCommands.h).
 //
 // Everything runs on the console's user-interface thread.
 #include <cstdint>
@@ -72,7 +75,7 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
     m_bRecount = false;
   }
 
-  // The client commands (commands/). Each takes a client node and answers
+  // The client commands (commands/client/). Each takes a client node and answers
   // S_OK, or S_FALSE after a refusal or a failure, which it has shown.
   // None talks to the terminal: each queues a real-time command for the
   // services, some as a temporary script on the MASTER share.
@@ -104,6 +107,7 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
  private:
   ~CComponent() override;
   void* find_interface(REFIID riid) override;
+  friend class CConsoleCommands;
 
   // Showing a node (ResultShow.cpp).
   void InsertColumns(const CNode* node);
@@ -139,7 +143,7 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
   HRESULT PasteClients(CNode* target, const std::vector<CNode*>& clients);
   HRESULT PastePackage(CNode* target, const CNode* package);
 
-  // Delete (ResultDelete.cpp).
+  // Delete (commands/ResultDelete.cpp).
   HRESULT OnDelete(IDataObject* dataObject);
 
   // Data objects (ResultDataObject.cpp).
@@ -149,7 +153,7 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
   void ShowWarning(const std::wstring& text) const;
   void ShowLastError() const;
 
-  // Client commands (commands/).
+  // Client commands (commands/client/).
   // The node's database handle and a client record, else the null-pointer
   // message and null.
   DbConnection* RequireClient(const CNode* node) const;

@@ -5,6 +5,7 @@
 
 #include "console/result/Component.h"
 #include "console/scope/ComponentData.h"
+#include "console/scope/PaneCommands.h"
 #include "console/tree/DataObject.h"
 #include "console/tree/DataObjectExtract.h"
 #include "console/tree/Node.h"
@@ -49,10 +50,10 @@ HRESULT CComponent::OnDoubleClick(IDataObject* dataObject) {
     return S_OK;
   }
   if (IsOneOf(type, kItemsWithProperties) || IsPreferenceItemType(type)) {
-    m_pComponentData->OnProperties(node);
+    m_pComponentData->Commands().Properties(*m_pComponentData, node);
     return S_OK;
   }
-  if (type == NODETYPE_IP_RANGE) m_pComponentData->OnProperties(node);
+  if (type == NODETYPE_IP_RANGE) m_pComponentData->Commands().Properties(*m_pComponentData, node);
   return S_FALSE;
 }
 

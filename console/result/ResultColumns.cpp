@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/module/SnapinIds.h"
+#include "console/app/SnapinIds.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/text/format.h"
 

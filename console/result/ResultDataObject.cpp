@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "console/module/SnapinIds.h"
+#include "console/app/SnapinIds.h"
 #include "console/result/Component.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/DataObject.h"

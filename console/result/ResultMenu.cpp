@@ -9,6 +9,7 @@
 #include "console/result/ClientCommandIds.h"
 #include "console/result/Component.h"
 #include "console/scope/ComponentData.h"
+#include "console/scope/PaneCommands.h"
 #include "console/scope/menu/ScopeMenuItems.h"
 #include "console/tree/DataObject.h"
 #include "console/tree/DataObjectExtract.h"
@@ -104,17 +105,17 @@ HRESULT CComponent::Command(long command, IDataObject* dataObject) {
         return S_FALSE;
       }
       if (command == kMenuProperties) {
-        m_pComponentData->OnProperties(node);
+        m_pComponentData->Commands().Properties(*m_pComponentData, node);
         return S_OK;
       }
-      return RunClientCommand(command, node);
+      return m_pComponentData->Commands().ClientCommand(*this, command, node);
     case NODETYPE_VIEW:
       if (command == kMenuSwitchView) return SetCurrentView(node);
       break;
     default:
       break;
   }
-  if (command == kMenuProperties) m_pComponentData->OnProperties(node);
+  if (command == kMenuProperties) m_pComponentData->Commands().Properties(*m_pComponentData, node);
   return S_OK;
 }
 

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/module/SnapinIds.h"
 #include "console/result/Component.h"
 #include "console/scope/ComponentData.h"
+#include "console/scope/PaneCommands.h"
 #include "console/scope/rights/PermissionRefusal.h"
 #include "console/tree/DataObject.h"
 #include "console/tree/DataObjectExtract.h"
@@ -173,7 +174,7 @@ HRESULT CComponent::PastePackage(CNode* target, const CNode* package) {
   } else if (info != nullptr && !info->ACTIVE) {
     quillane::MsgBoxText(kInactivePackageText, nullptr, quillane::kBoxInformation);
   } else if (m_pComponentData != nullptr) {
-    m_pComponentData->RunDistributionWizardFor(package, target);
+    m_pComponentData->Commands().DistributePackage(*m_pComponentData, package, target);
   }
   return S_OK;
 }

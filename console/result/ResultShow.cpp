@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/module/SnapinIds.h"
+#include "console/app/SnapinIds.h"
 #include "console/result/Component.h"
 #include "console/result/ResultColumns.h"
 #include "console/scope/ComponentData.h"

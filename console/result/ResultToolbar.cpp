@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "console/app/InterfaceHelpers.h"
+#include "console/app/SnapinIds.h"
+#include "console/app/SnapinPictures.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/module/InterfaceHelpers.h"
-#include "console/module/SnapinIds.h"
-#include "console/module/SnapinPictures.h"
 #include "console/result/ClientCommandIds.h"
 #include "console/result/Component.h"
 #include "console/scope/ComponentData.h"
+#include "console/scope/PaneCommands.h"
 #include "console/scope/menu/ScopeMenuItems.h"
 #include "console/tree/DataObject.h"
 #include "console/tree/DataObjectExtract.h"
@@ -197,7 +198,7 @@ HRESULT CComponent::OnToolbarButton(long command) {
       }
       return S_OK;
     case kMenuProperties:
-      m_pComponentData->OnProperties(m_pSelectedNode);
+      m_pComponentData->Commands().Properties(*m_pComponentData, m_pSelectedNode);
       return S_OK;
     case kClientReboot:
     case kClientWake:
@@ -206,7 +207,7 @@ HRESULT CComponent::OnToolbarButton(long command) {
     case kClientShutdown:
     case kClientRefreshInfo:
     case kClientSaveReport:
-      return RunClientCommand(command, m_pSelectedNode);
+      return m_pComponentData->Commands().ClientCommand(*this, command, m_pSelectedNode);
     default:
       return m_pComponentData->Command(command, nullptr);
   }

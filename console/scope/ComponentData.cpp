@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "console/app/InterfaceHelpers.h"
+#include "console/app/ModuleLock.h"
+#include "console/app/QuillaneApp.h"
+#include "console/app/SnapinPictures.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/controls/VendorList.h"
-#include "console/module/InterfaceHelpers.h"
-#include "console/module/ModuleLock.h"
-#include "console/module/QuillaneApp.h"
-#include "console/module/SnapinPictures.h"
 #include "console/result/Component.h"
+#include "console/scope/PaneCommands.h"
 #include "console/scope/open/ConsoleUser.h"
 #include "console/tree/DataObject.h"
 #include "console/tree/NodeTypes.h"
@@ -25,13 +26,10 @@ constexpr const wchar_t* kNoUserText = L"Could not determine User and Domain nam
 
 }  // namespace
 
-CComponentData::CComponentData() {
-  ModuleLock();
-  m_root.m_nNodeType = NODETYPE_ROOT;
-}
+// The constructor is the commands floor's (commands/ConsoleCommands.cpp).
 
 CComponentData::~CComponentData() {
-  CloseClientSheets();
+  m_pCommands->CloseClientSheets(*this, nullptr);
   m_root.DeleteChildren();
   if (m_bInitialized) GetQuillaneApp().ReleaseDatabaseObject();
   quillane::FreeVendorList();
@@ -99,7 +97,7 @@ HRESULT CComponentData::CreateComponent(IComponent** component) {
 HRESULT CComponentData::Notify(IDataObject* dataObject, MMC_NOTIFY_TYPE event, LPARAM arg, LPARAM param) {
   switch (event) {
     case MMCN_DELETE:
-      OnDelete(dataObject);
+      m_pCommands->DeleteScopeItem(*this, dataObject);
       break;
     case MMCN_EXPAND:
       OnExpand(dataObject, arg != 0, static_cast<HSCOPEITEM>(param));

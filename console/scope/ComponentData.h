@@ -13,6 +13,11 @@
 // It offers the scope nodes' context menu (IExtendContextMenu) and keeps the
 // database nodes in the console file (IPersistStream).
 //
+// Its command handlers stay its members, but they open dialogs and wizards
+// and so are defined on the commands floor (commands/), as are its
+// constructor and the menu's command dispatch. This floor and the floors
+// between reach them only through Commands() (PaneCommands.h).
+//
 // Everything runs on the console's user-interface thread.
 #include <array>
 #include <list>
@@ -27,6 +32,7 @@
 #include "platform/mmc/mmc.h"
 
 class CComponent;
+class CPaneCommands;
 class CQuillaneApp;
 namespace quillane {
 class CSheetClientProperties;
@@ -56,9 +62,12 @@ inline constexpr const wchar_t* kUnassignedGroup = L"Unassigned";
 class CComponentData final
     : public tolmira::mmc::ComObject<IComponentData, IExtendContextMenu, IPersistStream, ISnapinHelp> {
  public:
-  // Every pointer null, the root node constructed, not initialised. Holds
-  // the library's lock count while it lives.
+  // Every pointer null, the root node constructed, not initialised, the
+  // commands installed (commands/ConsoleCommands.cpp). Holds the library's
+  // lock count while it lives.
   CComponentData();
+  // The commands above the panes (PaneCommands.h).
+  CPaneCommands& Commands() const { return *m_pCommands; }
 
   // IComponentData.
   HRESULT Initialize(IUnknown* console) override;
@@ -69,8 +78,9 @@ class CComponentData final
   HRESULT GetDisplayInfo(SCOPEDATAITEM* item) override;
   HRESULT CompareObjects(IDataObject* first, IDataObject* second) override;
 
-  // IExtendContextMenu (ScopeMenu.cpp): the items of the node's type, and
-  // their commands (always S_FALSE).
+  // IExtendContextMenu (menu/ScopeMenu.cpp): the items of the node's type,
+  // and their commands (always S_FALSE), handed to the commands floor
+  // (commands/menu/ScopeMenuCommands.cpp).
   HRESULT AddMenuItems(IDataObject* dataObject, IContextMenuCallback* callback, long* allowed) override;
   HRESULT Command(long command, IDataObject* dataObject) override;
   // The database set-up wizard.
@@ -158,7 +168,7 @@ class CComponentData final
   void SetResultPane(CComponent* component) { m_pComponent = component; }
   CNode& Root() { return m_root; }
 
-  // Opens a database node (OpenDatabase.cpp): true when it is open and its
+  // Opens a database node (commands/open/OpenDatabase.cpp): true when it is open and its
   // manager folders were added. A node that holds a handle gives false at
   // once; every refusal shows its message and leaves the node closed.
   bool OpenDatabase(CNode* node);
@@ -190,16 +200,16 @@ class CComponentData final
   bool PopulateRepositories(CNode* node);
   bool PopulateDefaultImages(CNode* node);
   bool PopulateIPRanges(CNode* node);
-  // The database set-up wizard (handlers/DatabaseSetupHandlers.cpp).
+  // The database set-up wizard (commands/handlers/DatabaseSetupHandlers.cpp).
   void RunDatabaseWizard();
   // The default client configuration commands
-  // (handlers/DefaultConfigurationHandlers.cpp): the wizard for a new
+  // (commands/handlers/DefaultConfigurationHandlers.cpp): the wizard for a new
   // configuration or for the one of a configuration node, and the
   // preferences dialog (the wizard while there is no configuration).
   void OnNewDefaultConfiguration();
   void OnDefaultConfigurationProperties(CNode* node);
   void OnDefaultConfigurationPreferences(CNode* node);
-  // The repair of a missing MASTER repository (handlers/).
+  // The repair of a missing MASTER repository (commands/handlers/).
   bool OnRepairRepository(CNode* node);
 
   // The discovery files on the MASTER share of the node's database
@@ -214,7 +224,7 @@ class CComponentData final
                                 const std::list<std::wstring>& subnets) const;
 
   // The properties of subnets, IP ranges, repositories and users
-  // (handlers/), each given the item's node.
+  // (commands/handlers/), each given the item's node.
   void OnSubnetProperties(CNode* node);
   void OnIPRangeProperties(CNode* node);
   void OnRepositoryProperties(CNode* node);
@@ -226,14 +236,14 @@ class CComponentData final
   // The result pane shows the node again (the current node when none).
   void UpdateResultPane(CNode* node);
 
-  // Discovery of all clients or new ones (handlers/FindClientsHandler.cpp).
+  // Discovery of all clients or new ones (commands/handlers/FindClientsHandler.cpp).
   void OnFindClients(bool allClients);
 
-  // Properties of a node or result item (handlers/PropertiesHandler.cpp):
+  // Properties of a node or result item (commands/handlers/PropertiesHandler.cpp):
   // the handler of its type; none means the current node.
   void OnProperties(CNode* node);
 
-  // The software commands (handlers/SoftwareHandlers.cpp): the package
+  // The software commands (commands/handlers/SoftwareHandlers.cpp): the package
   // wizard, and the properties of a package item, a pending update item and
   // the current category node. Each checks its right and refreshes what
   // the dialog changed.
@@ -242,7 +252,7 @@ class CComponentData final
   void OnUpdateProperties(CNode* node);
   void OnCategoryProperties();
 
-  // The other command handlers (handlers/), one file per area.
+  // The other command handlers (commands/handlers/), one file per area.
   void RunWizardChooser();
   void OnNewGroup();
   void OnNewUser();
@@ -254,7 +264,7 @@ class CComponentData final
   void OnNewRepository();
   void OnNewIPRange();
   // The command handlers of the preferences, the log archive and the table
-  // export (handlers/).
+  // export (commands/handlers/).
   void OnPreferenceProperties(CNode* node, std::int32_t kind);
   void OnLoggingOptions(CNode* node);
   void OnSNMPSettings();
@@ -296,7 +306,7 @@ class CComponentData final
   CNode* AddChildNode(CNode* parent, std::int32_t type, const std::wstring& name, const std::wstring& description,
                       std::int32_t image, std::int32_t childItemType, bool insert, bool hasChildren);
 
-  // The client, group and view handlers (handlers/).
+  // The client, group and view handlers (commands/handlers/).
   void OnGroupTypeProperties(CNode* node);
   void OnViewProperties(CNode* node);
   // The client's property sheet: the open one brought to the front, or a
@@ -311,6 +321,10 @@ class CComponentData final
  private:
   ~CComponentData() override;
   void* find_interface(REFIID riid) override;
+  friend class CConsoleCommands;
+
+  // The dispatch of the context menu's commands (commands/menu/).
+  HRESULT RunMenuCommand(long command);
 
   HRESULT OnExpand(IDataObject* dataObject, bool expand, HSCOPEITEM item);
   HRESULT OnDelete(IDataObject* dataObject);
@@ -348,6 +362,7 @@ class CComponentData final
   // rights check), editing `configuration` when given; its result.
   int RunDefaultConfigurationWizard(CNode* node, CNode* configuration);
 
+  CPaneCommands* m_pCommands = nullptr;
   CQuillaneApp* m_pApp = nullptr;
   CComponent* m_pComponent = nullptr;
   std::wstring m_strVersion;

@@ -1,6 +1,7 @@
 // Expanding nodes by their type, and rebuilding subtrees from the database.
 #include "console/result/Component.h"
 #include "console/scope/ComponentData.h"
+#include "console/scope/PaneCommands.h"
 #include "console/tree/DataObject.h"
 #include "console/tree/DataObjectExtract.h"
 #include "console/tree/NodeTypes.h"
@@ -48,11 +49,11 @@ int CComponentData::ExpandNode(CNode* node) {
       if (!node->Children().empty()) {
         ReinsertChildren(node);
       } else {
-        RunDatabaseWizard();
+        m_pCommands->RunDatabaseWizard(*this);
       }
       break;
     case NODETYPE_DATABASE:
-      expanded = OpenDatabase(node);
+      expanded = m_pCommands->OpenDatabase(*this, node);
       break;
     case NODETYPE_CLIENT_MANAGER:
     case NODETYPE_GROUP_LEVEL1:
@@ -107,7 +108,7 @@ int CComponentData::ExpandNode(CNode* node) {
       break;
     case NODETYPE_MISSING_REPOSITORY:
       // A repair removes the error node from the tree: it is not touched again.
-      return OnRepairRepository(node) ? 0 : 1;
+      return m_pCommands->RepairRepository(*this, node) ? 0 : 1;
     case NODETYPE_DEFAULT_CONFIGURATIONS:
       expanded = PopulateDefaultImages(node);
       break;

@@ -1,11 +1,16 @@
 // Services the command handlers and the result pane share: queueing the
-// rebuild of the boot images and the help topics.
-#include "console/module/InterfaceHelpers.h"
+// rebuild of the boot images, the help topics, the warning box, the MASTER
+// repository lookup and the list of open client sheets.
+#include <list>
+
+#include "console/app/InterfaceHelpers.h"
+#include "console/controls/MessageBoxes.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/Node.h"
 #include "console/tree/NodeTypes.h"
 #include "console/util/system/RegistrySettings.h"
 #include "platform/com/task_memory.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -60,3 +65,23 @@ HRESULT CComponentData::GetHelpTopic(LPOLESTR* helpFile) {
   if (path.empty()) return S_FALSE;
   return FAILED(CopyStringToCoTaskMem(path, helpFile)) ? E_OUTOFMEMORY : S_OK;
 }
+
+void CComponentData::ShowWarning(const std::wstring& text) const {
+  quillane::MsgBoxText(text, nullptr, quillane::kBoxWarning);
+}
+
+std::wstring CComponentData::GetMasterRepositoryPath(const CNode* node) {
+  IDatabaseComponent* database = Database();
+  if (node == nullptr || node->m_pDatabaseHandle == nullptr || database == nullptr) return {};
+  std::list<SWREPINFO>* repositories = nullptr;
+  if (!database->GetSWRepList(node->m_pDatabaseHandle, &repositories) || repositories == nullptr) {
+    ShowLastError();
+    return {};
+  }
+  for (const SWREPINFO& repository : *repositories) {
+    if (tolmira::text::iequals(repository.SWREPNAME, L"MASTER")) return repository.SWREPPATH;
+  }
+  return {};
+}
+
+void CComponentData::RemoveClientSheet(quillane::CSheetClientProperties* sheet) { m_clientSheets.remove(sheet); }

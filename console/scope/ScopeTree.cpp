@@ -2,7 +2,7 @@
 // finding nodes and client fields in the tree.
 #include <memory>
 
-#include "console/module/DebugOutput.h"
+#include "console/app/DebugOutput.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/NodeTypes.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <type_traits>
 
-#include "console/module/ModuleLock.h"
-#include "console/module/SnapinIds.h"
+#include "console/app/ModuleLock.h"
+#include "console/app/SnapinIds.h"
 #include "console/tree/Node.h"
 #include "console/tree/NodeInfo.h"
 #include "platform/mmc/com_ref.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "console/app/DebugOutput.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/module/DebugOutput.h"
 #include "console/tree/DataObject.h"
 #include "platform/mmc/mmc_types.h"
 #include "platform/text/format.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "console/module/QuillaneApp.h"
+#include "console/app/QuillaneApp.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/net/share/share_connection.h"
 #include "platform/text/bounded_copy.h"

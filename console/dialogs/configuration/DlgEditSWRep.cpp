@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/dialogs/DialogParts.h"
 #include "console/dialogs/configuration/DlgSWRepLocalPath.h"
-#include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/Node.h"
 #include "console/util/system/LoggedOnUser.h"

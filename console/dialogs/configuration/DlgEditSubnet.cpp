@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/dialogs/configuration/AddressField.h"
 #include "console/dialogs/DialogParts.h"
+#include "console/dialogs/configuration/AddressField.h"
 #include "console/dialogs/configuration/SubnetAddress.h"
-#include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/Node.h"
 #include "platform/text/format.h"

@@ -8,9 +8,9 @@
 #include <initializer_list>
 #include <list>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/dialogs/DialogParts.h"
-#include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/Node.h"
 #include "platform/text/text.h"

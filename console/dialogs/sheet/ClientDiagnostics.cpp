@@ -5,11 +5,11 @@
 #include <array>
 #include <optional>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/dialogs/NetSettingsLine.h"
 #include "console/dialogs/sheet/PageClientProperties4.h"
 #include "console/dialogs/sheet/SheetClientProperties.h"
-#include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
 #include "console/util/files/UniqueFileName.h"
 #include "console/util/system/PasswordScrambling.h"

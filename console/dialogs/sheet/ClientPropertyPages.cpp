@@ -3,11 +3,11 @@
 #include <QHeaderView>
 #include <list>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/controls/VendorList.h"
 #include "console/dialogs/DialogParts.h"
 #include "console/dialogs/sheet/SheetClientProperties.h"
-#include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/populate/ColumnTexts.h"
 #include "console/util/text/ListSort.h"

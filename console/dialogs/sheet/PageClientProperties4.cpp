@@ -3,9 +3,9 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "console/app/SnapinIds.h"
 #include "console/dialogs/sheet/ClientDiagnostics.h"
 #include "console/dialogs/sheet/SheetClientProperties.h"
-#include "console/module/SnapinIds.h"
 #include "platform/text/format.h"
 #include "platform/ui/control_id.h"
 

@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "console/app/QuillaneApp.h"
 #include "console/controls/ConsoleStrings.h"
 #include "console/controls/MacProgressCtrl.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/module/QuillaneApp.h"
 #include "console/scope/ComponentData.h"  // the null-pointer text
 #include "platform/text/format.h"
 #include "platform/ui/control_id.h"

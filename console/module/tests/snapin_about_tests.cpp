@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/module/SnapinPictures.h"
+#include "console/app/SnapinPictures.h"
 
 namespace {
 

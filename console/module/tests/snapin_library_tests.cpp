@@ -13,18 +13,18 @@
 #include <filesystem>
 #include <string>
 
-#include "console/module/SnapinIds.h"
-#include "testing/console/installed_database_server.h"
+#include "console/app/SnapinIds.h"
 #include "console/util/files/FileVersionText.h"
 #include "platform/com/activation/activation.h"
 #include "platform/com/servers/server_exports.h"
 #include "platform/com/servers/server_library.h"
 #include "platform/com/task_memory.h"
 #include "platform/mmc/snapin_interfaces.h"
-#include "testing/mmc/snapin_driver.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/message_box.h"
 #include "platform/version/version_info.h"
+#include "testing/console/installed_database_server.h"
+#include "testing/mmc/snapin_driver.h"
 #include "testing/registry_dump.h"
 #include "testing/temp_root.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/module/SnapinIds.h"
+#include "console/app/SnapinIds.h"
 #include "platform/registry/registry.h"
 #include "testing/registry_dump.h"
 #include "testing/temp_root.h"

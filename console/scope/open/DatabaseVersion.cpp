@@ -1,6 +1,6 @@
 #include "console/scope/open/DatabaseVersion.h"
 
-#include "console/module/SnapinIds.h"
+#include "console/app/SnapinIds.h"
 #include "console/util/files/FileVersionText.h"
 #include "platform/text/format.h"
 

@@ -1,8 +1,8 @@
 #include "console/scope/rights/PermissionRefusal.h"
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/ConsoleStrings.h"
 #include "console/controls/DlgInformation.h"
-#include "console/module/SnapinIds.h"
 #include "platform/text/format.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/app/SnapinIds.h"
 #include "console/controls/MessageBoxes.h"
-#include "console/module/SnapinIds.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/shares/IPRangeList.h"
 #include "console/util/system/ShareMessages.h"

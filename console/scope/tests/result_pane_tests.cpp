@@ -6,7 +6,7 @@
 
 #include <numeric>
 
-#include "console/module/SnapinIds.h"
+#include "console/app/SnapinIds.h"
 #include "console/result/Component.h"
 #include "console/scope/tests/result_pane_fixture.h"
 #include "console/tree/DataObject.h"

@@ -17,18 +17,18 @@
 #include <string>
 #include <vector>
 
-#include "console/module/QuillaneApp.h"
-#include "testing/console/installed_database_server.h"
-#include "testing/console/scope_fixture.h"
-#include "testing/console/scope_test_support.h"
+#include "console/app/QuillaneApp.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/com/activation/activation.h"
-#include "testing/mmc/snapin_driver.h"
 #include "platform/odbc/connect/connection_string.h"
 #include "platform/odbc/statement/statement.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/ui/message_box.h"
+#include "testing/console/installed_database_server.h"
+#include "testing/console/scope_fixture.h"
+#include "testing/console/scope_test_support.h"
 #include "testing/db/db_fixture.h"
+#include "testing/mmc/snapin_driver.h"
 #include "testing/temp_root.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "console/commands/menu/DlgRunWiz.h"
 #include "console/dialogs/views/DlgNewCMView.h"
-#include "console/dialogs/DlgRunWiz.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/menu/ScopeMenuItems.h"
 #include "console/scope/tests/dialog_answers.h"
-#include "testing/console/scope_fixture.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/text/text.h"
+#include "testing/console/scope_fixture.h"
 
 namespace {
 

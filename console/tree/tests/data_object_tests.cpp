@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/module/SnapinIds.h"
+#include "console/app/SnapinIds.h"
 #include "console/tree/DataObjectExtract.h"
 #include "console/tree/Node.h"
 #include "console/tree/NodeTypes.h"

@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "console/module/QuillaneApp.h"
-#include "testing/console/installed_database_server.h"
+#include "console/app/QuillaneApp.h"
 #include "console/tree/Node.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/com/activation/activation.h"
 #include "platform/odbc/connection.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
+#include "testing/console/installed_database_server.h"
 #include "testing/db/db_fixture.h"
 #include "testing/temp_root.h"
 

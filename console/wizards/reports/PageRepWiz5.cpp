@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "console/module/SnapinPictures.h"
+#include "console/app/SnapinPictures.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/NodeTypes.h"
 #include "console/wizards/WizardControls.h"

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "console/module/SnapinIds.h"
+#include "console/app/SnapinIds.h"
 #include "console/wizards/WizardControls.h"
 #include "console/wizards/views/SheetViewWiz.h"
 #include "platform/text/format.h"
