@@ -32,6 +32,7 @@ class Road:
         self.database = os.path.join(options.root, "data", "tolmira.db")
         self.console = Program("tolmira-console", os.path.join(self.work, "screens"))
         self.main = self.console.window(ROOT_NODE)
+        self.selected = ROOT_NODE
 
     # --- what the steps share -----------------------------------------------
 
@@ -65,12 +66,16 @@ class Road:
 
     def select(self, name):
         click(self.scope_item(name))
+        self.selected = name
 
     def expand(self, name):
         self.select(name)
         press("Right")
 
     def refresh(self):
+        """F5 on the selected node, clicked first: with no window manager on
+        the display, the keyboard's focus may stay with a window just closed."""
+        click(self.scope_item(self.selected))
         press("F5")
 
     def refresh_until(self, probe, what, seconds):
@@ -252,10 +257,14 @@ class Road:
                         f"the package's line on {terminal}", seconds=180)
 
     def update_booked(self):
-        """After Refresh the Update Manager shows the update booked."""
+        """After Refresh the Update Manager lists the update no more: it is
+        booked as each terminal's package."""
         self.select("Update Manager")
-        await_value(lambda: not self.query("SELECT 1 FROM PENDING"), "no pending update left", seconds=120)
-        self.refresh()
+        self.refresh_until(lambda: PACKAGE not in self.result_cells() and not self.query("SELECT 1 FROM PENDING"),
+                           "the update gone from the Update Manager", 120)
+        booked = self.query("SELECT CLMACADD FROM CLSWPKGS WHERE SWPKGNAM = ?", PACKAGE)
+        if len(booked) != len(self.terminals):
+            raise RoadFailure(f"the package is booked for {booked}")
         self.console.screenshot("booked")
 
     def run(self):
