@@ -25,6 +25,10 @@ packages=(
   # the PXE firmware the boot tests run in QEMU (dnsmasq-base, above, is
   # their DHCP server)
   qemu-system-x86 ipxe-qemu ovmf
+  # the road test through the real console window: a virtual display, its
+  # pointer and keyboard, the accessibility bus and its Python client, and
+  # the screenshots (testing/console/road)
+  xvfb xdotool dbus at-spi2-core python3-pyatspi imagemagick
 )
 
 missing=()

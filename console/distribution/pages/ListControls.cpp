@@ -11,15 +11,23 @@ namespace {
 
 constexpr int kNodeRole = Qt::UserRole;
 
+// The column a list was last sorted by, and in which direction. A type of
+// this file's own: the snap-in, built with hidden visibility, shares no
+// standard template instance (a shared bool's control block) with the
+// libraries loaded beside it, whose copy the sanitizer's type check refuses.
+struct SortState {
+  int lastColumn = -1;
+  bool ascending = true;
+};
+
 // Sorts by the clicked column; the same column again reverses the order.
 void SortOnHeaderClicks(QTreeWidget* list) {
-  auto lastColumn = std::make_shared<int>(-1);
-  auto ascending = std::make_shared<bool>(true);
-  QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [list, lastColumn, ascending](int column) {
-    *ascending = column == *lastColumn ? !*ascending : true;
-    *lastColumn = column;
+  auto state = std::make_shared<SortState>();
+  QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [list, state](int column) {
+    state->ascending = column == state->lastColumn ? !state->ascending : true;
+    state->lastColumn = column;
     TreeWidgetRows rows(*list);
-    SortListItems(rows, column, *ascending, 0, -1);
+    SortListItems(rows, column, state->ascending, 0, -1);
   });
 }
 
