@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/fs/paths/folder_index.h"
 #include "platform/fs/paths/roots.h"
 #include "platform/fs/paths/this_host.h"
 #include "platform/text/text.h"
@@ -52,20 +53,6 @@ bool entry_exists(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0) return true;
   return errno != ENOENT && errno != ENOTDIR;
-}
-
-// The entry of folder whose name equals name without regard to case; the
-// first in byte order when several do.
-std::optional<std::string> find_any_case(const std::string& folder, const std::wstring& name) {
-  std::error_code ec;
-  stdfs::directory_iterator it(folder.empty() ? stdfs::path(".") : stdfs::path(folder), ec);
-  std::optional<std::string> best;
-  for (; !ec && it != stdfs::directory_iterator(); it.increment(ec)) {
-    std::string candidate = it->path().filename().native();
-    if (!text::iequals(text::widen(candidate), name)) continue;
-    if (!best || candidate < *best) best = std::move(candidate);
-  }
-  return best;
 }
 
 // Appends one component to a path, with a separator unless it already ends
@@ -118,7 +105,7 @@ stdfs::path resolve_components(const stdfs::path& base, const std::vector<std::w
     append_component(current, text::narrow(component));
     if (!parent_exists || entry_exists(current)) continue;
     const std::string parent = current.substr(0, parent_length);
-    if (const auto match = find_any_case(parent, component)) {
+    if (const auto match = detail::find_any_case(parent, component)) {
       current.resize(parent_length);
       append_component(current, *match);
     } else {

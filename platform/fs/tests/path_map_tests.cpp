@@ -3,6 +3,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <optional>
@@ -135,6 +136,55 @@ TEST(PathMap, ExactCaseWinsOverOtherSpellings) {
   fixture::write_bytes(temp.path() / "drives/c/A.txt", "upper");
   EXPECT_EQ(*map_path(L"C:\\A.txt"), temp.path() / "drives/c/A.txt");
   EXPECT_EQ(*map_path(L"C:\\a.txt"), temp.path() / "drives/c/a.txt");
+}
+
+// The names of a folder looked at are kept between looks: each change made
+// meanwhile, by this process or another, shows in the next look.
+TEST(PathMap, SeesEveryChangeToAFolderBetweenLooks) {
+  testing::TempRoot temp;
+  const stdfs::path data = temp.path() / "drives/c/Data";
+  fixture::write_bytes(data / "File.TXT", "x");
+  const auto look = [] { return *map_path(L"C:\\data\\file.txt"); };
+  EXPECT_EQ(look(), data / "File.TXT");
+
+  stdfs::rename(data / "File.TXT", data / "other.txt");
+  EXPECT_EQ(look(), data / "file.txt") << "a renamed entry no longer matches";
+  fixture::write_bytes(data / "FILE.txt", "x");
+  EXPECT_EQ(look(), data / "FILE.txt");
+  stdfs::rename(data / "other.txt", data / "FILE.TXT");
+  EXPECT_EQ(look(), data / "FILE.TXT") << "the first in byte order of two matches";
+  stdfs::remove(data / "FILE.TXT");
+  EXPECT_EQ(look(), data / "FILE.txt");
+
+  // A look at more folders than are kept, then at the first again.
+  for (int i = 0; i < 300; ++i) {
+    fixture::write_bytes(temp.path() / ("drives/c/F" + std::to_string(i)) / "x", "x");
+    EXPECT_EQ(*map_path(L"C:\\f" + std::to_wstring(i) + L"\\X"),
+              temp.path() / ("drives/c/F" + std::to_string(i)) / "x");
+  }
+  stdfs::remove(data / "FILE.txt");
+  EXPECT_EQ(look(), data / "file.txt");
+
+  // The folder replaced by another of the same name.
+  stdfs::remove_all(data);
+  fixture::write_bytes(data / "fILE.txt", "x");
+  EXPECT_EQ(look(), data / "fILE.txt");
+  // A folder above it renamed, and another made where it was.
+  stdfs::rename(temp.path() / "drives/c", temp.path() / "drives/old");
+  fixture::write_bytes(data / "File.txt", "x");
+  EXPECT_EQ(look(), data / "File.txt");
+
+  // A child made by fork looks for itself, and its changes show here.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool seen = look() == data / "File.txt";
+    stdfs::rename(data / "File.txt", data / "FILE.TXT");
+    ::_exit(seen && look() == data / "FILE.TXT" ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(look(), data / "FILE.TXT");
 }
 
 TEST(PathMap, MapsAVeryLongNameInLinearTime) {
