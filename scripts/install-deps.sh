@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # libraries
-  libfmt-dev unixodbc unixodbc-dev libsqliteodbc odbc-postgresql sqlite3
+  libfmt-dev unixodbc unixodbc-dev libsqliteodbc libsqlite3-dev odbc-postgresql sqlite3
   qt6-base-dev qt6-webengine-dev libsnmp-dev
   # the FTP server that run.sh starts for the MASTER repository (and the
   # tests' FTP peer)

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/odbc/connect/connection_string.h"
+#include "platform/odbc/connect/sqlite_engine.h"
 #include "platform/odbc/error.h"
 #include "platform/odbc/odbc_api.h"
 #include "platform/text/format.h"
@@ -40,6 +41,7 @@ std::wstring prepare_sqlite(std::vector<Attribute> attributes, const std::option
   set_attribute(attributes, L"NoCreat", L"1");
   set_attribute(attributes, L"JournalMode", L"WAL");
   set_attribute(attributes, L"Timeout", std::to_wstring(options.busy_timeout.count()));
+  configure_sqlite_engine();
   return compose_connection_string(attributes);
 }
 
