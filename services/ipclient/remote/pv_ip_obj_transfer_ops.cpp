@@ -12,6 +12,7 @@
 #include "platform/fs/files/fd_io.h"
 #include "platform/fs/files/file_ops.h"
 #include "platform/fs/files/find_files.h"
+#include "platform/fs/files/temp_files.h"
 #include "platform/fs/paths/path_map.h"
 #include "platform/fs/paths/path_text.h"
 #include "platform/text/text.h"
@@ -46,13 +47,37 @@ fs::UniqueFd OpenServerFile(const std::wstring& path, int flags) {
   return fs::UniqueFd(::open(mapped->c_str(), flags | O_CLOEXEC, 0666));
 }
 
-// The source of a send or the destination of a fetch; a repository path
-// may have lost its leading backslashes (a script makes it repository-
-// relative), which are put back for a second try.
+// A repository path may have lost its leading backslashes (a script makes
+// it repository-relative), which are put back for a second try.
+bool MayLackLeadingBackslashes(const std::wstring& path) { return path.empty() || path.front() != L'\\'; }
+
+// The source of a send.
 fs::UniqueFd OpenRepositoryFile(const std::wstring& path, int flags) {
   fs::UniqueFd file = OpenServerFile(path, flags);
-  if (!file.valid() && (path.empty() || path.front() != L'\\')) file = OpenServerFile(L"\\\\" + path, flags);
+  if (!file.valid() && MayLackLeadingBackslashes(path)) file = OpenServerFile(L"\\\\" + path, flags);
   return file;
+}
+
+// The destination of a fetch. The file is written under a name of its own
+// beside the destination (hidden: it begins with a dot) and takes the
+// destination's name only when whole, so that whoever waits for the file
+// to appear (the console's diagnostics) never reads a part of it.
+struct FetchTarget {
+  std::filesystem::path destination;
+  fs::CreatedFile part;
+};
+
+std::optional<FetchTarget> CreateFetchTarget(const std::wstring& path) {
+  const auto create = [](const std::wstring& spelling) -> std::optional<FetchTarget> {
+    const auto mapped = fs::map_path(spelling);
+    if (!mapped) return std::nullopt;
+    auto part = fs::create_unique_file(mapped->parent_path(), "." + mapped->filename().string() + ".", ".part");
+    if (!part) return std::nullopt;
+    return FetchTarget{*mapped, std::move(*part)};
+  };
+  std::optional<FetchTarget> target = create(path);
+  if (!target && MayLackLeadingBackslashes(path)) target = create(L"\\\\" + path);
+  return target;
 }
 
 // Files whose name begins with a dot are this platform's hidden files; it
@@ -183,11 +208,13 @@ int PV_IP_Obj::PivoGetFile(const wchar_t* source, const wchar_t* destination) {
 int PV_IP_Obj::FetchFileInBlocks(const std::wstring& source, const std::wstring& destination) {
   const std::string sourcePayload = ToPayloadText(source.c_str());
   if (sourcePayload.size() >= kAgentPayloadSize) return PIVO_TOO_LONG;
-  fs::UniqueFd file;
-  for (int attempt = 0; attempt < kOpenDestinationAttempts && !file.valid(); ++attempt) {
-    file = OpenRepositoryFile(destination, O_WRONLY | O_CREAT | O_TRUNC);
+  std::optional<FetchTarget> target;
+  for (int attempt = 0; attempt < kOpenDestinationAttempts && !target; ++attempt) {
+    target = CreateFetchTarget(destination);
   }
-  if (!file.valid()) return -4;
+  if (!target) return -4;
+  fs::UniqueFd& file = target->part.fd;
+  const std::filesystem::path& part = target->part.path;
 
   int result = 0;
   for (std::int64_t offset = 0; result == 0; offset += kBlockSize) {
@@ -208,12 +235,14 @@ int PV_IP_Obj::FetchFileInBlocks(const std::wstring& source, const std::wstring&
     const bool last = Layout() == AgentLayout::version2 ? m_packet.count == 0 : m_packet.count < kBlockSize;
     if (last) result = kFetchEnded;
   }
-  if (result == kFetchEnded) return file.close() == 0 ? 0 : 2;
-  if (result == 1 || result == -1) {
-    file.close();
-    fs::delete_file(destination);
-    return result == 1 ? 1 : PIVO_NO_REPLY;
-  }
+  const bool whole = result == kFetchEnded && file.close() == 0;
+  std::error_code renamed;
+  if (whole) std::filesystem::rename(part, target->destination, renamed);
+  if (whole && !renamed) return 0;
+  file.close();
+  std::error_code ignored;
+  std::filesystem::remove(part, ignored);
+  if (result == 1 || result == -1) return result == 1 ? 1 : PIVO_NO_REPLY;
   return 2;
 }
 

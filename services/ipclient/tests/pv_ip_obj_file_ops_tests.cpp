@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/base/win_types.h"
 #include "platform/text/text.h"
@@ -103,6 +106,37 @@ TEST_F(TerminalTest, Version2SendAndFetchInBlocks) {
   EXPECT_FALSE(fs::exists(ServerFolder() / "none.bin"));
   EXPECT_EQ(Object().PivoSendFile(Wide(ServerFolder() / "missing.bin").c_str(), L"C:\\x.bin", nullptr), -5);
   EXPECT_EQ(Object().PivoSendFile(Wide(ServerFolder() / "two.bin").c_str(), L"D:\\x.bin", nullptr), -4);
+}
+
+// Whoever waits for a fetched file to appear (the console's diagnostics
+// page polls for the report) reads it whole: under its name the file is
+// never a part of what the terminal sent, and a fetch leaves nothing else
+// behind.
+TEST_F(TerminalTest, AFetchedFileAppearsOnlyWhole) {
+  Start("2", "NT");
+  const std::string content(200 * 512 + 17, 'r');
+  WriteFile(Disk() / "report.txt", content);
+  const fs::path destination = ServerFolder() / "report.txt";
+
+  std::atomic<bool> fetching = true;
+  std::atomic<int> partSeen = 0;
+  std::thread watcher([&] {
+    while (fetching) {
+      std::error_code error;
+      const auto size = fs::file_size(destination, error);
+      if (!error && size != content.size()) ++partSeen;
+    }
+  });
+  EXPECT_EQ(Object().PivoGetFile(L"C:\\report.txt", Wide(destination).c_str()), 0);
+  fetching = false;
+  watcher.join();
+  EXPECT_EQ(partSeen, 0);
+  EXPECT_EQ(ReadFile(destination), content);
+
+  EXPECT_EQ(Object().PivoGetFile(L"C:\\missing.txt", Wide(ServerFolder() / "none.txt").c_str()), 1);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(ServerFolder())) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"report.txt"});
 }
 
 TEST_F(TerminalTest, Version3TransfersGoThroughTheTerminalsFtpClient) {
