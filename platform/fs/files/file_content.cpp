@@ -26,13 +26,6 @@ stdfs::path write_target(const stdfs::path& path) {
   return ec ? path : resolved;
 }
 
-LONG write_new_file(int fd, std::string_view bytes, const struct stat* existing, Durability durability) {
-  if (const int err = write_all(fd, bytes); err != 0) return error_from_errno(err);
-  if (existing != nullptr && ::fchmod(fd, existing->st_mode & 07777) != 0) return error_from_errno(errno);
-  if (durability == Durability::synced && ::fsync(fd) != 0) return error_from_errno(errno);
-  return ERROR_SUCCESS;
-}
-
 }  // namespace
 
 Result<std::string> read_file(const PathText& path) {
@@ -46,21 +39,49 @@ Result<std::string> read_file(const PathText& path) {
 }
 
 LONG replace_file(const PathText& path, std::string_view bytes, Durability durability) {
-  const auto mapped = map_path(path);
-  if (!mapped) return mapped.error();
-  const stdfs::path target = write_target(*mapped);
-  struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && (S_ISDIR(existing.st_mode) || is_read_only(existing))) return ERROR_ACCESS_DENIED;
+  auto replacement = FileReplacement::begin(path);
+  if (!replacement) return replacement.error();
+  if (const LONG written = replacement->write(bytes); written != ERROR_SUCCESS) return written;
+  return replacement->commit(durability);
+}
 
-  auto created = create_unique_file(target.parent_path(), "." + target.filename().string() + ".", ".new");
-  if (!created) return created.error();
-  LONG result = write_new_file(created->fd.get(), bytes, exists ? &existing : nullptr, durability);
-  if (const int err = created->fd.close(); result == ERROR_SUCCESS && err != 0) result = error_from_errno(err);
-  if (result == ERROR_SUCCESS && ::rename(created->path.c_str(), target.c_str()) != 0) {
-    result = error_for_path(errno, target);
+Result<FileReplacement> FileReplacement::begin(const PathText& path) {
+  const auto mapped = map_path(path);
+  if (!mapped) return Failure{mapped.error()};
+  FileReplacement replacement;
+  replacement.target_ = write_target(*mapped);
+  struct stat existing {};
+  if (::stat(replacement.target_.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode) || is_read_only(existing)) return Failure{ERROR_ACCESS_DENIED};
+    replacement.existing_ = existing;
   }
-  if (result != ERROR_SUCCESS) ::unlink(created->path.c_str());
+  auto created = create_unique_file(replacement.target_.parent_path(),
+                                    "." + replacement.target_.filename().string() + ".", ".new");
+  if (!created) return Failure{created.error()};
+  replacement.created_ = std::move(*created);
+  return replacement;
+}
+
+FileReplacement::~FileReplacement() {
+  // Not committed: the new file goes, the old one stays.
+  if (created_.fd.valid()) ::unlink(created_.path.c_str());
+}
+
+LONG FileReplacement::write(std::string_view bytes) {
+  const int err = write_all(created_.fd.get(), bytes);
+  return err == 0 ? ERROR_SUCCESS : error_from_errno(err);
+}
+
+LONG FileReplacement::commit(Durability durability) {
+  const int fd = created_.fd.get();
+  if (existing_ && ::fchmod(fd, existing_->st_mode & 07777) != 0) return error_from_errno(errno);
+  if (durability == Durability::synced && ::fsync(fd) != 0) return error_from_errno(errno);
+  LONG result = ERROR_SUCCESS;
+  if (const int err = created_.fd.close(); err != 0) result = error_from_errno(err);
+  if (result == ERROR_SUCCESS && ::rename(created_.path.c_str(), target_.c_str()) != 0) {
+    result = error_for_path(errno, target_);
+  }
+  if (result != ERROR_SUCCESS) ::unlink(created_.path.c_str());
   return result;
 }
 

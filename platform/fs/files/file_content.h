@@ -1,9 +1,14 @@
 #pragma once
 // Whole-file reads and atomic whole-file replacement.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/base/win_types.h"
+#include "platform/fs/files/temp_files.h"
 #include "platform/fs/paths/path_text.h"
 #include "platform/fs/result.h"
 
@@ -25,5 +30,29 @@ enum class Durability { synced, unsynced };
 // its permissions; a read-only one is refused (ERROR_ACCESS_DENIED), as is a
 // folder. A symbolic link is followed and its target replaced.
 LONG replace_file(const PathText& path, std::string_view bytes, Durability durability = Durability::synced);
+
+// The same for bytes that come in pieces (a file received block by block):
+// written to the new file as they come, which takes the name at commit().
+// Left without a commit (or when the commit fails), the new file is removed
+// and the file of that name stays as it was.
+class FileReplacement {
+ public:
+  // The new file beside the path's file, or the error of replace_file.
+  static Result<FileReplacement> begin(const PathText& path);
+
+  FileReplacement() = default;
+  FileReplacement(FileReplacement&&) = default;
+  FileReplacement& operator=(FileReplacement&&) = default;
+  ~FileReplacement();
+
+  // The Win32 code of a failed write, else ERROR_SUCCESS.
+  LONG write(std::string_view bytes);
+  LONG commit(Durability durability = Durability::synced);
+
+ private:
+  std::filesystem::path target_;
+  CreatedFile created_;
+  std::optional<struct stat> existing_;
+};
 
 }  // namespace tolmira::fs

@@ -12,7 +12,7 @@
 #include "platform/fs/files/fd_io.h"
 #include "platform/fs/files/file_ops.h"
 #include "platform/fs/files/find_files.h"
-#include "platform/fs/files/temp_files.h"
+#include "platform/fs/files/file_content.h"
 #include "platform/fs/paths/path_map.h"
 #include "platform/fs/paths/path_text.h"
 #include "platform/text/text.h"
@@ -58,26 +58,14 @@ fs::UniqueFd OpenRepositoryFile(const std::wstring& path, int flags) {
   return file;
 }
 
-// The destination of a fetch. The file is written under a name of its own
-// beside the destination (hidden: it begins with a dot) and takes the
-// destination's name only when whole, so that whoever waits for the file
-// to appear (the console's diagnostics) never reads a part of it.
-struct FetchTarget {
-  std::filesystem::path destination;
-  fs::CreatedFile part;
-};
-
-std::optional<FetchTarget> CreateFetchTarget(const std::wstring& path) {
-  const auto create = [](const std::wstring& spelling) -> std::optional<FetchTarget> {
-    const auto mapped = fs::map_path(spelling);
-    if (!mapped) return std::nullopt;
-    auto part = fs::create_unique_file(mapped->parent_path(), "." + mapped->filename().string() + ".", ".part");
-    if (!part) return std::nullopt;
-    return FetchTarget{*mapped, std::move(*part)};
-  };
-  std::optional<FetchTarget> target = create(path);
-  if (!target && MayLackLeadingBackslashes(path)) target = create(L"\\\\" + path);
-  return target;
+// The destination of a fetch, replaced only once the file came whole, so
+// that whoever waits for it to appear (the console's diagnostics) never
+// reads a part of it.
+std::optional<fs::FileReplacement> BeginFetchTarget(const std::wstring& path) {
+  auto target = fs::FileReplacement::begin(path);
+  if (!target && MayLackLeadingBackslashes(path)) target = fs::FileReplacement::begin(L"\\\\" + path);
+  if (!target) return std::nullopt;
+  return std::move(*target);
 }
 
 // Files whose name begins with a dot are this platform's hidden files; it
@@ -208,13 +196,11 @@ int PV_IP_Obj::PivoGetFile(const wchar_t* source, const wchar_t* destination) {
 int PV_IP_Obj::FetchFileInBlocks(const std::wstring& source, const std::wstring& destination) {
   const std::string sourcePayload = ToPayloadText(source.c_str());
   if (sourcePayload.size() >= kAgentPayloadSize) return PIVO_TOO_LONG;
-  std::optional<FetchTarget> target;
+  std::optional<fs::FileReplacement> target;
   for (int attempt = 0; attempt < kOpenDestinationAttempts && !target; ++attempt) {
-    target = CreateFetchTarget(destination);
+    target = BeginFetchTarget(destination);
   }
   if (!target) return -4;
-  fs::UniqueFd& file = target->part.fd;
-  const std::filesystem::path& part = target->part.path;
 
   int result = 0;
   for (std::int64_t offset = 0; result == 0; offset += kBlockSize) {
@@ -228,20 +214,15 @@ int PV_IP_Obj::FetchFileInBlocks(const std::wstring& source, const std::wstring&
     }
     const std::string_view bytes(reinterpret_cast<const char*>(m_packet.payload.data()),
                                  static_cast<std::size_t>(m_packet.count));
-    if (fs::write_all(file.get(), bytes) != 0) {
+    if (target->write(bytes) != ERROR_SUCCESS) {
       result = -5;
       break;
     }
     const bool last = Layout() == AgentLayout::version2 ? m_packet.count == 0 : m_packet.count < kBlockSize;
     if (last) result = kFetchEnded;
   }
-  const bool whole = result == kFetchEnded && file.close() == 0;
-  std::error_code renamed;
-  if (whole) std::filesystem::rename(part, target->destination, renamed);
-  if (whole && !renamed) return 0;
-  file.close();
-  std::error_code ignored;
-  std::filesystem::remove(part, ignored);
+  // The file as it was before is left alone unless the fetch came whole.
+  if (result == kFetchEnded) return target->commit(fs::Durability::unsynced) == ERROR_SUCCESS ? 0 : 2;
   if (result == 1 || result == -1) return result == 1 ? 1 : PIVO_NO_REPLY;
   return 2;
 }
