@@ -197,7 +197,6 @@ class CDatabaseIF {
   void InitLogEntry(LOGENTRYINFO* entry);
 
   // ---- Pending updates.
-  BOOL CountPendingUpdates(DbConnection* db, const std::wstring& mac, std::int32_t* count);
   BOOL RenumberPendingUpdates(DbConnection* db, const std::wstring& mac);
 
   // ---- Views and group types.

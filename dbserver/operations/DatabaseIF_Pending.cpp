@@ -25,6 +25,10 @@ constexpr std::wstring_view kUserNotKnown = L"User name not known!";
 constexpr std::wstring_view kOpenFailure = L"Error opening the pending recordset";
 constexpr std::wstring_view kEmptyKey = L"Client Mac address or software package name can not be empty";
 
+// The STATUS and ERRDESC of a row that waits to be carried out.
+constexpr std::wstring_view kPendingStatus = L"PENDING";
+constexpr std::wstring_view kPendingErrorText = L" ";
+
 // The words of PENDING.UPDTYPE, by update type (UPDATEINFO_TYPE).
 constexpr std::array<std::wstring_view, 4> kUpdateTypeWords{L"DEMAND", L"SCHEDULED", L"LOGIN", L"BOOT"};
 // The update type listed for a row whose UPDTYPE is none of the words.
@@ -195,6 +199,8 @@ BOOL CDatabaseIF::SetPendingUpdate(DbConnection* db, const tag_UPDATEINFO* updat
 
   const DateTime now = DateTime::now();
   const bool reschedule = !pending.IsEOF();
+  const std::wstring_view type = kUpdateTypeWords[static_cast<std::size_t>(update->UPDTYPE)];
+  const DateTime scheduled = update->UPDTYPE == UPDATE_SCHEDULED ? update->SCHDATETIME : now;
   std::wstring oldSchedule;
   try {
     if (reschedule) {
@@ -205,25 +211,23 @@ BOOL CDatabaseIF::SetPendingUpdate(DbConnection* db, const tag_UPDATEINFO* updat
       Assign(pending, pending.m_SUSPENDTILL, now);
       Assign(pending, pending.m_TIMESTRIED, 0);
       Assign(pending, pending.m_LCUSER, user);
+      Assign(pending, pending.m_STATUS, kPendingStatus);
+      Assign(pending, pending.m_UPDTYPE, type);
+      Assign(pending, pending.m_SCHDATETIME, scheduled);
+      Assign(pending, pending.m_MAXPOST, update->MAXPOST);
+      Assign(pending, pending.m_ERRDESC, kPendingErrorText);
+      pending.Update();
     } else {
-      std::int32_t count = 0;
-      if (!CountPendingUpdates(db, update->CLMACADD, &count)) return FALSE;
-      pending.AddNew();
-      pending.m_CLMACADD = update->CLMACADD;
-      pending.m_SWPKGNAM = update->SWPKGNAM;
-      pending.m_CRTDATETIME = now;
-      pending.m_LCDATETIME = now;
-      pending.m_CRTUSER = user;
-      pending.m_LCUSER = user;
-      // After every update the client already has.
-      pending.m_ORDER = count + 1;
+      // The new update comes after every update the client already has:
+      // the insert counts them itself (ORDER = their number plus 1), where a
+      // count of its own would cost every client of a distribution one more
+      // round trip to the database server.
+      db->ExecuteSQL(L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, CRTDATETIME, LCDATETIME, CRTUSER, LCUSER, STATUS, "
+                     L"UPDTYPE, SCHDATETIME, MAXPOST, ERRDESC, \"ORDER\") "
+                     L"SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, COUNT(*) + 1 FROM PENDING WHERE CLMACADD = ?",
+                     {update->CLMACADD, update->SWPKGNAM, now.to_sql(), now.to_sql(), user, user, kPendingStatus, type,
+                      scheduled.to_sql(), update->MAXPOST, kPendingErrorText, update->CLMACADD});
     }
-    Assign(pending, pending.m_STATUS, L"PENDING");
-    Assign(pending, pending.m_UPDTYPE, kUpdateTypeWords[static_cast<std::size_t>(update->UPDTYPE)]);
-    Assign(pending, pending.m_SCHDATETIME, update->UPDTYPE == UPDATE_SCHEDULED ? update->SCHDATETIME : now);
-    Assign(pending, pending.m_MAXPOST, update->MAXPOST);
-    Assign(pending, pending.m_ERRDESC, L" ");
-    pending.Update();
   } catch (const odbc::Error& error) {
     SetLastErrorText(error);
     return FALSE;
@@ -261,23 +265,6 @@ BOOL CDatabaseIF::DeletePendingUpdate(DbConnection* db, const tag_UPDATEINFO* up
   }
   WriteAuditRow(*this, db, kLogModUpd,
                 {std::wstring(LoadServerString(kDeletedUpdate)), update->CLMACADD, update->SWPKGNAM});
-  return TRUE;
-}
-
-BOOL CDatabaseIF::CountPendingUpdates(DbConnection* db, const std::wstring& mac, std::int32_t* count) {
-  if (count == nullptr) {
-    SetLastErrorText(L"Invalid pointer passed.");
-    return FALSE;
-  }
-  CPendingRecordset total(db);
-  total.m_nFields = 1;
-  total.m_strSingleColumn = L"TotalNumbers";
-  total.SetFilter(L"CLMACADD = ?", {mac});
-  if (!OpenRecordset(total, Recordset::OpenType::snapshot, kOpenFailure,
-                     L"SELECT COUNT(*) AS TotalNumbers FROM PENDING")) {
-    return FALSE;
-  }
-  *count = total.m_lSingleValue;
   return TRUE;
 }
 

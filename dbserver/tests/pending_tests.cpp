@@ -354,11 +354,8 @@ TEST_P(PendingTest, TheListHoldsOtherUpdatesByTypeThenScheduledOnesByDueTime) {
   EXPECT_EQ(LastError(), L"Invalid update list pointer");
 }
 
-TEST_P(PendingTest, CountAndRenumberFailWhenPendingCannotBeRead) {
+TEST_P(PendingTest, RenumberingAndListingFailWhenPendingCannotBeRead) {
   sql().execute(L"ALTER TABLE PENDING RENAME TO PENDING_MOVED");
-  std::int32_t count = -1;
-  EXPECT_FALSE(server().CountPendingUpdates(db(), kMac, &count));
-  EXPECT_EQ(LastError(), L"Error opening the pending recordset");
   EXPECT_FALSE(server().RenumberPendingUpdates(db(), kMac));
   EXPECT_EQ(LastError(), L"Error opening the pending recordset");
   std::list<tag_UPDATEINFO>* list = nullptr;
