@@ -16,6 +16,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "platform/text/bounded_copy.h"
 
@@ -85,18 +86,53 @@ void copy_value(Target& target, const Source& source) {
   target = source;
 }
 
+namespace detail {
+
+inline constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
+
+// Where the field bound to the column `name` stands in a field list;
+// kNoField when the list binds no such column.
+template <const auto& Fields>
+consteval std::size_t field_position(std::wstring_view name) {
+  std::size_t position = 0;
+  std::size_t found = kNoField;
+  for_each_field(Fields, [&](const auto& field) {
+    if (found == kNoField && field.column.name == name) found = position;
+    ++position;
+  });
+  return found;
+}
+
+// The target field at position Target from the source field bound to the
+// same column, when there is one and copy_value takes the two.
+template <const auto& FromFields, const auto& ToFields, std::size_t Target, class From, class To, class Pick>
+void copy_field(const From& from, To& to, Pick& pick) {
+  constexpr const auto& target = std::get<Target>(ToFields);
+  constexpr std::size_t source_position = field_position<FromFields>(target.column.name);
+  if constexpr (source_position != kNoField) {
+    constexpr const auto& source = std::get<source_position>(FromFields);
+    auto& to_member = to.*target.member;
+    const auto& from_member = from.*source.member;
+    if constexpr (requires { copy_value(to_member, from_member); }) {
+      if (pick(target.column)) copy_value(to_member, from_member);
+    }
+  }
+}
+
+}  // namespace detail
+
 // Copies each field of one record to the field of another record that is
 // bound to the same column, where copy_value takes the two and pick takes
-// the column.
-template <class FromFields, class From, class ToFields, class To, class Pick = decltype(every_column)>
-void copy_fields(const FromFields& from_fields, const From& from, const ToFields& to_fields, To& to,
-                 Pick pick = every_column) {
-  for_each_column_pair(to_fields, to, from_fields, from,
-                       [&](const Column& column, auto& target, const auto& source)
-                         requires requires { copy_value(target, source); }
-                       {
-                         if (pick(column)) copy_value(target, source);
-                       });
+// the column. The two lists are named at compile time, so that their
+// columns are paired once, by the compiler, not again for every record:
+//
+//   copy_fields<kRowFields, kInfoFields>(row, info);
+template <const auto& FromFields, const auto& ToFields, class From, class To, class Pick = decltype(every_column)>
+void copy_fields(const From& from, To& to, Pick pick = every_column) {
+  using ToList = std::remove_cvref_t<decltype(ToFields)>;
+  [&]<std::size_t... Target>(std::index_sequence<Target...>) {
+    (detail::copy_field<FromFields, ToFields, Target>(from, to, pick), ...);
+  }(std::make_index_sequence<std::tuple_size_v<ToList>>{});
 }
 
 // Picks every column but the ones given (a key that a statement writes

@@ -169,7 +169,7 @@ BOOL CDatabaseIF::GetDefSWPkgList(DbConnection* db, std::int32_t defImgNum, std:
   try {
     for (; !packages.IsEOF(); packages.MoveNext()) {
       DEFSWPKGINFO& package = g_DefSWPkgList.emplace_back();
-      tolmira::tables::copy_fields(kDefSWPkgRecordsetFields, packages, kDefSWPkgInfoFields, package);
+      tolmira::tables::copy_fields<kDefSWPkgRecordsetFields, kDefSWPkgInfoFields>(packages, package);
     }
   } catch (const odbc::Error& error) {
     SetLastErrorText(error);

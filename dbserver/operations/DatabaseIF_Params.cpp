@@ -149,7 +149,7 @@ BOOL CDatabaseIF::ReadParameters(DbConnection* db, PARAMTRINFO* out) {
     SetLastErrorText(kNoRow);
     return FALSE;
   }
-  tolmira::tables::copy_fields(kParamtrRecordsetFields, row, kParamtrInfoFields, *out);
+  tolmira::tables::copy_fields<kParamtrRecordsetFields, kParamtrInfoFields>(row, *out);
   return TRUE;
 }
 

@@ -50,7 +50,7 @@ BOOL CDatabaseIF::GetSubnetList(DbConnection* db, std::list<SUBNETINFO>** list) 
   try {
     for (; !subnets.IsEOF(); subnets.MoveNext()) {
       SUBNETINFO subnet;
-      tolmira::tables::copy_fields(kSubnetRecordsetFields, subnets, kSubnetInfoFields, subnet);
+      tolmira::tables::copy_fields<kSubnetRecordsetFields, kSubnetInfoFields>(subnets, subnet);
       SWREPINFO* repository = nullptr;
       if (!GetSWRepById(db, subnets.m_SWREPID, &repository)) {
         // The subnets before this one are handed out all the same.

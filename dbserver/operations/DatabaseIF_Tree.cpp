@@ -92,8 +92,8 @@ class ReleaseOnExit {
 
 void CopyClientRow(const CClientRecordset& row, CLIENTINFO& info) {
   namespace clients = tolmira::tables::clients;
-  tolmira::tables::copy_fields(kClientRecordsetFields, row, kClientInfoFields, info,
-                               tolmira::tables::all_but(clients::OSLICKEY, clients::OSLICORG, clients::OSLICNAM));
+  tolmira::tables::copy_fields<kClientRecordsetFields, kClientInfoFields>(
+      row, info, tolmira::tables::all_but(clients::OSLICKEY, clients::OSLICORG, clients::OSLICNAM));
   info.GROUP = {row.m_GROUP1, row.m_GROUP2, row.m_GROUP3, row.m_GROUP4, row.m_GROUP5, row.m_GROUP6};
 }
 

@@ -5,6 +5,6 @@
 
 inline DEFIMAGEINFO ReadDefImageRow(const CDefImageRecordset& row) {
   DEFIMAGEINFO image;
-  tolmira::tables::copy_fields(kDefImageRecordsetFields, row, kDefImageInfoFields, image);
+  tolmira::tables::copy_fields<kDefImageRecordsetFields, kDefImageInfoFields>(row, image);
   return image;
 }

@@ -4,7 +4,7 @@
 
 SWREPINFO ReadSWRepRow(const CSWRepRecordset& repositories) {
   SWREPINFO info;
-  tolmira::tables::copy_fields(kSWRepRecordsetFields, repositories, kSWRepInfoFields, info);
+  tolmira::tables::copy_fields<kSWRepRecordsetFields, kSWRepInfoFields>(repositories, info);
   info.SWREPPATH = WithTrailingBackslash(info.SWREPPATH);
   return info;
 }

@@ -16,9 +16,16 @@ T& buffer_of(const ColumnBinding& binding) {
 CellState read_cell(const ColumnBinding& binding, const Cell& cell) {
   const CellState found = cell ? CellState::value : CellState::null;
   switch (binding.type) {
-    case BufferType::text:
-      buffer_of<std::wstring>(binding) = cell.value_or(std::wstring());
+    case BufferType::text: {
+      // Assigned in place: a member read row after row keeps its memory.
+      std::wstring& buffer = buffer_of<std::wstring>(binding);
+      if (cell) {
+        buffer.assign(*cell);
+      } else {
+        buffer.clear();
+      }
       return found;
+    }
     case BufferType::fixed_text: {
       const std::wstring_view text = cell ? std::wstring_view(*cell) : std::wstring_view();
       text::copy_bounded(static_cast<wchar_t*>(binding.buffer), binding.width, text);

@@ -58,7 +58,7 @@ int DB_GetCommand(long handle, tag_RTPENDINFO* command) {
     return 0;
   }
   const CNTRtPendRecordset::Row& row = commands.m_rec;
-  tolmira::tables::copy_fields(kRtPendFields, row, kCommandFields, *command);
+  tolmira::tables::copy_fields<kRtPendFields, kCommandFields>(row, *command);
   const std::int32_t id = row.RTPENDID;
   commands.Close();
   return manager.ExecSQL(*database, CNTStatement(L"Delete From RTPEND Where RTPENDID = ?", {id}));

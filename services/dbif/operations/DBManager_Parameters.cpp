@@ -70,7 +70,7 @@ int DB_GetParameter(long handle, tag_PARAMETERINFO* info) {
 
   tag_SWREPINFO master;
   if (!DB_GetSWRepInfo(handle, L"MASTER", &master)) return 0;
-  tolmira::tables::copy_fields(kSwRepFields, master, kParameterRepositoryFields, *info);
+  tolmira::tables::copy_fields<kSwRepFields, kParameterRepositoryFields>(master, *info);
   return 1;
 }
 

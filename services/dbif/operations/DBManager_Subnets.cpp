@@ -95,7 +95,7 @@ int DB_GetSubnetList(long handle, tag_SUBNETLIST** list) {
       manager.SetLastError(L"Failed to allocate subnet list pointer.");
       return 0;
     }
-    tolmira::tables::copy_fields(kSubnetFields, subnets.m_rec, kSubnetListFields, *node);
+    tolmira::tables::copy_fields<kSubnetFields, kSubnetListFields>(subnets.m_rec, *node);
     *tail = node;
     tail = &node->pNext;
   }
