@@ -3,17 +3,20 @@
 // no level chosen: every client, sorted by name), and the bare query on the
 // same database through the same ODBC driver without the server (SELECT *
 // FROM CLIENTS ORDER BY CLNAME, every cell read as text and kept), which
-// tells the server's own share. The first listing of each (what the
-// console's first expansion of a session pays: the statements are prepared,
-// the rows' memory is new), then PAIRS pairs of warm ones, ours first.
-// Prints the milliseconds of each run:
+// tells the server's own share. FIRST names the side whose first listing the
+// program times (what the console's first expansion of a session pays: the
+// statements are prepared, the process's memory is new), then PAIRS pairs of
+// warm ones, ours first. A first listing is timed in a process of its own:
+// the second side's first listing in the same process would find the memory
+// the first one grew and freed, and look cheaper than it is. Prints the
+// milliseconds of each run:
 //
-//   first T_OURS T_ODBC
+//   first T
 //   ours T1 T2 ...
 //   odbc T1 T2 ...
 //
-//   tolmira-bench-client-list PAIRS sqlite FILE
-//   tolmira-bench-client-list PAIRS postgresql HOST:PORT/DATABASE USER PASSWORD
+//   tolmira-bench-client-list PAIRS ours|odbc sqlite FILE
+//   tolmira-bench-client-list PAIRS ours|odbc postgresql HOST:PORT/DATABASE USER PASSWORD
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -56,26 +59,30 @@ void PrintRuns(const char* side, const std::vector<double>& milliseconds) {
 
 int main(int argc, char** argv) {
   const int pairs = argc > 1 ? std::atoi(argv[1]) : 0;
-  std::optional<BenchDatabase> database = ParseBenchDatabase(argc, argv, 2);
-  if (pairs < 1 || !database) {
-    std::fprintf(stderr, "usage: %s PAIRS %s\n", argv[0], kBenchDatabaseUsage);
+  const std::string first = argc > 2 ? argv[2] : "";
+  std::optional<BenchDatabase> database = ParseBenchDatabase(argc, argv, 3);
+  if (pairs < 1 || (first != "ours" && first != "odbc") || !database) {
+    std::fprintf(stderr, "usage: %s PAIRS ours|odbc %s\n", argv[0], kBenchDatabaseUsage);
     return 2;
   }
   try {
     odbc::Connection bare(database->connection_string);
     ServerSession session(std::move(*database));
 
-    std::size_t clients = 0;
-    std::size_t bareClients = 0;
-    const double firstOurs = ElapsedMilliseconds([&] { clients = session.ListClients().size(); });
-    const double firstOdbc = ElapsedMilliseconds([&] { bareClients = BareClientList(bare).size(); });
-    if (bareClients != clients) throw std::runtime_error("the two lists differ in length");
-    PrintRuns("first", {firstOurs, firstOdbc});
+    std::size_t listed = 0;
+    const double firstListing = first == "ours"
+                                    ? ElapsedMilliseconds([&] { listed = session.ListClients().size(); })
+                                    : ElapsedMilliseconds([&] { listed = BareClientList(bare).size(); });
+    if (listed == 0) throw std::runtime_error("the first listing is empty");
+    PrintRuns("first", {firstListing});
 
     std::vector<double> ours, odbc;
     for (int pair = 0; pair < pairs; ++pair) {
-      ours.push_back(ElapsedMilliseconds([&] { session.ListClients(); }));
-      odbc.push_back(ElapsedMilliseconds([&] { BareClientList(bare); }));
+      std::size_t clients = 0;
+      std::size_t bareClients = 0;
+      ours.push_back(ElapsedMilliseconds([&] { clients = session.ListClients().size(); }));
+      odbc.push_back(ElapsedMilliseconds([&] { bareClients = BareClientList(bare).size(); }));
+      if (bareClients != clients) throw std::runtime_error("the two lists differ in length");
     }
     PrintRuns("ours", ours);
     PrintRuns("odbc", odbc);

@@ -66,15 +66,17 @@ dbserver_run() {
   TOLMIRA_ROOT=$work/root in_server "$release/bin/$1" "${@:2}"
 }
 
-# Our listing and the bare query, alternating, a program (a session) per
-# pair: the first listing of the session and a warm one.
+# Our listing and the bare query, alternating, two programs (two sessions)
+# per pair: one times our first listing, the other the bare query's first
+# (each in a process of its own), and the first also a warm pair.
 dbserver_client_list() {
-  local engine=$1 ours=() odbc=() bare=() first_ours=() first_odbc=() first runs i
+  local engine=$1 ours=() odbc=() bare=() first_ours=() first_odbc=() runs i
   for ((i = 0; i < dbserver_pairs; i++)); do
-    mapfile -t runs < <(dbserver_run tolmira-bench-client-list 1 "${dbserver_arguments[@]}")
-    read -r -a first <<<"${runs[0]#first }"
-    first_ours+=("${first[0]}") first_odbc+=("${first[1]}")
+    mapfile -t runs < <(dbserver_run tolmira-bench-client-list 1 ours "${dbserver_arguments[@]}")
+    first_ours+=("${runs[0]#first }")
     ours+=("${runs[1]#ours }") odbc+=("${runs[2]#odbc }")
+    mapfile -t runs < <(dbserver_run tolmira-bench-client-list 1 odbc "${dbserver_arguments[@]}")
+    first_odbc+=("${runs[0]#first }")
     bare+=("$("dbserver_bare_$engine")")
   done
   bench_report "client-list-$engine" ms "${ours[@]}" -- "${bare[@]}"
