@@ -47,16 +47,16 @@ const LogCategory* FindLogCategory(unsigned index) {
 // and a missing row or a NULL flag counts as off. Appending never reads LOG.
 BOOL InsertLogRow(CDatabaseIF& server, DbConnection* db, const LOGENTRYINFO& entry,
                   const LogCategory* onlyWhileOn) {
+  if (db == nullptr) {
+    server.SetLastErrorText(kLogFailure);
+    return FALSE;
+  }
   std::wstring sql = L"INSERT INTO LOG (CREATETIME, CLMACADD, SWPKGNAM, ACTION, USERID, ERRDESC, ERRCODE) "
                      L"SELECT ?, ?, ?, ?, ?, ?, ?";
   if (onlyWhileOn != nullptr) {
     sql += L" WHERE (SELECT ";
     sql += onlyWhileOn->name;
     sql += L" FROM LOGOPTIONS LIMIT 1) <> 0";
-  }
-  if (db == nullptr) {
-    server.SetLastErrorText(kLogFailure);
-    return FALSE;
   }
   try {
     db->ExecuteSQL(sql, {tolmira::time::DateTime::now().to_sql(), LogText(entry.CLMACADD), LogText(entry.SWPKGNAM),

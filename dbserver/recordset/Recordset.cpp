@@ -164,17 +164,6 @@ void Recordset::Open(OpenType type, std::wstring_view sql, unsigned options,
   Run();
 }
 
-void Recordset::OpenToAppend() {
-  LiveDatabase();
-  Close();
-  fields_ = DescribeFields();
-  sql_ = TableSelect();
-  sqlParameters_.clear();
-  readOnly_ = false;
-  nulls_.assign(fields_.size(), true);
-  open_ = true;
-}
-
 std::wstring Recordset::TableSelect() const {
   if (fields_.empty() || GetDefaultSQL().empty()) {
     Fail("HY000", L"A recordset without bound columns or table needs a statement of its own");

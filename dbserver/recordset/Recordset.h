@@ -111,9 +111,6 @@ class Recordset {
   // in `sql`; they come before the filter's.
   void Open(OpenType type = OpenType::useDefault, std::wstring_view sql = {}, unsigned options = none,
             const std::vector<tolmira::odbc::Value>& sqlParameters = {});
-  // Opens the table's recordset with no rows, without reading the table: a
-  // recordset to add rows to (AddNew, Update) and nothing else.
-  void OpenToAppend();
   // Runs the open statement again (with the filter and sort of now).
   void Requery();
   void Close() noexcept;
