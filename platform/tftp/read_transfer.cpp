@@ -80,7 +80,7 @@ ReadTransfer::Wait ReadTransfer::awaitAck(std::uint64_t low, std::uint64_t high,
     const std::uint64_t block = low + static_cast<std::uint16_t>(ack->block - static_cast<std::uint16_t>(low));
     if (block > low && block <= high) {
       acknowledged = block;
-      control_.acknowledged = true;
+      control_.moves.moved(Clock::now());
       return Wait::acknowledged;
     }
     // A repeated acknowledgement of what was already acknowledged: ignored,

@@ -16,6 +16,7 @@
 #include "platform/tftp/block_sender.h"
 #include "platform/tftp/tftp_options.h"
 #include "platform/tftp/transfer_content.h"
+#include "platform/tftp/transfer_moves.h"
 
 namespace tolmira::tftp {
 
@@ -31,12 +32,13 @@ struct Peer {
 
 // What a transfer's thread shares with the server.
 struct TransferControl {
-  explicit TransferControl(const std::atomic<bool>& serverStop) : serverStop(serverStop) {}
+  TransferControl(const std::atomic<bool>& serverStop, SlotClock::time_point start, SlotClock::duration silence)
+      : serverStop(serverStop), moves(start, silence) {}
 
   const std::atomic<bool>& serverStop;
-  std::atomic<bool> reclaimed{false};     // set by the server: the transfer is to end
-  std::atomic<bool> acknowledged{false};  // set by the transfer: its client answered once
-  std::atomic<bool> finished{false};      // set by the transfer's thread as it ends
+  std::atomic<bool> reclaimed{false};  // set by the server: the transfer is to end
+  TransferMoves moves;                 // noted by the transfer: its client's acknowledgements
+  std::atomic<bool> finished{false};   // set by the transfer's thread as it ends
 };
 
 class ReadTransfer {

@@ -12,12 +12,15 @@ namespace tolmira::tftp {
 namespace {
 
 constexpr tolmira::net::Milliseconds kStopStep{200};
+// While requests wait, the listener looks this often for a place that came
+// free because its transfer ended.
+constexpr tolmira::net::Milliseconds kWaitingStep{10};
 constexpr std::size_t kRequestBuffer = 65536;
 constexpr const wchar_t* kOutcomeTexts[] = {L"completed",
                                             L"ended by the client",
                                             L"timed out",
                                             L"stopped",
-                                            L"given up: never answered, and its place was needed",
+                                            L"given up: it had fallen silent or behind, and its place was needed",
                                             L"failed to send"};
 constexpr std::string_view kServerBusy = "Server busy";
 constexpr std::string_view kClientBusy = "Too many transfers for this client";
@@ -56,15 +59,14 @@ void TftpServer::serve() {
   std::vector<std::uint8_t> buffer(kRequestBuffer);
   while (!stop_.load()) {
     const auto datagram = listener_.receive_from(buffer, nextWait(), nullptr);
-    reapFinished();
-    retryWaiting();
+    retryWaiting(reapFinished());
     if (!datagram.result.ok()) continue;
     handle(std::span(buffer).first(datagram.result.bytes), {datagram.source, datagram.source_port});
   }
 }
 
 tolmira::net::Milliseconds TftpServer::nextWait() const {
-  auto wait = kStopStep;
+  auto wait = waiting_.empty() ? kStopStep : kWaitingStep;
   const auto now = SlotClock::now();
   for (const Waiting& waiting : waiting_) {
     const auto left = std::chrono::ceil<tolmira::net::Milliseconds>(waiting.retryAt - now);
@@ -75,6 +77,13 @@ tolmira::net::Milliseconds TftpServer::nextWait() const {
 
 void TftpServer::refuse(Peer peer, std::uint16_t code, std::string_view message) const {
   listener_.send_to(peer.address, peer.port, EncodeError(code, message));
+}
+
+void TftpServer::refuseBusy(const Prepared& transfer, bool byClient) const {
+  const std::string_view reason = byClient ? kClientBusy : kServerBusy;
+  log(3, L"Read request for %s from %s refused: %s", transfer.name, PeerText(transfer.peer),
+      tolmira::text::widen(reason));
+  refuse(transfer.peer, kNotDefined, reason);
 }
 
 void TftpServer::handle(std::span<const std::uint8_t> packet, Peer peer) {
@@ -116,46 +125,31 @@ void TftpServer::prepare(const Request& request, Peer peer) {
                                                         : TransferContent::Octet(std::move(file));
   TransferSettings settings = NegotiateOptions(request.options, content.size());
   Prepared transfer{peer, name, std::move(content), std::move(settings)};
-  SlotClock::time_point retryAt;
-  if (place(transfer, retryAt)) return;
+  const auto wait = place(transfer);
+  if (!wait) return;
   const auto fromClient = std::count_if(waiting_.begin(), waiting_.end(), [&](const Waiting& waiting) {
     return waiting.transfer.peer.address == peer.address;
   });
   if (waiting_.size() >= kMaxWaiting || static_cast<std::size_t>(fromClient) >= kMaxWaitingPerClient) {
-    const std::string_view reason = waiting_.size() >= kMaxWaiting ? kServerBusy : kClientBusy;
-    log(3, L"Read request for %s from %s refused: %s", name, PeerText(peer), tolmira::text::widen(reason));
-    refuse(peer, kNotDefined, reason);
+    refuseBusy(transfer, waiting_.size() < kMaxWaiting);
     return;
   }
-  log(6, L"Read request for %s from %s waits for a transfer that has not been answered", name, PeerText(peer));
-  waiting_.push_back({std::move(transfer), retryAt});
+  log(6, L"Read request for %s from %s waits for a place", name, PeerText(peer));
+  const auto deadline = SlotClock::now() + kMaxPlaceWait;
+  waiting_.push_back({std::move(transfer), std::min(wait->retryAt, deadline), deadline});
 }
 
-bool TftpServer::place(Prepared& transfer, SlotClock::time_point& retryAt) {
+std::optional<Placement> TftpServer::place(Prepared& transfer) {
   std::vector<SlotHolder> holders;
   std::vector<std::list<Running>::iterator> running;
   for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
-    holders.push_back({it->peer.address, it->control.acknowledged.load(), it->silentFrom});
+    holders.push_back(it->control.moves.holder(it->peer.address));
     running.push_back(it);
   }
   const Placement placement = PlaceTransfer(holders, transfer.peer.address, SlotClock::now());
-  switch (placement.kind) {
-    case Placement::start:
-      launch(std::move(transfer), placement.reclaim ? running[*placement.reclaim] : transfers_.end());
-      return true;
-    case Placement::wait:
-      retryAt = placement.retryAt;
-      return false;
-    case Placement::serverBusy:
-    case Placement::clientBusy: {
-      const std::string_view reason = placement.kind == Placement::serverBusy ? kServerBusy : kClientBusy;
-      log(3, L"Read request for %s from %s refused: %s", transfer.name, PeerText(transfer.peer),
-          tolmira::text::widen(reason));
-      refuse(transfer.peer, kNotDefined, reason);
-      return true;
-    }
-  }
-  return true;
+  if (placement.kind == Placement::wait) return placement;
+  launch(std::move(transfer), placement.reclaim ? running[*placement.reclaim] : transfers_.end());
+  return std::nullopt;
 }
 
 void TftpServer::launch(Prepared transfer, std::list<Running>::iterator reclaim) {
@@ -168,8 +162,8 @@ void TftpServer::launch(Prepared transfer, std::list<Running>::iterator reclaim)
     refuse(transfer.peer, kNotDefined, "No transfer socket");
     return;
   }
-  const auto silentFrom = SlotClock::now() + std::min<SlotClock::duration>(transfer.settings.timeout, kDefaultTimeout);
-  Running& running = transfers_.emplace_back(stop_, transfer.peer, silentFrom);
+  const auto silence = std::min<SlotClock::duration>(transfer.settings.timeout, kDefaultTimeout);
+  Running& running = transfers_.emplace_back(stop_, transfer.peer, SlotClock::now(), silence);
   log(6, L"Sending %s to %s", transfer.name, PeerText(transfer.peer));
   running.thread = std::thread([this, &running, transfer = std::move(transfer), socket = std::move(socket)]() mutable {
     ReadTransfer read(std::move(socket), transfer.peer, std::move(transfer.content), std::move(transfer.settings),
@@ -181,18 +175,26 @@ void TftpServer::launch(Prepared transfer, std::list<Running>::iterator reclaim)
   });
 }
 
-void TftpServer::retryWaiting() {
+void TftpServer::retryWaiting(bool placeFreed) {
   const auto now = SlotClock::now();
   for (auto it = waiting_.begin(); it != waiting_.end();) {
-    if (now >= it->retryAt && place(it->transfer, it->retryAt)) {
-      it = waiting_.erase(it);
-    } else {
+    if (!placeFreed && now < it->retryAt) {
       ++it;
+      continue;
     }
+    const auto wait = place(it->transfer);
+    if (wait && now < it->deadline) {
+      it->retryAt = std::min(wait->retryAt, it->deadline);
+      ++it;
+      continue;
+    }
+    if (wait) refuseBusy(it->transfer, wait->byClient);
+    it = waiting_.erase(it);
   }
 }
 
-void TftpServer::reapFinished() {
+bool TftpServer::reapFinished() {
+  bool placeFreed = false;
   for (auto* list : {&transfers_, &ending_}) {
     for (auto it = list->begin(); it != list->end();) {
       if (!it->control.finished.load()) {
@@ -201,8 +203,10 @@ void TftpServer::reapFinished() {
       }
       it->thread.join();
       it = list->erase(it);
+      if (list == &transfers_) placeFreed = true;
     }
   }
+  return placeFreed;
 }
 
 }  // namespace tolmira::tftp

@@ -3,16 +3,19 @@
 // thread of its own and from a port of its own; everything else is answered
 // with an error or dropped. The listener only opens the file and decides; the
 // transfer's thread reads and converts the file as it sends it. A client
-// address has at most a few transfers at a time (transfer_slots.h), a request
-// that must wait for a silent transfer's place waits on the listener's list,
-// and every transfer ends within its lifetime. Runs until the stop flag is
-// set. Its log lines (refusals, transfers) go to the owner's log callback.
+// address has at most a few transfers at a time, and a transfer keeps its
+// place only while it moves (transfer_slots.h); a request that must wait for
+// a place waits on the listener's list for a while, and every transfer ends
+// within its lifetime. Runs until the stop flag is set. Its log lines
+// (refusals, transfers) go to the owner's log callback.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -26,10 +29,15 @@
 namespace tolmira::tftp {
 
 inline constexpr std::uint16_t kTftpPort = 69;
-// Requests waiting for a silent transfer's place, in all and per client
-// address; one beyond them is refused.
+// Requests waiting for a place, in all and per client address; one beyond
+// them is refused.
 inline constexpr std::size_t kMaxWaiting = kMaxTransfers;
 inline constexpr std::size_t kMaxWaitingPerClient = kMaxTransfersPerClient;
+// How long a request waits for a place before it is refused as busy: long
+// enough for every place held to fall silent once (a place falls silent at
+// most kDefaultTimeout after its client last answered), and about when a
+// client that got no answer sends its request again for the second time.
+inline constexpr std::chrono::seconds kMaxPlaceWait = 2 * kDefaultTimeout;
 
 // Receives one log line and its level (3 refusals and failed transfers,
 // 4 dropped packets, 6 transfers); called from the server's threads.
@@ -61,25 +69,29 @@ class TftpServer {
   struct Waiting {
     Prepared transfer;
     SlotClock::time_point retryAt;
+    SlotClock::time_point deadline;  // refused as busy when it must still wait then
   };
   struct Running {
-    Running(const std::atomic<bool>& stop, Peer peer, SlotClock::time_point silentFrom)
-        : peer(peer), silentFrom(silentFrom), control(stop) {}
+    Running(const std::atomic<bool>& stop, Peer peer, SlotClock::time_point start, SlotClock::duration silence)
+        : peer(peer), control(stop, start, silence) {}
     Peer peer;
-    SlotClock::time_point silentFrom;
     TransferControl control;
     std::thread thread;
   };
 
   void handle(std::span<const std::uint8_t> packet, Peer peer);
   void refuse(Peer peer, std::uint16_t code, std::string_view message) const;
+  void refuseBusy(const Prepared& transfer, bool byClient) const;
   void prepare(const Request& request, Peer peer);
-  // Starts the transfer, queues it or refuses it; false when it is to wait
-  // (again) until `retryAt`.
-  bool place(Prepared& transfer, SlotClock::time_point& retryAt);
+  // Starts the transfer when it has a place; else the placement that makes
+  // it wait.
+  std::optional<Placement> place(Prepared& transfer);
   void launch(Prepared transfer, std::list<Running>::iterator reclaim);
-  void retryWaiting();
-  void reapFinished();
+  // Decides again for the requests whose time has come, or for all of them
+  // when a place has come free.
+  void retryWaiting(bool placeFreed);
+  // Whether a transfer that held a place ended.
+  bool reapFinished();
   tolmira::net::Milliseconds nextWait() const;
   template <typename... Args>
   void log(int level, std::wstring_view format, const Args&... args) const {

@@ -22,8 +22,6 @@ using namespace tftp_test;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint32_t Loopback(std::uint32_t last) { return 0x7F000000 | last; }
-
 // The process's peak resident memory in KiB.
 std::size_t PeakMemoryKib() {
   std::ifstream status("/proc/self/status");
@@ -33,27 +31,11 @@ std::size_t PeakMemoryKib() {
   return 0;
 }
 
-// Sends `request` from `perAddress` clients on each of the addresses
-// 127.0.0.1 to 127.0.0.`addresses`, each from a port of its own.
-std::vector<TftpTestClient> RequestFrom(std::uint16_t port, std::uint32_t addresses, std::size_t perAddress,
-                                    const Request& request) {
-  std::vector<TftpTestClient> clients;
-  for (std::uint32_t address = 1; address <= addresses; ++address) {
-    for (std::size_t i = 0; i < perAddress; ++i) clients.emplace_back(port, Loopback(address)).Request(request);
-  }
-  return clients;
-}
-
-bool IsFirstBlock(const std::optional<Received>& packet) {
-  const auto data = packet ? DecodeData(packet->packet) : std::nullopt;
-  return data && data->block == 1;
-}
-
 TEST_F(TftpService, OneClientAddressCannotTakeEveryTransfer) {
   // Requests that are never acknowledged, as many as the server has
   // transfers: a few start, as many wait for them to fall silent and then
   // start, the others are refused; another client is served at once.
-  const auto greedy = RequestFrom(port_, 1, kMaxTransfers, {Opcode::rrq, "boot/image.1", "octet", {{"tsize", "0"}, {"timeout", "10"}}});
+  const auto greedy = RequestFrom(port_, 1, 1, kMaxTransfers, {Opcode::rrq, "boot/image.1", "octet", {{"tsize", "0"}, {"timeout", "10"}}});
   std::size_t started = 0;
   std::size_t refused = 0;
   for (const TftpTestClient& client : greedy) {
@@ -78,7 +60,7 @@ TEST_F(TftpService, OneClientAddressCannotTakeEveryTransfer) {
 TEST_F(TftpService, SilentRequestsFromEightAddressesKeepNoClientWaiting) {
   // Every transfer taken by requests from eight addresses that never answer
   // their option acknowledgements (asking for the longest timeout).
-  const auto silent = RequestFrom(port_, 8, kMaxTransfersPerClient,
+  const auto silent = RequestFrom(port_, 1, 8, kMaxTransfersPerClient,
                               {Opcode::rrq, "boot/image.1", "octet", {{"tsize", "0"}, {"timeout", "10"}}});
   for (const TftpTestClient& client : silent) {
     const auto oack = client.Receive();
@@ -115,7 +97,7 @@ TEST_F(TftpService, NetasciiReadsOfAHugeFileKeepNoClientWaitingNorTakeItsSize) {
   std::filesystem::resize_file(Root() / "huge.txt", kHugeSize);
   const std::size_t peakBefore = PeakMemoryKib();
   const auto start = Clock::now();
-  const auto readers = RequestFrom(port_, 2, kMaxTransfersPerClient, {Opcode::rrq, "huge.txt", "netascii", {{"tsize", "0"}}});
+  const auto readers = RequestFrom(port_, 1, 2, kMaxTransfersPerClient, {Opcode::rrq, "huge.txt", "netascii", {{"tsize", "0"}}});
   const TftpTestClient octet(port_, Loopback(3));
   octet.Request({Opcode::rrq, "boot/image.1", "octet", {}});
   const auto data = octet.Receive();

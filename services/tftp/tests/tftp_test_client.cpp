@@ -4,7 +4,7 @@ namespace tftp_test {
 
 namespace {
 
-constexpr std::uint32_t kLoopback = 0x7F000001;
+constexpr std::uint32_t kLoopback = Loopback(1);
 
 }  // namespace
 
@@ -22,6 +22,20 @@ std::optional<Received> TftpTestClient::Receive(tolmira::net::Milliseconds limit
   if (!datagram.result.ok()) return std::nullopt;
   buffer.resize(datagram.result.bytes);
   return Received{buffer, datagram.source_port};
+}
+
+std::vector<TftpTestClient> RequestFrom(std::uint16_t port, std::uint32_t first, std::uint32_t last,
+                                        std::size_t perAddress, const tolmira::tftp::Request& request) {
+  std::vector<TftpTestClient> clients;
+  for (std::uint32_t address = first; address <= last; ++address) {
+    for (std::size_t i = 0; i < perAddress; ++i) clients.emplace_back(port, Loopback(address)).Request(request);
+  }
+  return clients;
+}
+
+bool IsFirstBlock(const std::optional<Received>& packet) {
+  const auto data = packet ? tolmira::tftp::DecodeData(packet->packet) : std::nullopt;
+  return data && data->block == 1;
 }
 
 }  // namespace tftp_test

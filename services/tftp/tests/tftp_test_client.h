@@ -2,6 +2,7 @@
 // A TFTP client that speaks the wire format packet by packet, for what the
 // real clients cannot be made to do (window sizes, a lost acknowledgement).
 #include <optional>
+#include <vector>
 
 #include "platform/net/socket/udp.h"
 #include "platform/tftp/tftp_packet.h"
@@ -31,5 +32,16 @@ class TftpTestClient {
   std::uint16_t serverPort_;
   tolmira::net::UdpSocket socket_;
 };
+
+// The loopback address 127.0.0.`last`.
+constexpr std::uint32_t Loopback(std::uint32_t last) { return 0x7F000000 | last; }
+
+// Sends `request` from `perAddress` clients on each of the addresses
+// 127.0.0.`first` to 127.0.0.`last`, each from a port of its own.
+std::vector<TftpTestClient> RequestFrom(std::uint16_t port, std::uint32_t first, std::uint32_t last,
+                                        std::size_t perAddress, const tolmira::tftp::Request& request);
+
+// Whether the packet is the first block of data.
+bool IsFirstBlock(const std::optional<Received>& packet);
 
 }  // namespace tftp_test
