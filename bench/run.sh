@@ -2,14 +2,14 @@
 # Runs the benchmarks against the servers users would pick instead, on the
 # release build, each server in a network namespace of its own:
 #
-#   bench/run.sh [NAME]      NAME: pxe, tftp, trap, dbserver (all when none is named)
+#   bench/run.sh [NAME]      NAME: pxe, tftp, storm, trap, dbserver (all when none is named)
 #
 # Needs root (network namespaces) and the peers from Debian's packages
 # (dnsmasq-base, sqlite3, tftpd-hpa, atftp, curl, snmptrapd). Prints one line per figure:
 #   NAME: ours X, peer Y, ratio Z (min–max)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bench_names=(pxe tftp trap dbserver)
+bench_names=(pxe tftp storm trap dbserver)
 selected=("${@:-${bench_names[@]}}")
 
 # The release preset of scripts/build.sh; only the benchmarks' programs are built.
@@ -36,6 +36,7 @@ for name in "${selected[@]}"; do
   case $name in
     pxe) source bench/pxe/pxe.sh ;;
     tftp) source bench/tftp/tftp.sh ;;
+    storm) source bench/storm/storm.sh ;;
     trap) source bench/trap/trap.sh ;;
     dbserver) source bench/dbserver/dbserver.sh ;;
     *) echo "unknown benchmark: $name (one of: ${bench_names[*]})" >&2; exit 2 ;;

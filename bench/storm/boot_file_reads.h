@@ -1,0 +1,60 @@
+#pragma once
+// The terminals' reads of their boot files by TFTP, as a boot ROM reads
+// them, on a few worker threads (each terminal's read on the same one):
+// from the terminal's own address and a port of its own, a read request
+// for blocks of 1,432 bytes and the file's size, one acknowledgement per
+// block. The request is sent again after 1, 2 and 4 s without an answer and
+// an acknowledgement after 1 s, up to five times; a read that gets an error
+// or no answer by then, or ends short of the file's size, starts again from
+// its request a second later, until the readers stop.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace storm {
+
+using Clock = std::chrono::steady_clock;
+
+struct ReadOrder {
+  std::uint32_t terminal = 0;
+  std::uint32_t address = 0;  // the terminal's, host order
+  std::uint32_t server = 0;   // the TFTP server's, host order
+  std::string file;
+};
+
+// What the reads met, counted over all of them.
+struct ReadCounts {
+  std::atomic<std::uint64_t> refused{0};   // read requests answered with an error
+  std::atomic<std::uint64_t> failed{0};    // reads given up for want of an answer, or short
+  std::atomic<std::uint64_t> resent{0};    // requests and acknowledgements sent again
+};
+
+class BootFileReads {
+ public:
+  // Reads of files of `fileBytes` bytes for terminals numbered below
+  // `terminals`; times are counted from `start`.
+  BootFileReads(std::size_t workers, std::size_t terminals, std::uint64_t fileBytes, Clock::time_point start);
+  ~BootFileReads();
+  BootFileReads(const BootFileReads&) = delete;
+  BootFileReads& operator=(const BootFileReads&) = delete;
+
+  void read(ReadOrder order);
+  // Seconds from the start until the terminal's file was read whole; a
+  // negative value while it is not.
+  double doneAt(std::uint32_t terminal) const { return doneAt_[terminal].load(); }
+  std::size_t done() const { return done_.load(); }
+  const ReadCounts& counts() const { return counts_; }
+
+ private:
+  class Worker;
+
+  std::vector<std::atomic<double>> doneAt_;
+  std::atomic<std::size_t> done_{0};
+  ReadCounts counts_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+};
+
+}  // namespace storm

@@ -1,0 +1,109 @@
+# The storm after a power cut: every terminal of a fleet boots at once.
+# tolmira-storm-terminals (storm_terminals.cpp) in the client namespace plays
+# the terminals: each sends its PXE DHCPDISCOVER within the first
+# BENCH_STORM_SPREAD (10) seconds, again after 4, 8 and 16 s while
+# unanswered, and boots as its offer says: from its disk, or (the one client
+# in ten with an image boot) by reading its boot file by TFTP, a file of
+# BENCH_STORM_FILE_KIB (1,440, a boot floppy's) KiB. For each fleet
+# (BENCH_STORM_FLEETS, "1000 5000 20000", prepared as the PXE benchmark
+# prepares it: lib/pxe_fleet.sh) it sets ours, our proxy on each engine
+# (BENCH_STORM_ENGINES, "sqlite postgresql") with our TFTP server, each
+# program as the benchmark runs it alone, against dnsmasq in proxy mode
+# (configured as the PXE benchmark configures it, with the image boot's
+# service for the same clients, tagged in a hosts file) with tftpd-hpa,
+# BENCH_PAIRS (3) runs of each, alternating. A run ends when every terminal
+# has booted or given up, or BENCH_STORM_LIMIT (180) seconds after the
+# power came back. storm_report.py prints the figures. BENCH_TFTP_OURS names
+# another build's tolmira-bench-tftp, BENCH_PXE_OURS its proxy. Sourced by
+# run.sh with $release and $work.
+read -r -a storm_fleets <<<"${BENCH_STORM_FLEETS:-1000 5000 20000}"
+read -r -a storm_engines <<<"${BENCH_STORM_ENGINES:-sqlite postgresql}"
+storm_pairs=${BENCH_PAIRS:-3}
+storm_spread=${BENCH_STORM_SPREAD:-10}
+storm_limit=${BENCH_STORM_LIMIT:-180}
+storm_file_bytes=$((${BENCH_STORM_FILE_KIB:-1440} * 1024))
+storm_tftp=${BENCH_TFTP_OURS:-$release/bin/tolmira-bench-tftp}
+# The terminals' addresses, from which they read their files: a block that
+# the client namespace takes as its own and the server namespace routes to it.
+storm_terminal_block=10.100.0.0/16
+storm_first_terminal=10.100.1.0
+source bench/lib/pxe_fleet.sh
+cmake --build "$release" -j "${TOLMIRA_JOBS:-2}" --target tolmira-storm-terminals >/dev/null
+
+# The boot file that both sides name: our proxy answers a client's image boot
+# with its boot name "tolmira" and the layer asked, 0.
+storm_root() {
+  mkdir -p "$work/storm"
+  chmod 755 "$work" "$work/storm"
+  head -c "$storm_file_bytes" /dev/urandom >"$work/storm/tolmira.0"
+  chmod 644 "$work/storm/tolmira.0"
+}
+
+# The CPU seconds (user and system) that process $1 and its children that
+# have ended have used so far.
+storm_cpu_seconds() {
+  awk -v tick="$(getconf CLK_TCK)" '{ printf "%.2f", ($14 + $15 + $16 + $17) / tick }' "/proc/$1/stat"
+}
+
+# Runs the terminals against the PXE server $1 and the TFTP server $2
+# (process ids) and prints their line and the servers' CPU seconds.
+storm_measure() {
+  local line
+  line=$(in_client "$release/bin/tolmira-storm-terminals" "$bench_server_ip" "$pxe_clients" "$storm_spread" \
+    "$storm_limit" "$storm_first_terminal" "$storm_file_bytes")
+  echo "$line cpu=$(python3 -c "print(f'{$(storm_cpu_seconds "$1") + $(storm_cpu_seconds "$2"):.2f}')")"
+}
+
+storm_run_ours() {
+  local engine=$1 tftp line
+  pxe_start_ours "$engine"
+  ip netns exec "$bench_server_ns" "$storm_tftp" "$work/storm" >"$work/storm-tftp.out" 2>&1 &
+  tftp=$!
+  for _ in $(seq 100); do grep -q listening "$work/storm-tftp.out" && break; sleep 0.1; done
+  line=$(storm_measure "$pxe_server" "$tftp")
+  pxe_stop "$tftp"
+  pxe_stop "$pxe_server"
+  echo "$line"
+}
+
+storm_run_peer() {
+  local tftp line
+  pxe_image_hosts >"$work/storm-hosts"
+  pxe_start_dnsmasq --dhcp-hostsfile="$work/storm-hosts" --pxe-service=tag:image,x86PC,"Tolmira PXE",tolmira \
+    --pxe-service=tag:!image,x86PC,"Boot from local disk",0
+  ip netns exec "$bench_server_ns" /usr/sbin/in.tftpd --foreground --listen --address "$bench_server_ip:69" \
+    --secure "$work/storm" >"$work/storm-tftp.out" 2>&1 &
+  tftp=$!
+  sleep 0.3
+  line=$(storm_measure "$pxe_server" "$tftp")
+  pxe_stop "$tftp"
+  pxe_stop "$pxe_server"
+  echo "$line"
+}
+
+bench_storm() {
+  mkdir -p "$work/root"
+  storm_root
+  # Both PXE servers answer to the limited broadcast address.
+  ip -n "$bench_server_ns" route add default dev bsrv0
+  ip -n "$bench_client_ns" route add local "$storm_terminal_block" dev lo
+  ip -n "$bench_server_ns" route add "$storm_terminal_block" via "$bench_client_ip"
+  if [[ " ${storm_engines[*]} " == *" postgresql "* ]]; then bench_postgresql_start tolbench; fi
+  local results=$work/storm.results fleet engine i
+  : >"$results"
+  echo "Storm: terminals' first DISCOVERs within ${storm_spread} s, a boot file of $storm_file_bytes bytes," \
+    "$storm_pairs run(s) of each; load: tolmira-storm-terminals; machine load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  for fleet in "${storm_fleets[@]}"; do
+    pxe_clients=$fleet
+    for engine in "${storm_engines[@]}"; do "pxe_database_$engine"; done
+    for ((i = 0; i < storm_pairs; i++)); do
+      echo "$fleet dnsmasq+tftpd-hpa $(storm_run_peer)" >>"$results"
+      for engine in "${storm_engines[@]}"; do
+        echo "$fleet ours-$engine $(storm_run_ours "$engine")" >>"$results"
+      done
+    done
+  done
+  python3 bench/storm/storm_report.py <"$results"
+  echo "machine load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  bench_postgresql_stop
+}

@@ -1,0 +1,71 @@
+"""The storm benchmark's figures from its result lines, one per run:
+
+    FLEET SERVER NAME=VALUE...
+
+(the line of tolmira-storm-terminals, with the servers' CPU seconds as cpu).
+Prints, per fleet and server, the medians over the runs: the seconds from the
+power's return until every terminal had its offer, every image boot its file,
+and every terminal had booted (its range over the runs), the terminals booted
+within the first minute, the distribution of the seconds from a terminal's
+first DISCOVER to its offer and to its file, what the terminals sent again
+and what was refused, and the servers' CPU seconds; then the ratio of ours to
+the peer's time until all booted, pair by pair; and the largest fleet each
+server booted whole within a minute in every run.
+"""
+import statistics
+import sys
+from collections import defaultdict
+
+PEER = "dnsmasq+tftpd-hpa"
+runs = defaultdict(list)
+for line in sys.stdin:
+    fields = line.split()
+    if len(fields) < 3:
+        continue
+    runs[(int(fields[0]), fields[1])].append({k: float(v) for k, v in (f.split("=", 1) for f in fields[2:])})
+
+median = statistics.median
+
+
+def figure(values, name):
+    return median(v[name] for v in values)
+
+
+def all_booted(values):
+    """Seconds until every terminal had booted; a run with terminals not booted counts as never."""
+    return [v["all_booted"] if v["booted"] == v["terminals"] else float("inf") for v in values]
+
+
+servers = sorted({k[1] for k in runs}, key=lambda s: (s != PEER, s))
+within_minute = defaultdict(int)
+for fleet in sorted({k[0] for k in runs}):
+    print(f"fleet of {fleet:,} terminals")
+    for server in servers:
+        v = runs.get((fleet, server))
+        if not v:
+            continue
+        booted = all_booted(v)
+        print(f"  storm-{fleet} {server}: all offered {figure(v, 'all_offered'):.1f} s, all files "
+              f"{figure(v, 'all_files'):.1f} s, all booted {median(booted):.1f} s ({min(booted):.1f}\u2013"
+              f"{max(booted):.1f}), booted in the first minute {figure(v, 'booted_60s'):.0f} of {fleet}, "
+              f"gave up {figure(v, 'gave_up'):.0f} ({len(v)} run{'s' if len(v) > 1 else ''})")
+        print(f"    offer after the first DISCOVER: p50 {figure(v, 'offer_p50'):.3f} s, p90 {figure(v, 'offer_p90'):.3f} s, "
+              f"p99 {figure(v, 'offer_p99'):.3f} s, max {figure(v, 'offer_max'):.3f} s; DISCOVERs sent again "
+              f"{figure(v, 'discovers_resent'):.0f}, boot-server requests {figure(v, 'bootserver_resent'):.0f}")
+        print(f"    file ({figure(v, 'images'):.0f} image boots): p50 {figure(v, 'file_p50'):.2f} s, "
+              f"p90 {figure(v, 'file_p90'):.2f} s, p99 {figure(v, 'file_p99'):.2f} s, max {figure(v, 'file_max'):.2f} s; "
+              f"reads refused {figure(v, 'tftp_refused'):.0f}, given up {figure(v, 'tftp_failed'):.0f}, "
+              f"packets sent again {figure(v, 'tftp_resent'):.0f}; servers' CPU {figure(v, 'cpu'):.1f} s")
+        if max(booted) <= 60:
+            within_minute[server] = max(within_minute[server], fleet)
+    peer = all_booted(runs.get((fleet, PEER), []))
+    for server in servers:
+        if server == PEER or not peer or (fleet, server) not in runs:
+            continue
+        ratios = [o / p for o, p in zip(all_booted(runs[(fleet, server)]), peer) if p > 0]
+        print(f"  storm-{fleet}-all-booted {server} / {PEER}: {median(ratios):.2f} "
+              f"({min(ratios):.2f}\u2013{max(ratios):.2f})")
+for server in servers:
+    largest = within_minute.get(server)
+    print(f"largest fleet booted whole within a minute, {server}: "
+          f"{f'{largest:,} terminals' if largest else 'none of those run'}")
