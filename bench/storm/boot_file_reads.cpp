@@ -242,7 +242,7 @@ class BootFileReads::Worker {
 
   void finish(Read& read) {
     if (read.bytes != fileBytes_) {
-      ++reads_.counts_.failed;
+      ++reads_.counts_.stalled;
       return again(read);
     }
     const double at = std::chrono::duration<double>(Clock::now() - start_).count();
@@ -278,7 +278,7 @@ class BootFileReads::Worker {
         sendTo(read, read.serverPort, read.lastAck.data(), read.lastAck.size());
         arm(read, kAckWait);
       } else {
-        ++reads_.counts_.failed;
+        ++(read.serverPort == 0 ? reads_.counts_.unanswered : reads_.counts_.stalled);
         again(read);
       }
     }

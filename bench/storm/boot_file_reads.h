@@ -27,9 +27,10 @@ struct ReadOrder {
 
 // What the reads met, counted over all of them.
 struct ReadCounts {
-  std::atomic<std::uint64_t> refused{0};   // read requests answered with an error
-  std::atomic<std::uint64_t> failed{0};    // reads given up for want of an answer, or short
-  std::atomic<std::uint64_t> resent{0};    // requests and acknowledgements sent again
+  std::atomic<std::uint64_t> refused{0};     // reads answered with an error
+  std::atomic<std::uint64_t> unanswered{0};  // read requests never answered
+  std::atomic<std::uint64_t> stalled{0};     // reads whose data stopped coming, or ended short
+  std::atomic<std::uint64_t> resent{0};      // requests and acknowledgements sent again
 };
 
 class BootFileReads {

@@ -54,7 +54,8 @@ for fleet in sorted({k[0] for k in runs}):
               f"{figure(v, 'discovers_resent'):.0f}, boot-server requests {figure(v, 'bootserver_resent'):.0f}")
         print(f"    file ({figure(v, 'images'):.0f} image boots): p50 {figure(v, 'file_p50'):.2f} s, "
               f"p90 {figure(v, 'file_p90'):.2f} s, p99 {figure(v, 'file_p99'):.2f} s, max {figure(v, 'file_max'):.2f} s; "
-              f"reads refused {figure(v, 'tftp_refused'):.0f}, given up {figure(v, 'tftp_failed'):.0f}, "
+              f"reads refused {figure(v, 'tftp_refused'):.0f}, unanswered {figure(v, 'tftp_unanswered'):.0f}, "
+              f"stalled {figure(v, 'tftp_stalled'):.0f}, "
               f"packets sent again {figure(v, 'tftp_resent'):.0f}; servers' CPU {figure(v, 'cpu'):.1f} s")
         if max(booted) <= 60:
             within_minute[server] = max(within_minute[server], fleet)

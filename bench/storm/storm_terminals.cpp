@@ -184,7 +184,7 @@ class Storm {
     std::printf("terminals=%zu images=%zu booted=%zu gave_up=%zu all_offered=%.2f all_files=%.2f all_booted=%.2f "
                 "booted_60s=%zu offer_p50=%.3f offer_p90=%.3f offer_p99=%.3f offer_max=%.3f file_p50=%.3f "
                 "file_p90=%.3f file_p99=%.3f file_max=%.3f discovers_resent=%llu bootserver_resent=%llu "
-                "boots_started_over=%llu tftp_refused=%llu tftp_failed=%llu tftp_resent=%llu\n",
+                "boots_started_over=%llu tftp_refused=%llu tftp_unanswered=%llu tftp_stalled=%llu tftp_resent=%llu\n",
                 terminals_.size(), images, booted, gaveUp, allOffered, allFiles, allBooted, bootedIn60s,
                 Percentile(offers, 0.5), Percentile(offers, 0.9), Percentile(offers, 0.99), Percentile(offers, 1),
                 Percentile(files, 0.5), Percentile(files, 0.9), Percentile(files, 0.99), Percentile(files, 1),
@@ -192,7 +192,8 @@ class Storm {
                 static_cast<unsigned long long>(counts_.bootServerResent),
                 static_cast<unsigned long long>(counts_.bootsStartedOver),
                 static_cast<unsigned long long>(reads_.counts().refused.load()),
-                static_cast<unsigned long long>(reads_.counts().failed.load()),
+                static_cast<unsigned long long>(reads_.counts().unanswered.load()),
+                static_cast<unsigned long long>(reads_.counts().stalled.load()),
                 static_cast<unsigned long long>(reads_.counts().resent.load()));
   }
 
