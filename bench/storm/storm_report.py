@@ -9,8 +9,9 @@ and every terminal had booted (its range over the runs), the terminals booted
 within the first minute, the distribution of the seconds from a terminal's
 first DISCOVER to its offer and to its file, what the terminals sent again
 and what was refused, and the servers' CPU seconds; then the ratio of ours to
-the peer's time until all booted, pair by pair; and the largest fleet each
-server booted whole within a minute in every run.
+the peer's time until all booted, pair by pair (of the pairs in which both
+booted every terminal); and the largest fleet each server booted whole
+within a minute in every run.
 """
 import statistics
 import sys
@@ -63,9 +64,14 @@ for fleet in sorted({k[0] for k in runs}):
     for server in servers:
         if server == PEER or not peer or (fleet, server) not in runs:
             continue
-        ratios = [o / p for o, p in zip(all_booted(runs[(fleet, server)]), peer) if p > 0]
-        print(f"  storm-{fleet}-all-booted {server} / {PEER}: {median(ratios):.2f} "
-              f"({min(ratios):.2f}\u2013{max(ratios):.2f})")
+        pairs = list(zip(all_booted(runs[(fleet, server)]), peer))
+        # A pair in which either side left terminals unbooted has no ratio.
+        ratios = [o / p for o, p in pairs if 0 < p < float("inf") and o < float("inf")]
+        unbooted = f"; pairs with terminals left unbooted: {len(pairs) - len(ratios)} of {len(pairs)}" \
+            if len(ratios) < len(pairs) else ""
+        print(f"  storm-{fleet}-all-booted {server} / {PEER}: "
+              + (f"{median(ratios):.2f} ({min(ratios):.2f}\u2013{max(ratios):.2f})" if ratios else "none")
+              + unbooted)
 for server in servers:
     largest = within_minute.get(server)
     print(f"largest fleet booted whole within a minute, {server}: "
