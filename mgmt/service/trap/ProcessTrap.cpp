@@ -1,7 +1,6 @@
 #include "mgmt/service/trap/ProcessTrap.h"
 
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <variant>
@@ -63,19 +62,13 @@ std::optional<InitCopy> BeginProcessTrap(LONG generic, LONG specific, std::uint3
 }
 
 void FinishProcessTrap(LONG generic, LONG specific, std::uint32_t address, const tolmira::snmp::VarBindList& bindings,
-                       const std::optional<MacAddress>& mac) {
-  const std::string ip = IpToText(address);
-  if (!mac) {
-    Log(format("ProcessTrap: GetMacAddress Failure on IP: %s", ip));
-    return;
-  }
+                       const MacAddress& mac, std::int32_t received) {
   const TrapValues values{static_cast<std::int32_t>(generic), static_cast<std::int32_t>(specific),
                           ExtendedTrapCode(generic, specific, bindings), 0};
   Log(
       format("ProcessTrap:\r\nSending trap data to AddMacIpToTable & AddTrapToTable\r\nMAC: %s\r\nIP: %s\r\n"
              "Generic Trap: %d\r\nSpecific Trap: %d\r\nExtended Trap: %d",
-             BytesToHex(mac->data(), mac->size()), ip, values[0], values[1], values[2]));
-  const auto now = static_cast<std::int32_t>(std::time(nullptr));
-  AddMacIpToTable(*mac, address, now);
-  AddTrapToTable(*mac, values, now);
+             BytesToHex(mac.data(), mac.size()), IpToText(address), values[0], values[1], values[2]));
+  AddMacIpToTable(mac, address, received);
+  AddTrapToTable(mac, values, received);
 }

@@ -21,10 +21,14 @@ std::uint32_t AgentOf(const tolmira::snmp::Trap& trap) {
 
 TrapWorkers::TrapWorkers(std::function<void()> processed)
     : processed_(std::move(processed)),
-      queries_([this](const tolmira::snmp::Trap& trap, std::uint32_t address, const std::optional<MacAddress>& mac) {
-        FinishProcessTrap(trap.genericTrap, trap.specificTrap, address, trap.bindings, mac);
-        processed_();
-      }) {
+      queries_(
+          [this](const tolmira::snmp::Trap& trap, std::uint32_t address, const MacAddress& mac, std::int32_t received) {
+            FinishProcessTrap(trap.genericTrap, trap.specificTrap, address, trap.bindings, mac, received);
+            processed_();
+          },
+          [this](std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) processed_();
+          }) {
   for (std::size_t i = 0; i < kWorkers; ++i) workers_.push_back(std::make_unique<Worker>());
   try {
     for (const auto& worker : workers_) worker->thread = std::thread([this, &worker = *worker] { Run(worker); });
