@@ -1,12 +1,10 @@
 #include "mgmt/service/trap/ProcessTrap.h"
 
 #include <cstring>
-#include <optional>
 #include <string>
 #include <variant>
 
 #include "mgmt/service/discovery/MacIpTable.h"
-#include "mgmt/service/rpc/StoredParameters.h"
 #include "mgmt/service/trap/TrapStore.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
 #include "mgmt/snmp/log/ManagementLog.h"
@@ -44,21 +42,20 @@ std::int32_t ExtendedTrapCode(LONG generic, LONG specific, const tolmira::snmp::
   return code != nullptr ? *code : 0;
 }
 
-std::optional<InitCopy> BeginProcessTrap(LONG generic, LONG specific, std::uint32_t address) {
+bool BeginProcessTrap(LONG generic, LONG specific, std::uint32_t address, const InitCopy* parameters) {
   unsigned char octets[4];
   std::memcpy(octets, &address, sizeof octets);
   Log(format("ProcessTrap: G:%d S:%d IP:%d.%d.%d.%d\n", static_cast<int>(generic), static_cast<int>(specific),
              octets[0], octets[1], octets[2], octets[3]));
-  std::optional<InitCopy> parameters = StoredParameters();
-  if (!parameters) {
+  if (parameters == nullptr) {
     Log(format("ProcessTrap: InitStructure Failure on IP: %s", IpToText(address)));
-    return std::nullopt;
+    return false;
   }
   if (generic == tolmira::snmp::kAuthenticationFailure) {
     Log(format("ProcessTrap: Authentication Failure on IP: %s", IpToText(address)));
-    return std::nullopt;
+    return false;
   }
-  return parameters;
+  return true;
 }
 
 void FinishProcessTrap(LONG generic, LONG specific, std::uint32_t address, const tolmira::snmp::VarBindList& bindings,

@@ -4,7 +4,6 @@
 // trap until the sender tells), records the sender's address in the address
 // table and stores the trap with its extended code in the trap store.
 #include <cstdint>
-#include <optional>
 
 #include "mgmt/commands/rpc/InitCopy.h"
 #include "mgmt/commands/rpc/MGTRpcInterface.h"
@@ -18,10 +17,11 @@
 std::int32_t ExtendedTrapCode(LONG generic, LONG specific, const tolmira::snmp::VarBindList& bindings);
 
 // The steps before the sender is asked for its MAC: logs the trap from
-// `address` (network byte order) and gives the stored parameters to ask
-// with. None, and the trap is dropped (and logged), while no parameters are
-// stored or when it reports an authentication failure.
-std::optional<InitCopy> BeginProcessTrap(LONG generic, LONG specific, std::uint32_t address);
+// `address` (network byte order) and tells whether its sender is to be
+// asked, with the stored `parameters`. False, and the trap is dropped (and
+// logged), while no parameters are stored (null) or when it reports an
+// authentication failure.
+bool BeginProcessTrap(LONG generic, LONG specific, std::uint32_t address, const InitCopy* parameters);
 
 // The steps after the sender told its MAC: the sender's address goes into
 // the address table and the trap into the trap store, both with the time

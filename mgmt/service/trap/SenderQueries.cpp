@@ -33,7 +33,8 @@ std::chrono::seconds RetryDelay(int failures) {
 
 }  // namespace
 
-SenderQueries::SenderQueries(Store store, Drop drop) : store_(std::move(store)), drop_(std::move(drop)) {}
+SenderQueries::SenderQueries(Store store, Drop drop)
+    : store_(std::move(store)), drop_(std::move(drop)), retryClock_([this] { RunRetryClock(); }) {}
 
 SenderQueries::~SenderQueries() {
   {
@@ -41,20 +42,26 @@ SenderQueries::~SenderQueries() {
     stopping_ = true;
   }
   queued_.notify_all();
+  retryDue_.notify_all();
+  retryClock_.join();
   for (std::thread& thread : threads_) thread.join();
 }
 
-void SenderQueries::Ask(const tolmira::snmp::Trap& trap, std::uint32_t address, InitCopy parameters) {
+void SenderQueries::Ask(std::vector<Handed>& traps, const std::shared_ptr<const InitCopy>& parameters) {
   const Clock::time_point now = Clock::now();
   const auto received = static_cast<std::int32_t>(std::time(nullptr));
   const std::lock_guard guard(lock_);
   if (stopping_) return;
-  Dropped(held_.Hold(address, trap, received, now));
-  Sender& sender = senders_[address];
-  sender.parameters = std::move(parameters);
-  // Otherwise the query in hand ends, or the one waiting starts, after this
-  // trap arrived: the next one covers it.
-  if (!sender.running && !sender.waiting) Queue(address, sender, now);
+  std::size_t dropped = 0;
+  for (Handed& handed : traps) {
+    dropped += held_.Hold(handed.address, std::move(handed.trap), received, now);
+    Sender& sender = senders_[handed.address];
+    sender.parameters = parameters;
+    // Otherwise the query in hand ends, or the one waiting starts, after
+    // this trap arrived: the next one covers it.
+    if (!sender.running && !sender.waiting) Queue(handed.address, sender, now);
+  }
+  Dropped(dropped);
 }
 
 bool SenderQueries::Answers(std::uint32_t address, Clock::time_point now) const {
@@ -66,14 +73,19 @@ void SenderQueries::Queue(std::uint32_t address, Sender& sender, Clock::time_poi
   const Lane lane = Answers(address, now) ? kAnswering : sender.failures == 0 ? kNew : kUnanswered;
   lanes_[lane].push_back(address);
   sender.waiting = true;
-  StartThreadIfNeeded();
-  queued_.notify_one();
+  WakeForTakeable();
 }
 
-void SenderQueries::StartThreadIfNeeded() {
+std::size_t SenderQueries::Takeable() const {
   const std::size_t unanswering = lanes_[kNew].size() + lanes_[kUnanswered].size();
   const std::size_t room = kQueriesForUnanswering - std::min(runningUnanswering_, kQueriesForUnanswering);
-  const std::size_t takeable = lanes_[kAnswering].size() + std::min(unanswering, room);
+  return lanes_[kAnswering].size() + std::min(unanswering, room);
+}
+
+void SenderQueries::WakeForTakeable() {
+  const std::size_t takeable = Takeable();
+  if (takeable == 0) return;
+  if (idle_ > 0) queued_.notify_one();
   // Every query that may run gets a thread of its own while there are fewer
   // than the most: it never waits for another sender's to end.
   if (takeable <= idle_ || threads_.size() >= kMaxQueries) return;
@@ -97,6 +109,9 @@ std::optional<SenderQueries::Query> SenderQueries::TakeQuery() {
         continue;
       }
       if (lane != kAnswering) ++runningUnanswering_;
+      // A thread that ended a query of one lane and takes one of another
+      // leaves the slot it freed to an idle one.
+      WakeForTakeable();
       return Query{address, lane};
     }
   }
@@ -117,26 +132,33 @@ void SenderQueries::QueueDueRetries(Clock::time_point now) {
   }
 }
 
-void SenderQueries::Run() {
+void SenderQueries::RunRetryClock() {
   std::unique_lock guard(lock_);
   while (!stopping_) {
     QueueDueRetries(Clock::now());
+    if (retries_.empty()) {
+      retryDue_.wait(guard);
+    } else {
+      const Clock::time_point due = retries_.begin()->first;  // the entry may go while this waits
+      retryDue_.wait_until(guard, due);
+    }
+  }
+}
+
+void SenderQueries::Run() {
+  std::unique_lock guard(lock_);
+  while (!stopping_) {
     const std::optional<Query> query = TakeQuery();
     if (!query) {
       ++idle_;
-      if (retries_.empty()) {
-        queued_.wait(guard);
-      } else {
-        const Clock::time_point due = retries_.begin()->first;  // the entry may go while this waits
-        queued_.wait_until(guard, due);
-      }
+      queued_.wait(guard);
       --idle_;
       continue;
     }
     Sender& sender = senders_.at(query->address);
     sender.running = true;
     held_.Cover(query->address);
-    InitCopy parameters = sender.parameters;
+    InitCopy parameters = *sender.parameters;
     guard.unlock();
     ErrorStruct err{};
     const std::optional<MacAddress> mac = AskUnitMac(query->address, parameters.get(), &err);
@@ -181,8 +203,10 @@ void SenderQueries::Unanswered(std::uint32_t address, Clock::time_point now) {
   const std::chrono::seconds delay = RetryDelay(sender.failures);
   Log(format("ProcessTrap: %u traps of %s held, asked again in %d s", static_cast<unsigned>(held_.Count(address)), ip,
              static_cast<int>(delay.count())));
+  const bool soonest = retries_.empty() || now + delay < retries_.begin()->first;
   retries_.emplace(now + delay, address);
   sender.waiting = true;
+  if (soonest) retryDue_.notify_one();
 }
 
 void SenderQueries::RememberAnswer(std::uint32_t address, Clock::time_point now) {

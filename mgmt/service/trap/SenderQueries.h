@@ -14,6 +14,10 @@
 // whose last query went unanswered. The last two together take at most
 // kMaxQueries - kKeptForAnswering threads, so that senders that do not
 // answer (spoofed ones among them) never hold up a terminal that does.
+// A thread of its own, the retry clock, puts each sender whose pause has
+// passed back in its lane; the query threads sleep until a query they may
+// take is queued, so that thousands of retries falling due wake one thread
+// each, not every idle one.
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +26,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -57,6 +62,7 @@ class SenderQueries {
   static constexpr std::chrono::seconds kHoldLimit{300};
   static constexpr std::chrono::hours kAnsweringFor{1};
 
+  // Throws std::system_error when the retry clock's thread cannot start.
   SenderQueries(Store store, Drop drop);
   // Waits for the queries in hand; the traps still held are dropped without
   // a call.
@@ -64,14 +70,21 @@ class SenderQueries {
   SenderQueries(const SenderQueries&) = delete;
   SenderQueries& operator=(const SenderQueries&) = delete;
 
-  // Hands over a trap from `address` (network byte order) whose sender is
-  // asked with `parameters`.
-  void Ask(const tolmira::snmp::Trap& trap, std::uint32_t address, InitCopy parameters);
+  // A trap from `address` (network byte order).
+  struct Handed {
+    tolmira::snmp::Trap trap;
+    std::uint32_t address = 0;
+  };
+  // Hands over traps, each sender's in the order received, whose senders
+  // are asked with `parameters`. All at once, so that a worker with many
+  // traps waiting takes the lock of the queries once for them all instead
+  // of queueing for it behind the other workers once a trap.
+  void Ask(std::vector<Handed>& traps, const std::shared_ptr<const InitCopy>& parameters);
 
  private:
   enum Lane : std::size_t { kAnswering, kNew, kUnanswered, kLanes };
   struct Sender {
-    InitCopy parameters;  // the latest handed over
+    std::shared_ptr<const InitCopy> parameters;  // the latest handed over
     int failures = 0;     // queries unanswered in a row
     bool waiting = false;  // queued in a lane or due for a retry
     bool running = false;
@@ -83,9 +96,13 @@ class SenderQueries {
 
   void Queue(std::uint32_t address, Sender& sender, Clock::time_point now);
   bool Answers(std::uint32_t address, Clock::time_point now) const;
+  // How many queued queries a thread may take now.
+  std::size_t Takeable() const;
+  // Wakes a thread, or starts one, for queries that may be taken.
+  void WakeForTakeable();
   std::optional<Query> TakeQuery();
   void QueueDueRetries(Clock::time_point now);
-  void StartThreadIfNeeded();
+  void RunRetryClock();
   void Run();
   void Answered(std::uint32_t address, const MacAddress& mac, Clock::time_point now);
   void Unanswered(std::uint32_t address, Clock::time_point now);
@@ -99,6 +116,7 @@ class SenderQueries {
   Drop drop_;
   std::mutex lock_;
   std::condition_variable queued_;
+  std::condition_variable retryDue_;
   std::array<std::deque<std::uint32_t>, kLanes> lanes_;
   std::multimap<Clock::time_point, std::uint32_t> retries_;
   std::size_t runningUnanswering_ = 0;  // queries of the lanes kNew and kUnanswered in hand
@@ -108,4 +126,5 @@ class SenderQueries {
   std::unordered_map<std::uint32_t, Sender> senders_;  // those that hold traps or have a query in hand
   std::unordered_map<std::uint32_t, Clock::time_point> answeredAt_;
   HeldTraps held_;
+  std::thread retryClock_;  // started last: it uses the members above
 };
