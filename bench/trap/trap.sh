@@ -9,8 +9,12 @@
 # for BENCH_TRAP_SECONDS (10) seconds with no trap lost (with the time the
 # receiver took after the load to store the traps it had queued).
 # A trap is stored for ours when it is in the service's trap store, for
-# snmptrapd when it is written to its log. Sourced by run.sh with $release
-# and $work.
+# snmptrapd when it is written to its log. Then, for ours alone, how soon a
+# terminal's traps are stored beside senders that never answer the query
+# for their MAC (tolmira-bench-trap-silent, on loopback): 64 such senders
+# at a trap a second each, and 4,000 spoofed ones, 200 joining a second
+# (BENCH_TRAP_SILENT_SECONDS, 40, of a trap from the terminal every 100 ms).
+# Sourced by run.sh with $release and $work.
 trap_pairs=${BENCH_PAIRS:-3}
 trap_seconds=${BENCH_TRAP_SECONDS:-10}
 trap_burst=10000
@@ -25,6 +29,9 @@ trap_termsims=8
 # before a change.
 trap_ours=${BENCH_TRAP_OURS:-$release/bin/tolmira-bench-trap-service}
 trap_termsim_pids=()
+trap_silent_seconds=${BENCH_TRAP_SILENT_SECONDS:-40}
+# "SENDERS NEW_PER_SECOND" (0: all from the start).
+trap_silent_loads=("64 0" "4000 200")
 
 # The terminals: $trap_senders addresses on the client side, served by
 # $trap_termsims simulators.
@@ -123,6 +130,31 @@ trap_sustained_run() {
 bench_trap() {
   mkdir -p "$work/root"
   for trap_senders in "${trap_sender_counts[@]}"; do trap_bench_senders; done
+  local load
+  for load in "${trap_silent_loads[@]}"; do
+    # shellcheck disable=SC2086 # two words
+    trap_bench_silent $load
+  done
+}
+
+# The terminal's traps beside $1 silent senders, $2 of them joining a
+# second: the median, 95th percentile and maximum of the times from sent to
+# stored, each over $trap_pairs runs.
+trap_bench_silent() {
+  local medians=() p95s=() maxima=() stored=() words i
+  for ((i = 0; i < trap_pairs; i++)); do
+    # "terminal traps N of M stored: median X ms, p95 Y ms, max Z ms"
+    read -r -a words < <("$release/bin/tolmira-bench-trap-silent" "$1" "$2" "$trap_silent_seconds" "$trap_ours" || true)
+    [ "${#words[@]}" -ge 14 ] || { echo "  trap-silent-$1: run $i gave no figures"; continue; }
+    medians+=("${words[7]}") p95s+=("${words[10]}") maxima+=("${words[13]}") stored+=("${words[2]}/${words[4]}")
+  done
+  [ "${#p95s[@]}" -gt 0 ] || return 0
+  local joining="$2 joining a second"
+  [ "$2" != 0 ] || joining="all from the start"
+  echo "$1 silent senders ($joining), the terminal's traps stored ${stored[*]}:"
+  bench_report_ours "trap-silent-$1-median" ms "${medians[@]}"
+  bench_report_ours "trap-silent-$1-p95" ms "${p95s[@]}"
+  bench_report_ours "trap-silent-$1-max" ms "${maxima[@]}"
 }
 
 # Both figures for $trap_senders senders.

@@ -39,6 +39,14 @@ TOLMIRA_API int ProcCommand(const MGTCHAR* macText, CommandStructT* cmd, ErrorSt
 // lists (a null list is empty). Always 1.
 TOLMIRA_API int MGTSetKnownNetworks(MGTCHAR** subnets, IPRangeT** ranges);
 
+// The terminal family of a client as the services' record of it names it,
+// by the OS that discovery stored there ("CE" the main family, "ZQ" the
+// second, in any case): a process that has not asked the terminal yet asks
+// it in that family first, instead of waiting for the other family's
+// time-out. 1 when the OS names a family and the MAC is 12 hexadecimal
+// digits; otherwise 0 and nothing changes.
+TOLMIRA_API int MGTSetKnownClient(const MGTCHAR* macText, const MGTCHAR* os);
+
 // Fills the client record for the next newly discovered unit that the
 // filter and the list want (queue mode), or for the one unit whose MAC and
 // address list[0] and list[1] give (single-unit mode: filter->oemIds[0]

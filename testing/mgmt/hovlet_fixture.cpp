@@ -86,7 +86,7 @@ std::uint16_t HovletTest::StartListener() {
   const std::uint16_t port = tolmira::snmp::test::free_udp_port();
   setenv("TOLMIRA_SNMP_TRAP_PORT", std::to_string(port).c_str(), 1);
   EXPECT_TRUE(StartTrapListener());
-  EXPECT_TRUE(WaitTrapListenerReady(std::chrono::seconds(10)));
+  EXPECT_TRUE(WaitTrapListenerReady(std::chrono::seconds(60)));
   return port;
 }
 

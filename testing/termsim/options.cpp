@@ -41,6 +41,8 @@ std::optional<UnitSetup> parse_unit(const std::string& text, std::string& error)
       unit.domain = value;
     } else if (key == "kver" && value == "none") {
       unit.kver = false;
+    } else if (key == "restart" && value == "held") {
+      unit.holdRestart = true;
     } else if (const auto ram = parse_number<unsigned>(value); key == "ram" && ram) {
       unit.ramMb = *ram;
     } else if (const auto vendor = parse_number<unsigned>(value); key == "vendor" && vendor) {

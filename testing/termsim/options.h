@@ -4,6 +4,7 @@
 //   termsim --mgt-ini FILE --unit UNIT [--unit UNIT...] [options]
 //     --unit ADDR,MAC[,model=M][,name=N][,build=B][,os=O][,ram=MB]
 //            [,platform=P][,domain=D][,vendor=N][,platformid=N][,kver=none]
+//            [,restart=held]  (a restart leaves the unit off until woken)
 //     --snmp-port N        SNMP port of every unit (default 161; 0 = free)
 //     --probe-port N       discovery port (default MGT.INI [PORTS]; 0 = free)
 //     --wol-port N         Wake-on-LAN port (likewise)

@@ -352,6 +352,7 @@ void Simulator::apply(Unit& unit, const std::vector<Effect>& effects) {
     switch (effect.kind) {
       case Effect::Kind::Restart:
         unit.go_down(false);
+        if (unit.setup().holdRestart) break;  // up again when woken
         schedule(options_.trapDelay, [this, &unit, start_trap = effect.startTrap] {
           unit.come_up();
           if (start_trap) send_trap(unit, snmp::kColdStart, 0, {});

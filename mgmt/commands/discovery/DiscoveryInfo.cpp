@@ -83,7 +83,7 @@ int FillMainFamily(tag_CLIENTINFOA* record, MacIpEntry& unit, InitStruct* init, 
   record->CLIENTID = oemId;
   Log("It's a CE");
   const int result = GetClientInfo(&unit, init, record, err);
-  copy_bounded(record->OS, "CE");
+  copy_bounded(record->OS, kMainFamilyOs);
   int platformId = kIdUnknown;
   if (record->IMAGE[0] != '\0' && oemId != kIdNone && GetPlatformId(&unit, init, &platformId, err) == 1) {
     const std::string image = std::string(field_view(record->IMAGE)) + format("-%d%d", platformId, oemId);
@@ -97,7 +97,7 @@ int FillMainFamily(tag_CLIENTINFOA* record, MacIpEntry& unit, InitStruct* init, 
 int FillSecondFamily(tag_CLIENTINFOA* record, MacIpEntry& unit, InitStruct* init, ErrorStruct* err) {
   copy_bounded(record->IPADDR, std::string_view(IpToText(unit.ip)));
   copy_bounded(record->CLMACADD, std::string_view(MacToText(unit.mac)));
-  copy_bounded(record->OS, "ZQ");
+  copy_bounded(record->OS, kSecondFamilyOs);
   record->CLIENTID = 1;
   return GetZQClientInfo(&unit, init, record, err);
 }

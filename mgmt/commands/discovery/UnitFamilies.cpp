@@ -5,7 +5,9 @@
 #include <mutex>
 
 #include "mgmt/commands/discovery/ZQFamily.h"
+#include "mgmt/commands/handlers/CommandParameters.h"
 #include "mgmt/commands/handlers/UnitChecks.h"
+#include "mgmt/snmp/terminal/MacIpText.h"
 
 namespace {
 
@@ -40,6 +42,22 @@ UnitFamily KnownUnitFamily(const MacIpEntry& unit) {
   const std::lock_guard guard(families.lock);
   const auto found = families.known.find(KeyOf(unit));
   return found == families.known.end() ? UnitFamily::Unknown : found->second;
+}
+
+UnitFamily FamilyOfClientOs(std::string_view os) {
+  if (SameWord(os, kMainFamilyOs)) return UnitFamily::Main;
+  if (SameWord(os, kSecondFamilyOs)) return UnitFamily::Second;
+  return UnitFamily::Unknown;
+}
+
+int KnowClientFamily(std::string_view macText, std::string_view os) {
+  const UnitFamily family = FamilyOfClientOs(os);
+  MacIpEntry unit{};
+  if (family == UnitFamily::Unknown || !TextToMac(macText, unit.mac)) return 0;
+  Families& families = Known();
+  const std::lock_guard guard(families.lock);
+  families.known.try_emplace(KeyOf(unit), family);  // what this process learnt itself stays
+  return 1;
 }
 
 int IsSecondFamilyUnit(MacIpEntry* unit, InitStruct* init, ErrorStruct* err) {

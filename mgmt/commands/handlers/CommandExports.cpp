@@ -1,9 +1,11 @@
-// The command processor's exports and MGTSetKnownNetworks, in the character
-// width of the build; the wide forms convert to the 8-bit ones.
+// The command processor's exports, MGTSetKnownNetworks and
+// MGTSetKnownClient, in the character width of the build; the wide forms
+// convert to the 8-bit ones.
 #include <string>
 
 #include "mgmt/commands/Dunfrel.h"
 #include "mgmt/commands/discovery/KnownNetworks.h"
+#include "mgmt/commands/discovery/UnitFamilies.h"
 #include "mgmt/commands/handlers/ProcCommand.h"
 
 #ifdef DUNFREL_WIDE
@@ -29,10 +31,20 @@ extern "C" int MGTSetKnownNetworks(wchar_t** subnets, IPRangeW** ranges) {
   InitCopy narrow = NarrowInitCopy(InitStructW{}, subnets, ranges);
   return SetKnownNetworks(narrow.get()->SubnetList, narrow.get()->RangeList);
 }
+
+extern "C" int MGTSetKnownClient(const wchar_t* macText, const wchar_t* os) {
+  if (macText == nullptr || os == nullptr) return 0;
+  return KnowClientFamily(tolmira::text::narrow(macText), tolmira::text::narrow(os));
+}
 #else
 extern "C" int ProcCommand(const char* macText, CommandStruct* cmd, ErrorStruct* err) {
   return RunProcCommand(macText, cmd, err);
 }
 
 extern "C" int MGTSetKnownNetworks(char** subnets, IPRange** ranges) { return SetKnownNetworks(subnets, ranges); }
+
+extern "C" int MGTSetKnownClient(const char* macText, const char* os) {
+  if (macText == nullptr || os == nullptr) return 0;
+  return KnowClientFamily(macText, os);
+}
 #endif

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mgmt/commands/Dunfrel.h"
@@ -15,6 +17,7 @@
 #include "mgmt/commands/tests/command_fixture.h"
 #include "mgmt/commands/tests/server_interface.h"
 #include "mgmt/service/trap/TrapStore.h"
+#include "testing/process/eventually.h"
 
 namespace {
 
@@ -43,10 +46,10 @@ class TerminalCommandTest : public dunfrel_testing::CommandTest {
   // server address it is told, that of the first interface up that is not
   // loopback. In a namespace of the test's own, that is the unit's
   // address, so the trap's sender is its agent, as the service requires.
-  void StartUnitInside(tolmira::net::testing::NetworkNamespace& netns) {
+  void StartUnitInside(tolmira::net::testing::NetworkNamespace& netns, std::vector<std::string> settings = {}) {
     AddServerInterface(netns, {kNamespaceUnit});
     ASSERT_TRUE(netns.inside([&] {
-      StartUnits({{kNamespaceUnit, kMac, "KLX4100", {}}});
+      StartUnits({{kNamespaceUnit, kMac, "KLX4100", std::move(settings)}});
       Know(kNamespaceUnit, kMac);
       return true;
     }));
@@ -119,6 +122,32 @@ TEST_F(TerminalCommandTest, RebootWaitsForTheDelayedColdStartTrap) {
   tolmira::net::testing::NetworkNamespace netns;
   StartUnitInside(netns);
   EXPECT_EQ(netns.inside([&] { return Run("RB", nullptr); }), 1) << err_.text;
+}
+
+// A terminal that is restarting answers nothing: the trap it sends as it
+// goes down (as net-snmp's snmpd does when it stops) finds it silent. Its
+// start trap, which comes once it is up again, still ends the reboot: the
+// service holds the traps of a sender that did not answer and asks it
+// again. (A sender that did not answer was remembered as silent, and its
+// start trap was dropped unasked.)
+TEST_F(TerminalCommandTest, ARebootEndsWithTheStartTrapOfATerminalThatWasSilentWhileItRestarted) {
+  tolmira::net::testing::NetworkNamespace netns;
+  StartUnitInside(netns, {"restart=held"});
+  WriteLogSettings({"MGTdebuglog=debug.log"});
+  SetIniValue("Misc", "RBTimeout", "30");
+  std::future<int> reboot = std::async(std::launch::async, [&] { return netns.inside([&] { return Run("RB", nullptr); }); });
+
+  ASSERT_TRUE(tolmira::testing::Eventually([&] { return sim_->counters(kNamespaceUnit)["restarts"] == 1; },
+                                           std::chrono::seconds(60)));
+  Control(std::string("trap ") + kNamespaceUnit + " 6 2");
+  const std::string failure = std::string("ProcessTrap: GetMacAddress Failure on IP: ") + kNamespaceUnit;
+  EXPECT_TRUE(tolmira::testing::Eventually(
+      [&] { return cobbrel_testing::ReadFile(TempFolder() / "debug.log").find(failure) != std::string::npos; },
+      std::chrono::seconds(60)));
+  Control(std::string("power ") + kNamespaceUnit + " on");
+
+  EXPECT_EQ(reboot.get(), 1) << err_.text;
+  EXPECT_EQ(sim_->counters(kNamespaceUnit)["restarts"], 1u);
 }
 
 TEST_F(TerminalCommandTest, MessageAndRebootOfAMainFamilyUnitAskTheSecondFamilyNothing) {

@@ -21,6 +21,7 @@ namespace {
 using dunfrel_testing::kMac;
 
 constexpr const char* kUnit = "10.250.0.1";
+constexpr int kAnswerTimeoutMs = 20000;
 
 std::string Scrambled(const char* plain) {
   return tolmira::text::narrow(ScramblePassword(tolmira::text::widen(std::string_view(plain))));
@@ -28,7 +29,12 @@ std::string Scrambled(const char* plain) {
 
 class TransferAddOnCommandTest : public dunfrel_testing::CommandTest {
  protected:
-  TransferAddOnCommandTest() { dunfrel_testing::AddServerInterface(netns_, {kUnit}); }
+  TransferAddOnCommandTest() {
+    dunfrel_testing::AddServerInterface(netns_, {kUnit});
+    // The unit answers every request, so the time-out bounds only a fault:
+    // a loaded machine may take far longer than the fixture's 300 ms.
+    init_.SNMPQRYTIMEOUT = kAnswerTimeoutMs;
+  }
 
   // The simulator ends before the namespace does.
   ~TransferAddOnCommandTest() override { sim_.reset(); }

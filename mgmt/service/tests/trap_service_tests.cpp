@@ -18,11 +18,14 @@
 
 #include "mgmt/commands/MGTRpcClient.h"
 #include "mgmt/service/rpc/RpcServing.h"
+#include "mgmt/service/trap/HeldTraps.h"
+#include "mgmt/service/trap/SenderQueries.h"
 #include "mgmt/service/trap/TrapListener.h"
 #include "mgmt/service/trap/TrapStore.h"
 #include "mgmt/service/trap/TrapWorkers.h"
 #include "testing/mgmt/hovlet_fixture.h"
 #include "testing/mgmt/TestService.h"
+#include "testing/process/eventually.h"
 #include "testing/snmp/trap_message.h"
 #include "platform/net/address.h"
 #include "platform/net/socket/udp.h"
@@ -93,6 +96,22 @@ class TrapServiceTest : public hovlet_testing::HovletTest {
                           std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size()));
   }
 
+  // Senders at 127.1.0.1 and on that never answer: each one's socket is
+  // bound where the service sends its queries for the sender's MAC, so that
+  // a query waits for its time-out instead of being refused at once.
+  std::vector<tolmira::net::UdpSocket> SilentSenders(int count) const {
+    std::vector<tolmira::net::UdpSocket> sockets(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const std::array<std::uint8_t, 4> agent = SilentAgent(i);
+      const std::uint32_t address = (127u << 24) | (1u << 16) | (std::uint32_t{agent[2]} << 8) | agent[3];
+      EXPECT_EQ(sockets[static_cast<std::size_t>(i)].bind(address, sim_->snmp_port()), 0) << i;
+    }
+    return sockets;
+  }
+  static std::array<std::uint8_t, 4> SilentAgent(int i) {
+    return {127, 1, static_cast<std::uint8_t>(i / 250), static_cast<std::uint8_t>(i % 250 + 1)};
+  }
+
   std::uint16_t port_ = 0;
   std::unique_ptr<hovlet_testing::RunningService> service_;
 };
@@ -131,9 +150,8 @@ TEST_F(TrapServiceTest, TrapsThatCannotBeTakenChangeNeitherTableNorStore) {
   ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
   ASSERT_TRUE(V1Trap(kUnitA, kUnitA, "4", "0"));          // authentication failure
   ASSERT_TRUE(V1Trap(kUnitA, kUnitB, "6", "6"));          // names another sender
-  ASSERT_TRUE(V1Trap("127.0.0.9", "127.0.0.9", "1", "0"));  // nobody answers the back-query
   ASSERT_TRUE(V1Trap(kUnitB, kUnitB, "1", "0"));
-  ASSERT_TRUE(WaitTrapsDealtWith(5, kStoreWait));
+  ASSERT_TRUE(WaitTrapsDealtWith(4, kStoreWait));
   EXPECT_EQ(ProgramTrapStore()->Sequence(), 1u);
   EXPECT_TRUE(TrapsOf(kMacA).empty());
   EXPECT_EQ(TrapsOf(kMacB).size(), 1u);
@@ -202,7 +220,8 @@ TEST_F(TrapServiceTest, TrapsOfOneSenderAreStoredInTheOrderReceived) {
 
 // A sender that does not answer the query for its MAC holds up its own
 // traps only: another sender's trap, taken by another worker, is stored
-// while that query still waits for its time-out.
+// while that query still waits for its time-out. The silent sender's trap
+// stays held, neither stored nor dropped.
 TEST_F(TrapServiceTest, ASenderThatDoesNotAnswerHoldsUpNoOtherSender) {
   constexpr const char* kSilent = "127.0.0.9";
   ASSERT_NE(TrapWorkers::WorkerOf(Address(kSilent)), TrapWorkers::WorkerOf(Address(kUnitB)));
@@ -213,7 +232,6 @@ TEST_F(TrapServiceTest, ASenderThatDoesNotAnswerHoldsUpNoOtherSender) {
   ASSERT_TRUE(AwaitStored(1));
   EXPECT_FALSE(WaitTrapsDealtWith(2, std::chrono::milliseconds(0)));  // the silent sender's is still in hand
   EXPECT_EQ(TrapsOf(kMacB).size(), 1u);
-  ASSERT_TRUE(WaitTrapsDealtWith(2, kStoreWait));
   EXPECT_EQ(ProgramTrapStore()->Sequence(), 1u);
 }
 
@@ -241,29 +259,15 @@ TEST_F(TrapServiceTest, ASenderThatDoesNotAnswerHoldsUpNoOtherSenderOfItsWorker)
 }
 
 // Many senders that never answer, each sending a trap a second, on every
-// worker: each is asked for its MAC once and then remembered, and a
-// terminal's traps are stored as they come, none lost. (A worker that asked
-// each silent sender of its queue in turn, at every batch, held each trap up
-// for seconds.)
-TEST_F(TrapServiceTest, SilentSendersAreAskedOnceAndHoldUpNoTerminal) {
+// worker: their traps are held and each of them is asked again after a
+// pause, while a terminal's traps are stored as they come, none lost.
+TEST_F(TrapServiceTest, SilentSendersAreAskedAgainAndHoldUpNoTerminal) {
   constexpr int kSilentSenders = 64;
   constexpr int kTerminalTraps = 20;
-  // Well under one query's time-out, which each trap waited at least
-  // behind a silent sender of its worker.
-  constexpr auto kPrompt = std::chrono::milliseconds(1500);
-  init_.SNMPQRYTIMEOUT = 3000;
+  init_.SNMPQRYTIMEOUT = 1000;
   ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
 
-  // Each silent sender's socket is bound where the service sends its
-  // queries for the sender's MAC, and never answers them.
-  std::vector<tolmira::net::UdpSocket> silent(kSilentSenders);
-  std::vector<std::array<std::uint8_t, 4>> agents;
-  for (int i = 0; i < kSilentSenders; ++i) {
-    const std::array<std::uint8_t, 4> agent{127, 1, 0, static_cast<std::uint8_t>(i + 1)};
-    const std::uint32_t address = (127u << 24) | (1u << 16) | static_cast<std::uint32_t>(i + 1);
-    ASSERT_EQ(silent[i].bind(address, sim_->snmp_port()), 0) << i;
-    agents.push_back(agent);
-  }
+  std::vector<tolmira::net::UdpSocket> silent = SilentSenders(kSilentSenders);
   std::atomic<int> silentSendFailures = 0;
   std::mutex lock;
   std::condition_variable stop;
@@ -272,7 +276,7 @@ TEST_F(TrapServiceTest, SilentSendersAreAskedOnceAndHoldUpNoTerminal) {
     std::unique_lock guard(lock);
     do {
       for (int i = 0; i < kSilentSenders; ++i) {
-        if (SendTrap(silent[i], agents[i], 0) != 0) ++silentSendFailures;
+        if (SendTrap(silent[i], SilentAgent(i), 0) != 0) ++silentSendFailures;
       }
     } while (!stop.wait_for(guard, std::chrono::seconds(1), [&] { return stopping; }));
   });
@@ -286,14 +290,16 @@ TEST_F(TrapServiceTest, SilentSendersAreAskedOnceAndHoldUpNoTerminal) {
 
   tolmira::net::UdpSocket terminal;
   ASSERT_EQ(terminal.bind(*tolmira::net::parse_ipv4(kUnitA), 0), 0);
-  std::chrono::steady_clock::duration slowest{};
   for (int n = 0; n < kTerminalTraps; ++n) {
     // A trap every quarter of a second, across several of the flood's rounds.
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(SendTrap(terminal, {127, 0, 0, 2}, n), 0);
     ASSERT_TRUE(AwaitStored(static_cast<std::uint64_t>(n) + 1)) << n;
-    slowest = std::max(slowest, std::chrono::steady_clock::now() - sent);
     std::this_thread::sleep_until(sent + std::chrono::milliseconds(250));
+  }
+  // Each silent sender is asked again: its traps were held, not dropped.
+  for (int i = 0; i < kSilentSenders; ++i) {
+    EXPECT_TRUE(silent[i].receive_from(buffer, tolmira::net::Milliseconds(60000), nullptr).result.ok()) << i;
   }
   {
     const std::lock_guard guard(lock);
@@ -303,18 +309,79 @@ TEST_F(TrapServiceTest, SilentSendersAreAskedOnceAndHoldUpNoTerminal) {
   flood.join();
 
   EXPECT_EQ(silentSendFailures, 0);
-  EXPECT_LT(slowest, kPrompt) << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
   const std::vector<TrapEntry> entries = TrapsOf(kMacA);
   ASSERT_EQ(entries.size(), static_cast<std::size_t>(kTerminalTraps));
   for (int i = 0; i < kTerminalTraps; ++i) EXPECT_EQ(entries[i].extended, kTerminalTraps - 1 - i);  // newest first
   EXPECT_EQ(ProgramTrapStore()->Sequence(), static_cast<std::uint64_t>(kTerminalTraps));
-  // No query after the first (the fixture asks without retries), though
-  // each sent a trap every second.
-  for (int i = 0; i < kSilentSenders; ++i) {
-    int queries = 0;
-    while (silent[i].receive_from(buffer, tolmira::net::Milliseconds(0), nullptr).result.ok()) ++queries;
-    EXPECT_EQ(queries, 0) << "silent sender " << i + 1;
+}
+
+// Senders not known to answer take at most the query threads that are not
+// kept for senders that answered lately. With more silent senders asking at
+// once than there are threads (as spoofed senders would be), a terminal
+// that answered before has its next trap stored while the silent senders'
+// queries are in hand, before any of them has ended: no further silent
+// sender has been asked by then. (When every sender took the next free
+// thread in turn, the terminal's query waited for the silent senders'
+// time-out.)
+TEST_F(TrapServiceTest, SilentSendersLeaveQueryThreadsForATerminalThatAnswers) {
+  constexpr std::size_t kForSilent = SenderQueries::kMaxQueries - SenderQueries::kKeptForAnswering;
+  constexpr int kSilentSenders = static_cast<int>(SenderQueries::kMaxQueries) + 44;
+  init_.SNMPQRYTIMEOUT = 20000;
+  ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
+  tolmira::net::UdpSocket terminal;
+  ASSERT_EQ(terminal.bind(*tolmira::net::parse_ipv4(kUnitA), 0), 0);
+  ASSERT_EQ(SendTrap(terminal, {127, 0, 0, 2}, 0), 0);
+  ASSERT_TRUE(AwaitStored(1));
+
+  std::vector<tolmira::net::UdpSocket> silent = SilentSenders(kSilentSenders);
+  for (int i = 0; i < kSilentSenders; ++i) ASSERT_EQ(SendTrap(silent[i], SilentAgent(i), 0), 0) << i;
+  std::vector<bool> asked(kSilentSenders, false);
+  std::vector<std::uint8_t> buffer(1500);
+  const auto countAsked = [&] {
+    std::size_t count = 0;
+    for (int i = 0; i < kSilentSenders; ++i) {
+      if (!asked[i]) asked[i] = silent[i].receive_from(buffer, tolmira::net::Milliseconds(0), nullptr).result.ok();
+      if (asked[i]) ++count;
+    }
+    return count;
+  };
+  ASSERT_TRUE(tolmira::testing::Eventually([&] { return countAsked() >= kForSilent; }, std::chrono::seconds(60)));
+
+  ASSERT_EQ(SendTrap(terminal, {127, 0, 0, 2}, 1), 0);
+  ASSERT_TRUE(AwaitStored(2));
+  EXPECT_EQ(countAsked(), kForSilent);
+  EXPECT_EQ(TrapsOf(kMacA).size(), 2u);
+  EXPECT_EQ(ProgramTrapStore()->Sequence(), 2u);
+}
+
+// A sender that does not answer keeps its traps held and is asked again
+// after a pause: a terminal that could not answer when it sent its traps
+// (one that is restarting) has them stored once it answers, all but the
+// oldest beyond what one sender may hold, which are dropped.
+TEST_F(TrapServiceTest, TheHeldTrapsOfASenderThatAnswersLaterAreStored) {
+  constexpr int kBeyond = 5;
+  constexpr int kSent = static_cast<int>(HeldTraps::kPerSender) + kBeyond;
+  init_.SNMPQRYTIMEOUT = 300;
+  ASSERT_EQ(Store({"127.255.255.255"}, {}), 1);
+  ASSERT_EQ(sim_->command(std::string("fault ") + kUnitA + " silent").rfind("ok", 0), 0u);
+  tolmira::net::UdpSocket a;
+  ASSERT_EQ(a.bind(*tolmira::net::parse_ipv4(kUnitA), 0), 0);
+  ASSERT_EQ(SendTrap(a, {127, 0, 0, 2}, 0), 0);
+  // The unit has let the query for its MAC go unanswered.
+  ASSERT_TRUE(tolmira::testing::Eventually([&] { return sim_->counters(kUnitA)["unanswered"] >= 1; },
+                                           std::chrono::seconds(60)));
+  for (int n = 1; n < kSent; ++n) ASSERT_EQ(SendTrap(a, {127, 0, 0, 2}, n), 0);
+  ASSERT_TRUE(WaitTrapsDealtWith(kBeyond, kStoreWait));  // the oldest, dropped
+  EXPECT_EQ(ProgramTrapStore()->Sequence(), 0u);
+
+  ASSERT_EQ(sim_->command(std::string("fault ") + kUnitA + " none").rfind("ok", 0), 0u);
+  ASSERT_TRUE(AwaitStored(HeldTraps::kPerSender)) << ProgramTrapStore()->Sequence() << " stored";
+  const std::vector<TrapEntry> entries = TrapsOf(kMacA);
+  ASSERT_EQ(entries.size(), HeldTraps::kPerSender);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].extended, kSent - 1 - static_cast<int>(i)) << i;  // newest first
   }
+  EXPECT_TRUE(WaitTrapsDealtWith(kSent, std::chrono::milliseconds(0)));
 }
 
 TEST_F(TrapServiceTest, APausedListenerTakesTheWaitingTrapsWhenContinued) {

@@ -1,13 +1,10 @@
 #include "mgmt/service/trap/ProcessTrap.h"
 
 #include <cstring>
-#include <ctime>
-#include <optional>
 #include <string>
 #include <variant>
 
 #include "mgmt/service/discovery/MacIpTable.h"
-#include "mgmt/service/rpc/StoredParameters.h"
 #include "mgmt/service/trap/TrapStore.h"
 #include "mgmt/snmp/terminal/MacIpText.h"
 #include "mgmt/snmp/log/ManagementLog.h"
@@ -45,37 +42,30 @@ std::int32_t ExtendedTrapCode(LONG generic, LONG specific, const tolmira::snmp::
   return code != nullptr ? *code : 0;
 }
 
-std::optional<InitCopy> BeginProcessTrap(LONG generic, LONG specific, std::uint32_t address) {
+bool BeginProcessTrap(LONG generic, LONG specific, std::uint32_t address, const InitCopy* parameters) {
   unsigned char octets[4];
   std::memcpy(octets, &address, sizeof octets);
   Log(format("ProcessTrap: G:%d S:%d IP:%d.%d.%d.%d\n", static_cast<int>(generic), static_cast<int>(specific),
              octets[0], octets[1], octets[2], octets[3]));
-  std::optional<InitCopy> parameters = StoredParameters();
-  if (!parameters) {
+  if (parameters == nullptr) {
     Log(format("ProcessTrap: InitStructure Failure on IP: %s", IpToText(address)));
-    return std::nullopt;
+    return false;
   }
   if (generic == tolmira::snmp::kAuthenticationFailure) {
     Log(format("ProcessTrap: Authentication Failure on IP: %s", IpToText(address)));
-    return std::nullopt;
+    return false;
   }
-  return parameters;
+  return true;
 }
 
 void FinishProcessTrap(LONG generic, LONG specific, std::uint32_t address, const tolmira::snmp::VarBindList& bindings,
-                       const std::optional<MacAddress>& mac) {
-  const std::string ip = IpToText(address);
-  if (!mac) {
-    Log(format("ProcessTrap: GetMacAddress Failure on IP: %s", ip));
-    return;
-  }
+                       const MacAddress& mac, std::int32_t received) {
   const TrapValues values{static_cast<std::int32_t>(generic), static_cast<std::int32_t>(specific),
                           ExtendedTrapCode(generic, specific, bindings), 0};
   Log(
       format("ProcessTrap:\r\nSending trap data to AddMacIpToTable & AddTrapToTable\r\nMAC: %s\r\nIP: %s\r\n"
              "Generic Trap: %d\r\nSpecific Trap: %d\r\nExtended Trap: %d",
-             BytesToHex(mac->data(), mac->size()), ip, values[0], values[1], values[2]));
-  const auto now = static_cast<std::int32_t>(std::time(nullptr));
-  AddMacIpToTable(*mac, address, now);
-  AddTrapToTable(*mac, values, now);
+             BytesToHex(mac.data(), mac.size()), IpToText(address), values[0], values[1], values[2]));
+  AddMacIpToTable(mac, address, received);
+  AddTrapToTable(mac, values, received);
 }

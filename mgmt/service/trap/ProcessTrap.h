@@ -1,10 +1,9 @@
 #pragma once
 // What the service does with each trap it receives: it asks the sender for
-// its MAC (SenderQueries.h, between the two halves below), records the
-// sender's address in the address table and stores the trap with its
-// extended code in the trap store.
+// its MAC (SenderQueries.h, between the two halves below, which holds the
+// trap until the sender tells), records the sender's address in the address
+// table and stores the trap with its extended code in the trap store.
 #include <cstdint>
-#include <optional>
 
 #include "mgmt/commands/rpc/InitCopy.h"
 #include "mgmt/commands/rpc/MGTRpcInterface.h"
@@ -18,13 +17,15 @@
 std::int32_t ExtendedTrapCode(LONG generic, LONG specific, const tolmira::snmp::VarBindList& bindings);
 
 // The steps before the sender is asked for its MAC: logs the trap from
-// `address` (network byte order) and gives the stored parameters to ask
-// with. None, and the trap is dropped (and logged), while no parameters are
-// stored or when it reports an authentication failure.
-std::optional<InitCopy> BeginProcessTrap(LONG generic, LONG specific, std::uint32_t address);
+// `address` (network byte order) and tells whether its sender is to be
+// asked, with the stored `parameters`. False, and the trap is dropped (and
+// logged), while no parameters are stored (null) or when it reports an
+// authentication failure.
+bool BeginProcessTrap(LONG generic, LONG specific, std::uint32_t address, const InitCopy* parameters);
 
-// The steps after the sender was asked: the trap is dropped (and logged)
-// when the sender did not tell its MAC; otherwise the sender's address goes
-// into the address table and the trap into the trap store.
+// The steps after the sender told its MAC: the sender's address goes into
+// the address table and the trap into the trap store, both with the time
+// the trap was received (seconds since 1970), so that a trap held while its
+// sender did not answer counts from when it came.
 void FinishProcessTrap(LONG generic, LONG specific, std::uint32_t address, const tolmira::snmp::VarBindList& bindings,
-                       const std::optional<MacAddress>& mac);
+                       const MacAddress& mac, std::int32_t received);

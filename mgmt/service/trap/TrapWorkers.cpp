@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "mgmt/service/rpc/StoredParameters.h"
 #include "mgmt/service/trap/ProcessTrap.h"
 #include "mgmt/snmp/log/ManagementLog.h"
 
@@ -21,10 +23,14 @@ std::uint32_t AgentOf(const tolmira::snmp::Trap& trap) {
 
 TrapWorkers::TrapWorkers(std::function<void()> processed)
     : processed_(std::move(processed)),
-      queries_([this](const tolmira::snmp::Trap& trap, std::uint32_t address, const std::optional<MacAddress>& mac) {
-        FinishProcessTrap(trap.genericTrap, trap.specificTrap, address, trap.bindings, mac);
-        processed_();
-      }) {
+      queries_(
+          [this](const tolmira::snmp::Trap& trap, std::uint32_t address, const MacAddress& mac, std::int32_t received) {
+            FinishProcessTrap(trap.genericTrap, trap.specificTrap, address, trap.bindings, mac, received);
+            processed_();
+          },
+          [this](std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) processed_();
+          }) {
   for (std::size_t i = 0; i < kWorkers; ++i) workers_.push_back(std::make_unique<Worker>());
   try {
     for (const auto& worker : workers_) worker->thread = std::thread([this, &worker = *worker] { Run(worker); });
@@ -56,17 +62,23 @@ void TrapWorkers::Stop() {
 
 void TrapWorkers::Run(Worker& worker) {
   std::vector<tolmira::snmp::Trap> waiting;
+  std::vector<SenderQueries::Handed> handed;
   while (worker.queue.AwaitTraps(waiting)) {
-    for (const tolmira::snmp::Trap& trap : waiting) {
-      if (stopping_) return;
+    if (stopping_) return;
+    // The traps that waited are processed as one: with the parameters
+    // stored now, handed to the queries at once.
+    std::optional<InitCopy> stored = StoredParameters();
+    const auto parameters = stored ? std::make_shared<const InitCopy>(std::move(*stored)) : nullptr;
+    handed.clear();
+    for (tolmira::snmp::Trap& trap : waiting) {
       DebugLog("Dequeueing Trap");
       const std::uint32_t address = AgentOf(trap);
-      std::optional<InitCopy> parameters = BeginProcessTrap(trap.genericTrap, trap.specificTrap, address);
-      if (!parameters) {
+      if (!BeginProcessTrap(trap.genericTrap, trap.specificTrap, address, parameters.get())) {
         processed_();
         continue;
       }
-      queries_.Ask(trap, address, std::move(*parameters));
+      handed.push_back({std::move(trap), address});
     }
+    if (!handed.empty()) queries_.Ask(handed, parameters);
   }
 }

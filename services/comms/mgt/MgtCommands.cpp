@@ -42,3 +42,5 @@ int WakeMgtClient(const tag_RTPENDINFO& row) {
   SendMgtCommand(L"WL", row);
   return 0;
 }
+
+void KnowMgtClient(const tag_CLIENTINFO& client) { MGTSetKnownClient(client.CLMACADD, client.OS); }

@@ -40,6 +40,11 @@ int SendMgtCommand(const wchar_t* code, const tag_RTPENDINFO& row);
 // SendMgtCommand with "WL"; returns 0.
 int WakeMgtClient(const tag_RTPENDINFO& row);
 
+// Tells the library the terminal family of the client as its row names it
+// (the OS that discovery stored), so that the library asks the terminal in
+// its own family first though this process has not asked it before.
+void KnowMgtClient(const tag_CLIENTINFO& client);
+
 // Hands the subnets of table SUBNET and the ranges of ipranges.txt to the
 // library; true when it took them.
 bool SetKnownNetworks(long db);

@@ -158,6 +158,7 @@ void CarryOutClientAction(long db, const tag_RTPENDINFO& command, std::unique_pt
     return;
   }
   const ManagementKind kind = ChooseObject(db, client, object);
+  if (kind == ManagementKind::mgt) KnowMgtClient(client);
   const std::wstring_view action = command.ACTION;
 
   if (iequals(action, L"Reboot")) {

@@ -313,6 +313,7 @@ int HandleGetClientInfo(long db, const wchar_t* mac) {
   }
   if (tolmira::text::iequals(info.MGMTTYPE, L"mgt")) {
     if (!CheckUseMGT(true, false)) return 0;
+    KnowMgtClient(info);
     return GetMgtClientInfo(db, info.CLMACADD, info.IPADDR) ? 0 : -1;
   }
   st_items target{};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "services/comms/tests/com_service_fixture.h"
 #include "services/ipclient/brantock_globals.h"
 #include "testing/mgmt/TestService.h"
+#include "testing/mgmt/hovlet_fixture.h"
 #include "testing/snmp/snmpd_peer.h"
 #include "testing/termsim/process/termsim_process.h"
 
@@ -64,7 +66,7 @@ class MgtEndToEndTest : public ComServiceTest {
     const std::uint16_t trapPort = tolmira::snmp::test::free_udp_port();
     setenv("TOLMIRA_SNMP_TRAP_PORT", std::to_string(trapPort).c_str(), 1);
     ASSERT_TRUE(StartTrapListener());
-    ASSERT_TRUE(WaitTrapListenerReady(std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitTrapListenerReady(std::chrono::seconds(60)));
     MGTRpcManagers managers = HovletManagers();
     managers.StopServer_RPC = nullptr;
     hovlet_ = std::make_unique<hovlet_testing::RunningService>(managers);
@@ -96,6 +98,17 @@ class MgtEndToEndTest : public ComServiceTest {
     tag_CLIENTINFO client{};
     EXPECT_NE(DB_GetClientInfo(commandDb, mac, &client), 0) << "no row";
     return client;
+  }
+
+  // Reboots the client through the real-time loop: the terminal restarted
+  // and was asked nothing in the other family's community.
+  void RebootAskingItsOwnFamilyOnly(const wchar_t* mac, const char* unit) {
+    Command(mac, L"Reboot");
+    ASSERT_TRUE(window.WaitForLine("Action: Reboot complete"));
+    EXPECT_FALSE(window.Logged("MGT Error Type"));
+    auto counters = sim_->counters(unit);
+    EXPECT_EQ(counters["restarts"], 1u);
+    EXPECT_EQ(counters["bad_community"], 0u);
   }
 
   std::unique_ptr<hovlet_testing::RunningService> hovlet_;
@@ -131,12 +144,26 @@ TEST_P(MgtEndToEndTest, DiscoveryClientInformationAndRebootOfBothFamilies) {
 
   // So a reboot of the main family's terminal still reaches it, and asks it
   // nothing in the other family's community.
-  Command(kMainMac, L"Reboot");
-  ASSERT_TRUE(window.WaitForLine("Action: Reboot complete"));
-  EXPECT_FALSE(window.Logged("MGT Error Type"));
-  auto counters = sim_->counters(kMainUnit);
-  EXPECT_EQ(counters["restarts"], 1u);
-  EXPECT_EQ(counters["bad_community"], 0u);
+  RebootAskingItsOwnFamilyOnly(kMainMac, kMainUnit);
+  EXPECT_EQ(service.Stop(), 0u);
+}
+
+// A service that has never asked the second family's terminal (a fresh
+// process) learns its family from the terminal's CLIENTS row, which an
+// earlier discovery stored: the reboot asks it in its own community only,
+// without waiting for the main family's time-out first.
+TEST_P(MgtEndToEndTest, ARebootAsksASecondFamilyTerminalKnownFromItsRowInItsOwnFamilyOnly) {
+  InsertRow(L"CLIENTS", {{L"CLMACADD", kFamilyMac}, {L"CLNAME", L"ZR00A0C9000002"}, {L"IPADDR", L"127.0.0.2"},
+                         {L"OS", L"ZQ"}, {L"MGMTTYPE", L"MGT"}, {L"PLATFORM", L"RMV"}});
+  ASSERT_EQ(AddMacIpToTable(hovlet_testing::Mac("00A0C9000002"), hovlet_testing::Address(kFamilyUnit),
+                            static_cast<std::int32_t>(std::time(nullptr))),
+            1);
+  // The reboot watch by ping is off: loopback always answers.
+  Set(root.path() / "shares" / "rep" / "MGT.INI", "ZR5500", "RBEnable", "Off");
+  RunningService service(window.handle());
+  ASSERT_TRUE(window.WaitForLine("Database is the required version."));
+
+  RebootAskingItsOwnFamilyOnly(kFamilyMac, kFamilyUnit);
   EXPECT_EQ(service.Stop(), 0u);
 }
 

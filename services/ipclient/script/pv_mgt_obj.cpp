@@ -13,6 +13,7 @@
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 #include "services/common/service_log.h"
+#include "services/dbif/VoskRecords.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/script/script_file.h"
 #include "services/ipclient/script/script_line_parser.h"
@@ -36,6 +37,9 @@ int PV_MGT_Obj::PivoExecScript(const wchar_t* mac, const wchar_t* scriptPath, in
   m_mgtBroadcastList = broadcastList;
   text::copy_bounded(m_mgtMac, mac);
   m_mgtClient = client;
+  // The library learns the terminal's family from its record, so that it
+  // asks the terminal in its own family first.
+  if (client != nullptr) MGTSetKnownClient(m_mgtMac, client->OS);
   const int result = pvparse(scriptPath, skipQueries, message, messageSize);
   m_mgtBroadcastList = nullptr;
   m_mgtClient = nullptr;

@@ -22,7 +22,8 @@ class TOLMIRA_API PV_MGT_Obj : public PV_IP_Obj {
   ~PV_MGT_Obj() override = default;
 
   // Stores the MAC (12 hexadecimal digits), the broadcast list and the client
-  // record while pvparse runs; skipQueries is not used.
+  // record while pvparse runs, and tells the library the terminal's family
+  // as the record's OS names it; skipQueries is not used.
   int PivoExecScript(const wchar_t* mac, const wchar_t* scriptPath, int skipQueries, wchar_t* message, int messageSize,
                      wchar_t** broadcastList, tag_CLIENTINFO* client) override;
 

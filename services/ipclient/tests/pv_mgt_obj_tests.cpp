@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "mgmt/commands/Dunfrel.h"
 #include "mgmt/service/discovery/MacIpTable.h"
 #include "mgmt/service/rpc/RpcServing.h"
 #include "testing/mgmt/hovlet_fixture.h"
 #include "testing/mgmt/TestService.h"
+#include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/dbif/VoskRecords.h"
 #include "services/ipclient/brantock_globals.h"
@@ -27,6 +32,9 @@ using tolmira::text::widen;
 // The simulator sends its traps from 127.0.0.1.
 constexpr const char* kUnit = "127.0.0.1";
 constexpr const char* kMac = "00A0C9000001";
+// A terminal of the second family, which answers only its own community.
+constexpr const char* kZqUnit = "127.0.0.2";
+constexpr const char* kZqMac = "00A0C9000002";
 constexpr int kMessageChars = 512;
 
 class MgtScriptTest : public hovlet_testing::HovletTest {
@@ -35,17 +43,19 @@ class MgtScriptTest : public hovlet_testing::HovletTest {
     SetMode(0, 1);  // failure texts reach the error records
     const std::uint16_t trapPort = StartListener();
     tolmira::testing::TermsimOptions options;
-    options.units = {{kUnit, kMac, "KLX4100", {}}};
+    options.units = {{kUnit, kMac, "KLX4100", {}}, {kZqUnit, kZqMac, "ZR5500", {}}};
     options.trapPort = trapPort;
     sim_ = std::make_unique<tolmira::testing::Termsim>(options);
     setenv("TOLMIRA_SNMP_AGENT_PORT", std::to_string(sim_->snmp_port()).c_str(), 1);
     MGTRpcManagers managers = HovletManagers();
     managers.StopServer_RPC = nullptr;
     m_service = std::make_unique<hovlet_testing::RunningService>(managers);
-    EXPECT_EQ(Store({}, {hovlet_testing::Range(kUnit, kUnit)}), 1);
-    EXPECT_EQ(AddMacIpToTable(hovlet_testing::Mac(kMac), hovlet_testing::Address(kUnit),
-                              static_cast<std::int32_t>(std::time(nullptr))),
-              1);
+    EXPECT_EQ(Store({}, {hovlet_testing::Range(kUnit, kZqUnit)}), 1);
+    for (const auto& [address, mac] : {std::pair{kUnit, kMac}, std::pair{kZqUnit, kZqMac}}) {
+      EXPECT_EQ(AddMacIpToTable(hovlet_testing::Mac(mac), hovlet_testing::Address(address),
+                                static_cast<std::int32_t>(std::time(nullptr))),
+                1);
+    }
     SetDeliveryType(L"FTP");
     SetGlobalFTPServer(L"ftp.global.example");
     SetGlobalFTPUID(L"globaluser");
@@ -62,16 +72,21 @@ class MgtScriptTest : public hovlet_testing::HovletTest {
     std::string message;
   };
   Outcome Run(const std::vector<std::string>& lines, const char* name = "Pkg1.tsp") {
+    tag_CLIENTINFO client;
+    return RunFor(kMac, client, lines, name);
+  }
+  // The script for the client of the record.
+  Outcome RunFor(const char* mac, tag_CLIENTINFO& client, const std::vector<std::string>& lines,
+                 const char* name = "Pkg1.tsp") {
     const fs::path script = WriteScript(root_.path(), name, lines);
     std::array<wchar_t, kMessageChars> message{};
-    tag_CLIENTINFO client;
-    const int result = m_object.PivoExecScript(widen(kMac).c_str(), widen(script.string()).c_str(), 0, message.data(),
+    const int result = m_object.PivoExecScript(widen(mac).c_str(), widen(script.string()).c_str(), 0, message.data(),
                                                kMessageChars, nullptr, &client);
     return {result, narrow(message.data())};
   }
 
-  std::string Value(const char* oid) {
-    const std::string reply = sim_->command(std::string("value ") + kUnit + " " + oid);
+  std::string Value(const char* oid, const char* unit = kUnit) {
+    const std::string reply = sim_->command(std::string("value ") + unit + " " + oid);
     EXPECT_EQ(reply.rfind("ok ", 0), 0u) << reply;
     return reply.size() > 3 ? reply.substr(3) : std::string();
   }
@@ -103,6 +118,21 @@ TEST_F(MgtScriptTest, LinesGoToTheManagementLibrary) {
   const Outcome unknown = Run({"; comment", "zz \"a\""});
   EXPECT_EQ(unknown.message.rfind("Error on Line: 1 - MGT Error Type: ", 0), 0u) << unknown.message;
   EXPECT_NE(unknown.message.find("Error Number: 1000"), std::string::npos) << unknown.message;
+}
+
+// This process has not asked the second family's terminal before: it
+// learns the terminal's family from its client record, whose OS discovery
+// set, and sends the message in that family's community without a query
+// in the main family's first (which the terminal leaves unanswered until
+// it times out).
+TEST_F(MgtScriptTest, TheClientRecordTellsTheLibraryTheTerminalFamily) {
+  tag_CLIENTINFO zq;
+  tolmira::text::copy_bounded(zq.OS, L"zq");
+  const Outcome sent = RunFor(kZqMac, zq, {"LU \"Closing at six\""});
+  EXPECT_EQ(sent.result, kScriptSucceeded) << sent.message;
+  std::map<std::string, std::uint64_t> counters = sim_->counters(kZqUnit);
+  EXPECT_EQ(counters["messages"], 1u);
+  EXPECT_EQ(counters["bad_community"], 0u);
 }
 
 TEST_F(MgtScriptTest, EmptyAndUnreadableScripts) {

@@ -117,7 +117,7 @@ TEST(TerminalRegistry, KeysValuesAndSubkeysIgnoreCase) {
 TEST(CommandLine, UnitsPortsAndMistakes) {
   const auto parsed = parse_command_line({"--mgt-ini", "MGT.INI", "--unit", "127.0.0.2,00A0C9000002",
                                           "--unit", "127.0.0.3,00A0C9000003,model=ZR5500,name=zq1,ram=32,vendor=6,"
-                                          "platformid=0,platform=KORRIN,domain=corp.example,kver=none",
+                                          "platformid=0,platform=KORRIN,domain=corp.example,kver=none,restart=held",
                                           "--snmp-port", "0", "--probe-port", "0",
                                           "--trap-port", "16162", "--trap-delay-ms", "1500", "--no-control"});
   ASSERT_TRUE(parsed.commandLine) << parsed.error;
@@ -132,6 +132,8 @@ TEST(CommandLine, UnitsPortsAndMistakes) {
   EXPECT_EQ(options.units[1].domain, "corp.example");
   EXPECT_FALSE(options.units[1].kver);
   EXPECT_TRUE(options.units[0].kver);
+  EXPECT_TRUE(options.units[1].holdRestart);
+  EXPECT_FALSE(options.units[0].holdRestart);
   EXPECT_EQ(options.snmpPort, 0);
   EXPECT_EQ(options.probePort, 0);
   EXPECT_FALSE(options.wolPort);

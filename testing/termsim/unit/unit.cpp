@@ -278,7 +278,7 @@ bool Unit::answers_probes() const {
 }
 
 void Unit::go_down(bool until_woken) {
-  power_ = until_woken ? Power::Off : Power::Starting;
+  power_ = until_woken || setup_.holdRestart ? Power::Off : Power::Starting;
   count(until_woken ? "shutdowns" : "restarts");
 }
 

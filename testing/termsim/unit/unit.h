@@ -39,6 +39,10 @@ struct UnitSetup {
   bool kver = true;
   unsigned vendor = 3;
   unsigned platformId = 2;
+  // A restart leaves the unit off, answering nothing, until it is woken
+  // (`power ADDR on` or a magic packet), as a terminal that takes long to
+  // come back.
+  bool holdRestart = false;
 };
 
 struct Communities {
@@ -111,7 +115,8 @@ class Unit {
 
   bool powered() const { return power_ == Power::On; }
   bool shut_down() const { return power_ == Power::Off; }
-  // Restart (down for a while) or shut down (down until woken).
+  // Restart (down for a while, or until woken for a unit that holds its
+  // restarts) or shut down (down until woken).
   void go_down(bool until_woken);
   // Woken: starting up, not yet answering.
   void boot() { power_ = Power::Starting; }
