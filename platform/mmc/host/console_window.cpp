@@ -23,8 +23,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <variant>
 
 #include "platform/mmc/console/console_file.h"
+#include "platform/mmc/console/registered_snapins.h"
 #include "platform/text/text.h"
 #include "platform/ui/page_handle.h"
 #include "platform/ui/property_sheet.h"
@@ -249,6 +251,11 @@ void ConsoleWindow::open() {
 }
 
 void ConsoleWindow::open_console_file(const std::filesystem::path& path) {
+  auto read = console::read_snapin_console_file(path);
+  if (const auto* reason = std::get_if<std::wstring>(&read)) {
+    QMessageBox::warning(this, windowTitle(), q(*reason));
+    return;
+  }
   file_to_open_ = path;
   close();
 }

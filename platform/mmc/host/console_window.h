@@ -57,6 +57,9 @@ class ConsoleWindow : public QMainWindow {
   // File > Open: the console file to show next, once this window has
   // closed; none when nothing was chosen.
   const std::optional<std::filesystem::path>& file_to_open() const { return file_to_open_; }
+  // Closes the window to show the file next; a file that cannot be read or
+  // names no registered snap-in is refused with its reason, and the window
+  // stays.
   void open_console_file(const std::filesystem::path& path);
 
   // The tree item of a scope item, or null.
