@@ -4,6 +4,7 @@
 // the toolbar, and what each step leaves on the screen.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -363,6 +364,33 @@ TEST_P(ConsoleWindowTest, TheViewMenuHidesAndShowsTheToolbar) {
   EXPECT_FALSE(toolbar->isVisible());
   toggle->trigger();
   EXPECT_TRUE(toolbar->isVisible());
+}
+
+// A value set in Edit Preference through the accessibility interface (no
+// key typed) that is no number is refused at OK, and nothing is stored.
+TEST_P(ConsoleWindowTest, AValueSetThroughAccessibilityIsCheckedAtOk) {
+  db().execute(L"UPDATE PARAMTR SET AUTOREFRESH = 10");
+  CNode* preferences = Folder(NODETYPE_PREFERENCES);
+  ASSERT_EQ(driver_->expand(Item(preferences)), S_OK);
+  Show(preferences);
+  QTreeWidgetItem* row = Row(QStringLiteral("Auto Refresh Timeout"));
+  ASSERT_NE(row, nullptr);
+  std::wstring shownAfter;
+  DialogDriver dialog("editPrefs", [&](QWidget& shown) {
+    auto* value = shown.findChild<QLineEdit*>("value");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(value);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->editableTextInterface(), nullptr);
+    accessible->editableTextInterface()->replaceText(0, static_cast<int>(value->text().size()), QStringLiteral("abc"));
+    shownAfter = value->text().toStdWString();
+  });
+  DoubleClick(row);
+  Settle();
+  EXPECT_TRUE(dialog.Shown());
+  EXPECT_EQ(shownAfter, L"abc");
+  EXPECT_TRUE(dialog.StayedOpen()) << "OK refused the value";
+  EXPECT_EQ(Boxes(), "Please enter a number between 0 and 300.\n");
+  EXPECT_EQ(ColumnTexts(db(), L"SELECT AUTOREFRESH FROM PARAMTR"), std::vector<std::wstring>{L"10"});
 }
 
 TOLMIRA_DB_TEST_SUITE(ConsoleWindowTest);
