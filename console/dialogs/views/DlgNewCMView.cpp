@@ -133,6 +133,8 @@ int CDlgNewCMView::DoModal() {
   return result == QDialog::Accepted ? tolmira::ui::IDOK : result == QDialog::Rejected ? tolmira::ui::IDCANCEL : result;
 }
 
+std::wstring CDlgNewCMView::ViewName() const { return nameEdit_->text().toStdWString(); }
+
 std::optional<std::wstring> CDlgNewCMView::ViewToReplace(const std::wstring& name) {
   std::list<tag_VIEWINFO>* views = nullptr;
   if (!scope_->Database()->GetViewList(database_, &views) || views == nullptr) {

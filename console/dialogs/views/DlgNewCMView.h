@@ -34,6 +34,8 @@ class CDlgNewCMView : public QDialog {
   // IDOK once the view was stored, IDCANCEL, IDC_VIEW_WIZARD for the view
   // wizard, or -1 when the user may not change views.
   int DoModal();
+  // The name in the name field, as typed.
+  std::wstring ViewName() const;
 
  protected:
   void accept() override;

@@ -23,7 +23,10 @@
 #include "console/scope/populate/PreferenceItems.h"
 #include "console/scope/tests/dialog_driver.h"
 #include "console/scope/tests/result_pane_fixture.h"
+#include "console/wizards/views/PageViewWiz4.h"
 #include "platform/mmc/host/console_window.h"
+#include "platform/ui/property_sheet.h"
+#include "testing/console/wizard_test_support.h"
 
 namespace {
 
@@ -391,6 +394,29 @@ TEST_P(ConsoleWindowTest, AValueSetThroughAccessibilityIsCheckedAtOk) {
   EXPECT_TRUE(dialog.StayedOpen()) << "OK refused the value";
   EXPECT_EQ(Boxes(), "Please enter a number between 0 and 300.\n");
   EXPECT_EQ(ColumnTexts(db(), L"SELECT AUTOREFRESH FROM PARAMTR"), std::vector<std::wstring>{L"10"});
+}
+
+// The name typed in New Client Manager View before "View Wizard..." is the
+// name the wizard's name page starts with.
+TEST_P(ConsoleWindowTest, TheViewNameTypedGoesIntoTheViewWizard) {
+  Show(manager_);
+  QAction* create = ToolbarButton("Create a new Client Manager view");
+  ASSERT_NE(create, nullptr);
+  DialogDriver dialog("newCMView", [](QWidget& shown) { SetField(shown, "name", L"Floors by building"); },
+                      "viewWizard");
+  std::wstring named;
+  wizard_testing::DriveNextWizard([&](tolmira::ui::PropertySheet& sheet) {
+    wizard_testing::Click(sheet, tolmira::ui::ID_WIZNEXT);
+    if (wizard_testing::ActivePageId(sheet) != quillane::IDD_VIEW_WIZARD_4) {
+      wizard_testing::Click(sheet, tolmira::ui::ID_WIZNEXT);
+    }
+    ASSERT_EQ(wizard_testing::ActivePageId(sheet), quillane::IDD_VIEW_WIZARD_4);
+    named = wizard_testing::ById<QLineEdit>(sheet, quillane::IDC_VIEW_NAME)->text().toStdWString();
+  });
+  create->trigger();
+  Settle();
+  EXPECT_TRUE(dialog.Shown()) << Boxes();
+  EXPECT_EQ(named, L"Floors by building");
 }
 
 TOLMIRA_DB_TEST_SUITE(ConsoleWindowTest);
