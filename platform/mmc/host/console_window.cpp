@@ -413,6 +413,11 @@ QIcon ConsoleWindow::scope_icon(int image) const {
   return found ? icon_of(found->picture, found->mask) : QIcon();
 }
 
+QIcon ConsoleWindow::result_icon(int image) const {
+  const auto found = session_.console().result_images().image(image);
+  return found ? icon_of(found->picture, found->mask) : QIcon();
+}
+
 void ConsoleWindow::add_children(QTreeWidgetItem* tree_item, HSCOPEITEM item) {
   const auto* scope = session_.console().scope_item(item);
   tree_items_[item] = tree_item;
@@ -460,11 +465,17 @@ void ConsoleWindow::sync_results() {
     }
   }
   const auto& items = console.result_items();
+  // Each image is drawn once for the whole list.
+  std::map<int, QIcon> icons;
   for (int row = 0; row < static_cast<int>(items.size()); ++row) {
     QStringList texts;
     for (int c = 0; c < result_list_->columnCount(); ++c) texts << q(session_.result_text(row, c));
     auto* item = new QTreeWidgetItem(result_list_, texts);
     item->setData(0, kIndexRole, row);
+    const int image = items[static_cast<std::size_t>(row)].image;
+    auto icon = icons.find(image);
+    if (icon == icons.end()) icon = icons.emplace(image, result_icon(image)).first;
+    item->setIcon(0, icon->second);
     const bool selected = (items[static_cast<std::size_t>(row)].state & LVIS_SELECTED) != 0;
     item->setSelected(selected);
     // Enter and the arrow keys go on from the selected item.

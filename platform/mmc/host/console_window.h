@@ -1,7 +1,7 @@
 #pragma once
 // The console's main window: the scope tree with the snap-in's images on
-// the left, the result pane (a list with the snap-in's columns, or a web
-// page's address) on the right, the description bar above it, the
+// the left, the result pane (a list with the snap-in's columns and images,
+// or a web page's address) on the right, the description bar above it, the
 // snap-in's toolbars, context menus and the status bar. A scope item whose
 // rename verb the snap-in enabled is renamed in place (F2 or a click on the
 // selected item), one whose delete verb it enabled is deleted with the
@@ -119,6 +119,7 @@ class ConsoleWindow : public QMainWindow {
   void sync_toolbar();
   void sync_status();
   QIcon scope_icon(int image) const;
+  QIcon result_icon(int image) const;
   void add_verbs(QMenu& menu, HSCOPEITEM item);
   // The verb is enabled for the selection and not hidden.
   bool verb_offered(MMC_CONSOLE_VERB verb) const;

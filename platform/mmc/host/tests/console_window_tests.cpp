@@ -302,6 +302,18 @@ TEST_F(ConsoleWindowTest, ScopeItemsShowTheSnapinsImagesOpenWhenExpanded) {
   EXPECT_EQ(image.pixelColor(0, 5).alpha(), 0);
 }
 
+TEST_F(ConsoleWindowTest, ResultItemsShowTheSnapinsImages) {
+  tree_->setCurrentItem(folder(QStringLiteral("Machines")));
+  settle();
+  ASSERT_EQ(list_->topLevelItemCount(), 2);
+  for (int row = 0; row < list_->topLevelItemCount(); ++row) {
+    // Image 0 of the strip the sample gives the result list: blue.
+    const QIcon icon = list_->topLevelItem(row)->icon(0);
+    ASSERT_FALSE(icon.isNull()) << row;
+    EXPECT_EQ(icon.pixmap(16, 16).toImage().pixelColor(5, 5), QColor(0, 0, 255)) << row;
+  }
+}
+
 TEST_F(ConsoleWindowTest, AScopeItemIsRenamedInPlaceWhenTheSnapinAccepts) {
   tree_->setCurrentItem(folder(QStringLiteral("Machines")));
   settle();
