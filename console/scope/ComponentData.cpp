@@ -154,5 +154,5 @@ void CComponentData::ShowLastError() const {
 
 void CComponentData::UpdateResultPane(CNode* node) {
   if (node == nullptr) node = m_pCurrentNode;
-  if (m_pComponent != nullptr && node != nullptr) m_pComponent->ShowNode(node);
+  if (m_pComponent != nullptr && node != nullptr) m_pComponent->UpdateList(node);
 }

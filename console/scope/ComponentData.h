@@ -233,7 +233,8 @@ class CComponentData final
   // with `preferSubnets` set for subnets and cleared for IP ranges.
   bool RunDiscoveryOptions(bool& preferSubnets);
 
-  // The result pane shows the node again (the current node when none).
+  // The result pane shows the node again (the current node when none),
+  // unless the node is being refreshed while another node is shown.
   void UpdateResultPane(CNode* node);
 
   // Discovery of all clients or new ones (commands/handlers/FindClientsHandler.cpp).

@@ -369,6 +369,32 @@ TEST_P(ConsoleWindowTest, TheViewMenuHidesAndShowsTheToolbar) {
   EXPECT_TRUE(toolbar->isVisible());
 }
 
+// Refresh in the menu of a folder that is not the one shown reads that
+// folder again; the list goes on showing the folder shown.
+TEST_P(ConsoleWindowTest, RefreshOfAnotherFolderKeepsTheListShown) {
+  CNode* updates = Folder(NODETYPE_UPDATE_MANAGER);
+  Show(updates);
+  ASSERT_EQ(Column(4), QStringList{"PENDING"});
+  Show(Folder(NODETYPE_SUBNETS));
+  const QStringList subnets = Column(4);
+  db().execute(L"UPDATE PENDING SET STATUS = 'INPROGRESS'");
+  auto menu = window_->scope_menu(Item(updates));
+  ASSERT_NE(menu, nullptr);
+  QAction* refresh = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text() == QStringLiteral("Refresh")) refresh = action;
+  }
+  ASSERT_NE(refresh, nullptr);
+  refresh->trigger();
+  Settle();
+  EXPECT_EQ(driver_->shown_item(), Item(Folder(NODETYPE_SUBNETS)));
+  EXPECT_EQ(Column(4), subnets);
+  // The snap-in's current node is the one shown again.
+  EXPECT_EQ(scope_->GetCurrentNode(), Folder(NODETYPE_SUBNETS));
+  Show(updates);
+  EXPECT_EQ(Column(4), QStringList{"INPROGRESS"});
+}
+
 // A value set in Edit Preference through the accessibility interface (no
 // key typed) that is no number is refused at OK, and nothing is stored.
 TEST_P(ConsoleWindowTest, AValueSetThroughAccessibilityIsCheckedAtOk) {

@@ -133,7 +133,8 @@ class SnapinSession : private ConsoleState::Owner {
 
   // The verbs (snapin_verbs.cpp). The refresh verb on a scope item, the one
   // shown or another one right-clicked in the tree: MMCN_REFRESH to the
-  // component with the item's data object.
+  // component with the item's data object (then, for another item, the
+  // shown item's data object is asked for again).
   HRESULT refresh_scope(HSCOPEITEM item);
   // The verbs the snap-in offers (enabled and not hidden) for a scope item
   // other than the one shown, as the console learns them when that item is

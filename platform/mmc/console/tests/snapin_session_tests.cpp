@@ -130,8 +130,9 @@ TEST_F(Session, AnItemNotShownGetsItsVerbsInPassingAndItsOwnRefresh) {
     shown.push_back(message.text);
     return IDOK;
   });
+  // Refreshed in passing: the shown folder's data object is asked for again.
   EXPECT_EQ(session_->refresh_scope(status_), S_OK);
-  EXPECT_EQ(session_->take_calls(), (Calls{kScopeDataObject, "IComponent::Notify(MMCN_REFRESH)"}));
+  EXPECT_EQ(session_->take_calls(), (Calls{kScopeDataObject, "IComponent::Notify(MMCN_REFRESH)", kScopeDataObject}));
   EXPECT_EQ(shown, std::vector<std::wstring>{L"Refreshed Status"});
 }
 
