@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "console/dialogs/sheet/SheetClientProperties.h"
 #include "console/scope/populate/PreferenceItems.h"
 #include "console/scope/tests/dialog_driver.h"
 #include "console/scope/tests/result_pane_fixture.h"
@@ -41,6 +42,23 @@ QStringList Texts(const QMenu& menu) {
   QStringList texts;
   for (const QAction* action : menu.actions()) {
     if (!action->isSeparator()) texts << action->text();
+  }
+  return texts;
+}
+
+// The names of a menu's entries as the accessibility interface gives them
+// (what a screen reader, or a test through AT-SPI, reads).
+QStringList AccessibleTexts(QMenu& menu) {
+  QStringList texts;
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&menu);
+  if (accessible == nullptr) return texts;
+  for (int index = 0; index < accessible->childCount(); ++index) {
+    QAccessibleInterface* entry = accessible->child(index);
+    if (entry == nullptr || !entry->isValid()) {
+      texts << QStringLiteral("(no entry)");
+    } else if (entry->role() != QAccessible::Separator) {
+      texts << entry->text(QAccessible::Name);
+    }
   }
   return texts;
 }
@@ -126,6 +144,24 @@ class ConsoleWindowTest : public result_testing::ResultPaneTest {
       if (action->text() == text) return action;
     }
     return nullptr;
+  }
+  // A click on the node's item in the scope tree, as the hand gives it
+  // (the list keeps what is selected in it).
+  void ClickInTree(const CNode* node) {
+    QTreeWidgetItem* item = window_->tree_item(Item(node));
+    ASSERT_NE(item, nullptr);
+    tree_->scrollToItem(item);
+    QTest::mouseClick(tree_->viewport(), Qt::LeftButton, Qt::NoModifier, tree_->visualItemRect(item).center());
+    Settle();
+  }
+  // The list's context menu, as a right-click on its selection opens it.
+  QStringList ListMenu() {
+    auto menu = window_->result_menu();
+    return menu ? Texts(*menu) : QStringList();
+  }
+  QStringList TreeMenu(const CNode* node) {
+    auto menu = window_->scope_menu(Item(node));
+    return menu ? Texts(*menu) : QStringList();
   }
   QAction* ToolbarButton(const QString& tooltip) {
     for (QAction* action : window_->findChild<QToolBar*>("toolbar")->actions()) {
@@ -367,6 +403,63 @@ TEST_P(ConsoleWindowTest, TheViewMenuHidesAndShowsTheToolbar) {
   EXPECT_FALSE(toolbar->isVisible());
   toggle->trigger();
   EXPECT_TRUE(toolbar->isVisible());
+}
+
+// The verbs a menu shows are those the snap-in enables for what the menu
+// is about, at every opening: a client offers Delete and Refresh; a group
+// listed in the Client Manager's list has the group's own menu; the Client
+// Manager's menu in the tree, and the Action menu once the tree is clicked,
+// are the Client Manager's, whatever the list holds selected; and every
+// entry has its name for the accessibility interface, the second time too.
+TEST_P(ConsoleWindowTest, TheVerbsShownAreTheVerbsEnabledAtEveryOpening) {
+  Show(east_);
+  Click(Row(QStringLiteral("Alpha")));
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    const QStringList client = ListMenu();
+    EXPECT_TRUE(client.contains(QStringLiteral("Delete"))) << client.join(", ").toStdString();
+    EXPECT_EQ(client.back(), QStringLiteral("Refresh"));
+    EXPECT_EQ(ActionMenu(), client);
+  }
+
+  Show(manager_);
+  const QStringList manager = TreeMenu(manager_);
+  EXPECT_TRUE(manager.contains(QStringLiteral("Group..."))) << manager.join(", ").toStdString();
+  EXPECT_EQ(manager.back(), QStringLiteral("Refresh"));
+  Click(Row(QStringLiteral("North")));
+  const QStringList north = ListMenu();
+  EXPECT_TRUE(north.contains(QStringLiteral("Client..."))) << north.join(", ").toStdString();
+  EXPECT_TRUE(north.contains(QStringLiteral("Rename")));
+  EXPECT_EQ(north.back(), QStringLiteral("Refresh"));
+  EXPECT_EQ(ActionMenu(), north);
+  // The Client Manager's own menu while North stays selected in the list.
+  EXPECT_EQ(TreeMenu(manager_), manager);
+  ClickInTree(manager_);
+  EXPECT_EQ(ActionMenu(), manager);
+  EXPECT_EQ(ActionMenu(), manager);
+
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    auto menu = window_->scope_menu(Item(manager_));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(AccessibleTexts(*menu), Texts(*menu));
+    emit window_->action_menu()->aboutToShow();
+    EXPECT_EQ(AccessibleTexts(*window_->action_menu()), Texts(*window_->action_menu()));
+  }
+}
+
+// Alt+Enter on a client opens its sheet, as its menu's Properties does.
+TEST_P(ConsoleWindowTest, AltEnterOnAClientOpensItsSheet) {
+  Show(east_);
+  Click(Row(QStringLiteral("Alpha")));
+  QApplication::setActiveWindow(window_.get());
+  list_->setFocus();
+  QTest::keyClick(list_, Qt::Key_Return, Qt::AltModifier);
+  Settle();
+  ASSERT_EQ(scope_->ClientSheets().size(), 1u) << Boxes();
+  const quillane::CSheetClientProperties* sheet = scope_->ClientSheets().front();
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_TRUE(sheet->windowTitle().contains(QStringLiteral("Alpha"))) << sheet->windowTitle().toStdString();
 }
 
 // Refresh in the menu of a folder that is not the one shown reads that

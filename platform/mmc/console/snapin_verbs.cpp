@@ -32,7 +32,7 @@ std::set<MMC_CONSOLE_VERB> SnapinSession::scope_item_verbs(HSCOPEITEM item) {
       if (console_->verb_state(verb, ENABLED) && !console_->verb_state(verb, HIDDEN)) offered.insert(verb);
     }
   };
-  if (item == shown_) {
+  if (item == shown_ && verbs_are_shown_items_) {
     read();
     return offered;
   }
@@ -50,6 +50,7 @@ std::set<MMC_CONSOLE_VERB> SnapinSession::scope_item_verbs(HSCOPEITEM item) {
     send_select(results.get(), false, true);
   } else if (shown) {
     send_select(shown.get(), true, true);
+    verbs_are_shown_items_ = true;
   }
   return offered;
 }

@@ -433,7 +433,9 @@ TEST_F(ConsoleWindowTest, RefreshInTheMenuOfAnotherScopeItemRefreshesThatItem) {
   ASSERT_NE(status, 0);
   auto menu = window_->scope_menu(status);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(texts(*menu), QStringList({QStringLiteral("Refresh")})) << "a folder has no properties in the sample";
+  // The other folder's own verbs: the sample lets Status be renamed and
+  // deleted; a folder has no properties in the sample.
+  EXPECT_EQ(texts(*menu), QStringList({QStringLiteral("Rename"), QStringLiteral("Delete"), QStringLiteral("Refresh")}));
   // Reading the other folder's verbs left the shown one's as they were.
   EXPECT_TRUE(session_->console().verb_state(MMC_VERB_RENAME, ENABLED));
   EXPECT_FALSE(session_->console().verb_state(MMC_VERB_DELETE, ENABLED));
