@@ -29,6 +29,10 @@ constexpr const wchar_t* kNoOSText = L"The target operating system for software 
 constexpr const wchar_t* kOtherOSText =
     L"The target operating system for this software package (%s) does not match the operating system (%s) for the "
     L"image you have selected (%s).";
+// The images of a category, a package and the row of an empty category.
+constexpr int kCategoryImage = 2;
+constexpr int kPackageImage = 34;
+constexpr int kNoPackageImage = 35;
 
 }  // namespace
 
@@ -63,7 +67,7 @@ CDlgSelectSWPkg::CDlgSelectSWPkg(CComponentData* data, DbConnection* db, const D
     } else {
       for (const SWCATINFO& category : *categories) {
         if (category.SWPKGCAT == L"Images" || category.SWPKGCAT == L"Hidden") continue;
-        groups_->addItem(QString::fromStdWString(category.SWPKGCAT));
+        groups_->addItem(images_.Icon(kCategoryImage), QString::fromStdWString(category.SWPKGCAT));
       }
     }
   }
@@ -83,8 +87,12 @@ void CDlgSelectSWPkg::FillPackageList() {
     MsgBoxText(*database->GetLastErrorText(), this, kBoxWarning);
     return;
   }
-  for (const SWPKGINFO& package : *packages) packages_->addItem(QString::fromStdWString(package.SWPKGNAM));
-  if (packages->empty()) packages_->addItem(QString::fromWCharArray(kNoneText));
+  for (const SWPKGINFO& package : *packages) {
+    packages_->addItem(new QListWidgetItem(images_.Icon(kPackageImage), QString::fromStdWString(package.SWPKGNAM)));
+  }
+  if (packages->empty()) {
+    packages_->addItem(new QListWidgetItem(images_.Icon(kNoPackageImage), QString::fromWCharArray(kNoneText)));
+  }
   packages_->setCurrentRow(0);
 }
 

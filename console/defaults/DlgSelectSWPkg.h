@@ -1,11 +1,13 @@
 #pragma once
 // CDlgSelectSWPkg (dialog 310, "Select Software Package"): picks a package
 // of a software category for a default configuration. A package for
-// another operating system than the image's is refused.
+// another operating system than the image's is refused. The categories and
+// packages show their images of the scope strip.
 #include <QDialog>
 #include <string>
 #include <vector>
 
+#include "console/controls/ScopeImages.h"
 #include "dbserver/com/IDatabaseComponent.h"
 
 class CComponentData;
@@ -37,6 +39,7 @@ class CDlgSelectSWPkg : public QDialog {
   const DBCONNECTINFO* info_;
   std::wstring imageOS_;
   std::wstring imageName_;
+  ScopeImages images_;
   QComboBox* groups_;
   QListWidget* packages_;
   std::wstring chosen_;

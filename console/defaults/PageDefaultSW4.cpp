@@ -41,6 +41,9 @@ QStringList ClientCells(const CLIENTINFO& client) {
   return cells;
 }
 
+// Each client row's image.
+constexpr int kClientImage = 18;
+
 }  // namespace
 
 CPageDefaultSW4::CPageDefaultSW4() : PropertyPage(kDefaultSWCaption, IDD_DEFSW_SMALL_FLASH) {
@@ -66,7 +69,9 @@ void CPageDefaultSW4::OnSetActive() {
   m_clients->clear();
   if (sheet->m_pSmallFlashClients == nullptr) return;
   for (const CLIENTINFO& client : *sheet->m_pSmallFlashClients) {
-    m_clients->addTopLevelItem(new QTreeWidgetItem(ClientCells(client)));
+    auto* row = new QTreeWidgetItem(ClientCells(client));
+    row->setIcon(0, m_images.Icon(kClientImage));
+    m_clients->addTopLevelItem(row);
   }
 }
 

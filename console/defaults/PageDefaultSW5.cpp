@@ -18,6 +18,9 @@ constexpr const wchar_t* kIntroText =
 constexpr const wchar_t* kNoClientsText =
     L"An error occured while trying to get a list of clients assigned to the conflicting default image.";
 
+// Each client row's image.
+constexpr int kClientImage = 18;
+
 }  // namespace
 
 CPageDefaultSW5::CPageDefaultSW5() : PropertyPage(kDefaultSWCaption, IDD_DEFSW_OVERWRITE) {
@@ -75,8 +78,10 @@ void CPageDefaultSW5::FillClients() {
     return;
   }
   for (const CLIENTIMAGEINFO& client : *clients) {
-    m_clients->addTopLevelItem(
-        new QTreeWidgetItem(QStringList{QString::fromStdWString(client.CLNAME), QString::fromStdWString(client.IMAGENAME)}));
+    auto* row =
+        new QTreeWidgetItem(QStringList{QString::fromStdWString(client.CLNAME), QString::fromStdWString(client.IMAGENAME)});
+    row->setIcon(0, m_images.Icon(kClientImage));
+    m_clients->addTopLevelItem(row);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Page 5 of the default client configuration wizard (dialog 364): the
 // stored configurations the new one would replace, with their clients.
+#include "console/controls/ScopeImages.h"
 #include "platform/ui/property_sheet.h"
 
 class QCheckBox;
@@ -24,6 +25,7 @@ class CPageDefaultSW5 : public tolmira::ui::PropertyPage {
   QComboBox* m_matches;
   QTreeWidget* m_clients;
   QCheckBox* m_overwrite;
+  ScopeImages m_images;
 };
 
 }  // namespace quillane

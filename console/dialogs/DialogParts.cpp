@@ -1,7 +1,6 @@
 #include "console/dialogs/DialogParts.h"
 
 #include <QHBoxLayout>
-#include <QBitmap>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -67,15 +66,6 @@ QBoxLayout* MakeDialogButtons(QDialog* dialog, CComponentData* scope, const wcha
     row->addWidget(help);
   }
   return row;
-}
-
-QIcon SmallImage(UINT bitmap, int index) {
-  constexpr int kWidth = 16;
-  const QPixmap strip = LoadConsoleBitmap(bitmap);
-  if (strip.isNull()) return {};
-  QPixmap image = strip.copy(index * kWidth, 0, kWidth, strip.height());
-  image.setMask(image.createMaskFromColor(QColor(0, 255, 0)));
-  return QIcon(image);
 }
 
 bool CheckDialogObjects(const void* given) {

@@ -35,9 +35,6 @@ QPushButton* MakeIconButton(QWidget* parent, const char* name, int id, UINT icon
 // there is no Help button.
 QBoxLayout* MakeDialogButtons(QDialog* dialog, CComponentData* scope, const wchar_t* helpTopic,
                               std::function<void()> onOk = {});
-// Image `index` of a strip of 16-pixel images, green (0, 255, 0)
-// transparent; none when the module carries no such strip.
-QIcon SmallImage(UINT bitmap, int index);
 // The error box that a missing application object or scope-pane object
 // gives; false then.
 bool CheckDialogObjects(const void* given);

@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include "console/controls/ConsoleStrings.h"
+#include "console/controls/ScopeImages.h"
 #include "console/distribution/ImageRegistry.h"
 #include "console/distribution/pages/ListControls.h"
 #include "console/distribution/SheetSWDistWiz.h"
@@ -12,6 +13,14 @@
 #include "console/util/system/WinEx.h"
 
 namespace quillane::distribution {
+namespace {
+
+// The package list's status column, and its images.
+constexpr int kStatusColumn = 2;
+constexpr int kActivePackageImage = 34;
+constexpr int kInactivePackageImage = 35;
+
+}  // namespace
 
 std::wstring CSheetSWDistWiz::GetPackageScriptPath() const {
   if (m_pPackageNode == nullptr || m_pPackageNode->m_pPackageInfo == nullptr) return {};
@@ -46,6 +55,7 @@ CNode* CSheetSWDistWiz::FindSettingsCategory(const std::wstring& name) {
 
 int CSheetSWDistWiz::FillPackageList(CNode* categoryNode, QTreeWidget& list) {
   m_pComponentData->ExpandNode(categoryNode);
+  const ScopeImages images;
   int count = 0;
   for (const auto& package : categoryNode->Children()) {
     if (package->m_nNodeType != NODETYPE_PACKAGE || package->m_pPackageInfo == nullptr) continue;
@@ -53,6 +63,8 @@ int CSheetSWDistWiz::FillPackageList(CNode* categoryNode, QTreeWidget& list) {
     for (int column = 0; column < 5; ++column) {
       item->setText(column, QString::fromStdWString(package->GetColumnText(column)));
     }
+    const bool active = package->m_pPackageInfo->ACTIVE != FALSE;
+    item->setIcon(kStatusColumn, images.Icon(active ? kActivePackageImage : kInactivePackageImage));
     SetItemNode(*item, package.get());
     ++count;
   }

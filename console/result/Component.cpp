@@ -72,7 +72,10 @@ HRESULT CComponent::Notify(IDataObject* dataObject, MMC_NOTIFY_TYPE event, LPARA
       return images->ImageListSetStrip(m_hSmallStrip, m_hLargeStrip, 0, kSnapinMaskColour);
     }
     case MMCN_SHOW:
-      if (arg == 0) return S_OK;
+      if (arg == 0) {
+        if (ExtractNodePointer(dataObject, false) == m_pShownNode) m_pShownNode = nullptr;
+        return S_OK;
+      }
       return ShowNode(ExtractNodePointer(dataObject, false));
     case MMCN_SELECT:
       return OnSelect(dataObject, arg);
@@ -97,6 +100,7 @@ HRESULT CComponent::Destroy(MMC_COOKIE) {
   if (m_pComponentData != nullptr && m_pComponentData->ResultPane() == this) m_pComponentData->SetResultPane(nullptr);
   m_pComponentData = nullptr;
   m_pSelectedNode = nullptr;
+  m_pShownNode = nullptr;
   SafeReleaseInterface(&m_pResultImages);
   SafeReleaseInterface(&m_pHeaderCtrl);
   SafeReleaseInterface(&m_pResultData);

@@ -54,14 +54,20 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
   // Columns, items and status texts of the node (MMCN_SHOW); S_FALSE and the
   // default columns without a node.
   HRESULT ShowNode(CNode* node);
-  // Reads the node's list of result items again from the database and shows
-  // it; S_FALSE (nothing done) while the pane lists scope items or for a
-  // node whose items are not rebuilt this way.
+  // Reads the node's list of result items again from the database, and
+  // shows it when the node is the one shown (another node's list is read
+  // for when it is shown); S_FALSE (nothing done) for the node shown while
+  // the pane lists scope items, or for a node whose items are not rebuilt
+  // this way.
   HRESULT RefreshNode(CNode* node);
+  // The scope pane's update of the list after it rebuilt `node`: the
+  // node's list is shown, unless the node is being refreshed in passing,
+  // when the list stays the shown node's.
+  void UpdateList(CNode* node);
   // The scope pane is about to destroy the children of `node` (and
   // theirs): the list forgets every item when one of them names such a
-  // node, and the selected item is cleared when it is one. True when the
-  // list named them.
+  // node, and the selected item (and the node shown) is cleared when it is
+  // one. True when the list named them.
   bool ForgetItemsBelow(const CNode* node);
   // The first selected result item, remembered on every selection.
   CNode* SelectedNode() const { return m_pSelectedNode; }
@@ -122,6 +128,8 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
   HRESULT OnSelect(IDataObject* dataObject, LPARAM arg);
   HRESULT OnDoubleClick(IDataObject* dataObject);
   HRESULT OnRefresh(IDataObject* dataObject);
+  // The refresh of the node by its type.
+  HRESULT Refresh(CNode* node);
   bool ShowingScopeItems() const;
 
   // The console verbs of a selection or a deselection (ResultVerbs.cpp).
@@ -171,6 +179,10 @@ class CComponent final : public tolmira::mmc::ComObject<IComponent, IExtendContr
 
   CComponentData* m_pComponentData = nullptr;
   CNode* m_pSelectedNode = nullptr;
+  // The node whose children the list shows, and the node being refreshed
+  // while another is shown; compared, never read.
+  const CNode* m_pShownNode = nullptr;
+  const CNode* m_pRefreshedInPassing = nullptr;
   IConsole2* m_pConsole = nullptr;
   IConsoleVerb* m_pConsoleVerb = nullptr;
   IControlbar* m_pControlbar = nullptr;

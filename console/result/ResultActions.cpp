@@ -60,6 +60,19 @@ HRESULT CComponent::OnDoubleClick(IDataObject* dataObject) {
 HRESULT CComponent::OnRefresh(IDataObject* dataObject) {
   CNode* node = ExtractNodePointer(dataObject, false);
   if (node == nullptr || m_pComponentData == nullptr) return S_FALSE;
+  // A node right-clicked in the tree while another is shown is refreshed
+  // in passing: the list stays the shown node's.
+  m_pRefreshedInPassing = node != m_pShownNode ? node : nullptr;
+  const HRESULT hr = Refresh(node);
+  m_pRefreshedInPassing = nullptr;
+  return hr;
+}
+
+void CComponent::UpdateList(CNode* node) {
+  if (node != m_pRefreshedInPassing) ShowNode(node);
+}
+
+HRESULT CComponent::Refresh(CNode* node) {
   const std::int32_t type = node->m_nNodeType;
   switch (type) {
     case NODETYPE_CLIENT_LISTINGS:
@@ -109,6 +122,7 @@ bool CComponent::ForgetItemsBelow(const CNode* node) {
   std::unordered_set<const void*> below;
   CollectBelow(node, below);
   if (below.contains(m_pSelectedNode)) m_pSelectedNode = nullptr;
+  if (below.contains(m_pShownNode)) m_pShownNode = nullptr;
   if (m_pResultData == nullptr) return false;
   RESULTDATAITEM item;
   item.mask = RDI_PARAM;
@@ -128,13 +142,14 @@ bool CComponent::ShowingScopeItems() const {
 }
 
 HRESULT CComponent::RefreshNode(CNode* node) {
-  if (ShowingScopeItems() || !IsOneOf(node->m_nChildItemType, kRebuiltLists)) return S_FALSE;
+  const bool shown = node == m_pShownNode;
+  if ((shown && ShowingScopeItems()) || !IsOneOf(node->m_nChildItemType, kRebuiltLists)) return S_FALSE;
+  // The list forgets the node's items whether or not it is the one shown.
   ForgetItemsBelow(node);
-  m_pResultData->DeleteAllRsltItems();
   node->DeleteChildren();
   node->m_bExpanded = false;
   node->m_bChildrenBuilt = false;
   m_pComponentData->ExpandNode(node);
-  InsertResultItems(node);
+  if (shown) InsertResultItems(node);
   return S_OK;
 }

@@ -35,6 +35,7 @@ int CountLevel(std::int32_t type) {
 
 HRESULT CComponent::ShowNode(CNode* node) {
   if (m_pHeaderCtrl == nullptr || m_pResultData == nullptr) return E_UNEXPECTED;
+  m_pShownNode = node;
   if (node == nullptr) {
     InsertColumns(nullptr);
     SetStatusTexts(nullptr);

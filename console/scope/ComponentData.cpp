@@ -50,7 +50,6 @@ IDatabaseComponent* CComponentData::Database() const {
 
 HRESULT CComponentData::Initialize(IUnknown* console) {
   if (console == nullptr) return E_POINTER;
-  m_bInitialized = true;
   m_pApp = &GetQuillaneApp();
 
   console->QueryInterface(IID_IConsole2, reinterpret_cast<void**>(&m_pConsole));
@@ -66,12 +65,12 @@ HRESULT CComponentData::Initialize(IUnknown* console) {
 
   if (!quillane::GetFileVersionText(m_strVersion)) {
     quillane::MsgBoxText(kNoVersionText, nullptr, quillane::kBoxWarning);
-    // Nothing of the database was taken, so the end gives nothing back.
-    m_bInitialized = false;
     return S_OK;
   }
   // A refusal has been shown; the console cannot work without the object.
   if (FAILED(m_pApp->AttachDatabaseObject())) std::exit(0);
+  // The reference taken is given back at the end, and only then.
+  m_bInitialized = true;
 
   const ConsoleUserResult user = ReadConsoleUserName();
   m_strUserName = user.name;
@@ -155,5 +154,5 @@ void CComponentData::ShowLastError() const {
 
 void CComponentData::UpdateResultPane(CNode* node) {
   if (node == nullptr) node = m_pCurrentNode;
-  if (m_pComponent != nullptr && node != nullptr) m_pComponent->ShowNode(node);
+  if (m_pComponent != nullptr && node != nullptr) m_pComponent->UpdateList(node);
 }

@@ -233,7 +233,8 @@ class CComponentData final
   // with `preferSubnets` set for subnets and cleared for IP ranges.
   bool RunDiscoveryOptions(bool& preferSubnets);
 
-  // The result pane shows the node again (the current node when none).
+  // The result pane shows the node again (the current node when none),
+  // unless the node is being refreshed while another node is shown.
   void UpdateResultPane(CNode* node);
 
   // Discovery of all clients or new ones (commands/handlers/FindClientsHandler.cpp).
@@ -275,9 +276,11 @@ class CComponentData final
   // True when it was rebuilt; false when the window did not run to its end.
   bool AutoRefreshClientManager(DbConnection* database);
 
-  // IDOK with the chosen view's name, IDCANCEL, or the view-wizard button.
+  // IDOK with the chosen view's name, IDCANCEL, or the view-wizard button
+  // with the name typed for a new view, if any.
   int RunSelectViewDialog(DbConnection* database, std::wstring& viewName);
-  void RunViewWizard();
+  // The view wizard; `viewName` is the name its name page starts with.
+  void RunViewWizard(const std::wstring& viewName = {});
   // The distribution wizard for a package dropped on the Client Manager or
   // a group.
   void RunDistributionWizardFor(const CNode* package, CNode* group);

@@ -25,7 +25,7 @@ void CComponentData::OnNewView() {
   if (handle == nullptr) return;
   quillane::CDlgNewCMView dialog(handle, this);
   const int result = dialog.DoModal();
-  if (result == quillane::IDC_VIEW_WIZARD) return RunViewWizard();
+  if (result == quillane::IDC_VIEW_WIZARD) return RunViewWizard(dialog.ViewName());
   if (result != tolmira::ui::IDOK) return;
   if (IsClientTreeType(node->m_nNodeType)) {
     RefreshClientManager();
@@ -50,7 +50,7 @@ void CComponentData::OnViewProperties(CNode* node) {
 int CComponentData::RunSelectViewDialog(DbConnection* database, std::wstring& viewName) {
   quillane::CDlgSelectCMView dialog(database, this);
   const int result = dialog.DoModal();
-  if (result == tolmira::ui::IDOK) viewName = dialog.ViewName();
+  if (result == tolmira::ui::IDOK || result == quillane::IDC_VIEW_WIZARD) viewName = dialog.ViewName();
   return result;
 }
 
@@ -63,7 +63,7 @@ void CComponentData::RefreshItemFolder(CNode* folder) {
   if (folder != nullptr) RebuildNode(folder, true);
 }
 
-void CComponentData::RunViewWizard() {
-  quillane::CSheetViewWiz wizard(this, nullptr);
+void CComponentData::RunViewWizard(const std::wstring& viewName) {
+  quillane::CSheetViewWiz wizard(this, nullptr, viewName);
   wizard.DoModal();
 }

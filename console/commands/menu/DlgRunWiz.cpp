@@ -6,7 +6,6 @@
 #include <initializer_list>
 
 #include "console/app/SnapinIds.h"
-#include "console/controls/ConsoleIcons.h"
 #include "console/controls/MessageBoxes.h"
 #include "console/dialogs/DialogParts.h"
 #include "console/scope/ComponentData.h"
@@ -17,7 +16,6 @@ namespace quillane {
 namespace {
 
 constexpr const wchar_t* kSelectWizardText = L"Please select a wizard to run.";
-constexpr UINT kWizardImages = 225;
 constexpr int kWizardImage = 36;
 constexpr int kWizardRole = Qt::UserRole;
 
@@ -28,8 +26,9 @@ struct WizardEntry {
 
 struct Category {
   const wchar_t* name;
+  // Its image, and the one it shows while selected.
   int image;
-  int expandedImage;
+  int selectedImage;
   std::initializer_list<WizardEntry> wizards;
 };
 
@@ -48,8 +47,6 @@ const Category kCategories[] = {
      {{L"Default Client Configuration Wizard", ConsoleWizard::defaultConfiguration}}},
 };
 
-QIcon StripImage(int index) { return SmallImage(kWizardImages, index); }
-
 }  // namespace
 
 CDlgRunWiz::CDlgRunWiz(CComponentData* scope, QWidget* parent) : QDialog(parent), scope_(scope) {
@@ -62,19 +59,14 @@ CDlgRunWiz::CDlgRunWiz(CComponentData* scope, QWidget* parent) : QDialog(parent)
   tree_->setHeaderHidden(true);
   for (const Category& category : kCategories) {
     auto* item = new QTreeWidgetItem(tree_, {QString::fromWCharArray(category.name)});
-    item->setIcon(0, StripImage(category.image));
+    item->setIcon(0, images_.Icon(category.image, category.selectedImage));
     for (const WizardEntry& entry : category.wizards) {
       auto* wizard = new QTreeWidgetItem(item, {QString::fromWCharArray(entry.name)});
-      wizard->setIcon(0, StripImage(kWizardImage));
+      wizard->setIcon(0, images_.Icon(kWizardImage));
       wizard->setData(0, kWizardRole, static_cast<int>(entry.wizard));
     }
     item->setExpanded(true);
   }
-  connect(tree_, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) {
-    for (const Category& category : kCategories) {
-      if (item->text(0) == QString::fromWCharArray(category.name)) item->setIcon(0, StripImage(category.expandedImage));
-    }
-  });
   connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tree_);

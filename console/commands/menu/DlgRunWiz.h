@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <optional>
 
+#include "console/controls/ScopeImages.h"
+
 class CComponentData;
 class QTreeWidget;
 
@@ -31,6 +33,7 @@ class CDlgRunWiz : public QDialog {
 
  private:
   CComponentData* scope_;
+  ScopeImages images_;
   QTreeWidget* tree_ = nullptr;
   std::optional<ConsoleWizard> chosen_;
 };

@@ -87,6 +87,6 @@ void CComponentData::OnChangeCurrentView() {
       views->m_bViewsChanged = true;
     }
   } else if (answer == kViewWizardButton) {
-    RunViewWizard();
+    RunViewWizard(viewName);
   }
 }

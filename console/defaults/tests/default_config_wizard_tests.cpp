@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QComboBox>
+#include <QImage>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "console/controls/ScopeImages.h"
 #include "console/defaults/DlgSelectSWPkg.h"
 #include "console/defaults/PageDefaultSW6.h"
 #include "console/defaults/SheetDefaultSW.h"
@@ -34,6 +36,10 @@ using quillane::IDD_DEFSW_OVERWRITE;
 using quillane::IDD_DEFSW_PACKAGES;
 using quillane::IDD_DEFSW_SUMMARY;
 using tolmira::ui::PropertySheet;
+
+// An image of a list, drawn, to compare with a piece of the scope strip.
+QImage Drawn(const QIcon& icon) { return icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32); }
+QImage StripImage(int index) { return Drawn(quillane::ScopeImages().Icon(index)); }
 
 class DefaultConfigurationWizard : public scope_testing::ScopePaneFixture {
  protected:
@@ -95,15 +101,19 @@ class DefaultConfigurationWizard : public scope_testing::ScopePaneFixture {
     auto* combo = sheet.findChild<QComboBox*>(box);
     combo->setCurrentIndex(combo->findText(text));
   }
-  // Adds a package through the picker: its category, its name.
-  void PickPackage(PropertySheet& sheet, const QString& category, const QString& package) {
-    QTimer::singleShot(0, [category, package] {
+  // Adds a package through the picker: its category, its name; the images
+  // the picker shows for them go to `images` when given.
+  void PickPackage(PropertySheet& sheet, const QString& category, const QString& package,
+                   std::vector<QImage>* images = nullptr) {
+    QTimer::singleShot(0, [category, package, images] {
       auto* picker = dynamic_cast<quillane::CDlgSelectSWPkg*>(QApplication::activeModalWidget());
       ASSERT_NE(picker, nullptr);
       auto* group = picker->findChild<QComboBox*>("group");
       group->setCurrentIndex(group->findText(category));
       auto* packages = picker->findChild<QListWidget*>("packages");
-      packages->setCurrentItem(packages->findItems(package, Qt::MatchExactly).front());
+      QListWidgetItem* chosen = packages->findItems(package, Qt::MatchExactly).front();
+      if (images != nullptr) *images = {Drawn(group->itemIcon(group->currentIndex())), Drawn(chosen->icon())};
+      packages->setCurrentItem(chosen);
       picker->findChild<QPushButton*>("ok")->click();
       if (picker->isVisible()) picker->reject();
     });
@@ -201,7 +211,10 @@ TEST_P(DefaultConfigurationWizard, APackageForAnotherSystemAndTheNoneRowAreRefus
   RunWizard([this] { scope_->OnNewDefaultConfiguration(); }, [&](PropertySheet& sheet) {
     Click(sheet, tolmira::ui::ID_WIZNEXT);
     ASSERT_EQ(Page(sheet), IDD_DEFSW_PACKAGES);
-    PickPackage(sheet, "Apps", "CE Tool");
+    std::vector<QImage> images;
+    PickPackage(sheet, "Apps", "CE Tool", &images);
+    // The category and the package with their images.
+    EXPECT_EQ(images, (std::vector<QImage>{StripImage(2), StripImage(34)}));
     auto* list = sheet.findChild<QTableWidget*>("packages");
     EXPECT_EQ(list->rowCount(), 1);
     list->setCurrentCell(0, 1);
@@ -306,6 +319,8 @@ TEST_P(DefaultConfigurationWizard, ClientsWithTooLittleFlashAreShownAndLeftOut) 
     ASSERT_EQ(clients->topLevelItemCount(), 1);
     EXPECT_EQ(clients->topLevelItem(0)->text(0), QString("Bravo"));
     EXPECT_EQ(clients->topLevelItem(0)->text(1), QString("32"));
+    EXPECT_FALSE(StripImage(18).isNull());
+    EXPECT_EQ(Drawn(clients->topLevelItem(0)->icon(0)), StripImage(18));
     EXPECT_EQ(clients->headerItem()->text(9), QString("Tolmira Agent"));
     Click(sheet, tolmira::ui::ID_WIZNEXT);
     EXPECT_EQ(Page(sheet), quillane::IDD_DEFSW_REMOTE);

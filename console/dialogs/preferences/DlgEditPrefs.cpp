@@ -116,8 +116,12 @@ bool CDlgEditPrefs::ReadValue(int& value) {
     value = m_enable->isChecked() ? 1 : 0;
     return true;
   }
+  // The field takes only digits as they are typed, but a text set another
+  // way (through the accessibility interface) is checked here: one that is
+  // not digits is refused as a number out of range is. An empty field
+  // counts as 0.
   value = m_value->text().toInt();
-  if (value < m_nMinimum || value > m_nMaximum) {
+  if (!m_value->hasAcceptableInput() || value < m_nMinimum || value > m_nMaximum) {
     MsgBoxText(tolmira::text::format(kOutOfRange, static_cast<unsigned>(m_nMinimum), static_cast<unsigned>(m_nMaximum)),
                this, kBoxWarning);
     return false;

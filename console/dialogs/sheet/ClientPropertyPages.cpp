@@ -17,7 +17,6 @@
 namespace quillane {
 namespace {
 
-constexpr UINT kPageImages = 225;
 constexpr int kActivePackageImage = 34;
 constexpr int kInactivePackageImage = 35;
 constexpr int kSucceededImage = 43;
@@ -94,7 +93,7 @@ CSortedListPage::CSortedListPage(CSheetClientProperties* sheet, int templateId, 
 
 void CSortedListPage::AddRow(int image, const QStringList& texts) {
   auto* row = new QTreeWidgetItem(list_, texts);
-  row->setIcon(0, SmallImage(kPageImages, image));
+  row->setIcon(0, images_.Icon(image));
 }
 
 void CSortedListPage::OnColumnClick(int column) {

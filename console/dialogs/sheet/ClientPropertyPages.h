@@ -5,6 +5,7 @@
 // other way on a repeated click of the same column.
 #include <QTreeWidget>
 
+#include "console/controls/ScopeImages.h"
 #include "console/dialogs/sheet/ClientPropertyPage.h"
 
 namespace quillane {
@@ -31,13 +32,14 @@ class CSortedListPage : public CClientPropertyPage {
   QTreeWidget* List() const { return list_; }
 
  protected:
-  // A row of texts with image `image` of the strip 225.
+  // A row of texts with image `image` of the scope strip.
   void AddRow(int image, const QStringList& texts);
 
  private:
   void OnColumnClick(int column);
 
   QTreeWidget* list_;
+  ScopeImages images_;
   int sortColumn_ = -1;
   bool ascending_ = true;
 };

@@ -28,11 +28,6 @@ constexpr const wchar_t* kNoViewRightText =
     L"You do not have permission to modify views.  Please contact your administrator to obtain permission.";
 constexpr const wchar_t* kViewText = L"Please enter a name for the view and select a group hierarchy.";
 constexpr const wchar_t* kChangeViewQuestion = L"Are you sure you want to change view \"%s\"?";
-constexpr const wchar_t* kSameGroupsText =
-    L"One or more of the groups you have chosen match.  Please select unique group combinations.";
-constexpr const wchar_t* kUnusedParentText =
-    L"One or more of the levels has a parent level which is not used.  Please make sure any unused levels do not have "
-    L"sub-levels which are in use.";
 constexpr const wchar_t* kDuplicateKeyStart =
     L"Violation of PRIMARY KEY constraint 'PK_CLNTVIEW'. Cannot insert duplicate key in object 'CLNTVIEW'";
 constexpr const wchar_t* kNameInUseText =
@@ -97,9 +92,9 @@ bool CDlgNewCMView::FillLevelLists() {
     ShowDatabaseError(scope_);
     return false;
   }
-  QStringList entries{QString::fromWCharArray(kDoNotUse)};
-  for (const GROUPTYPEINFO& type : *types) entries.append(QString::fromStdWString(type.GROUPDSC));
-  entries.sort();
+  QStringList names;
+  for (const GROUPTYPEINFO& type : *types) names.append(QString::fromStdWString(type.GROUPDSC));
+  const QStringList entries = LevelListEntries(names);
   for (QComboBox* level : levels_) level->addItems(entries);
   return true;
 }
@@ -133,6 +128,8 @@ int CDlgNewCMView::DoModal() {
   return result == QDialog::Accepted ? tolmira::ui::IDOK : result == QDialog::Rejected ? tolmira::ui::IDCANCEL : result;
 }
 
+std::wstring CDlgNewCMView::ViewName() const { return nameEdit_->text().toStdWString(); }
+
 std::optional<std::wstring> CDlgNewCMView::ViewToReplace(const std::wstring& name) {
   std::list<tag_VIEWINFO>* views = nullptr;
   if (!scope_->Database()->GetViewList(database_, &views) || views == nullptr) {
@@ -153,35 +150,26 @@ std::optional<std::wstring> CDlgNewCMView::ViewToReplace(const std::wstring& nam
   return std::wstring();
 }
 
-bool CDlgNewCMView::CheckLevels() {
-  const QString doNotUse = QString::fromWCharArray(kDoNotUse);
+std::array<std::wstring, 3> CDlgNewCMView::LevelLabels() const {
+  std::array<std::wstring, 3> labels;
   for (std::size_t i = 0; i < levels_.size(); ++i) {
-    const QString entry = levels_[i]->currentText();
-    if (entry == doNotUse) continue;
-    for (std::size_t j = i + 1; j < levels_.size(); ++j) {
-      if (levels_[j]->currentText() == entry) {
-        ShowInvalidEntry(kSameGroupsText, nullptr);
-        return false;
-      }
-    }
-    if (i > 0 && levels_[i - 1]->currentText() == doNotUse) {
-      ShowInvalidEntry(kUnusedParentText, nullptr);
-      return false;
-    }
+    const std::wstring entry = levels_[i]->currentText().toStdWString();
+    if (entry != kDoNotUse) labels[i] = entry;
   }
-  return true;
+  return labels;
+}
+
+bool CDlgNewCMView::CheckLevels() {
+  const wchar_t* refusal = LevelsRefusal(LevelLabels());
+  if (refusal != nullptr) ShowInvalidEntry(refusal, nullptr);
+  return refusal == nullptr;
 }
 
 tag_VIEWINFO CDlgNewCMView::MakeRecord(const std::wstring& name) const {
   tag_VIEWINFO view;
   view.VIEWNAME = name;
-  const QString doNotUse = QString::fromWCharArray(kDoNotUse);
-  for (std::size_t i = 0; i < levels_.size(); ++i) {
-    const QString entry = levels_[i]->currentText();
-    if (entry == doNotUse) continue;
-    view.GROUPDSC[i] = entry.toStdWString();
-    ++view.LEVELS;
-  }
+  view.GROUPDSC = LevelLabels();
+  for (const std::wstring& label : view.GROUPDSC) view.LEVELS += label.empty() ? 0 : 1;
   view.PUBLIC = publicBox_->checkState() == Qt::Checked ? TRUE : FALSE;
   return view;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "console/dialogs/views/ViewLevels.h"
 #include "dbserver/operations/Records.h"
 
 class CComponentData;
@@ -21,8 +22,6 @@ inline constexpr int IDD_NEW_CM_VIEW = 241;
 inline constexpr int IDC_VIEW_WIZARD = 337;
 inline constexpr int IDC_PUBLIC_VIEW = 242;
 inline constexpr int IDC_VIEW_TEXT = 360;
-// The level lists' first entry: the level is not used.
-inline constexpr const wchar_t* kDoNotUse = L"< Do not use >";
 
 class CDlgNewCMView : public QDialog {
  public:
@@ -34,6 +33,8 @@ class CDlgNewCMView : public QDialog {
   // IDOK once the view was stored, IDCANCEL, IDC_VIEW_WIZARD for the view
   // wizard, or -1 when the user may not change views.
   int DoModal();
+  // The name in the name field, as typed.
+  std::wstring ViewName() const;
 
  protected:
   void accept() override;
@@ -43,6 +44,8 @@ class CDlgNewCMView : public QDialog {
   bool FillLevelLists();
   // The view to replace after the question, or none when the user said No.
   std::optional<std::wstring> ViewToReplace(const std::wstring& name);
+  // The chosen levels' labels, empty for an unused level.
+  std::array<std::wstring, 3> LevelLabels() const;
   bool CheckLevels();
   tag_VIEWINFO MakeRecord(const std::wstring& name) const;
 

@@ -75,7 +75,10 @@ int CDlgSelectCMView::DoModal() {
 void CDlgSelectCMView::OnNewView() {
   CDlgNewCMView dialog(database_, scope_, this);
   const int result = dialog.DoModal();
-  if (result == IDC_VIEW_WIZARD) return done(IDC_VIEW_WIZARD);
+  if (result == IDC_VIEW_WIZARD) {
+    viewName_ = dialog.ViewName();
+    return done(IDC_VIEW_WIZARD);
+  }
   if (result != tolmira::ui::IDOK) return;
   tag_VIEWINFO* current = nullptr;
   const bool haveCurrent = scope_->Database()->GetCurrentViewInfo(database_, &current) && current != nullptr;

@@ -20,7 +20,7 @@ class CDlgSelectCMView : public QDialog {
   CDlgSelectCMView(DbConnection* database, CComponentData* scope, QWidget* parent = nullptr);
 
   // IDOK with the chosen name, IDCANCEL, or IDC_VIEW_WIZARD for the view
-  // wizard.
+  // wizard, with the name typed for a new view before it was asked for.
   int DoModal();
   std::wstring ViewName() const { return viewName_; }
 

@@ -15,6 +15,13 @@ namespace {
 constexpr const wchar_t* kGroupPageText =
     L"Next, select the client group containing the clients you wish to distribute the software package to.";
 
+// The images of the Client Manager and of a group, each with the one shown
+// while the item is selected.
+constexpr int kManagerImage = 6;
+constexpr int kManagerSelectedImage = 7;
+constexpr int kGroupImage = 2;
+constexpr int kGroupSelectedImage = 3;
+
 // An empty child that lets an item be opened before its children are read.
 void AddDummyChild(QTreeWidgetItem& item) { item.addChild(new QTreeWidgetItem()); }
 
@@ -45,6 +52,7 @@ void CPageSWDistWiz3::OnSetActive() {
   }
   auto* root = new QTreeWidgetItem(m_tree, {QString::fromWCharArray(manager->m_szName)});
   SetItemNode(*root, manager);
+  root->setIcon(0, m_images.Icon(kManagerImage, kManagerSelectedImage));
   AddDummyChild(*root);
 }
 
@@ -58,6 +66,7 @@ void CPageSWDistWiz3::OnItemExpanding(QTreeWidgetItem* item) {
   for (const auto& child : node->Children()) {
     auto* childItem = new QTreeWidgetItem(item, {QString::fromWCharArray(child->m_szName)});
     SetItemNode(*childItem, child.get());
+    childItem->setIcon(0, m_images.Icon(kGroupImage, kGroupSelectedImage));
     if ((level == 0 || level == 1) && child->m_nChildItemType != NODETYPE_CLIENT) AddDummyChild(*childItem);
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The group page (342): the client tree of the current view, from the
-// Client Manager down to the groups whose children are clients.
+// Client Manager down to the groups whose children are clients, each item
+// with its image of the scope strip and another while it is selected.
+#include "console/controls/ScopeImages.h"
 #include "console/distribution/pages/DistWizPage.h"
 
 class QTreeWidget;
@@ -20,6 +22,7 @@ class CPageSWDistWiz3 : public CDistWizPage {
   void OnItemExpanding(QTreeWidgetItem* item);
 
   QTreeWidget* m_tree;
+  ScopeImages m_images;
 };
 
 }  // namespace quillane::distribution

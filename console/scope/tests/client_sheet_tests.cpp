@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "console/controls/ScopeImages.h"
 #include "console/dialogs/sheet/ClientDiagnostics.h"
 #include "console/dialogs/sheet/PageClientProperties4.h"
 #include "console/dialogs/sheet/SheetClientProperties.h"
@@ -210,9 +212,20 @@ TEST_P(ClientSheetTest, TheListsShowTheClientItsPackagesAndItsLog) {
   EXPECT_EQ(Column(*packages, 0), (std::vector<std::wstring>{L"Agent", L"Viewer"}));
   packages->header()->sectionClicked(0);
   EXPECT_EQ(Column(*packages, 0), (std::vector<std::wstring>{L"Viewer", L"Agent"}));
+  // Each row's image, moved with its row: active and inactive packages,
+  // entries that succeeded and failed.
+  const quillane::ScopeImages strip;
+  const auto drawn = [](const QIcon& icon) {
+    return icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  EXPECT_FALSE(drawn(strip.Icon(34)).isNull());
+  EXPECT_EQ(drawn(packages->topLevelItem(0)->icon(0)), drawn(strip.Icon(34)));
+  EXPECT_EQ(drawn(packages->topLevelItem(1)->icon(0)), drawn(strip.Icon(35)));
 
   const QTreeWidget* log = list(2);
   EXPECT_EQ(Column(*log, 2), (std::vector<std::wstring>{L"Update", L"Reboot"}));
+  EXPECT_EQ(drawn(log->topLevelItem(0)->icon(0)), drawn(strip.Icon(39)));
+  EXPECT_EQ(drawn(log->topLevelItem(1)->icon(0)), drawn(strip.Icon(43)));
   EXPECT_EQ(Column(*log, 0)[0], L"01/02/2026 09:30 AM");
   EXPECT_EQ(Column(*log, 4)[0], L"failed");
   EXPECT_TRUE(boxes_.empty());

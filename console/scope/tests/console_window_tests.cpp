@@ -4,6 +4,7 @@
 // the toolbar, and what each step leaves on the screen.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -19,10 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "console/dialogs/sheet/SheetClientProperties.h"
 #include "console/scope/populate/PreferenceItems.h"
 #include "console/scope/tests/dialog_driver.h"
 #include "console/scope/tests/result_pane_fixture.h"
+#include "console/wizards/views/PageViewWiz4.h"
 #include "platform/mmc/host/console_window.h"
+#include "platform/ui/property_sheet.h"
+#include "testing/console/wizard_test_support.h"
 
 namespace {
 
@@ -37,6 +42,23 @@ QStringList Texts(const QMenu& menu) {
   QStringList texts;
   for (const QAction* action : menu.actions()) {
     if (!action->isSeparator()) texts << action->text();
+  }
+  return texts;
+}
+
+// The names of a menu's entries as the accessibility interface gives them
+// (what a screen reader, or a test through AT-SPI, reads).
+QStringList AccessibleTexts(QMenu& menu) {
+  QStringList texts;
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&menu);
+  if (accessible == nullptr) return texts;
+  for (int index = 0; index < accessible->childCount(); ++index) {
+    QAccessibleInterface* entry = accessible->child(index);
+    if (entry == nullptr || !entry->isValid()) {
+      texts << QStringLiteral("(no entry)");
+    } else if (entry->role() != QAccessible::Separator) {
+      texts << entry->text(QAccessible::Name);
+    }
   }
   return texts;
 }
@@ -122,6 +144,24 @@ class ConsoleWindowTest : public result_testing::ResultPaneTest {
       if (action->text() == text) return action;
     }
     return nullptr;
+  }
+  // A click on the node's item in the scope tree, as the hand gives it
+  // (the list keeps what is selected in it).
+  void ClickInTree(const CNode* node) {
+    QTreeWidgetItem* item = window_->tree_item(Item(node));
+    ASSERT_NE(item, nullptr);
+    tree_->scrollToItem(item);
+    QTest::mouseClick(tree_->viewport(), Qt::LeftButton, Qt::NoModifier, tree_->visualItemRect(item).center());
+    Settle();
+  }
+  // The list's context menu, as a right-click on its selection opens it.
+  QStringList ListMenu() {
+    auto menu = window_->result_menu();
+    return menu ? Texts(*menu) : QStringList();
+  }
+  QStringList TreeMenu(const CNode* node) {
+    auto menu = window_->scope_menu(Item(node));
+    return menu ? Texts(*menu) : QStringList();
   }
   QAction* ToolbarButton(const QString& tooltip) {
     for (QAction* action : window_->findChild<QToolBar*>("toolbar")->actions()) {
@@ -363,6 +403,139 @@ TEST_P(ConsoleWindowTest, TheViewMenuHidesAndShowsTheToolbar) {
   EXPECT_FALSE(toolbar->isVisible());
   toggle->trigger();
   EXPECT_TRUE(toolbar->isVisible());
+}
+
+// The verbs a menu shows are those the snap-in enables for what the menu
+// is about, at every opening: a client offers Delete and Refresh; a group
+// listed in the Client Manager's list has the group's own menu; the Client
+// Manager's menu in the tree, and the Action menu once the tree is clicked,
+// are the Client Manager's, whatever the list holds selected; and every
+// entry has its name for the accessibility interface, the second time too.
+TEST_P(ConsoleWindowTest, TheVerbsShownAreTheVerbsEnabledAtEveryOpening) {
+  Show(east_);
+  Click(Row(QStringLiteral("Alpha")));
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    const QStringList client = ListMenu();
+    EXPECT_TRUE(client.contains(QStringLiteral("Delete"))) << client.join(", ").toStdString();
+    EXPECT_EQ(client.back(), QStringLiteral("Refresh"));
+    EXPECT_EQ(ActionMenu(), client);
+  }
+
+  Show(manager_);
+  const QStringList manager = TreeMenu(manager_);
+  EXPECT_TRUE(manager.contains(QStringLiteral("Group..."))) << manager.join(", ").toStdString();
+  EXPECT_EQ(manager.back(), QStringLiteral("Refresh"));
+  Click(Row(QStringLiteral("North")));
+  const QStringList north = ListMenu();
+  EXPECT_TRUE(north.contains(QStringLiteral("Client..."))) << north.join(", ").toStdString();
+  EXPECT_TRUE(north.contains(QStringLiteral("Rename")));
+  EXPECT_EQ(north.back(), QStringLiteral("Refresh"));
+  EXPECT_EQ(ActionMenu(), north);
+  // The Client Manager's own menu while North stays selected in the list.
+  EXPECT_EQ(TreeMenu(manager_), manager);
+  ClickInTree(manager_);
+  EXPECT_EQ(ActionMenu(), manager);
+  EXPECT_EQ(ActionMenu(), manager);
+
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    auto menu = window_->scope_menu(Item(manager_));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(AccessibleTexts(*menu), Texts(*menu));
+    emit window_->action_menu()->aboutToShow();
+    EXPECT_EQ(AccessibleTexts(*window_->action_menu()), Texts(*window_->action_menu()));
+  }
+}
+
+// Alt+Enter on a client opens its sheet, as its menu's Properties does.
+TEST_P(ConsoleWindowTest, AltEnterOnAClientOpensItsSheet) {
+  Show(east_);
+  Click(Row(QStringLiteral("Alpha")));
+  QApplication::setActiveWindow(window_.get());
+  list_->setFocus();
+  QTest::keyClick(list_, Qt::Key_Return, Qt::AltModifier);
+  Settle();
+  ASSERT_EQ(scope_->ClientSheets().size(), 1u) << Boxes();
+  const quillane::CSheetClientProperties* sheet = scope_->ClientSheets().front();
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_TRUE(sheet->windowTitle().contains(QStringLiteral("Alpha"))) << sheet->windowTitle().toStdString();
+}
+
+// Refresh in the menu of a folder that is not the one shown reads that
+// folder again; the list goes on showing the folder shown.
+TEST_P(ConsoleWindowTest, RefreshOfAnotherFolderKeepsTheListShown) {
+  CNode* updates = Folder(NODETYPE_UPDATE_MANAGER);
+  Show(updates);
+  ASSERT_EQ(Column(4), QStringList{"PENDING"});
+  Show(Folder(NODETYPE_SUBNETS));
+  const QStringList subnets = Column(4);
+  db().execute(L"UPDATE PENDING SET STATUS = 'INPROGRESS'");
+  auto menu = window_->scope_menu(Item(updates));
+  ASSERT_NE(menu, nullptr);
+  QAction* refresh = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text() == QStringLiteral("Refresh")) refresh = action;
+  }
+  ASSERT_NE(refresh, nullptr);
+  refresh->trigger();
+  Settle();
+  EXPECT_EQ(driver_->shown_item(), Item(Folder(NODETYPE_SUBNETS)));
+  EXPECT_EQ(Column(4), subnets);
+  // The snap-in's current node is the one shown again.
+  EXPECT_EQ(scope_->GetCurrentNode(), Folder(NODETYPE_SUBNETS));
+  Show(updates);
+  EXPECT_EQ(Column(4), QStringList{"INPROGRESS"});
+}
+
+// A value set in Edit Preference through the accessibility interface (no
+// key typed) that is no number is refused at OK, and nothing is stored.
+TEST_P(ConsoleWindowTest, AValueSetThroughAccessibilityIsCheckedAtOk) {
+  db().execute(L"UPDATE PARAMTR SET AUTOREFRESH = 10");
+  CNode* preferences = Folder(NODETYPE_PREFERENCES);
+  ASSERT_EQ(driver_->expand(Item(preferences)), S_OK);
+  Show(preferences);
+  QTreeWidgetItem* row = Row(QStringLiteral("Auto Refresh Timeout"));
+  ASSERT_NE(row, nullptr);
+  std::wstring shownAfter;
+  DialogDriver dialog("editPrefs", [&](QWidget& shown) {
+    auto* value = shown.findChild<QLineEdit*>("value");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(value);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->editableTextInterface(), nullptr);
+    accessible->editableTextInterface()->replaceText(0, static_cast<int>(value->text().size()), QStringLiteral("abc"));
+    shownAfter = value->text().toStdWString();
+  });
+  DoubleClick(row);
+  Settle();
+  EXPECT_TRUE(dialog.Shown());
+  EXPECT_EQ(shownAfter, L"abc");
+  EXPECT_TRUE(dialog.StayedOpen()) << "OK refused the value";
+  EXPECT_EQ(Boxes(), "Please enter a number between 0 and 300.\n");
+  EXPECT_EQ(ColumnTexts(db(), L"SELECT AUTOREFRESH FROM PARAMTR"), std::vector<std::wstring>{L"10"});
+}
+
+// The name typed in New Client Manager View before "View Wizard..." is the
+// name the wizard's name page starts with.
+TEST_P(ConsoleWindowTest, TheViewNameTypedGoesIntoTheViewWizard) {
+  Show(manager_);
+  QAction* create = ToolbarButton("Create a new Client Manager view");
+  ASSERT_NE(create, nullptr);
+  DialogDriver dialog("newCMView", [](QWidget& shown) { SetField(shown, "name", L"Floors by building"); },
+                      "viewWizard");
+  std::wstring named;
+  wizard_testing::DriveNextWizard([&](tolmira::ui::PropertySheet& sheet) {
+    wizard_testing::Click(sheet, tolmira::ui::ID_WIZNEXT);
+    if (wizard_testing::ActivePageId(sheet) != quillane::IDD_VIEW_WIZARD_4) {
+      wizard_testing::Click(sheet, tolmira::ui::ID_WIZNEXT);
+    }
+    ASSERT_EQ(wizard_testing::ActivePageId(sheet), quillane::IDD_VIEW_WIZARD_4);
+    named = wizard_testing::ById<QLineEdit>(sheet, quillane::IDC_VIEW_NAME)->text().toStdWString();
+  });
+  create->trigger();
+  Settle();
+  EXPECT_TRUE(dialog.Shown()) << Boxes();
+  EXPECT_EQ(named, L"Floors by building");
 }
 
 TOLMIRA_DB_TEST_SUITE(ConsoleWindowTest);

@@ -2,9 +2,10 @@
 // Finish and refreshes a list, as one table on both engines: with the item
 // selected in the list, the handler runs, and the rows the console then
 // lists are read through the snap-in (a row that names a freed node fails
-// under AddressSanitizer) and compared with a fresh read of the database.
-// The selected item the result pane keeps is either cleared or still a node
-// of the tree.
+// under AddressSanitizer) and compared with a fresh read of the database;
+// where the dialog changes one row's value, that value, changed. The
+// selected item the result pane keeps is either cleared or still a node of
+// the tree.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -49,6 +50,13 @@ class HandlerRefreshTest : public result_testing::ResultPaneTest {
     }
     std::sort(texts.begin(), texts.end());
     return texts;
+  }
+  // The text of `column` in the row whose first column is `name`.
+  std::wstring ListedIn(const std::wstring& name, int column) {
+    for (int row = 0; row < static_cast<int>(driver_->console().result_items().size()); ++row) {
+      if (driver_->result_text(row, 0) == name) return driver_->result_text(row, column);
+    }
+    return L"(no row " + name + L")";
   }
   std::vector<std::wstring> Stored(const wchar_t* sql) {
     std::vector<std::wstring> texts = scope_testing::ColumnTexts(db(), sql);
@@ -187,6 +195,7 @@ TEST_P(HandlerRefreshTest, AfterOkTheListShowsWhatTheDatabaseHolds) {
     const wchar_t* stored;                 // ... with this read of the database (null: the rows before)
     int wizardEnd = 0;                     // ... or the page of the wizard finished there
     const wchar_t* folderName = nullptr;   // the folder's name (none: the first of its type)
+    const wchar_t* changedRow = nullptr;   // the one row compared, whose value the dialog changes (none: all)
   } cases[] = {
       {"OnNewSubnet", NODETYPE_SUBNETS, nullptr, [this](CNode*) { scope_->OnNewSubnet(); }, "editSubnet",
        fill({{"ipAddress", L"10.9.0.1"}, {"subnetMask", L"255.255.0.0"}, {"description", L"Ninth"}}), 4,
@@ -213,12 +222,22 @@ TEST_P(HandlerRefreshTest, AfterOkTheListShowsWhatTheDatabaseHolds) {
        L"SELECT SWPKGDSC FROM SWPKGS WHERE SWPKGCAT = 'Office'"},
       {"OnUpdateProperties", NODETYPE_UPDATE_MANAGER, [&] { return first(NODETYPE_UPDATE_MANAGER); },
        [this](CNode* item) { scope_->OnProperties(item); }, "editUpdate", {}, 3, L"SELECT SWPKGNAM FROM PENDING"},
+      // Each preference turned the other way: its row shows the value stored.
       {"OnPreferenceProperties", NODETYPE_PREFERENCES,
        [this] { return ChildOfType(Folder(NODETYPE_PREFERENCES), kPreferenceImportPolling); },
-       [this](CNode* item) { scope_->OnProperties(item); }, "editPrefs", {}, 1, nullptr},
+       [this](CNode* item) { scope_->OnProperties(item); }, "editPrefs",
+       [](QWidget& dialog) {
+         const char* other = dialog.findChild<QAbstractButton*>("enable")->isChecked() ? "disable" : "enable";
+         dialog.findChild<QAbstractButton*>(other)->click();
+       },
+       1, L"SELECT CASE WHEN IMPORTFLAG = 1 THEN 'Enabled' ELSE 'Disabled' END FROM PARAMTR", 0, nullptr,
+       L"Import Polling"},
       {"OnDefaultConfigurationPreferences", NODETYPE_PREFERENCES,
        [this] { return ChildOfType(Folder(NODETYPE_PREFERENCES), kPreferenceDefaultConfigurations); },
-       [this](CNode* item) { scope_->OnProperties(item); }, "CDlgEditDefaultSWPrefs", {}, 0, nullptr},
+       [this](CNode* item) { scope_->OnProperties(item); }, "CDlgEditDefaultSWPrefs",
+       [](QWidget& dialog) { dialog.findChild<QAbstractButton*>("activate")->click(); }, 1,
+       L"SELECT CASE WHEN DEFIMAGE <> 0 THEN 'Enabled' ELSE 'Disabled' END FROM PARAMTR", 0, nullptr,
+       L"Default Client Configurations"},
       {"OnCategoryProperties", NODETYPE_CATEGORY, nullptr, [this](CNode*) { scope_->OnCategoryProperties(); },
        "newSWCat", fill({{"description", L"Office suites"}}), 1, L"SELECT CATDESC FROM SWPKGCAT"},
       {"OnNewDefaultConfiguration", NODETYPE_DEFAULT_CONFIGURATIONS, nullptr,
@@ -251,6 +270,7 @@ TEST_P(HandlerRefreshTest, AfterOkTheListShowsWhatTheDatabaseHolds) {
     SelectIn(folder, item);
     ASSERT_FALSE(HasFatalFailure());
     const std::vector<std::wstring> before = Listed(c.column);
+    const std::wstring rowBefore = c.changedRow != nullptr ? ListedIn(c.changedRow, c.column) : L"";
     boxes_.clear();
     const auto run = [&] { c.run(item); };
     const bool answered =
@@ -259,7 +279,11 @@ TEST_P(HandlerRefreshTest, AfterOkTheListShowsWhatTheDatabaseHolds) {
     QApplication::processEvents();
     // Every row is read: one that names a freed node fails here.
     const std::vector<std::wstring> listed = Listed(c.column);
-    if (c.stored != nullptr) {
+    if (c.changedRow != nullptr) {
+      const std::wstring shown = ListedIn(c.changedRow, c.column);
+      EXPECT_EQ(std::vector<std::wstring>{shown}, Stored(c.stored));
+      EXPECT_NE(shown, rowBefore) << "the dialog changed the value";
+    } else if (c.stored != nullptr) {
       EXPECT_EQ(listed, Stored(c.stored));
     } else {
       EXPECT_EQ(listed, before);

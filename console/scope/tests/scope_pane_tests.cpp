@@ -243,6 +243,20 @@ TEST_P(ScopePaneTest, DeletingADatabaseNodeAsksThenRemovesItFromTheConsoleOnly) 
   EXPECT_EQ(Group1(L"0A0000000001"), L"North");
 }
 
+TEST_P(ScopePaneTest, AnInstanceThatFailedToStartLeavesTheSharedDatabaseObjectAlone) {
+  IDatabaseComponent* shared = scope_->Database();
+  ASSERT_NE(shared, nullptr);
+  // Handed an object that is no console, a second instance gives up before
+  // it takes a reference to the database object.
+  auto* failed = new CComponentData();
+  EXPECT_EQ(failed->Initialize(static_cast<IComponentData*>(scope_)), E_NOINTERFACE);
+  failed->Release();
+  ASSERT_EQ(GetQuillaneApp().m_pDatabase, shared);
+  // The first instance still reads through it.
+  std::list<tag_VIEWINFO>* views = nullptr;
+  EXPECT_TRUE(shared->GetViewList(databaseNode_->m_pDatabaseHandle, &views));
+}
+
 TEST_P(ScopePaneTest, GroupFieldsFollowTheViewLevels) {
   tag_VIEWINFO view;
   view.LEVELS = 3;

@@ -5,10 +5,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include "console/commands/menu/DlgRunWiz.h"
+#include "console/controls/ScopeImages.h"
 #include "console/dialogs/views/DlgNewCMView.h"
 #include "console/scope/ComponentData.h"
 #include "console/scope/menu/ScopeMenuItems.h"
@@ -315,6 +317,24 @@ TEST_P(ViewDialogTest, TheWizardChooserStartsOnlyAWizard) {
       EXPECT_EQ(boxes_[0].text, L"Please select a wizard to run.");
     }
   }
+}
+
+// The chooser's tree shows each manager's image (its own while selected)
+// and each wizard's, pieces of the scope strip.
+TEST_P(ViewDialogTest, TheWizardChoosersTreeShowsItsImages) {
+  const auto drawn = [](const QIcon& icon, QIcon::Mode mode = QIcon::Normal) {
+    return icon.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  const quillane::ScopeImages strip;
+  quillane::CDlgRunWiz dialog(scope_);
+  auto* tree = dialog.findChild<QTreeWidget*>("wizards");
+  const QTreeWidgetItem* manager = tree->findItems("Client Manager", Qt::MatchExactly).value(0);
+  ASSERT_NE(manager, nullptr);
+  EXPECT_FALSE(drawn(strip.Icon(6)).isNull());
+  EXPECT_EQ(drawn(manager->icon(0)), drawn(strip.Icon(6)));
+  EXPECT_EQ(drawn(manager->icon(0), QIcon::Selected), drawn(strip.Icon(7)));
+  ASSERT_EQ(manager->childCount(), 1);
+  EXPECT_EQ(drawn(manager->child(0)->icon(0)), drawn(strip.Icon(36)));
 }
 
 TOLMIRA_DB_TEST_SUITE(ViewDialogTest);

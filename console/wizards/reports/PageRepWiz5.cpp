@@ -1,12 +1,9 @@
 #include "console/wizards/reports/PageRepWiz5.h"
 
-#include <QBitmap>
-#include <QImage>
-#include <QPixmap>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "console/app/SnapinPictures.h"
+#include "console/controls/ScopeImages.h"
 #include "console/scope/ComponentData.h"
 #include "console/tree/NodeTypes.h"
 #include "console/wizards/WizardControls.h"
@@ -23,23 +20,6 @@ constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kClientManagerImage = 6;
 constexpr int kGroupImage = 2;
 constexpr int kStripImageSize = 16;
-
-// The scope pane's small image strip, the mask colour transparent.
-QPixmap ScopeStrip() {
-  HBITMAP bitmap = LoadSnapinBitmap(IDB_SCOPE_SMALL);
-  const tolmira::mmc::Picture* picture = GetBitmapPicture(bitmap);
-  QPixmap strip;
-  if (picture != nullptr) {
-    // A COLORREF is the bytes red, green, blue and one unused, in that order.
-    const QImage image(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
-                       QImage::Format_RGBX8888);
-    strip = QPixmap::fromImage(image);
-    const QColor mask(GetRValue(kSnapinMaskColour), GetGValue(kSnapinMaskColour), GetBValue(kSnapinMaskColour));
-    strip.setMask(strip.createMaskFromColor(mask));
-  }
-  DeleteObject(bitmap);
-  return strip;
-}
 
 CNode* NodeOf(const QTreeWidgetItem* item) {
   return item != nullptr ? static_cast<CNode*>(item->data(0, kNodeRole).value<void*>()) : nullptr;
@@ -80,9 +60,8 @@ CPageRepWiz5::CPageRepWiz5(CSheetReportWiz& sheet) : CReportWizardPage(sheet, ID
 }
 
 void CPageRepWiz5::ShowImage(QTreeWidgetItem* item) {
-  if (m_strip.isNull()) m_strip = ScopeStrip();
   const int image = item->data(0, kImageRole).toInt() + (item->isExpanded() ? 1 : 0);
-  item->setIcon(0, QIcon(m_strip.copy(image * kStripImageSize, 0, kStripImageSize, kStripImageSize)));
+  item->setIcon(0, m_images.Icon(image));
 }
 
 void CPageRepWiz5::AddClientManager() {

@@ -2,8 +2,7 @@
 // Page 5 of the report wizard (353): the client group a client listing
 // lists, chosen in a tree of the Client Manager's groups of the user's view,
 // filled level by level as items are expanded. Finish stores the listing.
-#include <QPixmap>
-
+#include "console/controls/ScopeImages.h"
 #include "console/wizards/reports/ReportWizardPage.h"
 
 class CNode;
@@ -37,7 +36,7 @@ class CPageRepWiz5 : public CReportWizardPage {
 
   QTreeWidget* m_tree = nullptr;
   CNode* m_pChosenNode = nullptr;
-  QPixmap m_strip;
+  ScopeImages m_images;
 };
 
 }  // namespace quillane

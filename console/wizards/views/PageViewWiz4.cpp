@@ -31,6 +31,7 @@ CPageViewWiz4::CPageViewWiz4(CSheetViewWiz& sheet) : CViewWizardPage(sheet, IDD_
   auto* group = new QGroupBox(tr("Assign a View Name"), this);
   m_name = Named(new QLineEdit(group), "name", IDC_VIEW_NAME);
   m_name->setMaxLength(kViewNameChars);
+  m_name->setText(ToQString(m_sheet.m_view.VIEWNAME));
   (new QFormLayout(group))->addRow(tr("N&ame:"), m_name);
   Body()->addWidget(group);
   Body()->addWidget(WrappedText(this, kHintText));

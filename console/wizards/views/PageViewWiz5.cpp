@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "console/dialogs/views/ViewLevels.h"
 #include "console/wizards/WizardControls.h"
 #include "console/wizards/views/SheetViewWiz.h"
 #include "platform/ui/message_box.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr const wchar_t* kOrderText =
     L"Select the group ordering for the new view.  This is the order the clients will be grouped in under the "
     L"Client Manager.";
-constexpr const wchar_t* kSameGroupsText =
-    L"One or more of the groups you have chosen match.  Please select unique group combinations.";
-constexpr const wchar_t* kUnusedParentText =
-    L"One or more of the levels has a parent level which is not used.  Please make sure any unused levels do not "
-    L"have sub-levels which are in use.";
 constexpr const wchar_t* kInvalidEntryCaption = L"Invalid Entry";
 
 constexpr struct {
@@ -30,18 +26,6 @@ constexpr struct {
   const char* label;
 } kLevelLists[] = {{IDC_LEVEL_1, "level1", "Level 1:"}, {IDC_LEVEL_2, "level2", "Level 2:"},
                    {IDC_LEVEL_3, "level3", "Level 3:"}};
-
-// The refusal of a set of levels, none when they make a view.
-const wchar_t* LevelsRefusal(const std::array<std::wstring, 3>& labels) {
-  for (std::size_t level = 0; level < labels.size(); ++level) {
-    if (labels[level].empty()) continue;
-    for (std::size_t other = level + 1; other < labels.size(); ++other) {
-      if (labels[other] == labels[level]) return kSameGroupsText;
-    }
-    if (level > 0 && labels[level - 1].empty()) return kUnusedParentText;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -64,10 +48,12 @@ void CPageViewWiz5::OnSetActive() {
   if (!m_sheet.LoadGroupTypes()) {
     ShowLastError(m_sheet.Database(), this);
   }
+  QStringList names;
+  for (const GROUPTYPEINFO& type : m_sheet.GroupTypes()) names.append(ToQString(type.GROUPDSC));
+  const QStringList entries = LevelListEntries(names);
   for (QComboBox* list : m_levels) {
-    list->addItem(ToQString(kDoNotUseLevel));
-    for (const GROUPTYPEINFO& type : m_sheet.GroupTypes()) list->addItem(ToQString(type.GROUPDSC));
-    list->setCurrentIndex(0);
+    list->addItems(entries);
+    list->setCurrentIndex(list->findText(ToQString(kDoNotUse)));
   }
 }
 
@@ -75,7 +61,7 @@ bool CPageViewWiz5::OnWizardFinish() {
   std::array<std::wstring, 3> labels;
   for (std::size_t level = 0; level < labels.size(); ++level) {
     const std::wstring text = TextOf(*m_levels[level]);
-    if (text != kDoNotUseLevel) labels[level] = text;
+    if (text != kDoNotUse) labels[level] = text;
   }
   if (const wchar_t* refusal = LevelsRefusal(labels)) {
     tolmira::ui::MessageBox(this, refusal, kInvalidEntryCaption, tolmira::ui::MB_ICONINFORMATION);

@@ -13,7 +13,6 @@ inline constexpr int IDD_VIEW_WIZARD_5 = 323;
 inline constexpr int IDC_LEVEL_1 = 236;
 inline constexpr int IDC_LEVEL_2 = 233;
 inline constexpr int IDC_LEVEL_3 = 230;
-inline constexpr const wchar_t* kDoNotUseLevel = L"< Do not use >";
 
 class CPageViewWiz5 : public CViewWizardPage {
  public:

@@ -11,9 +11,10 @@
 
 namespace quillane {
 
-CSheetViewWiz::CSheetViewWiz(CComponentData* scope, QWidget* parent)
+CSheetViewWiz::CSheetViewWiz(CComponentData* scope, QWidget* parent, const std::wstring& viewName)
     : PropertySheet(L"Wizard", parent), m_pScope(scope) {
   setObjectName("viewWizard");
+  m_view.VIEWNAME = viewName;
   AddPage(new CPageViewWiz1(*this));
   AddPage(new CPageViewWiz2(*this));
   AddPage(new CPageViewWiz3(*this));

@@ -16,7 +16,8 @@ namespace quillane {
 
 class CSheetViewWiz : public tolmira::ui::PropertySheet {
  public:
-  CSheetViewWiz(CComponentData* scope, QWidget* parent);
+  // `viewName`: the name the name page starts with.
+  CSheetViewWiz(CComponentData* scope, QWidget* parent, const std::wstring& viewName = {});
 
   // Selects the Client Manager of the current database, reads the view list
   // and runs the wizard: ID_WIZFINISH or IDCANCEL, -1 without a window when

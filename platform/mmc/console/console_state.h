@@ -95,6 +95,7 @@ class ConsoleState : public ComObject<IConsole2, IConsoleNameSpace2, IResultData
   ImageList& scope_images() { return *scope_images_; }
   ImageList& result_images() { return *result_images_; }
   const ImageList& scope_images() const { return *scope_images_; }
+  const ImageList& result_images() const { return *result_images_; }
   // Toolbars made through Create, and those attached now.
   const std::vector<ComRef<Toolbar>>& toolbars() const { return toolbars_; }
   bool is_attached(const Toolbar& toolbar) const;

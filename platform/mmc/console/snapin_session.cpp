@@ -210,6 +210,7 @@ HRESULT SnapinSession::select(HSCOPEITEM item) {
   console_->QueryResultImageList(images.put());
   notify_component(data_object.get(), MMCN_ADD_IMAGES, as_param(images.get()), item);
   if (view_type_.empty()) hr = first_failure(hr, notify_component(data_object.get(), MMCN_SHOW, 1, item));
+  verbs_are_shown_items_ = true;
   return first_failure(hr, send_select(data_object.get(), true, true));
 }
 
@@ -226,6 +227,7 @@ void SnapinSession::deleting_scope_items(HSCOPEITEM item, bool with_item) {
 void SnapinSession::forget_shown_item_when_gone() {
   if (shown_ == 0 || console_->scope_item(shown_) != nullptr) return;
   shown_ = 0;
+  verbs_are_shown_items_ = false;
   view_type_.clear();
   view_options_ = 0;
   console_->clear_result_list();
@@ -276,6 +278,7 @@ std::wstring SnapinSession::result_text(int index, int column) {
 
 HRESULT SnapinSession::select_results(const std::vector<int>& indexes) {
   if (!component_) return E_POINTER;
+  verbs_are_shown_items_ = false;
   if (indexes.empty()) {
     // Nothing selected any more: the items selected before are deselected.
     ComRef<IDataObject> before = selection_data_object();

@@ -133,13 +133,15 @@ class SnapinSession : private ConsoleState::Owner {
 
   // The verbs (snapin_verbs.cpp). The refresh verb on a scope item, the one
   // shown or another one right-clicked in the tree: MMCN_REFRESH to the
-  // component with the item's data object.
+  // component with the item's data object (then, for another item, the
+  // shown item's data object is asked for again).
   HRESULT refresh_scope(HSCOPEITEM item);
-  // The verbs the snap-in offers (enabled and not hidden) for a scope item
-  // other than the one shown, as the console learns them when that item is
-  // right-clicked: the item is selected in passing (MMCN_SELECT), its verbs
-  // are read, and the selection before is sent again, which sets its own
-  // verbs back. For the item shown, its verbs as they are.
+  // The verbs the snap-in offers (enabled and not hidden) for a scope item,
+  // as the console learns them when that item is right-clicked: the item is
+  // selected in passing (MMCN_SELECT), its verbs are read, and the
+  // selection before is sent again, which sets its own verbs back (for the
+  // item shown, its own). For the item shown while the verbs are its own
+  // (no result item was selected since it was), its verbs as they are.
   std::set<MMC_CONSOLE_VERB> scope_item_verbs(HSCOPEITEM item);
   // The properties verb on a scope item, or (with 0) on the selected result
   // items: the pages the snap-in adds through IExtendPropertySheet (the
@@ -191,6 +193,9 @@ class SnapinSession : private ConsoleState::Owner {
   HRESULT creation_result_ = S_OK;
   bool initialized_ = false;
   HSCOPEITEM shown_ = 0;
+  // The verbs are the shown item's own: it was selected, and no result item
+  // since.
+  bool verbs_are_shown_items_ = false;
   std::wstring view_type_;
   long view_options_ = 0;
 };

@@ -16,7 +16,12 @@ constexpr MMC_CONSOLE_VERB kVerbs[] = {MMC_VERB_OPEN,  MMC_VERB_COPY,   MMC_VERB
 HRESULT SnapinSession::refresh_scope(HSCOPEITEM item) {
   if (console_->scope_item(item) == nullptr || !component_) return E_INVALIDARG;
   ComRef<IDataObject> data_object = scope_data_object(item);
-  return notify_component(data_object.get(), MMCN_REFRESH, 0, 0);
+  const HRESULT hr = notify_component(data_object.get(), MMCN_REFRESH, 0, 0);
+  // An item refreshed in passing: the shown one's data object is asked for
+  // again (a snap-in may take the item of the last data object it made as
+  // its current one).
+  if (item != shown_ && shown_ != 0 && console_->scope_item(shown_) != nullptr) scope_data_object(shown_);
+  return hr;
 }
 
 std::set<MMC_CONSOLE_VERB> SnapinSession::scope_item_verbs(HSCOPEITEM item) {
@@ -27,7 +32,7 @@ std::set<MMC_CONSOLE_VERB> SnapinSession::scope_item_verbs(HSCOPEITEM item) {
       if (console_->verb_state(verb, ENABLED) && !console_->verb_state(verb, HIDDEN)) offered.insert(verb);
     }
   };
-  if (item == shown_) {
+  if (item == shown_ && verbs_are_shown_items_) {
     read();
     return offered;
   }
@@ -45,6 +50,7 @@ std::set<MMC_CONSOLE_VERB> SnapinSession::scope_item_verbs(HSCOPEITEM item) {
     send_select(results.get(), false, true);
   } else if (shown) {
     send_select(shown.get(), true, true);
+    verbs_are_shown_items_ = true;
   }
   return offered;
 }

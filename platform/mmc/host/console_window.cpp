@@ -23,8 +23,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <variant>
 
 #include "platform/mmc/console/console_file.h"
+#include "platform/mmc/console/registered_snapins.h"
 #include "platform/text/text.h"
 #include "platform/ui/page_handle.h"
 #include "platform/ui/property_sheet.h"
@@ -85,6 +87,7 @@ ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent, s
   connect(scope_tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { expand(item); });
   connect(scope_tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { collapse(item); });
   connect(scope_tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { rename(item); });
+  connect(result_list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row, int) { rename_result(row); });
   auto* delete_key = new QAction(scope_tree_);
   delete_key->setShortcut(QKeySequence::Delete);
   delete_key->setShortcutContext(Qt::WidgetShortcut);
@@ -99,6 +102,8 @@ ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent, s
   result_list_->setDragDropMode(QAbstractItemView::DragOnly);
   scope_tree_->viewport()->setAcceptDrops(true);
   scope_tree_->viewport()->installEventFilter(this);
+  scope_tree_->installEventFilter(this);
+  result_list_->installEventFilter(this);
   connect(scope_tree_, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* item, QTreeWidgetItem*) { select_scope(item); });
   connect(result_list_, &QTreeWidget::itemSelectionChanged, this, [this] { select_results(); });
@@ -185,22 +190,6 @@ void ConsoleWindow::add_file_menu() {
   file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, [this] { close(); });
 }
 
-void ConsoleWindow::add_action_menu() {
-  action_menu_ = menuBar()->addMenu(QStringLiteral("&Action"));
-  action_menu_->setObjectName(QStringLiteral("actionMenu"));
-  connect(action_menu_, &QMenu::aboutToShow, this, [this] { fill_action_menu(); });
-}
-
-void ConsoleWindow::fill_action_menu() {
-  action_menu_->clear();
-  if (!result_list_->selectedItems().isEmpty()) {
-    fill_result_menu(*action_menu_);
-  } else if (session_.shown_item() != 0) {
-    fill_scope_menu(*action_menu_, session_.shown_item());
-  }
-  if (action_menu_->isEmpty()) action_menu_->addAction(QStringLiteral("No actions"))->setEnabled(false);
-}
-
 void ConsoleWindow::add_view_menu() {
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   view->setObjectName(QStringLiteral("viewMenu"));
@@ -249,6 +238,11 @@ void ConsoleWindow::open() {
 }
 
 void ConsoleWindow::open_console_file(const std::filesystem::path& path) {
+  auto read = console::read_snapin_console_file(path);
+  if (const auto* reason = std::get_if<std::wstring>(&read)) {
+    QMessageBox::warning(this, windowTitle(), q(*reason));
+    return;
+  }
   file_to_open_ = path;
   close();
 }
@@ -278,15 +272,62 @@ bool ConsoleWindow::verb_enabled(HSCOPEITEM item, MMC_CONSOLE_VERB verb) const {
 
 void ConsoleWindow::rename(QTreeWidgetItem* item) {
   const HSCOPEITEM handle = handle_of(item);
-  if (!verb_enabled(handle, MMC_VERB_RENAME)) return;
-  session_.rename_scope(handle, item->text(0).toStdWString());
+  const std::wstring name = item->text(0).toStdWString();
+  if (handle == 0 || name == session_.scope_text(handle)) return;
+  if (session_.scope_item_verbs(handle).contains(MMC_VERB_RENAME)) session_.rename_scope(handle, name);
   schedule_sync();
 }
 
-void ConsoleWindow::delete_shown() {
-  const HSCOPEITEM shown = session_.shown_item();
-  if (!verb_enabled(shown, MMC_VERB_DELETE)) return;
-  session_.delete_scope(shown);
+HSCOPEITEM ConsoleWindow::listed_scope_item(const QTreeWidgetItem* row) const {
+  const int index = row->data(0, kIndexRole).toInt();
+  const auto& items = session_.console().result_items();
+  if (index < 0 || index >= static_cast<int>(items.size())) return 0;
+  const console::ResultItem& item = items[static_cast<std::size_t>(index)];
+  return item.scope_item ? session_.console().find_scope_item(item.cookie) : 0;
+}
+
+void ConsoleWindow::rename_result(QTreeWidgetItem* row) {
+  const int index = row->data(0, kIndexRole).toInt();
+  const std::wstring name = row->text(0).toStdWString();
+  if (index < 0 || index >= static_cast<int>(session_.console().result_items().size()) ||
+      name == session_.result_text(index, 0)) {
+    return;
+  }
+  if (const HSCOPEITEM folder = listed_scope_item(row)) {
+    // A folder listed in the list is renamed as the scope item it is.
+    session_.rename_scope(folder, name);
+  } else {
+    std::wstring new_name = name;
+    session_.notify_results(MMCN_RENAME, 0, reinterpret_cast<LPARAM>(new_name.data()));
+  }
+  schedule_sync();
+}
+
+void ConsoleWindow::edit_scope_name(HSCOPEITEM item) {
+  QTreeWidgetItem* shown = tree_item(item);
+  if (shown == nullptr) return;
+  {
+    const QSignalBlocker blocker(scope_tree_);
+    shown->setFlags(shown->flags() | Qt::ItemIsEditable);
+  }
+  scope_tree_->editItem(shown);
+}
+
+void ConsoleWindow::edit_result_name() {
+  const QList<QTreeWidgetItem*> selected = result_list_->selectedItems();
+  if (selected.size() != 1) return;
+  {
+    const QSignalBlocker blocker(result_list_);
+    selected.front()->setFlags(selected.front()->flags() | Qt::ItemIsEditable);
+  }
+  result_list_->editItem(selected.front(), 0);
+}
+
+void ConsoleWindow::delete_shown() { delete_scope(session_.shown_item()); }
+
+void ConsoleWindow::delete_scope(HSCOPEITEM item) {
+  if (item == 0 || !session_.scope_item_verbs(item).contains(MMC_VERB_DELETE)) return;
+  session_.delete_scope(item);
   schedule_sync();
 }
 
@@ -308,6 +349,12 @@ bool ConsoleWindow::drop_results(const QPoint& at, bool drop) {
 }
 
 bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The pane the user turned to last holds the selection the keys and the
+  // Action menu act on.
+  if (event->type() == QEvent::FocusIn && (watched == scope_tree_ || watched == result_list_)) {
+    selection_in_list_ = watched == result_list_;
+  }
+  if (watched == scope_tree_->viewport() && event->type() == QEvent::MouseButtonPress) selection_in_list_ = false;
   if (watched == result_list_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     auto* click = static_cast<QMouseEvent*>(event);
     QTreeWidgetItem* item = result_list_->itemAt(click->position().toPoint());
@@ -336,6 +383,7 @@ bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ConsoleWindow::select_scope(QTreeWidgetItem* item) {
+  selection_in_list_ = false;
   const HSCOPEITEM handle = handle_of(item);
   if (handle == 0 || handle == session_.shown_item()) return;
   session_.select(handle);
@@ -358,16 +406,20 @@ bool ConsoleWindow::verb_offered(MMC_CONSOLE_VERB verb) const {
   return session_.console().verb_state(verb, ENABLED) && !session_.console().verb_state(verb, HIDDEN);
 }
 
-void ConsoleWindow::refresh() {
-  if (!verb_offered(MMC_VERB_REFRESH)) return;
-  session_.notify_results(MMCN_REFRESH);
-  schedule_sync();
+bool ConsoleWindow::selection_in_list() const {
+  return selection_in_list_ && !result_list_->selectedItems().isEmpty();
 }
 
-void ConsoleWindow::properties() {
-  if (!verb_offered(MMC_VERB_PROPERTIES)) return;
-  const bool results = !result_list_->selectedItems().isEmpty();
-  if (results || session_.shown_item() != 0) show_properties(results ? 0 : session_.shown_item());
+void ConsoleWindow::refresh() {
+  if (selection_in_list()) {
+    if (!verb_offered(MMC_VERB_REFRESH)) return;
+    session_.notify_results(MMCN_REFRESH);
+  } else {
+    const HSCOPEITEM shown = session_.shown_item();
+    if (shown == 0 || !session_.scope_item_verbs(shown).contains(MMC_VERB_REFRESH)) return;
+    session_.refresh_scope(shown);
+  }
+  schedule_sync();
 }
 
 void ConsoleWindow::show_properties(HSCOPEITEM item) {
@@ -398,11 +450,17 @@ void ConsoleWindow::select_results() {
   }
   std::sort(indexes.begin(), indexes.end());
   session_.select_results(indexes);
+  selection_in_list_ = true;
   schedule_sync();
 }
 
 QIcon ConsoleWindow::scope_icon(int image) const {
   const auto found = session_.console().scope_images().image(image);
+  return found ? icon_of(found->picture, found->mask) : QIcon();
+}
+
+QIcon ConsoleWindow::result_icon(int image) const {
+  const auto found = session_.console().result_images().image(image);
   return found ? icon_of(found->picture, found->mask) : QIcon();
 }
 
@@ -453,11 +511,17 @@ void ConsoleWindow::sync_results() {
     }
   }
   const auto& items = console.result_items();
+  // Each image is drawn once for the whole list.
+  std::map<int, QIcon> icons;
   for (int row = 0; row < static_cast<int>(items.size()); ++row) {
     QStringList texts;
     for (int c = 0; c < result_list_->columnCount(); ++c) texts << q(session_.result_text(row, c));
     auto* item = new QTreeWidgetItem(result_list_, texts);
     item->setData(0, kIndexRole, row);
+    const int image = items[static_cast<std::size_t>(row)].image;
+    auto icon = icons.find(image);
+    if (icon == icons.end()) icon = icons.emplace(image, result_icon(image)).first;
+    item->setIcon(0, icon->second);
     const bool selected = (items[static_cast<std::size_t>(row)].state & LVIS_SELECTED) != 0;
     item->setSelected(selected);
     // Enter and the arrow keys go on from the selected item.
@@ -521,90 +585,6 @@ void ConsoleWindow::sync() {
   sync_results();
   sync_toolbar();
   sync_status();
-}
-
-void ConsoleWindow::fill_menu(QMenu& menu, const std::vector<console::MenuItem>& items, bool for_scope,
-                              HSCOPEITEM item) {
-  for (const auto& entry : items) {
-    QAction* action = menu.addAction(q(entry.name));
-    action->setStatusTip(q(entry.status_text));
-    action->setEnabled((entry.flags & (MF_GRAYED | MF_DISABLED)) == 0);
-    action->setCheckable((entry.flags & MF_CHECKED) != 0);
-    action->setChecked((entry.flags & MF_CHECKED) != 0);
-    const long command = entry.command;
-    connect(action, &QAction::triggered, this, [this, command, for_scope, item] {
-      if (for_scope) {
-        session_.scope_command(command, item);
-      } else {
-        session_.result_command(command);
-      }
-      schedule_sync();
-    });
-  }
-}
-
-void ConsoleWindow::add_console_verbs(QMenu& menu, HSCOPEITEM passing) {
-  const std::set<MMC_CONSOLE_VERB> passing_verbs =
-      passing != 0 ? session_.scope_item_verbs(passing) : std::set<MMC_CONSOLE_VERB>();
-  for (const MMC_CONSOLE_VERB verb : {MMC_VERB_REFRESH, MMC_VERB_PROPERTIES}) {
-    if (passing != 0 ? !passing_verbs.contains(verb) : !verb_offered(verb)) continue;
-    if (!menu.isEmpty()) menu.addSeparator();
-    QAction* selection_action = verb == MMC_VERB_REFRESH ? refresh_action_ : properties_action_;
-    if (passing == 0) {
-      menu.addAction(selection_action);
-      continue;
-    }
-    connect(menu.addAction(selection_action->text()), &QAction::triggered, this, [this, verb, passing] {
-      if (verb == MMC_VERB_PROPERTIES) return show_properties(passing);
-      session_.refresh_scope(passing);
-      schedule_sync();
-    });
-  }
-}
-
-void ConsoleWindow::add_verbs(QMenu& menu, HSCOPEITEM item) {
-  const bool rename = verb_enabled(item, MMC_VERB_RENAME);
-  const bool remove = verb_enabled(item, MMC_VERB_DELETE);
-  if (!rename && !remove) return;
-  if (!menu.isEmpty()) menu.addSeparator();
-  if (rename) {
-    connect(menu.addAction(QStringLiteral("Rename")), &QAction::triggered, this, [this, item] {
-      if (QTreeWidgetItem* shown = tree_item(item)) scope_tree_->editItem(shown);
-    });
-  }
-  if (remove) connect(menu.addAction(QStringLiteral("Delete")), &QAction::triggered, this, [this] { delete_shown(); });
-}
-
-void ConsoleWindow::fill_scope_menu(QMenu& menu, HSCOPEITEM item) {
-  if (session_.console().scope_item(item) == nullptr) return;
-  fill_menu(menu, session_.scope_menu(item), true, item);
-  add_verbs(menu, item);
-  // The verbs are the selection's: those of the shown item while no result
-  // item is selected; another item right-clicked in the tree has its own.
-  if (item != session_.shown_item()) {
-    add_console_verbs(menu, item);
-  } else if (result_list_->selectedItems().isEmpty()) {
-    add_console_verbs(menu);
-  }
-}
-
-void ConsoleWindow::fill_result_menu(QMenu& menu) {
-  fill_menu(menu, session_.result_menu(), false, 0);
-  add_console_verbs(menu);
-}
-
-std::unique_ptr<QMenu> ConsoleWindow::scope_menu(HSCOPEITEM item) {
-  auto menu = std::make_unique<QMenu>(this);
-  fill_scope_menu(*menu, item);
-  if (menu->isEmpty()) return nullptr;
-  return menu;
-}
-
-std::unique_ptr<QMenu> ConsoleWindow::result_menu() {
-  auto menu = std::make_unique<QMenu>(this);
-  fill_result_menu(*menu);
-  if (menu->isEmpty()) return nullptr;
-  return menu;
 }
 
 }  // namespace tolmira::mmc::host

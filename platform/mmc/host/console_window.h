@@ -1,21 +1,22 @@
 #pragma once
 // The console's main window: the scope tree with the snap-in's images on
-// the left, the result pane (a list with the snap-in's columns, or a web
-// page's address) on the right, the description bar above it, the
+// the left, the result pane (a list with the snap-in's columns and images,
+// or a web page's address) on the right, the description bar above it, the
 // snap-in's toolbars, context menus and the status bar. A scope item whose
 // rename verb the snap-in enabled is renamed in place (F2 or a click on the
 // selected item), one whose delete verb it enabled is deleted with the
-// Delete key; both verbs are also in its context menu, and the Delete key
-// deletes the selected result items when their delete verb is on. Result
-// items dragged onto a scope item are pasted there when the snap-in takes
-// them (query-paste, then paste). Help topics show in a help window.
-// Double-click or Enter on a result item sends MMCN_DBLCLICK (a scope item
-// the snap-in leaves to the console is selected); F5 and "Refresh" in the
-// menus send MMCN_REFRESH while the snap-in enables the refresh verb, on
-// the item right-clicked in the tree too; Alt+Enter and "Properties" show
-// the pages the snap-in adds for the properties verb in one sheet. The
-// Action menu holds the selection's context menu, made anew each time it
-// opens; the View menu the window's own choices. The window sends the
+// Delete key, and the Delete key deletes the selected result items when
+// their delete verb is on. Result items dragged onto a scope item are
+// pasted there when the snap-in takes them (query-paste, then paste). Help
+// topics show in a help window. Double-click or Enter on a result item
+// sends MMCN_DBLCLICK (a scope item the snap-in leaves to the console is
+// selected); F5 sends MMCN_REFRESH while the snap-in enables the refresh
+// verb; Alt+Enter shows the pages the snap-in adds for the properties verb
+// in one sheet, or does what the snap-in's own "Properties" item does. The
+// context menus (console_menus.cpp) hold the snap-in's items and the verbs
+// it offers for what was right-clicked (Rename, Delete, Refresh,
+// Properties); the Action menu holds the selection's, made anew each time
+// it opens; the View menu the window's own choices. The window sends the
 // user's steps through a SnapinSession and draws the console's state after
 // every step; drawing asks the snap-in for nothing that changes its
 // current node.
@@ -57,6 +58,9 @@ class ConsoleWindow : public QMainWindow {
   // File > Open: the console file to show next, once this window has
   // closed; none when nothing was chosen.
   const std::optional<std::filesystem::path>& file_to_open() const { return file_to_open_; }
+  // Closes the window to show the file next; a file that cannot be read or
+  // names no registered snap-in is refused with its reason, and the window
+  // stays.
   void open_console_file(const std::filesystem::path& path);
 
   // The tree item of a scope item, or null.
@@ -75,7 +79,8 @@ class ConsoleWindow : public QMainWindow {
   void refresh();
   // The properties verb on the selection (Alt+Enter), when the snap-in
   // enables it: a sheet with the snap-in's pages, left open beside the
-  // window.
+  // window; otherwise the snap-in's own "Properties" item of the
+  // selection's menu, when it has one.
   void properties();
 
  protected:
@@ -95,10 +100,23 @@ class ConsoleWindow : public QMainWindow {
   void expand(QTreeWidgetItem* item);
   void collapse(QTreeWidgetItem* item);
   void select_scope(QTreeWidgetItem* item);
-  // The verb is enabled for the scope item shown.
+  // The verb is enabled for the scope item shown, while the verbs are its.
   bool verb_enabled(HSCOPEITEM item, MMC_CONSOLE_VERB verb) const;
+  // The name of a scope item edited in the tree, or of a result item in the
+  // list: the snap-in is asked to take it.
   void rename(QTreeWidgetItem* item);
+  void rename_result(QTreeWidgetItem* row);
+  // The scope item a row of the list stands for (a folder listed beside
+  // the items), or 0.
+  HSCOPEITEM listed_scope_item(const QTreeWidgetItem* row) const;
+  // Opens the in-place editor of a scope item's name, or of the selected
+  // result item's.
+  void edit_scope_name(HSCOPEITEM item);
+  void edit_result_name();
+  // The Delete key in the tree (the item shown), Delete in a scope item's
+  // menu, and Delete on the selected result items.
   void delete_shown();
+  void delete_scope(HSCOPEITEM item);
   void delete_results();
   // The scope item under `at` of the tree's viewport takes the selected
   // result items (the paste when `drop`, else only the question).
@@ -116,18 +134,22 @@ class ConsoleWindow : public QMainWindow {
   void sync_toolbar();
   void sync_status();
   QIcon scope_icon(int image) const;
-  void add_verbs(QMenu& menu, HSCOPEITEM item);
+  QIcon result_icon(int image) const;
   // The verb is enabled for the selection and not hidden.
   bool verb_offered(MMC_CONSOLE_VERB verb) const;
-  // Refresh and Properties, when the snap-in offers them for the selection,
-  // or for `passing`, a scope item right-clicked but not shown, on which
-  // they then act.
-  void add_console_verbs(QMenu& menu, HSCOPEITEM passing = 0);
+  // The selection is the list's selected items: they are selected and the
+  // user turned to the list after the tree. Otherwise it is the item shown.
+  bool selection_in_list() const;
   // The properties sheet of a scope item, or (0) of the selected result
   // items; nothing when the snap-in adds no page.
   void show_properties(HSCOPEITEM item);
+  // The menus (console_menus.cpp): the snap-in's items, then the verbs it
+  // offers for a scope item (its own, whatever the list's selection) or
+  // for the selected result items.
   void fill_menu(QMenu& menu, const std::vector<console::MenuItem>& items, bool for_scope, HSCOPEITEM item);
-  void fill_scope_menu(QMenu& menu, HSCOPEITEM item);
+  // `in_list`: the scope item is the one row selected in the list, whose
+  // name is edited there.
+  void fill_scope_menu(QMenu& menu, HSCOPEITEM item, bool in_list = false);
   void fill_result_menu(QMenu& menu);
   std::wstring static_node_name();
 
@@ -139,8 +161,10 @@ class ConsoleWindow : public QMainWindow {
   QLabel* description_bar_;
   QToolBar* toolbar_;
   QMenu* action_menu_ = nullptr;
+  // F5 and Alt+Enter, the window's own (the menus have entries of their own).
   QAction* refresh_action_ = nullptr;
   QAction* properties_action_ = nullptr;
+  bool selection_in_list_ = false;
   // The static node's name, asked once: asking for the root's data object
   // makes the root the snap-in's current node.
   std::wstring static_name_;

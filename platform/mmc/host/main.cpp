@@ -2,7 +2,8 @@
 // class id, or the one a console file holds with the state it saved, or
 // without an argument the stand-alone snap-in registered as "Tolmira", and
 // shows its scope tree, result pane, menus and toolbar. File > Open shows
-// another console file in its place.
+// another console file in its place. A class that is not registered as a
+// snap-in is never loaded, whatever a file or the command line names.
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
@@ -34,12 +35,21 @@ struct Opening {
 };
 
 std::optional<Opening> read_file(const std::filesystem::path& path) {
-  auto read = tolmira::mmc::console::read_console_file(path);
+  auto read = tolmira::mmc::console::read_snapin_console_file(path);
   if (auto* reason = std::get_if<std::wstring>(&read)) {
     std::fprintf(stderr, "tolmira-console: %s: %s\n", path.c_str(), tolmira::text::narrow(*reason).c_str());
     return std::nullopt;
   }
   return Opening{std::move(std::get<ConsoleFile>(read)), path};
+}
+
+// The snap-in of that class id, when it is a registered one.
+std::optional<Opening> snapin_of(const CLSID& clsid) {
+  if (const std::wstring refusal = tolmira::mmc::console::snapin_refusal(clsid); !refusal.empty()) {
+    std::fprintf(stderr, "tolmira-console: %s\n", tolmira::text::narrow(refusal).c_str());
+    return std::nullopt;
+  }
+  return Opening{ConsoleFile{clsid, {}}, std::nullopt};
 }
 
 // What the command line names; none, with a message, when there is no such
@@ -59,7 +69,7 @@ std::optional<Opening> opening_of(const QStringList& arguments) {
     std::fprintf(stderr, "usage: tolmira-console [{snap-in class id} | console file]\n");
     return std::nullopt;
   }
-  if (auto clsid = tolmira::com::parse_guid(arguments[1].toStdWString())) return Opening{ConsoleFile{*clsid, {}}, std::nullopt};
+  if (auto clsid = tolmira::com::parse_guid(arguments[1].toStdWString())) return snapin_of(*clsid);
   return read_file(arguments[1].toStdString());
 }
 

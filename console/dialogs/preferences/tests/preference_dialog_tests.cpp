@@ -81,6 +81,10 @@ TEST_P(PreferenceDialogTest, EveryKindKeepsItsLimits) {
   } cases[] = {
       {53, L"AUTOREFRESH", 10, L"10", L"0", nullptr, L"0"},
       {53, L"AUTOREFRESH", 10, L"10", L"301", L"Please enter a number between 0 and 300.", L"10"},
+      // A text set without the keys (as the accessibility interface sets
+      // it) is no number, not 0.
+      {53, L"AUTOREFRESH", 10, L"10", L"abc", L"Please enter a number between 0 and 300.", L"10"},
+      {53, L"AUTOREFRESH", 10, L"10", L"-1", L"Please enter a number between 0 and 300.", L"10"},
       {69, L"CLINFOTIMEOUT", 30, L"30", L"0", L"Please enter a number between 1 and 300.", L"30"},
       {69, L"CLINFOTIMEOUT", 30, L"30", L"300", nullptr, L"300"},
       {56, L"IMPTPOLL", 10, L"10", L"61", L"Please enter a number between 1 and 60.", L"10"},

@@ -247,6 +247,32 @@ TEST_P(ViewWizardTest, ARefusalOfTheDatabaseKeepsTheLevelsPage) {
   EXPECT_EQ(scope_testing::ColumnTexts(db(), L"SELECT VIEWNAME FROM CLNTVIEW"), std::vector<std::wstring>{L"All Clients"});
 }
 
+TEST_P(ViewWizardTest, TheLevelListsAreSortedAndStartUnused) {
+  for (const auto& [type, name] : {std::pair{L"group1", L"Room"}, std::pair{L"group2", L"building"},
+                                   std::pair{L"group3", L"Area"}}) {
+    db().execute(L"UPDATE GROUPTYPE SET GROUPDSC = ? WHERE GROUPNM = ?", {std::wstring(name), std::wstring(type)});
+  }
+  std::vector<std::vector<std::wstring>> lists;
+  std::vector<std::wstring> chosen;
+  RunViewWizard(databaseNode_, [&](PropertySheet& sheet) {
+    ToNamePage(sheet);
+    ById<QLineEdit>(sheet, IDC_VIEW_NAME)->setText("Sorted");
+    Click(sheet, ID_WIZNEXT);
+    for (const int id : {IDC_LEVEL_1, IDC_LEVEL_2, IDC_LEVEL_3}) {
+      auto* list = ById<QComboBox>(sheet, id);
+      std::vector<std::wstring>& texts = lists.emplace_back();
+      for (int index = 0; index < list->count(); ++index) texts.push_back(list->itemText(index).toStdWString());
+      chosen.push_back(list->currentText().toStdWString());
+    }
+    Click(sheet, tolmira::ui::IDCANCEL_BUTTON);
+  });
+  // Without regard to case (an ordering by the names alone would put
+  // "building" after "Room").
+  const std::vector<std::wstring> sorted = {L"< Do not use >", L"Area", L"building", L"Room"};
+  EXPECT_EQ(lists, (std::vector<std::vector<std::wstring>>{sorted, sorted, sorted}));
+  EXPECT_EQ(chosen, (std::vector<std::wstring>{L"< Do not use >", L"< Do not use >", L"< Do not use >"}));
+}
+
 // A name and levels entered on pages 4 and 5, with the answer to the
 // question about an existing view, and what the wizard says and where it
 // stays.

@@ -120,9 +120,15 @@ TEST_F(Session, AnItemNotShownGetsItsVerbsInPassingAndItsOwnRefresh) {
                    kScopeDataObject, "IComponent::QueryDataObject", "IComponent::Notify(MMCN_SELECT)",
                    "IExtendControlbar::ControlbarNotify(MMCN_SELECT)"}));
   EXPECT_EQ(session_->shown_item(), machines_);
-  EXPECT_EQ(session_->scope_item_verbs(machines_),
-            (Verbs{MMC_VERB_DELETE, MMC_VERB_PROPERTIES, MMC_VERB_REFRESH}))
-      << "the machine's verbs, read as they are";
+  // The folder shown, while a machine is selected, has its own verbs, read
+  // in passing too; the machine's are set back.
+  EXPECT_EQ(session_->scope_item_verbs(machines_), (Verbs{MMC_VERB_RENAME, MMC_VERB_REFRESH}));
+  EXPECT_EQ(session_->take_calls().size(), 9u);
+  EXPECT_TRUE(console().verb_state(MMC_VERB_PROPERTIES, ENABLED)) << "the machine's verbs again";
+  // Once the folder is selected again, its verbs are read as they are.
+  ASSERT_EQ(session_->select(machines_), S_OK);
+  session_->take_calls();
+  EXPECT_EQ(session_->scope_item_verbs(machines_), (Verbs{MMC_VERB_RENAME, MMC_VERB_REFRESH}));
   EXPECT_TRUE(session_->take_calls().empty());
 
   std::vector<std::wstring> shown;
@@ -130,8 +136,9 @@ TEST_F(Session, AnItemNotShownGetsItsVerbsInPassingAndItsOwnRefresh) {
     shown.push_back(message.text);
     return IDOK;
   });
+  // Refreshed in passing: the shown folder's data object is asked for again.
   EXPECT_EQ(session_->refresh_scope(status_), S_OK);
-  EXPECT_EQ(session_->take_calls(), (Calls{kScopeDataObject, "IComponent::Notify(MMCN_REFRESH)"}));
+  EXPECT_EQ(session_->take_calls(), (Calls{kScopeDataObject, "IComponent::Notify(MMCN_REFRESH)", kScopeDataObject}));
   EXPECT_EQ(shown, std::vector<std::wstring>{L"Refreshed Status"});
 }
 

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QDropEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,7 @@
 
 #include "platform/com/activation/activation.h"
 #include "platform/com/task_memory.h"
+#include "platform/mmc/console/console_file.h"
 #include "platform/mmc/host/console_window.h"
 #include "platform/mmc/host/snapin_message.h"
 #include "platform/ui/property_sheet.h"
@@ -300,6 +302,18 @@ TEST_F(ConsoleWindowTest, ScopeItemsShowTheSnapinsImagesOpenWhenExpanded) {
   EXPECT_EQ(image.pixelColor(0, 5).alpha(), 0);
 }
 
+TEST_F(ConsoleWindowTest, ResultItemsShowTheSnapinsImages) {
+  tree_->setCurrentItem(folder(QStringLiteral("Machines")));
+  settle();
+  ASSERT_EQ(list_->topLevelItemCount(), 2);
+  for (int row = 0; row < list_->topLevelItemCount(); ++row) {
+    // Image 0 of the strip the sample gives the result list: blue.
+    const QIcon icon = list_->topLevelItem(row)->icon(0);
+    ASSERT_FALSE(icon.isNull()) << row;
+    EXPECT_EQ(icon.pixmap(16, 16).toImage().pixelColor(5, 5), QColor(0, 0, 255)) << row;
+  }
+}
+
 TEST_F(ConsoleWindowTest, AScopeItemIsRenamedInPlaceWhenTheSnapinAccepts) {
   tree_->setCurrentItem(folder(QStringLiteral("Machines")));
   settle();
@@ -419,7 +433,9 @@ TEST_F(ConsoleWindowTest, RefreshInTheMenuOfAnotherScopeItemRefreshesThatItem) {
   ASSERT_NE(status, 0);
   auto menu = window_->scope_menu(status);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(texts(*menu), QStringList({QStringLiteral("Refresh")})) << "a folder has no properties in the sample";
+  // The other folder's own verbs: the sample lets Status be renamed and
+  // deleted; a folder has no properties in the sample.
+  EXPECT_EQ(texts(*menu), QStringList({QStringLiteral("Rename"), QStringLiteral("Delete"), QStringLiteral("Refresh")}));
   // Reading the other folder's verbs left the shown one's as they were.
   EXPECT_TRUE(session_->console().verb_state(MMC_VERB_RENAME, ENABLED));
   EXPECT_FALSE(session_->console().verb_state(MMC_VERB_DELETE, ENABLED));
@@ -436,6 +452,49 @@ TEST_F(ConsoleWindowTest, RefreshInTheMenuOfAnotherScopeItemRefreshesThatItem) {
   window_->refresh();
   settle();
   EXPECT_EQ(shown->text, QStringLiteral("Refreshed Machines"));
+}
+
+// A console file that names a class the console has not registered as a
+// snap-in (here the sample, registered as a COM class only) is refused
+// with its reason: File > Open keeps the window and what it shows.
+TEST_F(ConsoleWindowTest, OpeningAFileOfAClassThatIsNoRegisteredSnapinIsRefused) {
+  const std::filesystem::path file = root_.path() / "other.tmc";
+  ASSERT_EQ(tolmira::mmc::console::write_console_file(file, {CLSID_SampleSnapin, {}}), L"");
+  const SeenBox seen = answer_next_box(QMessageBox::Ok);
+  window_->open_console_file(file);
+  settle();
+  EXPECT_TRUE(seen->text.contains(QStringLiteral("is not a registered snap-in"))) << seen->text.toStdString();
+  EXPECT_FALSE(window_->file_to_open());
+  EXPECT_TRUE(window_->isVisible());
+}
+
+// The program, given such a file (or the class id itself), says why and
+// ends without loading the class.
+TEST(ConsoleProgram, RefusesAClassThatIsNoRegisteredSnapin) {
+  tolmira::testing::TempRoot root;
+  ASSERT_EQ(register_sample_snapin(), S_OK);
+  const std::filesystem::path file = root.path() / "other.tmc";
+  ASSERT_EQ(tolmira::mmc::console::write_console_file(file, {CLSID_SampleSnapin, {}}), L"");
+  for (const QString& argument : {QString::fromStdString(file.string()),
+                                  QString::fromStdWString(tolmira::com::guid_text(CLSID_SampleSnapin))}) {
+    SCOPED_TRACE(argument.toStdString());
+    QProcess console;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    console.setProcessEnvironment(environment);
+    console.start(QStringLiteral(TOLMIRA_CONSOLE_PROGRAM), {argument});
+    // A console that loaded the class would show its window and not end.
+    if (!console.waitForFinished(60000)) {
+      console.kill();
+      console.waitForFinished();
+      FAIL() << "the console loaded the class and kept running";
+    }
+    EXPECT_EQ(console.exitCode(), 2);
+    const QString said = QString::fromUtf8(console.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral(" is not a registered snap-in; the console loads only the snap-ins "
+                                             "registered with it.")))
+        << said.toStdString();
+  }
 }
 
 }  // namespace
