@@ -47,8 +47,9 @@ constexpr std::wstring_view kOpenFailure = L" Failed to open permiss recordset."
 // Holds the administrators' rows until the caller's transaction ends. Two
 // consoles that each remove a different administrator would otherwise both
 // count the other one as still there; this way the second waits for the
-// first and then counts afresh.
-void LockAdministratorRows(DbConnection* db) { db->ExecuteSQL(L"update permiss set admin = admin where admin = 1"); }
+// first and then counts afresh. It takes the rows that CountAdministrators
+// counts: any ADMIN but 0.
+void LockAdministratorRows(DbConnection* db) { db->ExecuteSQL(L"update permiss set admin = admin where admin <> 0"); }
 
 PERMISSINFO ReadPermission(const CPermissRecordset& row) {
   PERMISSINFO info;
