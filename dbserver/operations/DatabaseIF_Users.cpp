@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "dbserver/operations/AdministratorRows.h"
 #include "dbserver/operations/AuditRow.h"
 #include "dbserver/operations/DatabaseIF.h"
 #include "dbserver/operations/ResultLists.h"
@@ -48,8 +49,10 @@ constexpr std::wstring_view kOpenFailure = L" Failed to open permiss recordset."
 // consoles that each remove a different administrator would otherwise both
 // count the other one as still there; this way the second waits for the
 // first and then counts afresh. It takes the rows that CountAdministrators
-// counts: any ADMIN but 0.
-void LockAdministratorRows(DbConnection* db) { db->ExecuteSQL(L"update permiss set admin = admin where admin <> 0"); }
+// counts.
+void LockAdministratorRows(DbConnection* db) {
+  db->ExecuteSQL(L"update permiss set admin = admin where " + std::wstring(kAdministratorRows));
+}
 
 PERMISSINFO ReadPermission(const CPermissRecordset& row) {
   PERMISSINFO info;
