@@ -29,6 +29,10 @@ tolmira_root_setup() {
   mkdir -p "$root/data"
   root=$(cd "$root" && pwd)
   export TOLMIRA_ROOT=$root
+  # The private folders are closed before anything is made in them (a file
+  # opened while it was readable stays readable through that descriptor),
+  # and what was made in them is mended again at the end.
+  _tolmira_private_modes "$root"
   # The service's systemd unit, written when it is installed, stays in the
   # root: a root prepared here never touches the machine's own units.
   export TOLMIRA_SYSTEMD_UNIT_DIR=${TOLMIRA_SYSTEMD_UNIT_DIR:-$root/systemd}
