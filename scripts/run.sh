@@ -67,6 +67,11 @@ bin="$build_dir/bin"
 
 # The root: its database, the registered database server and snap-in, the
 # installer's settings and the MASTER share's folders (scripts/lib/root_setup.sh).
+# As root, the group tolmira-admins is made first: the root's private files
+# are its members' and root's, and the services' unit makes them members.
+# shellcheck source=scripts/lib/console_admins.sh
+source scripts/lib/console_admins.sh
+if [ "$(id -u)" -eq 0 ]; then tolmira_admins_group; fi
 # shellcheck source=scripts/lib/root_setup.sh
 source scripts/lib/root_setup.sh
 tolmira_root_setup "${TOLMIRA_ROOT:-$repo/var}" "$build_dir" "$pxe" "$mgt"
@@ -117,8 +122,6 @@ if $console; then
     chmod 0700 "$XDG_RUNTIME_DIR"
   fi
   # The first opening of a fresh database needs a domain administrator.
-  # shellcheck source=scripts/lib/console_admins.sh
-  source scripts/lib/console_admins.sh
   tolmira_console_admins "$(id -un)"
   echo "Opening the management console; closing its window ends it."
   exec "$bin/tolmira-console"

@@ -111,6 +111,8 @@ BOOL CDatabaseIF::GetSmallFlashClientList(DbConnection* db, const DEFIMAGEINFO* 
   try {
     for (; !clients.IsEOF(); clients.MoveNext()) AppendClient(clients);
   } catch (const odbc::Error& error) {
+    // A failed call leaves its list empty, whatever rows came before.
+    g_ClientList.clear();
     SetLastErrorText(error);
     return FALSE;
   }
@@ -138,6 +140,7 @@ BOOL CDatabaseIF::GetMatchingDefImageList(DbConnection* db, const DEFIMAGEINFO* 
     images.Open(Recordset::OpenType::snapshot, {}, Recordset::readOnly);
     for (; !images.IsEOF(); images.MoveNext()) g_DefImageList.push_back(ReadDefImageRow(images));
   } catch (const odbc::Error& error) {
+    g_DefImageList.clear();
     SetLastErrorText(error);
     return FALSE;
   }
@@ -193,6 +196,7 @@ BOOL CDatabaseIF::GetClientImageList(DbConnection* db, const DEFIMAGEINFO* clien
       g_ClientImageList.push_back({pairs.GetFieldValue(0), pairs.GetFieldValue(1)});
     }
   } catch (const odbc::Error& error) {
+    g_ClientImageList.clear();
     SetLastErrorText(error);
     return FALSE;
   }

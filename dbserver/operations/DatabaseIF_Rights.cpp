@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "dbserver/operations/AdministratorRows.h"
 #include "dbserver/operations/DatabaseIF.h"
 #include "dbserver/operations/StringTable.h"
 #include "platform/odbc/error.h"
@@ -134,7 +135,7 @@ BOOL CDatabaseIF::CountAdministrators(DbConnection* db, int* count) {
   CPermissRecordset admins(db);
   admins.m_nFields = 1;
   admins.m_strSingleColumn = L"TotalCount";
-  admins.m_strFilter = L"Admin <> 0 ";
+  admins.m_strFilter = kAdministratorRows;
   if (!OpenRecordset(admins, Recordset::OpenType::snapshot, L" Failed to open permiss recordset.",
                      L"select count(*) as TotalCount from permiss")) {
     return FALSE;

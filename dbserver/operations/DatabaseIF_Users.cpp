@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "dbserver/operations/AdministratorRows.h"
 #include "dbserver/operations/AuditRow.h"
 #include "dbserver/operations/DatabaseIF.h"
 #include "dbserver/operations/ResultLists.h"
@@ -47,8 +48,11 @@ constexpr std::wstring_view kOpenFailure = L" Failed to open permiss recordset."
 // Holds the administrators' rows until the caller's transaction ends. Two
 // consoles that each remove a different administrator would otherwise both
 // count the other one as still there; this way the second waits for the
-// first and then counts afresh.
-void LockAdministratorRows(DbConnection* db) { db->ExecuteSQL(L"update permiss set admin = admin where admin = 1"); }
+// first and then counts afresh. It takes the rows that CountAdministrators
+// counts.
+void LockAdministratorRows(DbConnection* db) {
+  db->ExecuteSQL(L"update permiss set admin = admin where " + std::wstring(kAdministratorRows));
+}
 
 PERMISSINFO ReadPermission(const CPermissRecordset& row) {
   PERMISSINFO info;

@@ -235,7 +235,40 @@ TEST_P(DefImageMatchingTest, QuotesAreValuesAndFailuresAreReported) {
   EXPECT_FALSE(LastError().empty());
 }
 
+// SQLite keeps what a column is given, so a row can hold a value that cannot
+// be read; the operations then fail with the column's text and leave their
+// lists empty, not holding the rows read before it (they once kept them).
+// The client-image pairs are two texts, which any row gives.
+class DefImageMatchingSqliteTest : public DefImageMatchingTest {};
+
+TEST_P(DefImageMatchingSqliteTest, ARowThatCannotBeReadLeavesTheListEmpty) {
+  const DEFIMAGEINFO noGroups = Levels(L"", L"", L"", 64);
+  const DEFIMAGEINFO twoValues = Levels(L"Sales", L"East", L"", 32);
+  std::list<CLIENTINFO>* clients = nullptr;
+  ASSERT_TRUE(server().GetSmallFlashClientList(db(), &noGroups, &clients)) << LastError();
+  std::list<DEFIMAGEINFO>* images = nullptr;
+  ASSERT_TRUE(server().GetMatchingDefImageList(db(), &twoValues, &images)) << LastError();
+  // The last client by name of the image's groups, and a matching image
+  // that comes after three others, each with a number that is not one.
+  sql().execute(L"UPDATE CLIENTS SET MEM = 'lots' WHERE CLMACADD = '000000000003'");
+  sql().execute(L"ALTER TABLE DEFIMAGE RENAME TO STORED_DEFIMAGE");
+  sql().execute(L"CREATE VIEW DEFIMAGE AS SELECT CASE WHEN DEFIMGNUM = 9 THEN 'nine' ELSE DEFIMGNUM END AS DEFIMGNUM, "
+                L"MEDIASIZE, IMAGENAME, GROUP1, GROUP2, GROUP3, OS FROM STORED_DEFIMAGE");
+
+  std::list<CLIENTINFO>* unset = nullptr;
+  EXPECT_FALSE(server().GetSmallFlashClientList(db(), &noGroups, &unset));
+  EXPECT_EQ(LastError(), L"The column MEM holds 'lots', which is not a 32-bit number");
+  EXPECT_EQ(unset, nullptr);
+  EXPECT_TRUE(clients->empty());
+  std::list<DEFIMAGEINFO>* unsetImages = nullptr;
+  EXPECT_FALSE(server().GetMatchingDefImageList(db(), &twoValues, &unsetImages));
+  EXPECT_EQ(LastError(), L"The column DEFIMGNUM holds 'nine', which is not a 32-bit number");
+  EXPECT_EQ(unsetImages, nullptr);
+  EXPECT_TRUE(images->empty());
+}
+
 TOLMIRA_DB_TEST_SUITE(DefImageMatchingTest);
+TOLMIRA_DB_TEST_SUITE_ON(DefImageMatchingSqliteTest, ::tolmira::odbc::Engine::sqlite);
 
 }  // namespace
 }  // namespace gorvantrel::testing

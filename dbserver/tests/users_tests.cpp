@@ -386,34 +386,40 @@ TEST_P(UsersTest, OneOfTwoAdministratorsMayBeDemotedButNotTheLast) {
 // Two consoles remove the two administrators at once: the other console's
 // removal of toor is under way, not yet committed, when ours of root starts.
 // On PostgreSQL the other one commits only once ours waits for a lock, so
-// ours has gone as far as it can; it must then find root the last one.
+// ours has gone as far as it can; it must then find root the last one. An
+// administrator is any ADMIN but 0, as the count takes it: a -1 (true as
+// some programs write it) is locked as a 1 is (it once was not, and both
+// removals went through).
 TEST_P(UsersTest, ConcurrentRemovalsOfTheTwoAdministratorsKeepOne) {
   AddUser(L"root", true);
   AddUser(L"toor", true);
-  const std::unique_ptr<DbConnection> other = OpenConnection();
-  std::optional<odbc::Transaction> otherChange;
-  otherChange.emplace(other->GetConnection());
-  other->ExecuteSQL(L"update permiss set admin = admin where admin = 1");
-  other->ExecuteSQL(L"update permiss set admin = 0 where userid = 'toor'");
-
   server().SetUser(L"root");
   const PERMISSINFO rootDemoted = User(L"root");
-  std::atomic<bool> finished = false;
-  BOOL demoted = TRUE;
-  std::thread ours([&] {
-    demoted = server().SetUserPermission(db(), nullptr, &rootDemoted, FALSE);
-    finished = true;
-  });
-  if (engine() == odbc::Engine::postgresql) {
-    while (!finished && sql().query_int64(L"SELECT COUNT(*) FROM pg_locks WHERE NOT granted") == 0) {
-      std::this_thread::yield();
-    }
-  }
-  otherChange->commit();
-  ours.join();
+  for (const std::int32_t administrator : {1, -1}) {
+    sql().execute(L"UPDATE PERMISS SET ADMIN = ?", {administrator});
+    const std::unique_ptr<DbConnection> other = OpenConnection();
+    std::optional<odbc::Transaction> otherChange;
+    otherChange.emplace(other->GetConnection());
+    other->ExecuteSQL(L"update permiss set admin = admin where admin <> 0");
+    other->ExecuteSQL(L"update permiss set admin = 0 where userid = 'toor'");
 
-  EXPECT_FALSE(demoted);
-  EXPECT_EQ(sql().query_int64(L"SELECT COUNT(*) FROM PERMISS WHERE ADMIN = 1"), 1);
+    std::atomic<bool> finished = false;
+    BOOL demoted = TRUE;
+    std::thread ours([&] {
+      demoted = server().SetUserPermission(db(), nullptr, &rootDemoted, FALSE);
+      finished = true;
+    });
+    if (engine() == odbc::Engine::postgresql) {
+      while (!finished && sql().query_int64(L"SELECT COUNT(*) FROM pg_locks WHERE NOT granted") == 0) {
+        std::this_thread::yield();
+      }
+    }
+    otherChange->commit();
+    ours.join();
+
+    EXPECT_FALSE(demoted) << "ADMIN " << administrator;
+    EXPECT_EQ(sql().query_int64(L"SELECT COUNT(*) FROM PERMISS WHERE ADMIN <> 0"), 1) << "ADMIN " << administrator;
+  }
 }
 
 TEST_P(UsersTest, TheFirstRunStoresTheLoggingInUserWithoutTheAdministratorCheck) {

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/fs/files/fd_io.h"
+#include "platform/fs/files/file_content.h"
 #include "platform/registry/hive_format.h"
 
 namespace tolmira::registry::detail {
@@ -23,7 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr mode_t kNewFileMode = 0644;
+// The hives hold passwords: a new hive and its lock are for their owner and
+// group only (the platform root's administrators), whatever the umask.
+constexpr mode_t kNewFileMode = 0660;
 
 LONG error_from_errno(int err, LONG otherwise) {
   switch (err) {
@@ -36,30 +40,7 @@ LONG error_from_errno(int err, LONG otherwise) {
   }
 }
 
-class FileDescriptor {
- public:
-  FileDescriptor() = default;
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() { reset(); }
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  // Closes now; false (with errno set) when the close reports an error.
-  bool close_checked() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_ = -1;
-};
+using FileDescriptor = tolmira::fs::UniqueFd;
 
 struct HivePaths {
   fs::path persistent;
@@ -81,6 +62,21 @@ LONG create_parent_directories(const fs::path& path) {
   return ec ? error_from_errno(ec.value(), ERROR_CANTWRITE) : ERROR_SUCCESS;
 }
 
+// The lock file, made with kNewFileMode when missing; its descriptor, or
+// none with errno set.
+FileDescriptor open_lock_for_writing(const fs::path& lock_path) {
+  for (;;) {
+    FileDescriptor existing(::open(lock_path.c_str(), O_RDWR | O_CLOEXEC));
+    if (existing.get() >= 0 || errno != ENOENT) return existing;
+    FileDescriptor made(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+    if (made.get() >= 0) {
+      if (::fchmod(made.get(), kNewFileMode) != 0) return FileDescriptor();
+      return made;
+    }
+    if (errno != EEXIST) return made;
+  }
+}
+
 // Takes the hive's lock into `lock`. A reader that cannot open the lock file
 // (no hive written yet, or a root it may not write) reads without it: files
 // are only ever replaced whole, so each file it reads is complete.
@@ -89,7 +85,8 @@ LONG acquire_lock(const fs::path& lock_path, HiveAccess access, FileDescriptor& 
   if (write) {
     if (LONG rc = create_parent_directories(lock_path); rc != ERROR_SUCCESS) return rc;
   }
-  FileDescriptor fd(::open(lock_path.c_str(), (write ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, kNewFileMode));
+  FileDescriptor fd =
+      write ? open_lock_for_writing(lock_path) : FileDescriptor(::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return write ? error_from_errno(errno, ERROR_CANTWRITE) : ERROR_SUCCESS;
   while (::flock(fd.get(), write ? LOCK_EX : LOCK_SH) != 0) {
     if (errno != EINTR) return error_from_errno(errno, ERROR_CANTOPEN);
@@ -117,36 +114,15 @@ LONG read_file(const fs::path& path, std::string& text, bool& exists) {
   }
 }
 
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
-
-// Replaces `path` with `text`: a temporary file beside it, synced, renamed
-// over it, and the folder synced. The file keeps the mode it had.
+// Replaces `path` with `text`: written beside it, synced and renamed over
+// it (tolmira::fs::FileReplacement: the file keeps its owner and mode, a new
+// one takes kNewFileMode), and the folder synced.
 LONG replace_file(const fs::path& path, std::string_view text) {
   if (LONG rc = create_parent_directories(path); rc != ERROR_SUCCESS) return rc;
-  mode_t mode = kNewFileMode;
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
-  std::string temp = path.string() + ".XXXXXX";
-  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) return error_from_errno(errno, ERROR_CANTWRITE);
-  const bool written = write_all(fd.get(), text) && ::fchmod(fd.get(), mode) == 0 &&
-                       ::fsync(fd.get()) == 0 && fd.close_checked() &&
-                       ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!written) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return error_from_errno(err, ERROR_CANTWRITE);
-  }
+  auto replacement = tolmira::fs::FileReplacement::begin(tolmira::fs::PathText(path), kNewFileMode);
+  if (!replacement) return replacement.error();
+  if (LONG rc = replacement->write(text); rc != ERROR_SUCCESS) return rc;
+  if (LONG rc = replacement->commit(tolmira::fs::Durability::synced); rc != ERROR_SUCCESS) return rc;
   FileDescriptor folder(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
   return ERROR_SUCCESS;

@@ -1,5 +1,7 @@
 #include "platform/service/systemd_unit.h"
 
+#include <grp.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -63,6 +65,14 @@ std::string quoted(std::string_view text, Setting setting) {
     out += c;
   }
   return out + "\"";
+}
+
+// A service runs as root but without the right to pass over file modes, so
+// it reads the root's private files that an administrator wrote as a member
+// of their group, when the machine has that group.
+std::string supplementary_groups() {
+  if (::getgrnam(fs::kAdministratorsGroup) == nullptr) return {};
+  return std::string("SupplementaryGroups=") + fs::kAdministratorsGroup + "\n";
 }
 
 std::string capability_bounding_set() {
@@ -139,7 +149,7 @@ LONG unit_text(const ServiceConfig& config, std::string& text) {
          "Type=simple\n"
          "Environment=" + quoted("TOLMIRA_ROOT=" + fs::root().string(), Setting::plain) + "\n"
          "ExecStart=" + command + "\n" +
-         capability_bounding_set() + std::string(kConfinement) +
+         supplementary_groups() + capability_bounding_set() + std::string(kConfinement) +
          "ReadWritePaths=" + quoted(fs::root().string(), Setting::plain) + "\n"
          "\n"
          "[Install]\n"

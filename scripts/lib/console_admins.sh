@@ -9,6 +9,17 @@
 #       Without a domain: makes tolmira-admins when it is missing and adds
 #       USER to it (needs root; otherwise says what to run), saying what it
 #       did. With a domain: says that the domain's group counts.
+#   tolmira_admins_group
+#       Makes tolmira-admins when it is missing (needs root), saying so.
+#       Besides standing for "Domain Admins" it owns the root's private files
+#       (the database, the settings and the registry; scripts/lib/root_setup.sh).
+
+tolmira_admins_group() {
+  local group=tolmira-admins
+  getent group "$group" >/dev/null && return 0
+  groupadd "$group"
+  echo "Made the group $group, which stands for \"Domain Admins\" on this machine."
+}
 
 tolmira_console_admins() {
   local user=$1 group=tolmira-admins
@@ -24,10 +35,7 @@ tolmira_console_admins() {
       "to set up a fresh database, run: sudo groupadd -f $group && sudo usermod -aG $group $user" >&2
     return 0
   fi
-  if ! getent group "$group" >/dev/null; then
-    groupadd "$group"
-    echo "Made the group $group, which stands for \"Domain Admins\" on this machine."
-  fi
+  tolmira_admins_group
   usermod -aG "$group" "$user"
   echo "Added $user to the group $group: $user may set up a fresh database."
 }

@@ -4,8 +4,10 @@
 # server and the console's snap-in installed in its system directory and
 # registered, the settings an installer writes (only those still missing,
 # but the switches of the boot services follow every call), every folder the
-# services use on the MASTER share, and the service record. The boot tests
-# prepare their roots with it too, so that they boot what run.sh runs.
+# services use on the MASTER share, the service record, and the modes of the
+# private files (the database, the settings and the registry: root and the
+# group tolmira-admins only, mended on every call). The boot tests prepare
+# their roots with it too, so that they boot what run.sh runs.
 #
 #   tolmira_root_setup ROOT BUILD_DIR PXE MGT
 #       ROOT       the platform root, made when missing; exported as
@@ -27,6 +29,10 @@ tolmira_root_setup() {
   mkdir -p "$root/data"
   root=$(cd "$root" && pwd)
   export TOLMIRA_ROOT=$root
+  # The private folders are closed before anything is made in them (a file
+  # opened while it was readable stays readable through that descriptor),
+  # and what was made in them is mended again at the end.
+  _tolmira_private_modes "$root"
   # The service's systemd unit, written when it is installed, stays in the
   # root: a root prepared here never touches the machine's own units.
   export TOLMIRA_SYSTEMD_UNIT_DIR=${TOLMIRA_SYSTEMD_UNIT_DIR:-$root/systemd}
@@ -122,6 +128,8 @@ EOF
     }
   fi
 
+  _tolmira_private_modes "$root"
+
   # Read by the caller.
   # shellcheck disable=SC2034
   tolmira_root_database=$database
@@ -131,6 +139,37 @@ EOF
   tolmira_root_master_share=$master_share
   # shellcheck disable=SC2034
   tolmira_root_swrep_ini="$base/swrep.ini"
+}
+
+# The database, the settings and the registry hold passwords, so only root
+# and the administrators read and write them: their folders (the registry's
+# volatile part under run/ among them, made here when missing so that it is
+# made as the rest), with what is in them whenever it was made, belong to
+# the group tolmira-admins, which new files there join (set-group-id), and
+# give others nothing. Where that group is missing, or not this user's, they
+# are the owner's alone. What others must read stays as it is: the MASTER
+# share, which FTP and TFTP serve, and the programs of the system directory.
+# ROOT.
+_tolmira_private_modes() {
+  local root=$1 group=tolmira-admins folder
+  local folders=("$root/data" "$root/registry" "$root/base" "$root/run/registry")
+  local use_group=false
+  if getent group "$group" >/dev/null &&
+    { [ "$(id -u)" -eq 0 ] || id -nG | tr ' ' '\n' | grep -qx "$group"; }; then
+    use_group=true
+  fi
+  for folder in "${folders[@]}"; do
+    mkdir -p "$folder"
+    if $use_group; then
+      # -h: a link's own group, never that of what it leads to.
+      chgrp -R -h "$group" "$folder"
+      find "$folder" -type d -exec chmod u+rwx,g+rwxs,o-rwx {} +
+      find "$folder" -type f -exec chmod u+rw,g+rw,o-rwx {} +
+    else
+      find "$folder" \( -type d -o -type f \) -exec chmod u+rw,go-rwx {} +
+      find "$folder" -type d -exec chmod u+x {} +
+    fi
+  done
 }
 
 # Writes a registry value only when it is missing: BIN KEY NAME TYPE DATA.

@@ -22,6 +22,9 @@ constexpr net::Milliseconds kCloseDrain{3000};
 constexpr net::Milliseconds kIdleTimeout{std::chrono::hours(1)};
 constexpr net::Milliseconds kSendTimeout{30000};
 
+// Sends that a stop must not cut short; the send's own timeout bounds them.
+const net::Interrupter* const kNoStop = nullptr;
+
 AGENT_PACKET ReplyTo(const AGENT_PACKET& request, const AgentOptions& options) {
   AGENT_PACKET reply;
   reply.command = request.command;
@@ -34,8 +37,8 @@ AGENT_PACKET ReplyTo(const AGENT_PACKET& request, const AgentOptions& options) {
   return reply;
 }
 
-bool Send(const net::Socket& socket, const AGENT_PACKET& packet, AgentLayout layout, const net::Interrupter& stop) {
-  return net::send_all(socket, EncodeAgentPacket(packet, layout), kSendTimeout, &stop).ok();
+bool Send(const net::Socket& socket, const AGENT_PACKET& packet, AgentLayout layout, const net::Interrupter* stop) {
+  return net::send_all(socket, EncodeAgentPacket(packet, layout), kSendTimeout, stop).ok();
 }
 
 // The first request, in whichever layout the server chose: a server that
@@ -85,7 +88,7 @@ void RefuseAgentConnection(net::Socket socket, const AgentOptions& options, cons
   if (!handshake) return;
   AGENT_PACKET refusal = ReplyTo(*handshake, options);
   refusal.status = AGENT_REFUSED;
-  Send(socket, refusal, options.layout, stop);
+  Send(socket, refusal, options.layout, &stop);
   Close(socket, stop);
 }
 
@@ -96,11 +99,11 @@ void ServeAgentConnection(net::Socket socket, const AgentContext& context, const
   if (handshake->command != AGENT_HANDSHAKE_EXECUTE) {
     AGENT_PACKET refusal = ReplyTo(*handshake, context.options);
     refusal.status = AGENT_REFUSED;
-    Send(socket, refusal, layout, stop);
+    Send(socket, refusal, layout, &stop);
     Close(socket, stop);
     return;
   }
-  if (!Send(socket, HandshakeReply(*handshake, context.options), layout, stop)) return;
+  if (!Send(socket, HandshakeReply(*handshake, context.options), layout, &stop)) return;
 
   AgentSessionState session;
   const AgentContext sessionContext{context.options, context.disk, &session};
@@ -113,9 +116,12 @@ void ServeAgentConnection(net::Socket socket, const AgentContext& context, const
     } else {
       reply.status = ERROR_NOT_SUPPORTED;
     }
-    if (!Send(socket, reply, layout, stop)) return;
+    // What was done is answered even when a stop came meanwhile (a merge
+    // applied and reported to nobody could not be told from one never
+    // made); the session ends after the answer.
+    if (!Send(socket, reply, layout, kNoStop)) return;
     // A restarting terminal drops its connections.
-    if (session.restartAfterReply) break;
+    if (session.restartAfterReply || stop.interrupted()) break;
   }
   Close(socket, stop);
 }

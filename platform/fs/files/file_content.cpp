@@ -26,6 +26,19 @@ stdfs::path write_target(const stdfs::path& path) {
   return ec ? path : resolved;
 }
 
+// Gives the new file the owner, group and mode of the file it replaces. A
+// process that may not give it away keeps the group where it may (it is a
+// member of it); otherwise the group loses its access rather than a group
+// of this process gaining it. The errno of a failure.
+int keep_owner_and_mode(int fd, const struct stat& existing) {
+  mode_t mode = existing.st_mode & 07777;
+  if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+    mode &= ~static_cast<mode_t>(S_IRWXG);
+  }
+  return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 Result<std::string> read_file(const PathText& path) {
@@ -45,18 +58,18 @@ LONG replace_file(const PathText& path, std::string_view bytes, Durability durab
   return replacement->commit(durability);
 }
 
-Result<FileReplacement> FileReplacement::begin(const PathText& path) {
+Result<FileReplacement> FileReplacement::begin(const PathText& path, std::optional<mode_t> new_file_mode) {
   const auto mapped = map_path(path);
   if (!mapped) return Failure{mapped.error()};
   FileReplacement replacement;
   replacement.target_ = write_target(*mapped);
+  replacement.new_file_mode_ = new_file_mode;
   struct stat existing {};
   if (::stat(replacement.target_.c_str(), &existing) == 0) {
     if (S_ISDIR(existing.st_mode) || is_read_only(existing)) return Failure{ERROR_ACCESS_DENIED};
     replacement.existing_ = existing;
   }
-  auto created = create_unique_file(replacement.target_.parent_path(),
-                                    "." + replacement.target_.filename().string() + ".", ".new");
+  auto created = create_file_beside(replacement.target_, BesideFile::replacement);
   if (!created) return Failure{created.error()};
   replacement.created_ = std::move(*created);
   return replacement;
@@ -74,7 +87,11 @@ LONG FileReplacement::write(std::string_view bytes) {
 
 LONG FileReplacement::commit(Durability durability) {
   const int fd = created_.fd.get();
-  if (existing_ && ::fchmod(fd, existing_->st_mode & 07777) != 0) return error_from_errno(errno);
+  if (existing_) {
+    if (const int err = keep_owner_and_mode(fd, *existing_); err != 0) return error_from_errno(err);
+  } else if (new_file_mode_ && ::fchmod(fd, *new_file_mode_) != 0) {
+    return error_from_errno(errno);
+  }
   if (durability == Durability::synced && ::fsync(fd) != 0) return error_from_errno(errno);
   LONG result = ERROR_SUCCESS;
   if (const int err = created_.fd.close(); err != 0) result = error_from_errno(err);

@@ -25,10 +25,14 @@ Result<std::string> read_file(const PathText& path);
 enum class Durability { synced, unsynced };
 
 // Replaces (or creates) a file with the bytes: they are written to a new
-// file in the same folder, which then takes the name, so that readers see
-// the old content or the new one, never a mixture. An existing file keeps
-// its permissions; a read-only one is refused (ERROR_ACCESS_DENIED), as is a
-// folder. A symbolic link is followed and its target replaced.
+// file in the same folder (create_file_beside), which then takes the name,
+// so that readers see the old content or the new one, never a mixture. An
+// existing file keeps its owner, group and permissions (a process that may
+// not give a file to another owner keeps the group where it is a member of
+// it, and otherwise leaves the group no access); a read-only one is refused
+// (ERROR_ACCESS_DENIED), as is a folder. A new file is made as
+// create_unique_file makes it. A symbolic link is followed and its target
+// replaced.
 LONG replace_file(const PathText& path, std::string_view bytes, Durability durability = Durability::synced);
 
 // The same for bytes that come in pieces (a file received block by block):
@@ -38,7 +42,9 @@ LONG replace_file(const PathText& path, std::string_view bytes, Durability durab
 class FileReplacement {
  public:
   // The new file beside the path's file, or the error of replace_file.
-  static Result<FileReplacement> begin(const PathText& path);
+  // `new_file_mode`, when given, is the exact mode of a file that did not
+  // exist before (for a file that must never be more open than that).
+  static Result<FileReplacement> begin(const PathText& path, std::optional<mode_t> new_file_mode = std::nullopt);
 
   FileReplacement() = default;
   FileReplacement(FileReplacement&&) = default;
@@ -53,6 +59,7 @@ class FileReplacement {
   std::filesystem::path target_;
   CreatedFile created_;
   std::optional<struct stat> existing_;
+  std::optional<mode_t> new_file_mode_;
 };
 
 }  // namespace tolmira::fs

@@ -115,8 +115,7 @@ LONG copy_with_progress(const PathText& from, const PathText& to, const CopyOpti
     return refused;
   }
 
-  const std::string prefix = "." + target_path->filename().string() + ".";
-  auto created = create_unique_file(target_path->parent_path(), prefix, ".part");
+  auto created = create_file_beside(*target_path, BesideFile::copy);
   if (!created) return created.error();
   PartialFile partial(created->path);
   const int target_fd = created->fd.get();

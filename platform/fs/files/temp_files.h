@@ -23,10 +23,28 @@ struct CreatedFile {
 };
 
 // The same in a folder of this machine, name prefix + number + suffix: the
-// file is created exclusively (mode 0666 less the umask) and left open for
-// writing.
+// file is created exclusively (mode 0666 less the umask, and nothing for
+// others where the folder gives others nothing) and left open for writing.
 Result<CreatedFile> create_unique_file(const std::filesystem::path& folder,
                                        std::string_view prefix, std::string_view suffix);
+
+// What a file written beside its target is for: the whole new content of
+// the target (".new"), or a copy under way (".part").
+enum class BesideFile { replacement, copy };
+
+// A new file beside `target`, which a writer fills and then renames to the
+// target's name: ".NAME.PID-NUMBER.new" (or ".part") in the target's folder,
+// created as create_unique_file does. The writer's process id in the name
+// tells the file of a writer that was killed from the file of one still at
+// work: the first such file that this process makes in a folder sweeps the
+// folder first (sweep_leftovers).
+Result<CreatedFile> create_file_beside(const std::filesystem::path& target, BesideFile kind);
+
+// Removes from the folder the files that writers of create_file_beside left
+// when they were killed: names of that form whose process no longer runs.
+// The files of writers still running (this process's among them) and every
+// other name stay.
+void sweep_leftovers(const std::filesystem::path& folder);
 
 // A new folder of its own in this machine's temporary folder, named prefix
 // + six unique characters, removed with all it holds when the object goes.

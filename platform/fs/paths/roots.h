@@ -20,4 +20,9 @@ std::filesystem::path program_dir();
 // $TMPDIR, or the system's temporary folder.
 std::filesystem::path temp_dir();
 
+// The group that shares the root's private files (its database, settings
+// and registry, which hold passwords) with root: the administrators, who run
+// the console. The root's set-up gives it those folders.
+inline constexpr const char* kAdministratorsGroup = "tolmira-admins";
+
 }  // namespace tolmira::fs

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -190,6 +191,36 @@ TEST_F(ProfileWrite, ConcurrentProcessesLoseNoKey) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_EQ(key_names(file_, L"S").size(), static_cast<std::size_t>(kProcesses * kKeys));
+}
+
+// Settings hold passwords: in a folder that the platform root's set-up
+// keeps for its administrators (their group, set-group-id, nothing for
+// others), an INI file made under a common umask is theirs only, and one
+// rewritten keeps its group and mode (new files were once readable by all).
+TEST_F(ProfileWrite, SettingsInTheAdministratorsFolderStayTheirs) {
+  const std::filesystem::path folder = temp_.path() / "drives/c/cfg";
+  constexpr gid_t kAdministrators = 64831;
+  const bool grouped = ::geteuid() == 0 && ::chown(folder.c_str(), 0, kAdministrators) == 0;
+  ASSERT_EQ(::chmod(folder.c_str(), grouped ? 02770 : 0770), 0);
+  const mode_t umask_before = ::umask(022);
+  const auto status = [&](const char* name) {
+    struct stat now {};
+    EXPECT_EQ(::stat((folder / name).c_str(), &now), 0) << name;
+    return now;
+  };
+  ASSERT_EQ(write_string(L"C:\\cfg\\swrep.ini", L"SWREP", L"PASSWORD", L"7A6B"), ERROR_SUCCESS);
+  EXPECT_EQ(status("swrep.ini").st_mode & 07777 & ~0660u, 0u);
+  if (grouped) {
+    EXPECT_EQ(status("swrep.ini").st_gid, kAdministrators);
+  }
+
+  ASSERT_EQ(::chmod((folder / "swrep.ini").c_str(), 0660), 0);
+  ASSERT_EQ(write_string(L"C:\\cfg\\swrep.ini", L"SWREP", L"PASSWORD", L"7A6C"), ERROR_SUCCESS);
+  EXPECT_EQ(status("swrep.ini").st_mode & 07777, 0660u);
+  if (grouped) {
+    EXPECT_EQ(status("swrep.ini").st_gid, kAdministrators);
+  }
+  ::umask(umask_before);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -128,6 +131,39 @@ TEST_F(HiveFile, ReplacesTheFileWholeAndOnlyWhenSomethingChanged) {
       << "the file keeps its mode";
   const auto files = files_in(machine_hive().parent_path());
   EXPECT_EQ(files.size(), 2u) << "the hive and its lock, no temporary file left";
+}
+
+// The hives hold passwords: a new hive and its lock are for their owner and
+// the folder's group only, whatever the umask (they were once readable by
+// every local user), and a rewritten hive keeps its group and mode.
+TEST_F(HiveFile, AHiveIsForItsOwnerAndGroupOnly) {
+  const mode_t umask_before = ::umask(022);
+  const std::filesystem::path folder = machine_hive().parent_path();
+  std::filesystem::create_directories(folder);
+  // The group the platform root's set-up gives the folder, as a number: a
+  // new file takes a set-group-id folder's group.
+  constexpr gid_t kAdministrators = 64821;
+  const bool grouped = ::geteuid() == 0 && ::chown(folder.c_str(), 0, kAdministrators) == 0 &&
+                       ::chmod(folder.c_str(), 02770) == 0;
+  ASSERT_EQ(write_string(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tolmira", L"Database Password", L"secret"), ERROR_SUCCESS);
+  for (const auto& file : {machine_hive(), folder / "machine.lock"}) {
+    struct stat made {};
+    ASSERT_EQ(::stat(file.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0660u) << file;
+    if (grouped) {
+      EXPECT_EQ(made.st_gid, kAdministrators) << file;
+    }
+  }
+
+  std::filesystem::permissions(machine_hive(), std::filesystem::perms(0640));
+  ASSERT_EQ(write_string(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tolmira", L"Database Password", L"changed"), ERROR_SUCCESS);
+  struct stat rewritten {};
+  ASSERT_EQ(::stat(machine_hive().c_str(), &rewritten), 0);
+  EXPECT_EQ(rewritten.st_mode & 07777, 0640u);
+  if (grouped) {
+    EXPECT_EQ(rewritten.st_gid, kAdministrators);
+  }
+  ::umask(umask_before);
 }
 
 }  // namespace

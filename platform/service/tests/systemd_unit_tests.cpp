@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #include "platform/service/service_control.h"
 #include "platform/service/systemd_unit.h"
+#include "testing/process/nss_wrapped_run.h"
 #include "testing/temp_root.h"
 
 namespace tolmira::service {
@@ -24,6 +27,12 @@ ServiceConfig unit_config() {
   config.dependencies = {L"Microsoft DHCP Server"};
   config.systemd_unit = true;
   return config;
+}
+
+// The unit's line that makes the services members of the administrators'
+// group, where this machine has that group.
+std::string AdministratorsGroupLine() {
+  return ::getgrnam("tolmira-admins") != nullptr ? "SupplementaryGroups=tolmira-admins\n" : "";
 }
 
 std::string read_file(const stdfs::path& path) {
@@ -91,7 +100,8 @@ TEST_F(SystemdUnit, TextRunsTheProgramWithItsArgumentsTakenLiterally) {
       "[Service]\n"
       "Type=simple\n"
       "Environment=\"TOLMIRA_ROOT=" + root_.path().string() + "\"\n"
-      "ExecStart=\"/opt/tolmira/bin/Tolmira Services\" \"-S\" \"$$HOME\" \"a \\\\\" \"b\\\"\"\n"
+      "ExecStart=\"/opt/tolmira/bin/Tolmira Services\" \"-S\" \"$$HOME\" \"a \\\\\" \"b\\\"\"\n" +
+      AdministratorsGroupLine() +
       "CapabilityBoundingSet=CAP_NET_BIND_SERVICE CAP_NET_RAW CAP_NET_BROADCAST\n"
       "NoNewPrivileges=yes\n"
       "ProtectSystem=strict\n"
@@ -106,6 +116,23 @@ TEST_F(SystemdUnit, TextRunsTheProgramWithItsArgumentsTakenLiterally) {
       "[Install]\n"
       "WantedBy=multi-user.target\n";
   EXPECT_EQ(text, expected);
+}
+
+// With the administrators' group on the machine, the services join it:
+// they run as root without the right to pass over file modes, and read
+// through the group what an administrator wrote in the root's private
+// folders. Without the group, systemd could not start a unit naming it.
+TEST_F(SystemdUnit, TheServicesJoinTheAdministratorsGroupWhereThereIsOne) {
+  std::string text;
+  ASSERT_EQ(systemd::unit_text(unit_config(), text), ERROR_SUCCESS);
+  if (tolmira::testing::InNssWrappedRun()) {
+    EXPECT_NE(text.find("\nSupplementaryGroups=tolmira-admins\nCapabilityBoundingSet="), std::string::npos) << text;
+    return;
+  }
+  if (AdministratorsGroupLine().empty()) {
+    EXPECT_EQ(text.find("SupplementaryGroups"), std::string::npos) << text;
+  }
+  tolmira::testing::RerunUnderNssWrapper(root_.path() / "accounts", {"tolmira-admins:x:64954:"});
 }
 
 bool systemd_analyze_present() { return std::system("command -v systemd-analyze >/dev/null 2>&1") == 0; }

@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <system_error>
 
@@ -21,6 +24,57 @@ namespace {
 // appended bytes cannot be written.
 constexpr std::int32_t kCannotOpen = 1;
 constexpr std::int32_t kWriteFailed = 2;
+
+// The file an append writes to. An append that does not finish leaves it
+// as it was: a file made for it goes, a file that was there is cut back to
+// its length before.
+class AppendTarget {
+ public:
+  explicit AppendTarget(fs::path path) : m_path(std::move(path)) {
+    m_fd = tolmira::fs::UniqueFd(::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (!m_fd.valid() && errno == ENOENT) {
+      m_fd = tolmira::fs::UniqueFd(::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+      m_created = m_fd.valid();
+    }
+    if (m_fd.valid() && ::fstat(m_fd.get(), &m_before) != 0) Restore();
+  }
+  AppendTarget(const AppendTarget&) = delete;
+  AppendTarget& operator=(const AppendTarget&) = delete;
+  ~AppendTarget() {
+    if (m_fd.valid()) Restore();
+  }
+
+  bool Opened() const { return m_fd.valid(); }
+  // The file as it was opened.
+  const struct stat& Before() const { return m_before; }
+
+  bool Write(std::string_view bytes) {
+    m_written = true;
+    return tolmira::fs::write_all(m_fd.get(), bytes) == 0;
+  }
+  // Keeps what was appended once it is on the disk; false (and the file as
+  // it was) when it cannot be.
+  bool Finish() {
+    if (::fsync(m_fd.get()) != 0) return false;
+    return m_fd.close() == 0;
+  }
+
+ private:
+  void Restore() {
+    if (m_created) {
+      ::unlink(m_path.c_str());
+    } else if (m_written) {
+      [[maybe_unused]] const int cut = ::ftruncate(m_fd.get(), m_before.st_size);
+    }
+    m_fd = {};
+  }
+
+  fs::path m_path;
+  tolmira::fs::UniqueFd m_fd;
+  bool m_created = false;
+  bool m_written = false;
+  struct stat m_before {};
+};
 
 }  // namespace
 
@@ -100,30 +154,34 @@ void HandleAppendFile(const AgentContext& context, const AGENT_PACKET& request, 
     return;
   }
   const tolmira::fs::UniqueFd in(::open(source->c_str(), O_RDONLY | O_CLOEXEC));
-  tolmira::fs::UniqueFd out(::open(target->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-  if (!in.valid() || !out.valid()) {
+  if (!in.valid()) {
+    reply.status = kCannotOpen;
+    return;
+  }
+  AppendTarget out(*target);
+  if (!out.Opened()) {
     reply.status = kCannotOpen;
     return;
   }
   // A file appended to itself, by whichever names reach it, would grow
   // until the disk is full: refused as a tree copied into itself is.
-  struct stat inStatus {}, outStatus {};
-  if (::fstat(in.get(), &inStatus) != 0 || ::fstat(out.get(), &outStatus) != 0) {
+  struct stat inStatus {};
+  if (::fstat(in.get(), &inStatus) != 0) {
     reply.status = kCannotOpen;
     return;
   }
-  if (inStatus.st_dev == outStatus.st_dev && inStatus.st_ino == outStatus.st_ino) {
+  if (inStatus.st_dev == out.Before().st_dev && inStatus.st_ino == out.Before().st_ino) {
     reply.status = ERROR_INVALID_PARAMETER;
     return;
   }
   char buffer[65536];
   for (long got; (got = tolmira::fs::read_some(in.get(), buffer, sizeof buffer)) != 0;) {
-    if (got < 0 || tolmira::fs::write_all(out.get(), std::string_view(buffer, static_cast<std::size_t>(got))) != 0) {
+    if (got < 0 || !out.Write(std::string_view(buffer, static_cast<std::size_t>(got)))) {
       reply.status = kWriteFailed;
       return;
     }
   }
-  if (out.close() != 0) reply.status = kWriteFailed;
+  if (!out.Finish()) reply.status = kWriteFailed;
 }
 
 void HandleFileVersion(const AgentContext& context, const AGENT_PACKET& request, AGENT_PACKET& reply) {

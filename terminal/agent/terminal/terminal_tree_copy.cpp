@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/fs/errors.h"
+#include "platform/fs/files/file_copy.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,25 +33,38 @@ bool CopyLink(const TerminalDisk& disk, const fs::path& link, const fs::path& co
   return !error;
 }
 
+// Copies one entry of the tree. A file is written aside and takes its name
+// once complete, so that a failed copy leaves no part of itself and an
+// earlier copy of that name as it was.
+LONG CopyEntry(const TerminalDisk& disk, const fs::path& original, const fs::file_status& status,
+               const fs::path& copy) {
+  RemoveLink(copy);
+  if (fs::is_symlink(status)) return CopyLink(disk, original, copy) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+  if (fs::is_directory(status)) {
+    std::error_code error;
+    fs::create_directories(copy, error);
+    return tolmira::fs::error_from(error);
+  }
+  if (fs::is_regular_file(status)) {
+    return tolmira::fs::copy_with_progress(tolmira::fs::PathText(original), tolmira::fs::PathText(copy));
+  }
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 LONG CopyTerminalTree(const TerminalDisk& disk, const fs::path& source, const fs::path& target) {
   if (IsWithin(target, source)) return ERROR_INVALID_PARAMETER;
   std::error_code error;
   fs::create_directories(target, error);
-  if (error) return ERROR_ACCESS_DENIED;
-  for (fs::recursive_directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
-    const fs::path copy = target / it->path().lexically_relative(source);
+  if (error) return tolmira::fs::error_from(error);
+  // The first entry that cannot be copied ends the copy with its code.
+  fs::recursive_directory_iterator it(source, error);
+  for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
     const fs::file_status status = it->symlink_status(error);
     if (error) break;
-    RemoveLink(copy);
-    if (fs::is_symlink(status)) {
-      if (!CopyLink(disk, it->path(), copy)) return ERROR_ACCESS_DENIED;
-    } else if (fs::is_directory(status)) {
-      fs::create_directories(copy, error);
-    } else if (fs::is_regular_file(status)) {
-      fs::copy_file(it->path(), copy, fs::copy_options::overwrite_existing, error);
-    }
+    const fs::path copy = target / it->path().lexically_relative(source);
+    if (const LONG copied = CopyEntry(disk, it->path(), status, copy); copied != ERROR_SUCCESS) return copied;
   }
-  return error ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+  return tolmira::fs::error_from(error);
 }

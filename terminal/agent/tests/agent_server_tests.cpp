@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sys/socket.h>
 
 #include <chrono>
+#include <future>
 #include <fstream>
 #include <optional>
 #include <span>
@@ -20,12 +23,15 @@
 #include "platform/net/address.h"
 #include "platform/net/socket/socket.h"
 #include "platform/net/socket/tcp.h"
+#include "platform/fs/files/fd_io.h"
+#include "platform/registry/registry.h"
 #include "protocol/agent/agent_codes.h"
 #include "protocol/agent/agent_packet.h"
 #include "terminal/agent/agent_options.h"
 #include "terminal/agent/agent_server.h"
 #include "testing/agent/agent_process.h"
 #include "testing/process/child_process.h"
+#include "testing/process/eventually.h"
 #include "testing/temp_root.h"
 
 namespace {
@@ -237,6 +243,51 @@ TEST_F(AgentServerTest, AStopEndsTheAgentDuringAMerge) {
   EXPECT_EQ(::poll(&event, 1, static_cast<int>(kWait.count())), 1);
   ::close(opened);
   EXPECT_EQ(tolmira::testing::exit_code(agent.Stop(std::chrono::minutes(2))), 0);
+}
+
+// A stop that comes while a merge runs: the merge is finished and answered
+// before the agent ends (an applied merge was once reported to nobody). The
+// file is a pipe, which holds the merge until the stop has reached the
+// sessions.
+TEST_F(AgentServerTest, AMergeUnderWayWhenTheAgentStopsIsAnswered) {
+  const fs::path pipe = Disk() / "slow.reg";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  AgentProcess agent(Options());
+  const net::Socket idle = Connect(agent.Port());
+  ASSERT_TRUE(Handshake(idle).has_value());
+  const net::Socket merging = Connect(agent.Port());
+  ASSERT_TRUE(Handshake(merging).has_value());
+  AGENT_PACKET merge;
+  merge.command = AGENT_MERGE_REGISTRY_FILE;
+  ASSERT_TRUE(SetPayloadTexts(merge, {"c:\\slow.reg"}));
+  ASSERT_TRUE(net::send_all(merging, EncodeAgentPacket(merge, AgentLayout::version3), kWait, nullptr).ok());
+  // The pipe opens for writing once the agent opens it to read.
+  tolmira::fs::UniqueFd writer;
+  ASSERT_TRUE(tolmira::testing::Eventually([&] {
+    writer = tolmira::fs::UniqueFd(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    return writer.valid();
+  }));
+  auto stopped = std::async(std::launch::async, [&agent] { return agent.Stop(std::chrono::minutes(1)); });
+  // The stop has reached the sessions once the idle one is closed.
+  EXPECT_TRUE(ClosedByAgent(idle));
+  ASSERT_EQ(::fcntl(writer.get(), F_SETFL, 0), 0);
+  EXPECT_EQ(tolmira::fs::write_all(writer.get(), "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Site]\r\n"
+                                                 "\"Name\"=\"merged\"\r\n"),
+            0);
+  writer.close();
+
+  std::vector<std::uint8_t> bytes(kAgentPacketSize);
+  ASSERT_TRUE(net::receive_exactly(merging, bytes, kWait, nullptr).ok()) << "the merge was not answered";
+  const auto reply = DecodeAgentPacket(bytes, AgentLayout::version3);
+  EXPECT_EQ(reply->command, AGENT_MERGE_REGISTRY_FILE);
+  EXPECT_EQ(reply->status, 0);
+  EXPECT_TRUE(ClosedByAgent(merging));
+  EXPECT_EQ(tolmira::testing::exit_code(stopped.get()), 0);
+  const tolmira::testing::RootInUse terminal(Disk());
+  std::wstring merged;
+  EXPECT_EQ(tolmira::registry::read_string(tolmira::registry::HKEY_LOCAL_MACHINE, L"Software\\Site", L"Name", merged),
+            ERROR_SUCCESS);
+  EXPECT_EQ(merged, L"merged");
 }
 
 }  // namespace
