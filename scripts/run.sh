@@ -127,40 +127,10 @@ if $console; then
   exec "$bin/tolmira-console"
 fi
 
-# Without a display the host's window is drawn offscreen.
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-fi
 # The service host runs the services; with --mgt, Hovlet runs beside it for
 # the SNMP terminals, and as root the FTP server. All run in the background
-# of this script, which stops them all (SIGTERM, then waits) when one ends,
-# on Ctrl-C and on SIGTERM.
-children=()
-stop_children() {
-  [ ${#children[@]} -gt 0 ] || return 0
-  kill -TERM "${children[@]}" 2>/dev/null || true
-  wait "${children[@]}" 2>/dev/null || true
-}
-trap stop_children EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-if $ftp; then
-  tolmira_ftp_start "$root"
-  children+=("$tolmira_ftp_pid")
-fi
-if $mgt; then
-  # Traps come to UDP 162, which needs root; a run without it listens on a
-  # port of its own.
-  if [ "$(id -u)" -ne 0 ]; then
-    export TOLMIRA_SNMP_TRAP_PORT=${TOLMIRA_SNMP_TRAP_PORT:-10162}
-    echo "Hovlet listens for traps on UDP $TOLMIRA_SNMP_TRAP_PORT (162 needs root)."
-  fi
-  "$bin/Hovlet" -debug &
-  children+=($!)
-fi
-echo "Running the services; their log lines follow. Ctrl-C stops them."
-"$bin/tolmira_services" &
-children+=($!)
-status=0
-wait -n "${children[@]}" || status=$?
-exit "$status"
+# of this script, which stops them all when one ends, on Ctrl-C and on
+# SIGTERM (scripts/lib/services_run.sh).
+# shellcheck source=scripts/lib/services_run.sh
+source scripts/lib/services_run.sh
+tolmira_run_services "$bin" "$root" "$ftp" "$mgt"

@@ -25,9 +25,6 @@ for peer in testing/peers/*.sh; do
 done
 
 cd "$build_dir"
-# On CI a test that fails is run once more before the run fails: a few peer
-# tests with simulated terminals are still timing-sensitive on a loaded
-# machine. Their first failure stays in the log; locally every failure counts.
-retry=()
-if [ -n "${CI:-}" ]; then retry=(--repeat until-pass:2); fi
-ctest --output-on-failure -j "${TOLMIRA_TEST_JOBS:-$(nproc)}" "${retry[@]}" "$@"
+# Every failure counts, on CI too: a test runs once, and one that fails only
+# on a loaded machine is a fault to mend (it waits for a time, not its event).
+ctest --output-on-failure -j "${TOLMIRA_TEST_JOBS:-$(nproc)}" "$@"

@@ -148,6 +148,12 @@ void PrepareServiceStart(const tolmira::testing::TempRoot& root, tolmira::odbc::
 }
 
 RunningService::RunningService(tolmira::window::HWND host, const tolmira::net::testing::NetworkNamespace* inside) {
+  // The service host runs com_service once in its process; a test program
+  // runs it once for each test, each run starting with the stop flags and
+  // the script pause state of a fresh process.
+  SetRealTimeStopFlag(kRealTimeRunning);
+  SetPollingStopFlag(false);
+  SetPauseState(SCRIPTS_RUNNING);
   const std::string netns = inside != nullptr ? inside->name() : std::string();
   m_exit = std::async(std::launch::async, [host, netns]() -> unsigned {
     if (!netns.empty()) {

@@ -2,8 +2,8 @@
 // console queues it through the database server, the client-communications
 // service takes the RTPEND row and carries it out on a tolmira-agent on
 // loopback, and a failed script's ".err" reply reaches the console's wait.
-// The service's state is process-wide: CTest runs each test in a process of
-// its own.
+// Each test runs a service of its own (testing/comms's RunningService), so
+// that the tests hold in any order, also when the program runs whole.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
