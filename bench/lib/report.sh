@@ -35,3 +35,9 @@ ours = [float(v) for v in ours]
 print(f"{name}: ours {statistics.median(ours):.1f} {unit} ({min(ours):.1f}\u2013{max(ours):.1f}), peer none")
 PY
 }
+
+# bench_machine: the cores and the load the figures around it were taken on,
+#   machine: 8 cores, load 3.10 2.95 2.80
+bench_machine() {
+  echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+}

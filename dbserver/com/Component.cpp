@@ -236,6 +236,12 @@ class Component final : public ComObject<Component, IDatabaseComponent> {
     return Db().ModifyClientInfoList(db, clients);
   }
   BOOL SetUpDatabase(DbConnection* db, const DBSETUPINFO* setup) override { return Db().SetUpDatabase(db, setup); }
+  BOOL SetPendingUpdateBatch(DbConnection* db, std::list<CLIENTUPDATES>* batch) override {
+    return Db().SetPendingUpdateBatch(db, batch);
+  }
+  BOOL DeleteClientBatch(DbConnection* db, std::list<CLIENTDELETION>* clients) override {
+    return Db().DeleteClientBatch(db, clients);
+  }
 
  private:
   friend class ComObject<Component, IDatabaseComponent>;

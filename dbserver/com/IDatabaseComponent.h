@@ -6,7 +6,7 @@
 // operation of the same name (DatabaseIF.h documents them).
 //
 // The slots are the declaration order of the pure virtual functions: IUnknown's
-// three, the virtual destructor, then slots 4 to 92. Console and server are
+// three, the virtual destructor, then slots 4 to 94. Console and server are
 // built from this one declaration, so the order never changes; reserved
 // slots keep their places and are never called.
 //
@@ -158,4 +158,14 @@ struct IDatabaseComponent : IUnknown {
   // the first subnets, and the database marked as set up; all of them or,
   // at the first refusal, none. Only an administrator may call it.
   virtual BOOL SetUpDatabase(DbConnection* db, const DBSETUPINFO* setup) = 0;
+  // Slot 93: SetPendingUpdate for the updates of several clients, in one
+  // transaction: each client's updates stand together or not at all (its
+  // entry tells which, and why not), and none stands unless the whole batch
+  // is committed. FALSE: nothing of the batch was written (the entries say
+  // nothing then).
+  virtual BOOL SetPendingUpdateBatch(DbConnection* db, std::list<CLIENTUPDATES>* batch) = 0;
+  // Slot 94: DeleteClient for several clients, in one transaction: each
+  // entry tells whether its client was deleted, or why not. FALSE: nothing
+  // was deleted (the entries say nothing then).
+  virtual BOOL DeleteClientBatch(DbConnection* db, std::list<CLIENTDELETION>* clients) = 0;
 };

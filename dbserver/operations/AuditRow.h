@@ -11,6 +11,7 @@
 // An action text never holds a password or an SNMP community: name the
 // setting that changed, not its value.
 #include <string>
+#include <vector>
 
 class CDatabaseIF;
 class DbConnection;
@@ -44,6 +45,19 @@ struct AuditEntry {
 
 // Writes the row, by the current user, when the category is on.
 void WriteAuditRow(CDatabaseIF& server, DbConnection* db, AuditCategory category, const AuditEntry& entry);
+
+// An audit row and its category, for WriteAuditRows.
+struct CategorizedAuditEntry {
+  AuditCategory category;
+  AuditEntry entry;
+};
+
+// Writes the rows whose categories are on, by the current user, in a few
+// statements however many they are (a distribution audits each of its
+// clients): the categories are read once, many rows go in with each insert.
+// Like WriteAuditRow it never fails the changes: rows that cannot be written
+// are left out (their insert undone alone, also inside a transaction).
+void WriteAuditRows(CDatabaseIF& server, DbConnection* db, const std::vector<CategorizedAuditEntry>& rows);
 
 // Writes the row whatever the log options say (for the few changes that are
 // always logged).

@@ -72,11 +72,13 @@ CDatabaseIF::~CDatabaseIF() {
 
 void CDatabaseIF::SetLastErrorText(std::wstring_view text) { m_strLastError = text; }
 
-void CDatabaseIF::SetLastErrorText(const std::exception& error) {
+void CDatabaseIF::SetLastErrorText(const std::exception& error) { SetLastErrorText(ErrorText(error)); }
+
+std::wstring CDatabaseIF::ErrorText(const std::exception& error) {
   const auto* database_error = dynamic_cast<const odbc::Error*>(&error);
   std::wstring message = database_error != nullptr ? database_error->message() : tolmira::text::widen(error.what());
   if (message.size() > kMaxDatabaseMessage) message.resize(kMaxDatabaseMessage);
-  SetLastErrorText(message);
+  return message;
 }
 
 const std::wstring* CDatabaseIF::GetLastErrorText() const { return &m_strLastError; }

@@ -155,6 +155,10 @@ class CDatabaseIF {
   BOOL ModifyClientInfoList(DbConnection* db, const std::list<CLIENTINFO>* clients);  // 91
   // The administrator's first set-up of a database (DatabaseIF_Setup.cpp).
   BOOL SetUpDatabase(DbConnection* db, const DBSETUPINFO* setup);  // 92
+  // A distribution's clients, a batch at a time (DatabaseIF_Pending.cpp).
+  BOOL SetPendingUpdateBatch(DbConnection* db, std::list<CLIENTUPDATES>* batch);  // 93
+  // The clients of a selection deleted together (DatabaseIF_ClientDeletion.cpp).
+  BOOL DeleteClientBatch(DbConnection* db, std::list<CLIENTDELETION>* clients);  // 94
 
   // ---- The frame.
   // Replaces the last-error text; every failure path ends here.
@@ -162,6 +166,8 @@ class CDatabaseIF {
   // The last-error text of a caught exception: a database error's message
   // (an odbc::Error's driver text), cut to 255 characters.
   void SetLastErrorText(const std::exception& error);
+  // That text without storing it.
+  static std::wstring ErrorText(const std::exception& error);
   // Opens `set` on its table (or on `sql`). When it does not open, the
   // last-error text becomes `failure` (a database error is only traced) and
   // the result is FALSE.
@@ -219,7 +225,6 @@ class CDatabaseIF {
   // empty value.
   void AddSQLValue(std::wstring* sql, std::vector<tolmira::odbc::Value>* parameters, std::wstring column,
                    std::wstring value);
-  BOOL DeleteClientRows(DbConnection* db, const std::wstring* mac);
 
   // ---- Repositories: the work of the by-name and by-id pairs, on a WHERE
   // ---- condition with its parameters.

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dbserver/operations/AuditRow.h"
 #include "dbserver/operations/DatabaseIF.h"
@@ -39,6 +42,52 @@ const LogCategory* FindLogCategory(unsigned index) {
   return found == kLogCategories.end() ? nullptr : &*found;
 }
 
+// Rows per INSERT of WriteAuditRows: seven values each.
+constexpr std::size_t kRowsPerInsert = 100;
+
+constexpr std::wstring_view kLogColumns =
+    L"INSERT INTO LOG (CREATETIME, CLMACADD, SWPKGNAM, ACTION, USERID, ERRDESC, ERRCODE) ";
+
+// The last-error text of a LOG row that could not be written: a table that
+// cannot be written is told as when it was opened first.
+std::wstring LogFailureText(const odbc::Error& error) {
+  if (error.sqlstate() == odbc::sqlstate::kCharacterNotInRepertoire) return CDatabaseIF::ErrorText(error);
+  return kLogFailure;
+}
+
+// The rows of WriteAuditRows whose categories are on, a hundred to an
+// insert; throws odbc::Error.
+void WriteAuditRowsNow(CDatabaseIF& server, DbConnection* db, const std::vector<CategorizedAuditEntry>& rows) {
+  // The first row of LOGOPTIONS holds the flags; a missing row or a NULL
+  // flag counts as off, as for a single row.
+  CLogOptionsRecordset options(db);
+  options.Open(Recordset::OpenType::snapshot);
+  if (options.IsEOF()) return;
+  std::vector<const AuditEntry*> written;
+  for (const CategorizedAuditEntry& row : rows) {
+    const LogCategory* category = FindLogCategory(row.category);
+    if (category != nullptr && options.*category->column) written.push_back(&row.entry);
+  }
+  options.Close();
+  const std::optional<odbc::Timestamp> now = tolmira::time::DateTime::now().to_sql();
+  const odbc::Value user = LogText(server.GetCurrentUser());
+  for (std::size_t first = 0; first < written.size(); first += kRowsPerInsert) {
+    const std::size_t count = std::min(kRowsPerInsert, written.size() - first);
+    std::wstring sql = std::wstring(kLogColumns) + L"VALUES ";
+    std::vector<odbc::Value> values;
+    values.reserve(count * 7);
+    for (std::size_t i = first; i < first + count; ++i) {
+      const AuditEntry& entry = *written[i];
+      sql += i == first ? L"(?, ?, ?, ?, ?, ?, ?)" : L", (?, ?, ?, ?, ?, ?, ?)";
+      for (odbc::Value value : {odbc::Value(now), LogText(entry.mac), LogText(entry.package), LogText(entry.action),
+                                user, odbc::Value(), odbc::Value(std::int32_t{0})}) {
+        values.push_back(std::move(value));
+      }
+    }
+    db->ExecuteSQL(sql, values);
+  }
+}
+
 // Inserts the entry's LOG row, stamped with the time it was stored, whatever
 // the entry says. With a category, the row goes in only while the category's
 // flag in LOGOPTIONS is on, read by the insert itself: a read of its own
@@ -51,8 +100,7 @@ BOOL InsertLogRow(CDatabaseIF& server, DbConnection* db, const LOGENTRYINFO& ent
     server.SetLastErrorText(kLogFailure);
     return FALSE;
   }
-  std::wstring sql = L"INSERT INTO LOG (CREATETIME, CLMACADD, SWPKGNAM, ACTION, USERID, ERRDESC, ERRCODE) "
-                     L"SELECT ?, ?, ?, ?, ?, ?, ?";
+  std::wstring sql = std::wstring(kLogColumns) + L"SELECT ?, ?, ?, ?, ?, ?, ?";
   if (onlyWhileOn != nullptr) {
     sql += L" WHERE (SELECT ";
     sql += onlyWhileOn->name;
@@ -63,12 +111,7 @@ BOOL InsertLogRow(CDatabaseIF& server, DbConnection* db, const LOGENTRYINFO& ent
                          LogText(entry.ACTION), LogText(entry.USERID), LogText(entry.ERRDESC),
                          static_cast<std::int32_t>(entry.ERRCODE)});
   } catch (const odbc::Error& error) {
-    // A table that cannot be written is told as when it was opened first.
-    if (error.sqlstate() == odbc::sqlstate::kCharacterNotInRepertoire) {
-      server.SetLastErrorText(error);
-    } else {
-      server.SetLastErrorText(kLogFailure);
-    }
+    server.SetLastErrorText(LogFailureText(error));
     return FALSE;
   }
   return TRUE;
@@ -128,6 +171,17 @@ void WriteAuditRow(CDatabaseIF& server, DbConnection* db, AuditCategory category
   // An index that names no category counts as off.
   const LogCategory* found = FindLogCategory(category);
   if (found != nullptr) WriteRow(server, db, entry, found);
+}
+
+void WriteAuditRows(CDatabaseIF& server, DbConnection* db, const std::vector<CategorizedAuditEntry>& rows) {
+  if (rows.empty() || db == nullptr) return;
+  // Inside a transaction a failed insert is undone alone (psqlodbc's
+  // statement rollback; SQLite's statement), and the changes stand.
+  try {
+    WriteAuditRowsNow(server, db, rows);
+  } catch (const odbc::Error& error) {
+    server.SetLastErrorText(LogFailureText(error));
+  }
 }
 
 void WriteAuditRowAlways(CDatabaseIF& server, DbConnection* db, const AuditEntry& entry) {

@@ -1,6 +1,6 @@
 // Changing the set of clients: rewriting a client's row (the console moves a
-// client to another group this way), adding a client by hand and deleting
-// one with its package history.
+// client to another group this way) and adding a client by hand. Deleting
+// clients is DatabaseIF_ClientDeletion.cpp's.
 #include <cstddef>
 #include <list>
 #include <string>
@@ -10,7 +10,6 @@
 #include "dbserver/operations/AuditRow.h"
 #include "dbserver/operations/DatabaseIF.h"
 #include "dbserver/operations/DebugTrace.h"
-#include "dbserver/operations/RefusalTexts.h"
 #include "dbserver/operations/StringTable.h"
 #include "dbserver/recordset/FieldValues.h"
 #include "platform/odbc/error.h"
@@ -23,7 +22,6 @@ namespace {
 
 // String-table texts.
 constexpr unsigned kMovedClient = 1;         // Moved client "%s" from group "%s" to group "%s"
-constexpr unsigned kDeletedClient = 2;       // Deleted client "%s"
 constexpr unsigned kNoClientInfo = 89;       // CLIENTINFO pointer is not initialized
 constexpr unsigned kRequiredFields = 91;     // MAC Address, Name, ... is(are) empty
 constexpr unsigned kAddedClient = 92;        // Manually added client
@@ -195,51 +193,5 @@ BOOL CDatabaseIF::AddClient(DbConnection* db, CLIENTINFO* client) {
     return FALSE;
   }
   WriteAuditRow(*this, db, kLogClntManAdd, {std::wstring(LoadServerString(kAddedClient)), client->CLMACADD});
-  return TRUE;
-}
-
-BOOL CDatabaseIF::DeleteClient(DbConnection* db, const std::wstring* mac) {
-  if (mac == nullptr) {
-    SetLastErrorText(L"pstrMACAddr pointer is not initilaized.");
-    return FALSE;
-  }
-  if (GetCurrentUser().empty()) {
-    SetLastErrorText(L"User name not known!");
-    return FALSE;
-  }
-  // The name for the audit row; a client that is not there reads as
-  // "Deleted".
-  CLIENTINFO client;
-  GetClientInfo(db, mac, &client);
-  if (!IsAdministrator(db) && !CanDeleteClient(db)) return FALSE;
-  if (!DeleteClientRows(db, mac)) return FALSE;
-  WriteAuditRow(*this, db, kLogClntDel, {FormatServerString(kDeletedClient, client.CLNAME), *mac});
-  return TRUE;
-}
-
-BOOL CDatabaseIF::DeleteClientRows(DbConnection* db, const std::wstring* mac) {
-  if (mac == nullptr) {
-    SetLastErrorText(L"pstrMACAddr pointer is not initilaized.");
-    return FALSE;
-  }
-  try {
-    odbc::Transaction transaction(db->GetConnection());
-    // A client that pending updates or queued commands still name stays;
-    // the engines word that refusal differently, the console knows this text.
-    for (const auto& [constraint, table] : {std::pair{L"FK_PENDING_CLIENTS", L"PENDING"},
-                                            std::pair{L"FK_RTPEND_CLIENTS", L"RTPEND"}}) {
-      const std::wstring count = std::wstring(L"select count(*) from ") + table + L" where CLMACADD = ?";
-      if (db->GetConnection().query_int64(count, {*mac}).value_or(0) > 0) {
-        SetLastErrorText(ReferenceRefusal(constraint, table, L"CLMACADD"));
-        return FALSE;
-      }
-    }
-    db->ExecuteSQL(L"Delete from CLSWPKGS where CLMACADD = ?", {*mac});
-    db->ExecuteSQL(L"Delete from CLIENTS where CLMACADD = ?", {*mac});
-    transaction.commit();
-  } catch (const odbc::Error& error) {
-    SetLastErrorText(error);
-    return FALSE;
-  }
   return TRUE;
 }

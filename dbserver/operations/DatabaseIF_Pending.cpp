@@ -1,6 +1,8 @@
 // Pending updates: the console lists, creates, reschedules and deletes the
 // PENDING rows that the services carry out. A row is one package (or boot
-// image) for one client, identified by CLMACADD and SWPKGNAM.
+// image) for one client, identified by CLMACADD and SWPKGNAM. Creating and
+// rescheduling is PendingUpdateWriter's, for one update or a distribution's
+// batch of clients.
 #include <array>
 #include <string>
 #include <string_view>
@@ -8,6 +10,8 @@
 
 #include "dbserver/operations/AuditRow.h"
 #include "dbserver/operations/DatabaseIF.h"
+#include "dbserver/operations/PendingRules.h"
+#include "dbserver/operations/PendingUpdateWriter.h"
 #include "dbserver/operations/ResultLists.h"
 #include "dbserver/operations/StringTable.h"
 #include "dbserver/recordset/TableRecordsets.h"
@@ -17,32 +21,15 @@
 
 namespace odbc = tolmira::odbc;
 using tolmira::time::DateTime;
+using namespace pending_rules;
 
 namespace {
 
-constexpr std::wstring_view kInvalidPointer = L"Invalid update list pointer";
-constexpr std::wstring_view kUserNotKnown = L"User name not known!";
-constexpr std::wstring_view kOpenFailure = L"Error opening the pending recordset";
-constexpr std::wstring_view kEmptyKey = L"Client Mac address or software package name can not be empty";
-
-// The STATUS and ERRDESC of a row that waits to be carried out.
-constexpr std::wstring_view kPendingStatus = L"PENDING";
-constexpr std::wstring_view kPendingErrorText = L" ";
-
-// The words of PENDING.UPDTYPE, by update type (UPDATEINFO_TYPE).
-constexpr std::array<std::wstring_view, 4> kUpdateTypeWords{L"DEMAND", L"SCHEDULED", L"LOGIN", L"BOOT"};
 // The update type listed for a row whose UPDTYPE is none of the words.
 constexpr int kUnknownUpdateType = -1;
 
 // String-table texts.
 constexpr unsigned kDeletedUpdate = 4;
-constexpr unsigned kRescheduledUpdate = 19;
-constexpr unsigned kScheduleNow = 20;
-constexpr unsigned kScheduleNextBoot = 21;
-constexpr unsigned kScheduledUpdate = 24;
-
-// How a scheduled time is shown in audit texts.
-constexpr std::wstring_view kScheduleFormat = L"%m/%d/%Y %I:%M %p";
 
 // The two passes of a list: every update that is not SCHEDULED, by type word
 // and age, then the SCHEDULED ones by due time.
@@ -60,27 +47,6 @@ int UpdateTypeOfWord(const std::wstring& word) {
     if (tolmira::text::iequals(word, kUpdateTypeWords[type])) return static_cast<int>(type);
   }
   return kUnknownUpdateType;
-}
-
-bool IsKnownUpdateType(int type) { return type >= UPDATE_DEMAND && type <= UPDATE_BOOT; }
-
-// The schedule text of an update type: "Now", the scheduled time, or "Next Boot".
-std::wstring ScheduleText(int type, const DateTime& scheduled) {
-  switch (type) {
-    case UPDATE_DEMAND:
-      return std::wstring(LoadServerString(kScheduleNow));
-    case UPDATE_SCHEDULED:
-      return scheduled.format(kScheduleFormat);
-    default:
-      return std::wstring(LoadServerString(kScheduleNextBoot));
-  }
-}
-
-// The schedule text of a stored row, by its exact UPDTYPE word.
-std::wstring StoredScheduleText(const CPendingRecordset& row) {
-  if (row.m_UPDTYPE == kUpdateTypeWords[UPDATE_DEMAND]) return ScheduleText(UPDATE_DEMAND, {});
-  if (row.m_UPDTYPE == kUpdateTypeWords[UPDATE_SCHEDULED]) return ScheduleText(UPDATE_SCHEDULED, row.m_SCHDATETIME);
-  return ScheduleText(UPDATE_LOGIN, {});
 }
 
 // Sets a bound member so that Update writes it even when its column was NULL
@@ -101,19 +67,6 @@ std::wstring CallingUser(CDatabaseIF& server, bool given) {
   std::wstring user = server.GetCurrentUser();
   if (user.empty()) server.SetLastErrorText(kUserNotKnown);
   return user;
-}
-
-// The current user may reschedule and delete pending updates: ADMIN or
-// MODPEND. On FALSE the refusal is the last-error text.
-BOOL MayModifyPendingUpdates(CDatabaseIF& server, DbConnection* db, const std::wstring& user) {
-  PERMISSINFO* rights = nullptr;
-  if (!server.GetUserPermission(db, &user, &rights)) {
-    server.SetLastErrorText(L"Failed to get permission info for " + user);
-    return FALSE;
-  }
-  if (rights->ADMIN || rights->MODPEND) return TRUE;
-  server.SetLastErrorText(user + L" does not has the right to view/modify updates");
-  return FALSE;
 }
 
 }  // namespace
@@ -172,77 +125,34 @@ BOOL CDatabaseIF::GetPendingUpdateListChecked(DbConnection* db, int /*ignored*/,
 }
 
 BOOL CDatabaseIF::SetPendingUpdate(DbConnection* db, const tag_UPDATEINFO* update) {
+  g_UpdateList.clear();
+  if (CallingUser(*this, update != nullptr).empty()) return FALSE;
+  std::list<CLIENTUPDATES> one(1);
+  one.front().UPDATES.push_back(*update);
+  if (!SetPendingUpdateBatch(db, &one)) return FALSE;
+  if (one.front().SCHEDULED) return TRUE;
+  SetLastErrorText(one.front().ERRTEXT);
+  return FALSE;
+}
+
+BOOL CDatabaseIF::SetPendingUpdateBatch(DbConnection* db, std::list<CLIENTUPDATES>* batch) {
   // A list handed out earlier no longer describes the table.
   g_UpdateList.clear();
-  const std::wstring user = CallingUser(*this, update != nullptr);
+  const std::wstring user = CallingUser(*this, batch != nullptr);
   if (user.empty()) return FALSE;
-  if (update->CLMACADD.empty() || update->SWPKGNAM.empty()) {
-    SetLastErrorText(kEmptyKey);
-    return FALSE;
-  }
-  // A row without a type word, or a SCHEDULED one without a time, would
-  // never be carried out.
-  if (!IsKnownUpdateType(update->UPDTYPE)) {
-    SetLastErrorText(tolmira::text::format(
-        L"Update type %d is not one of 0 (DEMAND), 1 (SCHEDULED), 2 (LOGIN) or 3 (BOOT)", update->UPDTYPE));
-    return FALSE;
-  }
-  if (update->UPDTYPE == UPDATE_SCHEDULED && !update->SCHDATETIME.is_valid()) {
-    SetLastErrorText(L"A scheduled update needs a valid date and time");
-    return FALSE;
-  }
-
-  CPendingRecordset pending(db);
-  pending.SetFilter(L"CLMACADD = ? AND SWPKGNAM = ?", {update->CLMACADD, update->SWPKGNAM});
-  if (!OpenRecordset(pending, Recordset::OpenType::dynaset, kOpenFailure)) return FALSE;
-  CloseOnExit closer(pending);
-
-  const DateTime now = DateTime::now();
-  const bool reschedule = !pending.IsEOF();
-  const std::wstring_view type = kUpdateTypeWords[static_cast<std::size_t>(update->UPDTYPE)];
-  const DateTime scheduled = update->UPDTYPE == UPDATE_SCHEDULED ? update->SCHDATETIME : now;
-  std::wstring oldSchedule;
   try {
-    if (reschedule) {
-      oldSchedule = StoredScheduleText(pending);
-      if (!MayModifyPendingUpdates(*this, db, user)) return FALSE;
-      pending.Edit();
-      Assign(pending, pending.m_LCDATETIME, now);
-      Assign(pending, pending.m_SUSPENDTILL, now);
-      Assign(pending, pending.m_TIMESTRIED, 0);
-      Assign(pending, pending.m_LCUSER, user);
-      Assign(pending, pending.m_STATUS, kPendingStatus);
-      Assign(pending, pending.m_UPDTYPE, type);
-      Assign(pending, pending.m_SCHDATETIME, scheduled);
-      Assign(pending, pending.m_MAXPOST, update->MAXPOST);
-      Assign(pending, pending.m_ERRDESC, kPendingErrorText);
-      pending.Update();
-    } else {
-      // The new update comes after every update the client already has:
-      // the insert counts them itself (ORDER = their number plus 1), where a
-      // count of its own would cost every client of a distribution one more
-      // round trip to the database server.
-      db->ExecuteSQL(L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, CRTDATETIME, LCDATETIME, CRTUSER, LCUSER, STATUS, "
-                     L"UPDTYPE, SCHDATETIME, MAXPOST, ERRDESC, \"ORDER\") "
-                     L"SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, COUNT(*) + 1 FROM PENDING WHERE CLMACADD = ?",
-                     {update->CLMACADD, update->SWPKGNAM, now.to_sql(), now.to_sql(), user, user, kPendingStatus, type,
-                      scheduled.to_sql(), update->MAXPOST, kPendingErrorText, update->CLMACADD});
-    }
+    PendingUpdateWriter(*this, db, user).Write(*batch);
+    return TRUE;
   } catch (const odbc::Error& error) {
     SetLastErrorText(error);
-    return FALSE;
   }
-
-  const std::wstring newSchedule = ScheduleText(update->UPDTYPE, update->SCHDATETIME);
-  if (reschedule) {
-    WriteAuditRow(*this, db, kLogModUpd,
-                  {FormatServerString(kRescheduledUpdate, oldSchedule, newSchedule), update->CLMACADD,
-                   update->SWPKGNAM});
-  } else {
-    WriteAuditRow(*this, db, kLogSchedUpd,
-                  {std::wstring(LoadServerString(kScheduledUpdate)), update->CLMACADD, update->SWPKGNAM});
+  // Nothing of the batch stands.
+  for (CLIENTUPDATES& client : *batch) {
+    client.SCHEDULED = FALSE;
+    client.REFUSED = 0;
+    client.ERRTEXT.clear();
   }
-  return TRUE;
+  return FALSE;
 }
 
 BOOL CDatabaseIF::DeletePendingUpdate(DbConnection* db, const tag_UPDATEINFO* update) {

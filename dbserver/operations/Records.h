@@ -132,6 +132,29 @@ struct tag_UPDATEINFO {
   tolmira::time::DateTime LCDATETIME;
 };
 
+// One client's pending updates in a batch (SetPendingUpdateBatch): they are
+// written together or, at the first refusal, not at all. The caller fills
+// UPDATES (each read as SetPendingUpdate reads its record); the server fills
+// the outcome: SCHEDULED, or the place in UPDATES of the update it refused
+// (REFUSED, 0 for the first; 0 too when the database itself refused one of
+// the client's rows, since it does not say which) and why (ERRTEXT, the text
+// SetPendingUpdate would have left as the last error).
+struct CLIENTUPDATES {
+  std::list<tag_UPDATEINFO> UPDATES;
+  BOOL SCHEDULED = FALSE;
+  std::int32_t REFUSED = 0;
+  std::wstring ERRTEXT;
+};
+
+// One client of a deletion batch (DeleteClientBatch): the caller names it
+// by its MAC; the server tells whether it was deleted, or why not (ERRTEXT,
+// the text DeleteClient would have left as the last error).
+struct CLIENTDELETION {
+  std::wstring CLMACADD;
+  BOOL DELETED = FALSE;
+  std::wstring ERRTEXT;
+};
+
 // A software repository (table SWREPS); "MASTER" names the master
 // repository. The passwords are kept as stored (scrambled).
 struct SWREPINFO {

@@ -12,6 +12,8 @@
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/clients_fixture.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
+#include "platform/text/text.h"
+#include "testing/db/refused_writes.h"
 
 namespace gorvantrel::testing {
 namespace {
@@ -355,11 +357,47 @@ TEST_P(ClientsTest, ARefusedDeletionChangesNothingAndLogsNothing) {
   EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLSWPKGS"), 0);
 }
 
+// A selection deleted at once: each client as DeleteClient would have
+// deleted or refused it alone, one the database refuses among them.
+TEST_P(ClientsTest, ABatchDeletesEachClientItMayAndTellsWhyNotForTheOthers) {
+  sql().execute(L"INSERT INTO CLSWPKGS (CLMACADD, SWPKGNAM, TRANSID) VALUES (?, 'Office', 1), (?, 'Office', 1)",
+                {kAlpha, std::wstring(L"0A0000000002")});
+  sql().execute(L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, STATUS) VALUES (?, 'Office', 'WAITING')", {kEcho});
+  tolmira::testing::refuse_writes(sql(), engine(), L"keep_three", L"DELETE", L"CLIENTS", L"three stays",
+                                  L"OLD.CLMACADD = '0A0000000003'");
+  std::list<CLIENTDELETION> batch;
+  for (const wchar_t* mac : {kAlpha, L"0a0000000002", kEcho, L"0A0000000003", L"0A00000000FF"}) {
+    batch.push_back({mac, FALSE, L""});
+  }
+  ASSERT_TRUE(server().DeleteClientBatch(db(), &batch)) << *server().GetLastErrorText();
+  std::vector<std::wstring> outcomes;
+  for (const CLIENTDELETION& client : batch) outcomes.push_back(client.DELETED ? L"deleted" : client.ERRTEXT);
+  ASSERT_EQ(outcomes.size(), 5u);
+  EXPECT_EQ(outcomes[0], L"deleted");
+  EXPECT_EQ(outcomes[1], L"deleted");
+  EXPECT_EQ(outcomes[2].rfind(L"DELETE statement conflicted with COLUMN REFERENCE constraint 'FK_PENDING_CLIENTS'", 0),
+            0u);
+  EXPECT_NE(outcomes[3].find(L"three stays"), std::wstring::npos) << tolmira::text::narrow(outcomes[3]);
+  EXPECT_EQ(outcomes[4], L"deleted");
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS"), 4);
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLSWPKGS"), 0);
+  std::vector<std::wstring> actions;
+  for (const LoggedRow& row : LoggedRows(sql())) actions.push_back(row.action.value_or(L""));
+  EXPECT_EQ(actions, (std::vector<std::wstring>{L"Deleted client \"Alpha\"", L"Deleted client \"Bravo\"",
+                                               L"Deleted client \"Deleted\""}));
+
+  server().SetUser(L"anna");
+  EXPECT_FALSE(server().DeleteClientBatch(db(), &batch));
+  EXPECT_EQ(*server().GetLastErrorText(), L"anna does not have the right to delete a client.");
+  EXPECT_FALSE(server().DeleteClientBatch(db(), nullptr));
+  EXPECT_EQ(*server().GetLastErrorText(), L"pstrMACAddr pointer is not initilaized.");
+}
+
 TEST_P(ClientsTest, AFailedDeleteRollsBackTheHistory) {
   sql().execute(L"INSERT INTO CLSWPKGS (CLMACADD, SWPKGNAM, TRANSID) VALUES (?, 'Office', 1)", {kAlpha});
   sql().execute(L"ALTER TABLE CLIENTS RENAME TO CLIENTS_MOVED");
   const std::wstring alpha = kAlpha;
-  EXPECT_FALSE(server().DeleteClientRows(db(), &alpha));
+  EXPECT_FALSE(server().DeleteClient(db(), &alpha));
   EXPECT_NE(*server().GetLastErrorText(), L"");
   EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLSWPKGS"), 1);
 }

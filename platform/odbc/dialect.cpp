@@ -1,5 +1,7 @@
 #include "platform/odbc/dialect.h"
 
+#include <string_view>
+
 #include "platform/odbc/connection.h"
 #include "platform/odbc/error.h"
 
@@ -9,6 +11,14 @@ namespace {
 // SQLite result codes that sqliteodbc reports as the native code.
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
+constexpr int kSqliteTooBig = 18;
+constexpr int kSqliteConstraint = 19;
+constexpr int kSqliteMismatch = 20;
+
+// SQLSTATE classes of a statement whose rows were refused: a data exception,
+// an integrity constraint, a trigger's refusal (PostgreSQL's triggered
+// action exception, triggered data change violation and a PL/pgSQL RAISE).
+constexpr std::string_view kRowRefusalClasses[] = {"22", "23", "09", "27", "P0"};
 
 }  // namespace
 
@@ -41,6 +51,19 @@ bool Dialect::is_busy(const Error& error) const {
   if (engine_ == Engine::postgresql) return error.sqlstate() == "55P03";
   for (const Diagnostic& record : error.records()) {
     if (record.native_code == kSqliteBusy || record.native_code == kSqliteLocked) return true;
+  }
+  return false;
+}
+
+bool Dialect::is_row_refusal(const Error& error) const {
+  const std::string_view sqlstate = error.sqlstate();
+  for (const std::string_view refusal : kRowRefusalClasses) {
+    if (sqlstate.substr(0, 2) == refusal) return true;
+  }
+  if (engine_ == Engine::postgresql) return false;
+  for (const Diagnostic& record : error.records()) {
+    const int code = record.native_code & 0xff;  // an extended code's primary code
+    if (code == kSqliteConstraint || code == kSqliteMismatch || code == kSqliteTooBig) return true;
   }
   return false;
 }

@@ -33,6 +33,11 @@ class Dialect {
   // wait allowed.
   bool is_busy(const Error& error) const;
 
+  // The error is the statement's own rows': a constraint, a trigger or a
+  // column refused a value, so that the same statement may succeed for
+  // other rows. Not a busy lock, a lost connection, a missing table.
+  bool is_row_refusal(const Error& error) const;
+
  private:
   Engine engine_;
 };

@@ -59,6 +59,13 @@ TOLMIRA_API int DB_GetDatabaseType(const wchar_t* word, DBTYPE& type);
 TOLMIRA_API int DB_GetClientInfo(long handle, const wchar_t* mac, tag_CLIENTINFO* info);
 // writeGroups other than 0 writes GROUP1 to GROUP6 as well.
 TOLMIRA_API int DB_SetClientInfo(long handle, tag_CLIENTINFO* info, int writeGroups);
+// Writes each record as DB_SetClientInfo does, a few hundred clients to a
+// transaction (the new clients of a discovery pass): refusals[i] is empty
+// when infos[i] was stored, else why not; one client's refusal leaves the
+// others. 1 when every transaction was written, 0 when one could not be
+// (the last error says why, and so do the refusals of its clients).
+TOLMIRA_API int DB_SetClientInfoList(long handle, const std::vector<tag_CLIENTINFO>& infos, int writeGroups,
+                                     std::vector<std::wstring>& refusals);
 TOLMIRA_API int DB_ClearHistory(long handle, const wchar_t* mac);
 TOLMIRA_API void DB_ClientBoot(long handle, const wchar_t* mac);
 TOLMIRA_API int DB_DeleteSWPkg(long handle, const wchar_t* packageName);

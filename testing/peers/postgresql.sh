@@ -20,9 +20,21 @@
 # (psqlodbc keeps braces as part of most values, so only the driver name has
 # them; when the driver is not registered, Driver= names its library.)
 # The role may create databases (and, as their owner, the citext extension in
-# them). Autovacuum is off: its workers connect to the short-lived test
-# databases, and DROP DATABASE ... WITH (FORCE) may not end them (42501) for a
-# role that is not a superuser.
+# them).
+#
+# TOLMIRA_PG_SETTINGS chooses the server's settings:
+#   relaxed  (the default, for the test suite's speed) fsync,
+#            synchronous_commit and full_page_writes off: a commit does not
+#            wait for the disk, and a crash of the machine may lose the
+#            cluster, which a test's throw-away cluster can afford;
+#            max_connections 300, since suites run side by side; autovacuum
+#            off, since its workers connect to the short-lived test
+#            databases, and DROP DATABASE ... WITH (FORCE) may not end them
+#            (42501) for a role that is not a superuser.
+#   default  the postgresql.conf that initdb writes, whose durability and
+#            memory settings are those of a cluster Debian makes
+#            (pg_createcluster): every commit waits for its WAL to reach the
+#            disk. The benchmarks run on this one (bench/lib/postgresql.sh).
 
 _tolmira_pg_state_dir() {
   local repo build
@@ -102,8 +114,24 @@ _tolmira_pg_odbc_driver() {
   fi
 }
 
+# The server options of TOLMIRA_PG_SETTINGS (see the top of this file).
+_tolmira_pg_settings() {
+  case "${TOLMIRA_PG_SETTINGS:-relaxed}" in
+    relaxed)
+      printf '%s\n' "-c max_connections=300 -c fsync=off -c synchronous_commit=off -c full_page_writes=off \
+-c autovacuum=off"
+      ;;
+    default) printf '\n' ;;
+    *)
+      echo "postgresql.sh: TOLMIRA_PG_SETTINGS is relaxed or default, not '$TOLMIRA_PG_SETTINGS'" >&2
+      return 1
+      ;;
+  esac
+}
+
 _tolmira_pg_start() {
-  local state_dir bindir data password port attempt socket
+  local state_dir bindir data password port attempt socket settings
+  settings=$(_tolmira_pg_settings) || return 1
   state_dir=$(_tolmira_pg_state_dir)
   bindir=$(_tolmira_pg_bindir)
   _tolmira_pg_stop
@@ -128,9 +156,7 @@ _tolmira_pg_start() {
   for attempt in 1 2 3 4 5; do
     port=$(_tolmira_pg_free_port)
     if _tolmira_pg_as_owner "$bindir/pg_ctl" start -D "$data/cluster" -w -t 60 -l "$data/server.log" \
-        -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$socket \
-            -c max_connections=300 -c fsync=off -c synchronous_commit=off -c full_page_writes=off \
-            -c autovacuum=off" \
+        -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$socket $settings" \
         >/dev/null 2>&1; then
       break
     fi

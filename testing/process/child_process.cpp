@@ -153,6 +153,12 @@ int ChildProcess::terminate(std::chrono::milliseconds timeout) {
   return wait(timeout).value_or(-1);
 }
 
+int ChildProcess::kill_now(std::chrono::milliseconds timeout) {
+  if (status_) return *status_;
+  kill(pid_, SIGKILL);
+  return wait(timeout).value_or(-1);
+}
+
 int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 }  // namespace tolmira::testing

@@ -45,6 +45,8 @@ class ChildProcess {
   std::optional<int> wait(std::chrono::milliseconds timeout);
   // Sends SIGTERM and waits; SIGKILL after the time. Its wait status.
   int terminate(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Sends SIGKILL at once (a crash, or kill -9) and waits: its wait status.
+  int kill_now(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
  private:
   // Reads what has come within the time into buffered_: false at the end of

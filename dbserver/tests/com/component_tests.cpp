@@ -145,8 +145,10 @@ TEST(ComponentInterface, SlotsAreInTheInterfaceTablesOrder) {
       {90, "ArchivePackage", VtableEntry(&I::ArchivePackage)},
       {91, "ModifyClientInfoList", VtableEntry(&I::ModifyClientInfoList)},
       {92, "SetUpDatabase", VtableEntry(&I::SetUpDatabase)},
+      {93, "SetPendingUpdateBatch", VtableEntry(&I::SetPendingUpdateBatch)},
+      {94, "DeleteClientBatch", VtableEntry(&I::DeleteClientBatch)},
   };
-  ASSERT_EQ(std::size(slots), 92u);  // 93 slots, the destructor not named
+  ASSERT_EQ(std::size(slots), 94u);  // 95 slots, the destructor not named
   for (const Slot& s : slots) {
     EXPECT_EQ(s.entry, static_cast<std::size_t>(s.slot < 3 ? s.slot : s.slot + 1)) << s.slot << " " << s.name;
   }

@@ -105,15 +105,21 @@ std::string MacBytes(const st_items& item) {
   return mac;
 }
 
+// The clients the database does not know yet, written together: a few
+// hundred to a transaction rather than a commit each.
 void AddNewClients(long db, const std::vector<st_items>& items, const std::vector<char>& known, int knownCount) {
+  std::vector<tag_CLIENTINFO> clients;
   for (const st_items& item : items) {
     if (knownCount > 0 && FindMacInList(MacBytes(item).c_str(), known.data(), knownCount) == 0) continue;
-    tag_CLIENTINFO client{};
+    tag_CLIENTINFO& client = clients.emplace_back();
     tolmira::text::copy_bounded(client.CLMACADD, field_view(item.MAC));
     tolmira::text::copy_bounded(client.CLNAME, field_view(item.name));
     tolmira::text::copy_bounded(client.IPADDR, std::wstring_view(IPToText(item.address)));
-    if (!DB_SetClientInfo(db, &client, 1))
-      LogMessage(LogLevel::always, L"SetClientInfo() failed: %s", DB_GetLastError());
+  }
+  std::vector<std::wstring> refusals;
+  DB_SetClientInfoList(db, clients, 1, refusals);
+  for (const std::wstring& refusal : refusals) {
+    if (!refusal.empty()) LogMessage(LogLevel::always, L"SetClientInfo() failed: %s", refusal);
   }
 }
 

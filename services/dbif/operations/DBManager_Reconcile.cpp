@@ -5,37 +5,51 @@
 // history deviates from the defaults, the missing packages when the history
 // is a leading part of them. The updates are booked to "Update Service".
 //
-// Nothing runs in one transaction: each statement commits on its own, and
-// the rows of a selection are read before anything is changed.
+// The rows of a selection are read before anything is changed. The clients
+// are then reconciled a batch at a time, each batch one transaction with a
+// few statements for all of its clients, and each client's new schedule all
+// or nothing: its history and pending rows go only together with its new
+// rows coming in, so that no failure or crash leaves a client with half a
+// schedule. A client the database refuses fails alone.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/odbc/batch.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "services/common/service_log.h"
-#include "services/dbif/operations/DBManager.h"
 #include "services/dbif/database/NTTableRecordsets.h"
-#include "services/dbif/operations/OperationSupport.h"
-#include "services/dbif/pending/PendingWords.h"
-#include "services/dbif/operations/ReconcileTime.h"
 #include "services/dbif/database/SqlText.h"
+#include "services/dbif/operations/DBManager.h"
+#include "services/dbif/operations/OperationSupport.h"
+#include "services/dbif/operations/ReconcileTime.h"
+#include "services/dbif/operations/VoskErrorText.h"
+#include "services/dbif/pending/PendingWords.h"
 #include "services/dbif/Vosk.h"
 
 namespace {
 
+namespace odbc = tolmira::odbc;
 using tolmira::text::field_view;
 using tolmira::text::format;
 using tolmira::time::DateTime;
 
 constexpr int kStatic = CNTRecordset::staticCursor;
 constexpr const wchar_t* kReconcileUser = L"Update Service";
+
+// The clients of one transaction, and the rows of one insert (eight values
+// each).
+constexpr std::size_t kClientsPerBatch = 250;
+constexpr std::size_t kRowsPerInsert = 200;
 
 // The clients with the default images they match; the selections differ in
 // their first condition only. The Order by clauses put NULLs first on both
@@ -51,6 +65,10 @@ constexpr std::wstring_view kMatchingDefaultImage =
     L" ((I.GROUP3 = '*') or (C.GROUP3 is null and I.GROUP3 is null) or (C.GROUP3 = I.GROUP3)) and "
     L"  C.FLASHSZ = I.MEDIASIZE and   C.OS = I.OS";
 
+constexpr const wchar_t* kImagesFailed = L"Fail to schedule update for clients whose image is out of date";
+constexpr const wchar_t* kPackagesFailed =
+    L"Fail to schedule update for client %s whose software package(s) is(are) out of date";
+
 struct ClientImage {
   std::wstring mac;
   std::int32_t defaultImage = 0;
@@ -61,6 +79,22 @@ struct ScheduledPackage {
   std::wstring name;
   int order = 0;
 };
+
+// A default package as DEFSWPKG lists it, by SEQUENCE.
+struct DefaultPackage {
+  std::wstring name;
+  std::optional<int> sequence;
+};
+
+// A client's new schedule: its history and pending rows go, these come.
+struct NewSchedule {
+  const ClientImage* client;
+  std::vector<ScheduledPackage> packages;
+  std::wstring refusal;  // empty while it stands
+};
+
+// MACs compared as the database compares them: without regard to case.
+std::wstring MacKey(std::wstring_view mac) { return tolmira::text::to_upper(mac); }
 
 // Walks a recordset that Open has left on its first row; false, with the
 // last error set, when a row cannot be read.
@@ -77,6 +111,30 @@ bool ReadRows(Recordset& rows, Take take) {
   return true;
 }
 
+// The clients in batches of at most kClientsPerBatch, in their order, a
+// client that matches several default images never twice in one batch: its
+// later entries see what the earlier ones wrote.
+std::vector<std::vector<const ClientImage*>> Batches(const std::vector<ClientImage>& clients) {
+  std::vector<std::vector<const ClientImage*>> batches(1);
+  std::set<std::wstring> inBatch;
+  for (const ClientImage& client : clients) {
+    if (batches.back().size() >= kClientsPerBatch || !inBatch.insert(MacKey(client.mac)).second) {
+      batches.emplace_back();
+      inBatch = {MacKey(client.mac)};
+    }
+    batches.back().push_back(&client);
+  }
+  if (batches.back().empty()) batches.pop_back();
+  return batches;
+}
+
+// "(?, ?, ...)" markers: `count` of them.
+std::wstring Markers(std::size_t count) {
+  std::wstring text = L"(";
+  for (std::size_t i = 0; i < count; ++i) text += i == 0 ? L"?" : L", ?";
+  return text + L")";
+}
+
 class CReconciliation {
  public:
   CReconciliation(long handle, CNTDatabase& database)
@@ -87,20 +145,26 @@ class CReconciliation {
 
  private:
   std::optional<std::vector<ClientImage>> ReadClientImages(std::wstring_view firstCondition);
-  std::optional<std::vector<std::wstring>> ReadDefaultPackages(std::int32_t defaultImage);
-  std::optional<std::vector<std::wstring>> ReadHistory(const std::wstring& mac);
-  int ReconcileClientPackages(const ClientImage& client, const std::vector<std::wstring>& defaults,
-                              const std::vector<std::wstring>& history);
-  int ScheduleImage(const ClientImage& client);
-  int ClearClientSchedule(const std::wstring& mac, ReconcileTime& time);
+  // The default packages of an image by SEQUENCE, read once per call.
+  const std::vector<DefaultPackage>* DefaultPackages(std::int32_t defaultImage);
+  // The package histories of the clients, by TRANSID and SENDTIME, by MAC key.
+  std::optional<std::map<std::wstring, std::vector<std::wstring>>> ReadHistories(
+      const std::vector<const ClientImage*>& clients);
+  // The image and every default package after it.
+  std::optional<NewSchedule> ImageSchedule(const ClientImage& client);
+  // Writes the batch's schedules (those not refused already) in one
+  // transaction; each refused schedule says why. False, with the last error
+  // set and every schedule refused, when the batch as a whole could not be
+  // written.
+  bool WriteSchedules(std::vector<NewSchedule>& schedules);
+  // Throws odbc::Error.
+  void WriteTogether(const std::vector<NewSchedule*>& schedules, const ReconcileTime& time);
   int GetReconcileTime(ReconcileTime& time);
-  int InsertReconcileUpdate(const std::wstring& mac, const std::wstring& name, int order, const ReconcileTime& time);
-  int ScheduleDefaultPackages(const std::wstring& mac, std::int32_t defaultImage, const ReconcileTime& time,
-                              int orderOffset);
 
   CDBManager& m_manager;
   long m_handle;
   CNTDatabase& m_database;
+  std::map<std::int32_t, std::vector<DefaultPackage>> m_defaults;
 };
 
 std::optional<std::vector<ClientImage>> CReconciliation::ReadClientImages(std::wstring_view firstCondition) {
@@ -125,99 +189,65 @@ std::optional<std::vector<ClientImage>> CReconciliation::ReadClientImages(std::w
   return list;
 }
 
-std::optional<std::vector<std::wstring>> CReconciliation::ReadDefaultPackages(std::int32_t defaultImage) {
-  CNTDefSwPkgRecordset packages(&m_database);
-  packages.m_strFilter = CNTStatement(L"DEFIMGNUM = ?", {SqlValue(defaultImage)});
-  packages.m_strSort = L"SEQUENCE NULLS FIRST";
-  if (!packages.Open(kStatic)) {
-    m_manager.SetLastError(packages.GetErrorText());
+const std::vector<DefaultPackage>* CReconciliation::DefaultPackages(std::int32_t defaultImage) {
+  if (const auto known = m_defaults.find(defaultImage); known != m_defaults.end()) return &known->second;
+  CNTRecordset rows(&m_database);
+  if (!rows.Open(kStatic, CNTStatement(L"Select SWPKGNAME, SEQUENCE from DEFSWPKG where DEFIMGNUM = ? "
+                                       L"Order by SEQUENCE NULLS FIRST",
+                                       {SqlValue(defaultImage)}))) {
+    m_manager.SetLastError(rows.GetErrorText());
+    return nullptr;
+  }
+  std::vector<DefaultPackage> packages;
+  const bool read = ReadRows(rows, [&] {
+    DefaultPackage package;
+    std::wstring sequence;
+    rows.GetFieldValue(L"SWPKGNAME", package.name);
+    rows.GetFieldValue(L"SEQUENCE", sequence);
+    if (!sequence.empty()) package.sequence = NumberFromText(sequence);
+    packages.push_back(std::move(package));
+  });
+  if (!read) return nullptr;
+  return &m_defaults.emplace(defaultImage, std::move(packages)).first->second;
+}
+
+std::optional<std::map<std::wstring, std::vector<std::wstring>>> CReconciliation::ReadHistories(
+    const std::vector<const ClientImage*>& clients) {
+  std::vector<SqlValue> macs;
+  for (const ClientImage* client : clients) macs.emplace_back(client->mac);
+  CNTRecordset rows(&m_database);
+  if (!rows.Open(kStatic, CNTStatement(L"Select CLMACADD, SWPKGNAM from CLSWPKGS where CLMACADD in " +
+                                           Markers(clients.size()) +
+                                           L" Order by TRANSID NULLS FIRST, SENDTIME NULLS FIRST",
+                                       std::move(macs)))) {
+    m_manager.SetLastError(rows.GetErrorText());
     return std::nullopt;
   }
-  std::vector<std::wstring> names;
-  if (!ReadRows(packages, [&] { names.emplace_back(field_view(packages.m_rec.SWPKGNAME)); })) return std::nullopt;
-  return names;
+  std::map<std::wstring, std::vector<std::wstring>> histories;
+  const bool read = ReadRows(rows, [&] {
+    std::wstring mac;
+    std::wstring package;
+    rows.GetFieldValue(L"CLMACADD", mac);
+    rows.GetFieldValue(L"SWPKGNAM", package);
+    histories[MacKey(mac)].push_back(std::move(package));
+  });
+  if (!read) return std::nullopt;
+  return histories;
 }
 
-std::optional<std::vector<std::wstring>> CReconciliation::ReadHistory(const std::wstring& mac) {
-  CNTClSwPkgsRecordset history(&m_database);
-  history.m_strFilter = CNTStatement(L"CLMACADD = ?", {SqlValue(mac)});
-  history.m_strSort = L"TRANSID NULLS FIRST,SENDTIME NULLS FIRST";
-  if (!history.Open(kStatic)) {
-    m_manager.SetLastError(history.GetErrorText());
-    return std::nullopt;
-  }
-  std::vector<std::wstring> names;
-  if (!ReadRows(history, [&] { names.emplace_back(field_view(history.m_rec.SWPKGNAM)); })) return std::nullopt;
-  return names;
-}
-
-int CReconciliation::ReconcileImages() {
-  const std::optional<std::vector<ClientImage>> clients = ReadClientImages(kImageOutOfDate);
-  if (!clients) return 0;
-  int result = 1;
-  for (const ClientImage& client : *clients) {
-    result = ScheduleImage(client);
-    if (!result) m_manager.SetLastError(L"Fail to schedule update for clients whose image is out of date");
-  }
-  return result;
-}
-
-int CReconciliation::ReconcilePackages() {
-  const std::optional<std::vector<ClientImage>> clients = ReadClientImages(kImageCurrent);
-  if (!clients) return 0;
-  int result = 1;
-  for (const ClientImage& client : *clients) {
-    const std::optional<std::vector<std::wstring>> defaults = ReadDefaultPackages(client.defaultImage);
-    if (!defaults) return 0;
-    const std::optional<std::vector<std::wstring>> history = ReadHistory(client.mac);
-    if (!history) return 0;
-    result = ReconcileClientPackages(client, *defaults, *history);
-    if (!result) {
-      m_manager.SetLastError(
-          format(L"Fail to schedule update for client %s whose software package(s) is(are) out of date", client.mac));
-    }
-  }
-  return result;
-}
-
-// Names are compared without regard to case.
-int CReconciliation::ReconcileClientPackages(const ClientImage& client, const std::vector<std::wstring>& defaults,
-                                             const std::vector<std::wstring>& history) {
-  const bool leadingPart =
-      history.size() <= defaults.size() &&
-      std::equal(history.begin(), history.end(), defaults.begin(),
-                 [](const std::wstring& a, const std::wstring& b) { return tolmira::text::iequals(a, b); });
-  if (!leadingPart) return ScheduleImage(client);
-  if (history.size() == defaults.size()) return 1;
-
-  ReconcileTime time;
-  if (!ClearClientSchedule(client.mac, time)) return 0;
+// The image with order 1, then the default packages in SEQUENCE order, each
+// at SEQUENCE plus 1 (a NULL SEQUENCE takes the order of the package
+// before it, 1 for the first).
+std::optional<NewSchedule> CReconciliation::ImageSchedule(const ClientImage& client) {
+  const std::vector<DefaultPackage>* defaults = DefaultPackages(client.defaultImage);
+  if (defaults == nullptr) return std::nullopt;
+  NewSchedule schedule{&client, {{client.imageName, 1}}, {}};
   int order = 1;
-  for (std::size_t j = history.size(); j < defaults.size(); ++j, ++order) {
-    if (!InsertReconcileUpdate(client.mac, defaults[j], order, time)) return 0;
+  for (const DefaultPackage& package : *defaults) {
+    if (package.sequence) order = *package.sequence + 1;
+    schedule.packages.push_back({package.name, order});
   }
-  return 1;
-}
-
-int CReconciliation::ScheduleImage(const ClientImage& client) {
-  ReconcileTime time;
-  if (!ClearClientSchedule(client.mac, time)) return 0;
-  if (!InsertReconcileUpdate(client.mac, client.imageName, 1, time)) return 0;
-  return ScheduleDefaultPackages(client.mac, client.defaultImage, time, 1);
-}
-
-// The client's history and every pending row of it go; its schedule starts
-// afresh.
-int CReconciliation::ClearClientSchedule(const std::wstring& mac, ReconcileTime& time) {
-  if (!DB_ClearHistory(m_handle, mac.c_str())) return 0;
-  if (!m_manager.ExecSQL(m_database, CNTStatement(L"Delete from PENDING where CLMACADD = ?", {SqlValue(mac)}))) {
-    return 0;
-  }
-  if (!GetReconcileTime(time)) {
-    m_manager.SetLastError(L"Fail to get reconciliation time");
-    return 0;
-  }
-  return 1;
+  return schedule;
 }
 
 int CReconciliation::GetReconcileTime(ReconcileTime& time) {
@@ -227,54 +257,135 @@ int CReconciliation::GetReconcileTime(ReconcileTime& time) {
   return 1;
 }
 
-int CReconciliation::InsertReconcileUpdate(const std::wstring& mac, const std::wstring& name, int order,
-                                           const ReconcileTime& time) {
-  CNTStatement sql(
-      L"Insert into PENDING (CLMACADD,SWPKGNAM,\"ORDER\",UPDTYPE,SCHDATETIME,CRTDATETIME,CRTUSER,STATUS) "
-      L"values (?, ?, ?",
-      {SqlValue(mac), SqlValue(name), SqlValue(order)});
-  AppendSqlValue(sql, L"", *UpdateTypeWord(time.demand ? DEMAND : SCHEDULED));
-  sql.Append(L", ").AppendValue(SqlValue(time.when.to_sql()));
-  sql.Append(L", ").AppendValue(SqlValue(DateTime::now().to_sql()));
-  AppendSqlValue(sql, L"", kReconcileUser);
-  AppendSqlValue(sql, L"", *PendingStatusName(PENDING));
-  sql.Append(L")");
-  return m_manager.ExecSQL(m_database, sql);
+void CReconciliation::WriteTogether(const std::vector<NewSchedule*>& schedules, const ReconcileTime& time) {
+  odbc::Connection& connection = *m_database.GetConnection();
+  std::vector<SqlValue> macs;
+  for (const NewSchedule* schedule : schedules) macs.emplace_back(schedule->client->mac);
+  // Each client's schedule starts afresh: its history and every pending row go.
+  const std::wstring clients = Markers(macs.size());
+  connection.execute(L"Delete from CLSWPKGS where CLMACADD in " + clients, macs);
+  connection.execute(L"Delete from PENDING where CLMACADD in " + clients, macs);
+
+  const SqlValue type(*UpdateTypeWord(time.demand ? DEMAND : SCHEDULED));
+  const SqlValue when(time.when.to_sql());
+  const SqlValue created(DateTime::now().to_sql());
+  const SqlValue user(kReconcileUser);
+  const SqlValue status(*PendingStatusName(PENDING));
+  std::vector<std::pair<const std::wstring*, const ScheduledPackage*>> rows;
+  for (const NewSchedule* schedule : schedules) {
+    for (const ScheduledPackage& package : schedule->packages) rows.emplace_back(&schedule->client->mac, &package);
+  }
+  for (std::size_t first = 0; first < rows.size(); first += kRowsPerInsert) {
+    const std::size_t count = std::min(kRowsPerInsert, rows.size() - first);
+    std::wstring sql = L"Insert into PENDING (CLMACADD,SWPKGNAM,\"ORDER\",UPDTYPE,SCHDATETIME,CRTDATETIME,CRTUSER,STATUS) values ";
+    std::vector<SqlValue> values;
+    for (std::size_t i = first; i < first + count; ++i) {
+      sql += i == first ? L"(?, ?, ?, ?, ?, ?, ?, ?)" : L", (?, ?, ?, ?, ?, ?, ?, ?)";
+      for (SqlValue value : {SqlValue(*rows[i].first), SqlValue(rows[i].second->name), SqlValue(rows[i].second->order),
+                             type, when, created, user, status}) {
+        values.push_back(std::move(value));
+      }
+    }
+    connection.execute(sql, values);
+  }
 }
 
-// The default packages in SEQUENCE order, each at SEQUENCE plus the offset
-// (a NULL SEQUENCE takes the order of the package before it, 1 for the
-// first). A failed insert is logged and the others are still tried; the
-// result is that of the last insert.
-int CReconciliation::ScheduleDefaultPackages(const std::wstring& mac, std::int32_t defaultImage,
-                                             const ReconcileTime& time, int orderOffset) {
-  CNTRecordset rows(&m_database);
-  if (!rows.Open(kStatic, CNTStatement(L"Select SWPKGNAME, SEQUENCE from DEFSWPKG where DEFIMGNUM = ? "
-                                       L"Order by SEQUENCE NULLS FIRST",
-                                       {SqlValue(defaultImage)}))) {
-    m_manager.SetLastError(rows.GetErrorText());
-    return 0;
+bool CReconciliation::WriteSchedules(std::vector<NewSchedule>& schedules) {
+  std::vector<NewSchedule*> items;
+  for (NewSchedule& schedule : schedules) {
+    if (schedule.refusal.empty()) items.push_back(&schedule);
   }
-  std::vector<ScheduledPackage> packages;
-  int order = 1;
-  const bool read = ReadRows(rows, [&] {
-    std::wstring name;
-    std::wstring sequence;
-    rows.GetFieldValue(L"SWPKGNAME", name);
-    rows.GetFieldValue(L"SEQUENCE", sequence);
-    if (!sequence.empty()) order = NumberFromText(sequence) + orderOffset;
-    packages.push_back({std::move(name), order});
-  });
-  if (!read) return 0;
-
-  int result = 1;
-  for (const ScheduledPackage& package : packages) {
-    result = InsertReconcileUpdate(mac, package.name, package.order, time);
-    if (!result) {
-      const std::wstring text = format(L"Fail to schedule %s for %s", package.name, mac);
-      LogMessage(LogLevel::activity, L"%s", text);
-      m_manager.SetLastError(text);
+  if (items.empty()) return true;
+  odbc::Connection* connection = m_database.GetConnection();
+  ReconcileTime time;
+  bool written = false;
+  if (connection == nullptr) {
+    m_manager.SetLastError(L"Invalid database handle");
+  } else if (!GetReconcileTime(time)) {
+    m_manager.SetLastError(L"Fail to get reconciliation time");
+  } else {
+    try {
+      odbc::write_batch(
+          *connection, items, [&](const std::vector<NewSchedule*>& some) { WriteTogether(some, time); },
+          [](NewSchedule& schedule, const odbc::Error& error) { schedule.refusal = ExceptionText(error); });
+      written = true;
+    } catch (const std::exception& error) {
+      m_manager.SetLastError(ExceptionText(error));
     }
+  }
+  // Nothing of a batch that could not be written stands.
+  if (!written) {
+    for (NewSchedule* schedule : items) schedule->refusal = DB_GetLastError();
+  }
+  return written;
+}
+
+int CReconciliation::ReconcileImages() {
+  const std::optional<std::vector<ClientImage>> clients = ReadClientImages(kImageOutOfDate);
+  if (!clients) return 0;
+  // The result is that of the last client; a failed one does not stop the others.
+  int result = 1;
+  bool failed = false;
+  for (const std::vector<const ClientImage*>& batch : Batches(*clients)) {
+    std::vector<NewSchedule> schedules;
+    for (const ClientImage* client : batch) {
+      std::optional<NewSchedule> schedule = ImageSchedule(*client);
+      schedules.push_back(schedule ? std::move(*schedule) : NewSchedule{client, {}, DB_GetLastError()});
+    }
+    WriteSchedules(schedules);
+    for (const NewSchedule& schedule : schedules) {
+      result = schedule.refusal.empty() ? 1 : 0;
+      if (result == 1) continue;
+      failed = true;
+      LogMessage(LogLevel::activity, L"Fail to schedule %s for %s", schedule.client->imageName, schedule.client->mac);
+    }
+  }
+  if (failed) m_manager.SetLastError(kImagesFailed);
+  return result;
+}
+
+int CReconciliation::ReconcilePackages() {
+  const std::optional<std::vector<ClientImage>> clients = ReadClientImages(kImageCurrent);
+  if (!clients) return 0;
+  int result = 1;
+  for (const std::vector<const ClientImage*>& batch : Batches(*clients)) {
+    const std::optional<std::map<std::wstring, std::vector<std::wstring>>> histories = ReadHistories(batch);
+    if (!histories) return 0;
+    std::vector<NewSchedule> schedules;
+    for (const ClientImage* client : batch) {
+      const std::vector<DefaultPackage>* defaults = DefaultPackages(client->defaultImage);
+      if (defaults == nullptr) return 0;
+      const auto found = histories->find(MacKey(client->mac));
+      const std::vector<std::wstring> none;
+      const std::vector<std::wstring>& history = found == histories->end() ? none : found->second;
+      // Names are compared without regard to case.
+      const bool leadingPart = history.size() <= defaults->size() &&
+                               std::equal(history.begin(), history.end(), defaults->begin(),
+                                          [](const std::wstring& name, const DefaultPackage& package) {
+                                            return tolmira::text::iequals(name, package.name);
+                                          });
+      if (!leadingPart) {
+        std::optional<NewSchedule> schedule = ImageSchedule(*client);
+        if (!schedule) return 0;
+        schedules.push_back(std::move(*schedule));
+        continue;
+      }
+      // A client whose history is its defaults gets nothing; one whose
+      // history leads them gets the missing packages, from order 1.
+      NewSchedule missing{client, {}, {}};
+      int order = 1;
+      for (std::size_t j = history.size(); j < defaults->size(); ++j, ++order) {
+        missing.packages.push_back({(*defaults)[j].name, order});
+      }
+      if (!missing.packages.empty()) schedules.push_back(std::move(missing));
+    }
+    WriteSchedules(schedules);
+    for (const NewSchedule& schedule : schedules) {
+      if (!schedule.refusal.empty()) m_manager.SetLastError(format(kPackagesFailed, schedule.client->mac));
+    }
+    // The result is that of the last client handled (1 when its lists were equal).
+    const bool lastScheduled = !schedules.empty() && schedules.back().client == batch.back();
+    result = lastScheduled && !schedules.back().refusal.empty() ? 0 : 1;
   }
   return result;
 }

@@ -6,10 +6,14 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/odbc/statement/statement.h"
 #include "platform/text/bounded_copy.h"
+#include "platform/text/format.h"
+#include "platform/text/text.h"
 #include "services/dbif/operations/DBManager.h"
+#include "testing/db/refused_writes.h"
 #include "testing/db/vosk_db_test.h"
 
 using tolmira::text::copy_bounded;
@@ -157,6 +161,39 @@ TEST_P(ClientRecordTest, AMacThatIsNotTwelveHexadecimalDigitsIsRefused) {
   EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM CLIENTS"), 1);
   EXPECT_EQ(DB_SetClientInfo(handle, nullptr, 0), 0);
   EXPECT_EQ(std::wstring(DB_GetLastError()), L"ClientInfo pointer is not initilaized.");
+}
+
+// The new clients of a discovery pass, written together (more than one
+// transaction's worth): a MAC that is no MAC and a row the database refuses
+// are refused on their own, a client the database knows is updated and the
+// others are inserted.
+TEST_P(ClientRecordTest, AListIsWrittenTogetherAndRefusesOnlyItsOwnBadClients) {
+  const long handle = OpenHandle();
+  tag_CLIENTINFO known = Client(L"0E0000000009");
+  ASSERT_EQ(DB_SetClientInfo(handle, &known, 0), 1) << DB_GetLastError();
+  tolmira::testing::refuse_writes(db(), engine(), L"refuse_client", L"INSERT", L"CLIENTS", L"not this one",
+                                  L"NEW.CLNAME = 'Refused'");
+  std::vector<tag_CLIENTINFO> found;
+  for (int row = 0; row < 300; ++row) {
+    found.push_back(Client(tolmira::text::format(L"0E00%08X", row).c_str()));
+    copy_bounded(found.back().CLNAME, std::wstring_view(row == 7 ? L"Refused" : L"Found"));
+  }
+  copy_bounded(found[5].CLMACADD, L"0E000000000G");
+  std::vector<std::wstring> refusals;
+  ASSERT_EQ(DB_SetClientInfoList(handle, found, 1, refusals), 1) << DB_GetLastError();
+  ASSERT_EQ(refusals.size(), 300u);
+  for (int row = 0; row < 300; ++row) {
+    if (row == 5) {
+      EXPECT_EQ(refusals[5], L"Client Mac address must be 12 hexadecimal digits.");
+    } else if (row == 7) {
+      EXPECT_NE(refusals[7].find(L"not this one"), std::wstring::npos) << tolmira::text::narrow(refusals[7]);
+    } else {
+      EXPECT_EQ(refusals[static_cast<std::size_t>(row)], L"") << row;
+    }
+  }
+  EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM CLIENTS"), 298);
+  EXPECT_EQ(Column(L"CLNAME", L"0E0000000009"), L"Found");
+  EXPECT_EQ(Column(L"CLNAME", L"0E0000000007"), L"<no row>");
 }
 
 TEST_P(ClientRecordTest, ThePackageHistoryIsListedByNameAndCleared) {

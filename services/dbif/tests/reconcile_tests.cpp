@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "platform/odbc/statement/value_text.h"
+#include "platform/text/format.h"
+#include "platform/text/text.h"
 #include "services/dbif/operations/ReconcileTime.h"
+#include "testing/db/refused_writes.h"
 #include "testing/db/table_text.h"
 #include "testing/db/vosk_db_test.h"
 
@@ -168,6 +171,39 @@ TEST_P(ReconcileTest, AFailedHalfFailsTheCall) {
   EXPECT_STREQ(DB_GetLastError(), L"Fail to reconcile clients");
   EXPECT_EQ(DB_ReconcileClients(0), 0);
   EXPECT_STREQ(DB_GetLastError(), L"Invalid database handle");
+}
+
+// More clients than one transaction takes: each gets its schedule, except
+// the one whose new row the database refuses, which keeps its history and
+// its pending rows as they were instead of losing them half-way.
+TEST_P(ReconcileTest, AClientTheDatabaseRefusesKeepsItsScheduleAndTheOthersGetTheirs) {
+  SetReconcileTime(1, {});
+  std::vector<std::wstring> macs;
+  for (int client = 0; client < 300; ++client) {
+    macs.push_back(tolmira::text::format(L"0B00%08X", client));
+    AddClient(macs.back().c_str(), L"OLD");
+  }
+  const std::wstring refused = macs[100];
+  AddHistory(refused.c_str(), {L"Old"});
+  AddPending(refused.c_str(), L"Console");
+  tolmira::testing::refuse_writes(db(), engine(), L"refuse_reconcile", L"INSERT", L"PENDING", L"not for this one",
+                                  L"NEW.CLMACADD = '" + refused + L"'");
+  EXPECT_EQ(DB_ReconcileClients(m_handle), 1) << DB_GetLastError();
+  EXPECT_STREQ(DB_GetLastError(), L"Fail to schedule update for clients whose image is out of date");
+  const std::wstring update = L"|DEMAND|Update Service|PENDING";
+  for (const std::wstring& mac : macs) {
+    const std::vector<std::wstring> rows = RowsOf(
+        db(), (L"SELECT CLMACADD, SWPKGNAM, \"ORDER\", UPDTYPE, CRTUSER, STATUS FROM PENDING WHERE CLMACADD = '" + mac +
+               L"' ORDER BY \"ORDER\"").c_str());
+    if (mac == refused) {
+      EXPECT_EQ(rows, std::vector<std::wstring>{mac + L"|Console|1|DEMAND|admin|ERROR"});
+    } else {
+      EXPECT_EQ(rows, (std::vector<std::wstring>{mac + L"|IMG1|1" + update, mac + L"|P1|2" + update,
+                                                 mac + L"|P2|3" + update, mac + L"|P3|4" + update}))
+          << tolmira::text::narrow(mac);
+    }
+  }
+  EXPECT_EQ(History(), std::vector<std::wstring>{refused + L"|Old"});
 }
 
 TOLMIRA_DB_TEST_SUITE(ReconcileTest);
