@@ -80,9 +80,11 @@ database=$tolmira_root_database
 base=$tolmira_root_base
 master_share=$tolmira_root_master_share
 
-# Files reach version-3 terminals by FTP from the MASTER share: vsftpd,
-# configured in the root, read-only, started and stopped with the services
-# (scripts/lib/ftp_server.sh). It needs root, as the PXE services do.
+# Files reach version-3 terminals by FTP from the MASTER share, and their
+# diagnostics reports come back by it: vsftpd, configured in the root,
+# read-only but for new files in the share's diagnostics/, started and
+# stopped with the services (scripts/lib/ftp_server.sh). It needs root, as
+# the PXE services do.
 # shellcheck source=scripts/lib/ftp_server.sh
 source scripts/lib/ftp_server.sh
 ftp=false
@@ -104,7 +106,7 @@ Tolmira is set up.
   base folder:    $base   (db.ini, import.ini)
   master share:   $master_share
   boot services:  $($pxe && echo "PXE proxy and TFTP on" || echo "off (run with --pxe to switch them on)")
-  FTP server:     $($ftp && echo "vsftpd on port $(tolmira_ftp_port), read-only on the master share ($root/ftp)" || echo "off (needs root)")
+  FTP server:     $($ftp && echo "vsftpd on port $(tolmira_ftp_port), read-only on the master share but for new files in diagnostics/ ($root/ftp)" || echo "off (needs root)")
   (look inside with: sqlite3 $database)
 EOF
 $setup_only && exit 0

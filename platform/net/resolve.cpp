@@ -7,11 +7,26 @@
 #include <memory>
 #include <string>
 
+#include "platform/fs/paths/this_host.h"
 #include "platform/net/address.h"
+#include "platform/net/local_address.h"
+#include "platform/text/text.h"
 
 namespace tolmira::net {
+namespace {
 
-Ipv4LookupResult lookup_ipv4(std::string_view name) {
+// This machine's own names resolve even where neither the hosts file nor a
+// name server knows them (an installation without /etc/hosts, a machine
+// outside any DNS zone): "localhost" to the loopback address, the host name
+// to the first address of an interface, else the loopback address.
+std::optional<std::uint32_t> own_name_address(std::string_view name) {
+  const std::wstring wide = text::widen(name);
+  if (!fs::is_this_host(wide)) return std::nullopt;
+  if (text::iequals(wide, L"localhost")) return kLoopback;
+  return local_ipv4_address().value_or(kLoopback);
+}
+
+Ipv4LookupResult resolver_lookup(std::string_view name) {
   if (auto dotted = parse_ipv4(name)) return {Ipv4Lookup::found, *dotted};
   if (name.empty() || name.find('\0') != std::string_view::npos) return {};
   addrinfo hints{};
@@ -26,6 +41,15 @@ Ipv4LookupResult lookup_ipv4(std::string_view name) {
     return {Ipv4Lookup::found, to_host_order(address->sin_addr.s_addr)};
   }
   return {Ipv4Lookup::not_ipv4, 0};
+}
+
+}  // namespace
+
+Ipv4LookupResult lookup_ipv4(std::string_view name) {
+  const Ipv4LookupResult found = resolver_lookup(name);
+  if (found.status != Ipv4Lookup::unknown) return found;
+  if (const auto own = own_name_address(name)) return {Ipv4Lookup::found, *own};
+  return found;
 }
 
 std::optional<std::uint32_t> resolve_ipv4(std::string_view name) {

@@ -18,7 +18,11 @@ struct Ipv4LookupResult {
 };
 
 // A dotted IPv4 address as it stands, else the first IPv4 address that the
-// system's resolver (hosts file, DNS) gives for the name.
+// system's resolver (hosts file, DNS) gives for the name. This machine's own
+// names are never unknown, as on Windows: when the resolver does not know
+// them, "localhost" gives the loopback address and the host name (short or
+// whole) the first address of an interface that is up and not loopback, or
+// the loopback address when there is none.
 Ipv4LookupResult lookup_ipv4(std::string_view name);
 
 // The address of lookup_ipv4; none when the name is empty or unknown or has

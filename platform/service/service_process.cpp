@@ -31,6 +31,10 @@ stdfs::path record_path(std::wstring_view service_name) {
   return fs::run_dir() / "services" / text::narrow(text::to_lower(service_name));
 }
 
+stdfs::path output_path(std::wstring_view service_name) {
+  return fs::root() / "log" / (text::narrow(text::to_lower(service_name)) + ".log");
+}
+
 // The process's start time in clock ticks since boot (field 22 of its stat
 // line), while it lives; none for a process that is gone or a zombie.
 std::optional<unsigned long long> start_time(pid_t pid) {
@@ -82,21 +86,30 @@ bool wait_until(Condition done, std::chrono::milliseconds wait) {
 }
 
 // Runs the program in a session of its own, as a grandchild that the
-// caller never waits for; its standard streams are /dev/null.
-LONG spawn_detached(const stdfs::path& program, const std::vector<std::wstring>& arguments) {
+// caller never waits for; its standard input is /dev/null, its standard
+// output and error are appended to `output` (/dev/null when that cannot be
+// opened).
+LONG spawn_detached(const stdfs::path& program, const std::vector<std::wstring>& arguments,
+                    const stdfs::path& output) {
   std::vector<std::string> words{program.string()};
   for (const std::wstring& argument : arguments) words.push_back(text::narrow(argument));
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  std::error_code ec;
+  stdfs::create_directories(output.parent_path(), ec);
   const pid_t child = ::fork();
   if (child < 0) return ERROR_NOT_ENOUGH_MEMORY;
   if (child == 0) {
     ::setsid();
     if (::fork() != 0) ::_exit(0);
     const int null = ::open("/dev/null", O_RDWR);
-    for (int stream = 0; stream < 3; ++stream) ::dup2(null, stream);
+    int written = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0640);
+    if (written < 0) written = null;
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(written, STDOUT_FILENO);
+    ::dup2(written, STDERR_FILENO);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -132,7 +145,8 @@ LONG start_service(std::wstring_view service_name, std::chrono::milliseconds wai
   if (words.empty()) return ERROR_BAD_PATHNAME;
   const auto program = fs::map_path(fs::PathText(words.front()));
   if (!program || !program->is_absolute() || ::access(program->c_str(), X_OK) != 0) return ERROR_BAD_PATHNAME;
-  if (const LONG result = spawn_detached(*program, {words.begin() + 1, words.end()}); result != ERROR_SUCCESS) {
+  if (const LONG result = spawn_detached(*program, {words.begin() + 1, words.end()}, output_path(service_name));
+      result != ERROR_SUCCESS) {
     return result;
   }
   return wait_until([&] { return running_process(service_name).has_value(); }, wait)

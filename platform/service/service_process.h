@@ -13,7 +13,10 @@
 // program of the service's record (ImagePath, a Windows-form path mapped
 // as files are) in a session of its own, detached from the caller, with the
 // caller's environment (so with its TOLMIRA_ROOT), and waits until its
-// dispatcher has recorded the service.
+// dispatcher has recorded the service. What the program writes to its
+// standard output and error is appended to the file log/NAME.log of the
+// root (NAME in lower case): a machine without a system log (no journal,
+// no syslog daemon) keeps a started service's log lines there.
 //
 // Results: ERROR_SUCCESS; ERROR_SERVICE_DOES_NOT_EXIST for a service that is
 // not installed; ERROR_SERVICE_NOT_ACTIVE when stopping one that does not

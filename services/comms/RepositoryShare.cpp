@@ -61,12 +61,11 @@ std::optional<std::wstring> ShareNameOfPath(std::wstring_view path) {
   return std::wstring(share);
 }
 
-void ImportSWRep(long db) {
-  const std::wstring file = tolmira::fs::join_path_text(GetBaseDir(), L"swrep.ini");
-  if (!IsFileReadable(file)) {
-    LogMessage(LogLevel::status, L"No %s to import", file);
-    return;
-  }
+namespace {
+
+// The import of an existing, readable file; false, after the line that
+// says why, when it ends early.
+bool ImportSWRepFile(long db, const std::wstring& file) {
   DebugMessage(L"File to import: %s", file);
 
   tag_SWREPINFO record = MasterRecord(db);
@@ -74,11 +73,11 @@ void ImportSWRep(long db) {
   std::wstring path = ReadSwrepKey(file, L"path", kIniTextChars);
   if (path.empty()) {
     LogMessage(LogLevel::activity, L"Can't read path from swrep.ini");
-    return;
+    return false;
   }
   if (path.size() < 2 || path[0] != L'\\' || path[1] != L'\\') {
     LogMessage(LogLevel::activity, L"swrep path not in \\\\.\\. form");
-    return;
+    return false;
   }
   if (path.back() != L'\\') path += L'\\';
   copy_bounded(record.SWREPPATH, std::wstring_view(path));
@@ -88,18 +87,18 @@ void ImportSWRep(long db) {
   DWORD address = 0;
   if (HostNameToIP(server, address) != 0) {
     LogMessage(LogLevel::activity, L"Could not determine the IP of \\\\%s", server);
-    return;
+    return false;
   }
 
   const std::wstring domain = ReadSwrepKey(file, L"DOMAIN", kIniTextChars);
   if (domain.empty()) {
     LogMessage(LogLevel::activity, L"Can't read domain from swrep.ini");
-    return;
+    return false;
   }
   const std::wstring user = ReadSwrepKey(file, L"USERNAME", kIniTextChars);
   if (user.empty()) {
     LogMessage(LogLevel::failure, L"Can't read username from swrep.ini");
-    return;
+    return false;
   }
   copy_bounded(record.SWREPUSR, std::wstring_view(domain + L"\\" + user));
   copy_bounded(record.SWREPPWD, std::wstring_view(ReadSwrepKey(file, L"PASSWORD", kIniSecretChars)));
@@ -113,10 +112,27 @@ void ImportSWRep(long db) {
 
   if (!DB_UpdateSWRep(db, &record)) {
     LogMessage(LogLevel::activity, L"ImportSWRep: Can't write master sw rep info to db: %s", DB_GetLastError());
-    return;
+    return false;
   }
   LogMessage(LogLevel::activity, L"Deleting SWREP.INI");
   tolmira::fs::delete_file(file);
+  return true;
+}
+
+}  // namespace
+
+void ImportSWRep(long db) {
+  const std::wstring file = tolmira::fs::join_path_text(GetBaseDir(), L"swrep.ini");
+  if (!IsFileReadable(file)) {
+    LogMessage(LogLevel::status, L"No %s to import", file);
+    // A file that is there but cannot be read is no file to import either,
+    // but the administrator who left it there must learn why it stays.
+    if (tolmira::fs::attributes(file)) LogMessage(LogLevel::activity, L"%s cannot be read: not imported", file);
+    return;
+  }
+  if (!ImportSWRepFile(db, file)) {
+    LogMessage(LogLevel::activity, L"%s was not imported and stays for the next start of the service", file);
+  }
 }
 
 bool ConnectRepositoryShare(long db) {

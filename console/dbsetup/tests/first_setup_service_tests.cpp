@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "common/service_config_names.h"
@@ -28,7 +29,7 @@ using quillane::IDD_DBWIZ_USERS;
 // object lives.
 class RunningServiceHost {
  public:
-  explicit RunningServiceHost(const std::filesystem::path& root) {
+  explicit RunningServiceHost(const std::filesystem::path& root) : root_(root) {
     setenv("TOLMIRA_SYSTEMD_UNIT_DIR", (root / "systemd").c_str(), 1);
     const tolmira::testing::CommandOutcome installed = tolmira::testing::run_command(TOLMIRA_SERVICES_FILE, {"-s"});
     EXPECT_EQ(installed.status, 0) << installed.output;
@@ -42,8 +43,14 @@ class RunningServiceHost {
   RunningServiceHost& operator=(const RunningServiceHost&) = delete;
 
   bool started() const { return started_; }
+  // What the host wrote while it ran (every start's lines).
+  std::string log() const {
+    std::ifstream file(root_ / "log" / "tolmira.log");
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
 
  private:
+  std::filesystem::path root_;
   bool started_ = false;
 };
 
@@ -105,7 +112,8 @@ TEST_P(FirstSetUpWithService, TheRestartedServiceImportsTheRepositoryAccountAndT
                Single(L"SELECT COALESCE(SWREPUSR, '') FROM SWREPS WHERE SWREPNAME = 'MASTER'") == consoleUser;
       },
       std::chrono::seconds(40), std::chrono::milliseconds(200)))
-      << "the service imported swrep.ini";
+      << "the service imported swrep.ini\n"
+      << host.log();
   EXPECT_EQ(MasterPath(), repository);
   EXPECT_EQ(Users(), std::vector<std::wstring>{consoleUser});
   EXPECT_EQ(Single(L"SELECT SUBNET FROM SUBNET"), L"192.168.7.255");

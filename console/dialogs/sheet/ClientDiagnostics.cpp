@@ -35,6 +35,11 @@ constexpr const wchar_t* kNotReadText = L"%s obtained but could not read the cli
 constexpr const wchar_t* kNotRetrievedText = L"%s could not retrieve the client configuration file.";
 constexpr const wchar_t* kVersionSection = L"[Version]\nNumber=%s\nDescription=%s\nCategory=%s\nRV=%s\n\n";
 constexpr const wchar_t* kTerminalFile = L"C:\\Winnt\\System32\\%s.txt";
+// The reports come back into this folder of the repository, the one place
+// there that a version-3 terminal's FTP login may write to (the FTP server
+// that scripts/run.sh configures lets it create files there and nowhere
+// else).
+constexpr const wchar_t* kReportFolder = L"diagnostics";
 constexpr const wchar_t* kUnsafeNameText =
     L"The name of client '%s' cannot be written into a script: it holds a line break, a double quote, '..' or a "
     L"path separator.";
@@ -65,6 +70,31 @@ std::string WithCrLf(const std::wstring& text) {
     lines += c;
   }
   return tolmira::text::narrow(lines);
+}
+
+// The files of one run, which share one number: the script and the
+// service's reply to it in the repository, the report in its folder there.
+struct DiagnosticsFiles {
+  std::wstring script;
+  std::wstring report;
+  std::wstring reply;
+};
+
+// None when no free number is left.
+std::optional<DiagnosticsFiles> MakeDiagnosticsFiles(const std::wstring& repository) {
+  const std::wstring reportFolder = repository + kReportFolder;
+  DWORD counter = TimeStampCounter();
+  for (;;) {
+    // A reply left by an earlier run must not be taken for this one's.
+    std::wstring script = MakeUniqueFileName(repository, L"scr", std::wstring_view(L"err"), &counter, false);
+    if (script.empty()) return std::nullopt;
+    const DWORD number = counter;
+    std::wstring report = MakeUniqueFileName(reportFolder, L"txt", std::nullopt, &counter, false);
+    if (report.empty()) return std::nullopt;
+    if (counter != number) continue;
+    std::wstring reply = script.substr(0, script.size() - 3) + L"err";
+    return DiagnosticsFiles{std::move(script), std::move(report), std::move(reply)};
+  }
 }
 
 // What the work needs of the sheet, taken before the first wait.
@@ -103,15 +133,13 @@ class DiagnosticsRun {
   QPointer<CPageClientProperties4> page_;
   DiagnosticsRequest request_;
   CWinEx winEx_;
-  std::wstring script_;
-  std::wstring report_;
-  std::wstring reply_;
+  DiagnosticsFiles files_;
   std::wstring folder_;
   bool abandoned_ = false;
 };
 
 bool DiagnosticsRun::Connect() {
-  folder_ = script_.substr(0, script_.rfind(L'\\'));
+  folder_ = files_.script.substr(0, files_.script.rfind(L'\\'));
   SWREPINFO* master = nullptr;
   const std::wstring masterName = L"MASTER";
   std::wstring user;
@@ -127,8 +155,8 @@ bool DiagnosticsRun::Connect() {
 
 std::optional<std::wstring> DiagnosticsRun::Wait(int steps) {
   for (int step = 1; step <= steps; ++step) {
-    if (tolmira::fs::file_exists(report_)) return report_;
-    if (tolmira::fs::file_exists(reply_)) return reply_;
+    if (tolmira::fs::file_exists(files_.report)) return files_.report;
+    if (tolmira::fs::file_exists(files_.reply)) return files_.reply;
     QThread::msleep(100);
     PumpWaitingMessages();
     if (step <= kMinimumSteps || step % 10 != 0) continue;
@@ -149,24 +177,27 @@ void DiagnosticsRun::Run() {
   if (request_.database == nullptr) return MsgBoxText(kNullPointerText, nullptr, kBoxError);
   if (!IsSafeTerminalFileName(client.CLNAME)) return Show(tolmira::text::format(kUnsafeNameText, client.CLNAME));
 
-  DWORD counter = TimeStampCounter();
-  script_ = MakeUniqueFileName(request_.repository, L"scr", std::wstring_view(L"txt"), &counter, false);
-  if (script_.empty()) return Show(kNoTempNameText);
-  report_ = MakeUniqueFileName(request_.repository, L"txt", std::nullopt, &counter, false);
-  reply_ = request_.repository + GetFileNamePart(report_, false) + L".err";
+  const std::optional<DiagnosticsFiles> files = MakeDiagnosticsFiles(request_.repository);
+  if (!files) return Show(kNoTempNameText);
+  files_ = *files;
   const std::wstring terminalFile = tolmira::text::format(kTerminalFile, client.CLNAME);
 
   if (!Connect()) return;
-  if (const LONG written = tolmira::fs::replace_file(script_, WithCrLf(DiagnosticsScript(terminalFile, report_)));
-      written != ERROR_SUCCESS) {
-    Show(tolmira::text::format(kNoCreateText, script_, GetErrorText(written)));
+  const std::wstring reportFolder = files_.report.substr(0, files_.report.rfind(L'\\'));
+  if (const LONG made = tolmira::fs::make_directories(reportFolder); made != ERROR_SUCCESS) {
+    Show(tolmira::text::format(kNoCreateText, reportFolder, GetErrorText(made)));
+    return CancelShare();
+  }
+  const std::string script = WithCrLf(DiagnosticsScript(terminalFile, files_.report));
+  if (const LONG written = tolmira::fs::replace_file(files_.script, script); written != ERROR_SUCCESS) {
+    Show(tolmira::text::format(kNoCreateText, files_.script, GetErrorText(written)));
     return CancelShare();
   }
   COMMANDINFO command;
   command.CLMACADD = client.CLMACADD;
-  command.ACTION = script_;
+  command.ACTION = files_.script;
   if (!request_.database->AddCommand(request_.handle, &command)) {
-    Delete(script_);
+    Delete(files_.script);
     ShowLastError();
     return CancelShare();
   }
@@ -177,21 +208,21 @@ void DiagnosticsRun::Run() {
 
   const std::optional<std::wstring> returned = Wait(DiagnosticsWaitSteps(parameters->CLINFOTIMEOUT));
   if (abandoned_) {
-    Delete(script_);
+    Delete(files_.script);
     return CancelShare();
   }
   std::wstring text = tolmira::text::format(kNotRetrievedText, kProductName);
   if (returned) {
     const auto bytes = tolmira::fs::read_file(*returned);
     if (!WindowExists()) {
-      Delete(script_);
+      Delete(files_.script);
       return CancelShare();
     }
     text = bytes ? tolmira::text::widen(*bytes) : tolmira::text::format(kNotReadText, kProductName);
     Delete(*returned);
   }
   if (!WindowExists()) {
-    Delete(script_);
+    Delete(files_.script);
     return CancelShare();
   }
   Show(text);

@@ -294,11 +294,15 @@ TEST_P(ClientSheetTest, TheScriptIsQueuedAndTheReplyFileIsShown) {
   EXPECT_TRUE(actions[0].starts_with(L"\\\\localhost\\rep\\")) << std::string(actions[0].begin(), actions[0].end());
   EXPECT_TRUE(actions[0].ends_with(L".scr"));
   EXPECT_EQ(scope_testing::ColumnTexts(db(), L"SELECT CLMACADD FROM RTPEND"), std::vector<std::wstring>{L"0A0000000001"});
+  // The report comes into the repository's folder for reports, under the
+  // script's number.
   const std::string report = reply.stem().string() + ".txt";
   EXPECT_EQ(script,
             "[Version]\r\nNumber=Temporary\r\nDescription=Temporary\r\nCategory=Temporary\r\nRV=\r\n\r\n[Script]\r\n"
             "EX \"C:\\Winnt\\System32\\Winmsd.exe /s /f\"\r\nLP \"10\"\r\n"
-            "GF \"C:\\Winnt\\System32\\term1.txt\" \"\\\\localhost\\rep\\" + report + "\"\r\n");
+            "GF \"C:\\Winnt\\System32\\term1.txt\" \"\\\\localhost\\rep\\diagnostics\\" + report +
+                "\"\r\n");
+  EXPECT_TRUE(fs::is_directory(share_ / "diagnostics"));
 }
 
 TEST_P(ClientSheetTest, NothingBackWithinTheShortestWait) {

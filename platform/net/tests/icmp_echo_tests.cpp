@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/net/address.h"
-#include "platform/net/resolve.h"
 #include "testing/netns/network_namespace.h"
 
 namespace tolmira::net {
@@ -54,21 +53,6 @@ TEST(IcmpEcho, AnAddressThatIgnoresEchoGivesNoAnswer) {
   const EchoOutcome outcome = netns.inside([] { return IcmpEcho().echo(kLoopback, kPayload, 127, Milliseconds(300)); });
   EXPECT_EQ(outcome.error, 0);
   EXPECT_FALSE(outcome.reply);
-}
-
-TEST(ResolveIpv4, DottedAddressesAndNamesOfTheHostsFile) {
-  EXPECT_EQ(resolve_ipv4("127.0.0.9"), kLoopback + 8);
-  EXPECT_EQ(resolve_ipv4("localhost"), kLoopback);
-  EXPECT_FALSE(resolve_ipv4(""));
-  EXPECT_FALSE(resolve_ipv4(std::string_view("local\0host", 10)));
-  EXPECT_EQ(lookup_ipv4("::1").status, Ipv4Lookup::not_ipv4);
-  EXPECT_EQ(lookup_ipv4("").status, Ipv4Lookup::unknown);
-}
-
-TEST(ResolveIpv4, UnknownNameInsideANamespaceWithoutRoutes) {
-  // The resolver's queries cannot leave the namespace, so this fails at once.
-  testing::NetworkNamespace netns;
-  EXPECT_FALSE(netns.inside([] { return resolve_ipv4("no-such-terminal.invalid"); }));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/fs/paths/roots.h"
 #include "platform/service/service_control.h"
@@ -61,6 +62,19 @@ TEST_F(ServiceProcess, StartRunsTheRecordsProgramDetached) {
   EXPECT_EQ(start_service(L"Alpha"), ERROR_SERVICE_ALREADY_RUNNING);
   EXPECT_EQ(stop_service(L"Alpha"), ERROR_SUCCESS);
   EXPECT_FALSE(running_process(L"Alpha").has_value());
+}
+
+// A machine without a system log keeps what a started service writes.
+TEST_F(ServiceProcess, AStartedServicesOutputIsKeptInTheRoot) {
+  const std::filesystem::path log = fs::root() / "log" / "alpha.log";
+  for (int start = 1; start <= 2; ++start) {
+    ASSERT_EQ(start_service(L"Alpha"), ERROR_SUCCESS);
+    EXPECT_EQ(stop_service(L"Alpha"), ERROR_SUCCESS);
+  }
+  std::ifstream file(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"service Alpha starting", "service Alpha starting"})) << log;
 }
 
 TEST_F(ServiceProcess, ARecordOfAProcessThatIsGoneDoesNotRun) {

@@ -90,6 +90,7 @@ TEST_P(RepositoryShareTest, AFaultyFileStaysAndTheRowIsUnchanged) {
     WriteSwrepIni(c.path);
     ImportSWRep(OpenHandle());
     EXPECT_TRUE(window.Logged(c.message));
+    EXPECT_TRUE(window.Logged("C:\\Tolmira\\swrep.ini was not imported and stays for the next start of the service"));
     EXPECT_TRUE(fs::exists(SwrepIni()));
     EXPECT_STREQ(Master().SWREPPATH, L"");
   }
@@ -111,6 +112,15 @@ TEST_P(RepositoryShareTest, NoFileIsNothingToImport) {
   SetBaseDir(L"C:\\Tolmira");
   ImportSWRep(OpenHandle());
   EXPECT_TRUE(window.Logged("No C:\\Tolmira\\swrep.ini to import"));
+  EXPECT_FALSE(window.Logged("cannot be read"));
+}
+
+TEST_P(RepositoryShareTest, AFileThatCannotBeReadIsNamed) {
+  SetBaseDir(L"C:\\Tolmira");
+  fs::create_directory(SwrepIni());
+  ImportSWRep(OpenHandle());
+  EXPECT_TRUE(window.Logged("C:\\Tolmira\\swrep.ini cannot be read: not imported"));
+  EXPECT_STREQ(Master().SWREPPATH, L"");
 }
 
 TEST_P(RepositoryShareTest, TheShareOfTheMasterPathIsConnected) {

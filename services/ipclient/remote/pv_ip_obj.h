@@ -85,6 +85,8 @@ class TOLMIRA_API PV_IP_Obj {
   int PivoConnect(std::uint32_t address, const wchar_t* expectedMac, wchar_t* macOut);
   int PivoDisconnect();
 
+  // The agent's complaint (its FTP client's) when the last reply was to a
+  // delegated transfer, a send or a fetch, that failed; empty otherwise.
   const std::wstring& GetErrorStatus() const { return m_errorStatus; }
   void ClearErrorStatus() { m_errorStatus.clear(); }
 

@@ -185,12 +185,11 @@ int PV_IP_Obj::PivoGetFile(const wchar_t* source, const wchar_t* destination) {
     return result;
   }
 
-  // A fetch is always delegated with the library's own FTP settings.
-  const GlobalTransferSettings global = GetGlobalTransferSettings();
+  const DelegatedFetchTarget target = FetchTarget(destinationText);
   const int seconds = FileDelegationSeconds();
   LogMessage(LogLevel::debug, L"Get File Timeout: %d", seconds);
-  return DelegateTransfer(AGENT_GET_FILE, {global.deliveryType, global.ftpServer, global.ftpUser, global.ftpPassword},
-                          sourceText, destinationText, seconds);
+  return DelegateTransfer(AGENT_GET_FILE, {target.deliveryType, target.server, target.user, target.password},
+                          sourceText, target.path, seconds);
 }
 
 int PV_IP_Obj::FetchFileInBlocks(const std::wstring& source, const std::wstring& destination) {

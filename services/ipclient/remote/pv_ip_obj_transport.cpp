@@ -47,7 +47,9 @@ PV_IP_Obj::ReplyOutcome PV_IP_Obj::ReadReply(net::Milliseconds timeout) {
     return ReplyOutcome::ignored;
   }
   m_packet = reply;
-  if (m_packet.command == AGENT_SEND_FILE && m_packet.payload[0] != 0) {
+  // The agent's complaint about a transfer it delegated, either way.
+  const bool delegated = m_packet.command == AGENT_SEND_FILE || m_packet.command == AGENT_GET_FILE;
+  if (delegated && m_packet.payload[0] != 0) {
     m_errorStatus = tolmira::text::widen(PayloadText(m_packet));
   }
   m_result = m_packet.status;

@@ -6,6 +6,7 @@
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "services/ipclient/brantock_globals.h"
+#include "services/ipclient/remote/file_delegation.h"
 #include "services/ipclient/script/script_commands.h"
 
 namespace text = tolmira::text;
@@ -67,15 +68,37 @@ LineResult RunExecute(ScriptRun& run, LineArguments& arguments) {
                                    {{PIVO_TOO_LONG, L"filename too long"}}, L"Could not execute file"));
 }
 
+namespace {
+
+// What an administrator needs of a fetch that failed for a reason the
+// table does not name: the file, where it should have gone and what the
+// terminal said.
+std::wstring GetFileFailure(const PV_IP_Obj& object, const std::wstring& source, const std::wstring& destination,
+                            int result) {
+  if (object.GetProtocolVersion() == kAgentProtocolVersion2) {
+    return text::format(L"the terminal's %s did not come into %s (result %d)", source, destination, result);
+  }
+  const DelegatedFetchTarget target = FetchTarget(destination);
+  const std::wstring said = text::trim(object.GetErrorStatus());
+  return text::format(L"the terminal could not send %s to the FTP server %s as %s: %s (status %d)", source,
+                      target.server.empty() ? std::wstring(L"(none set)") : target.server, target.path,
+                      said.empty() ? std::wstring(L"it gave no reason") : said, result);
+}
+
+}  // namespace
+
 LineResult RunGetFile(ScriptRun& run, LineArguments& arguments) {
   std::wstring source;
   std::wstring destination;
   if (!arguments.Required(1, source) || !arguments.Required(2, destination)) return LineFailed(arguments.Failure());
   if (!MakeRepositoryRelative(destination)) return LineFailed(kNotRelative);
-  return LineOutcome(ResultFailure(run.object.PivoGetFile(source.c_str(), destination.c_str()),
+  const int result = run.object.PivoGetFile(source.c_str(), destination.c_str());
+  const std::wstring otherwise = GetFileFailure(run.object, source, destination, result);
+  return LineOutcome(ResultFailure(result,
                                    {{-4, L"Destination file can't be created"},
                                     {PIVO_TOO_LONG, L"source filename too long"},
-                                    {1, L"Could not open file on client"}}));
+                                    {1, L"Could not open file on client"}},
+                                   otherwise.c_str()));
 }
 
 LineResult RunSendFile(ScriptRun& run, LineArguments& arguments) {

@@ -10,6 +10,7 @@
 
 #include "common/service_config_names.h"
 #include "platform/registry/registry.h"
+#include "platform/text/text.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/remote/file_delegation.h"
 #include "services/ipclient/remote/local_tree.h"
@@ -36,6 +37,29 @@ TEST(FileDelegation, WaitGrowsWithTheFile) {
   for (const Case& c : cases) EXPECT_EQ(SendFileDelegationSeconds(240, c.bytes), c.seconds);
   ASSERT_EQ(reg::write_dword(reg::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey, L"FTPTimeout", 60), ERROR_SUCCESS);
   EXPECT_EQ(FileDelegationSeconds(), 60);
+}
+
+TEST(FileDelegation, ARepositoryFileIsNamedOnTheFtpServerFromTheShareDown) {
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* share;
+    const wchar_t* onFtpServer;
+  };
+  const Case cases[] = {
+      // As a script leaves a path into the share: its backslashes gone.
+      {L"vm\\MASTER\\diagnostics\\1.txt", L"\\\\vm\\MASTER", L"diagnostics\\1.txt"},
+      {L"\\\\vm\\MASTER\\1.txt", L"\\\\vm\\MASTER", L"1.txt"},
+      {L"VM/master/a b.txt", L"\\\\vm\\MASTER", L"a b.txt"},
+      // Already relative to the repository, or not in its share.
+      {L"Pkg1\\hello.txt", L"\\\\vm\\MASTER", L"Pkg1\\hello.txt"},
+      {L"vm\\MASTERS\\1.txt", L"\\\\vm\\MASTER", L"vm\\MASTERS\\1.txt"},
+      {L"other\\MASTER\\1.txt", L"\\\\vm\\MASTER", L"other\\MASTER\\1.txt"},
+      {L"vm\\MASTER", L"\\\\vm\\MASTER", L"vm\\MASTER"},
+      {L"vm\\MASTER\\1.txt", L"", L"vm\\MASTER\\1.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FtpPathOfRepositoryFile(c.path, c.share), c.onFtpServer) << tolmira::text::narrow(c.path);
+  }
 }
 
 TEST(SystemTime, UtcRecordFields) {

@@ -19,6 +19,7 @@
 #include "services/ipclient/remote/pv_ip_obj.h"
 #include "services/ipclient/script/script_interpreter.h"
 #include "testing/agent/agent_process.h"
+#include "testing/agent/ftp_server_peer.h"
 #include "services/ipclient/tests/script_test_support.h"
 #include "testing/temp_root.h"
 
@@ -273,6 +274,34 @@ TEST_F(ScriptAgentTest, SessionTreeAndRegistryLines) {
   const Outcome again = Run(object, {"DR \"HKEY_LOCAL_MACHINE\\Software\\Tolmira\\VendorID\""});
   EXPECT_EQ(again.result, kScriptFailed);
   EXPECT_EQ(again.message.rfind("On script Line  1 Delete Registry Value failed: ", 0), 0u) << again.message;
+}
+
+// A version-3 terminal sends a fetched file to the repository's FTP server,
+// which serves the repository's share at its top; when the server refuses
+// it, the line names the file, the server and what the terminal was told.
+TEST_F(ScriptAgentTest, AVersion3FetchGoesToTheRepositorysFtpServer) {
+  if (!FtpServerAvailable()) GTEST_SKIP() << "no FTP server on this machine";
+  FtpServerPeer ftp;
+  const std::wstring server = widen(ftp.Address());
+  SetDeliveryType(L"FTP");
+  SetGlobalFTPServer(server.c_str());
+  SetGlobalFTPUID(L"anonymous");
+  SetGlobalFTPPWD(L"guest");
+  SetGlobalShare(L"\\\\localhost\\rep");
+  StartAgent("3", "XP");
+  std::ofstream(m_disk / "report.txt") << "report";
+  PV_IP_Obj object;
+  ASSERT_EQ(object.PivoConnect(kLoopback, widen(kMac).c_str(), nullptr), 0);
+
+  const Outcome sent = Run(object, {"GF \"C:\\report.txt\" \"\\\\localhost\\rep\\pub\\1.txt\""}, "1.scr");
+  EXPECT_EQ(sent.result, kScriptSucceeded) << sent.message;
+  EXPECT_EQ(ReadFile(ftp.Pub() / "1.txt"), "report");
+
+  const Outcome refused = Run(object, {"GF \"C:\\report.txt\" \"\\\\localhost\\rep\\2.txt\""}, "2.scr");
+  EXPECT_EQ(refused.result, kScriptFailed);
+  EXPECT_EQ(refused.message, "On script Line  1 Get File failed: the terminal could not send C:\\report.txt to the "
+                             "FTP server " +
+                                 ftp.Address() + " as 2.txt: curl: (25) Failed FTP upload: 553 (status 53)");
 }
 
 // The named form of SN goes the road of a settings file: the values are

@@ -3,8 +3,10 @@
 // the real client-communications service (on a thread, as the service host
 // runs it) carries it out on a real tolmira-agent on loopback, the agent
 // runs the terminal's system report program (the one it keeps on the
-// terminal's disk) and the service fetches the report onto the share, and
-// the page shows it.
+// terminal's disk), the report comes onto the share (fetched by the
+// service from a version-2 agent, sent by a version-3 agent's FTP client
+// through the repository's FTP server as scripts/run.sh runs it), and the
+// page shows it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "common/password_scrambler.h"
 #include "console/dialogs/sheet/PageClientProperties4.h"
@@ -32,6 +36,7 @@
 #include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/remote/holdvane_listener.h"
 #include "testing/agent/agent_process.h"
+#include "testing/agent/repository_ftp_server.h"
 
 namespace {
 
@@ -100,54 +105,120 @@ class DiagnosticsRoadTest : public quillane_testing::ScopeDatabaseTest {
     SetHoldvaneListenerPort(0);
   }
 
+  // The diagnostics page of client term1, whose agent of protocol
+  // `version` keeps its disk in `disk`, with the real client-communications
+  // service running: what the page shows once its work has ended.
+  std::wstring GatherDiagnostics(const std::string& version, const fs::path& disk, ServiceLog& log) {
+    fs::create_directories(disk);
+    // The terminal's own system report program is the one its agent keeps
+    // on its disk; nothing of the test's stands in for it.
+    AgentProcess agent({"--mac", "0A0000000001", "--vendor", "17", "--os", "XP", "--version", version, "--root",
+                        disk.string(), "--name", "term1"});
+    SetAgentPort(agent.Port());
+    db().execute(L"INSERT INTO CLIENTS (CLMACADD, CLNAME, IPADDR, OS, MGMTTYPE, FLASHSZ) VALUES "
+                 L"('0A0000000001', 'term1', '127.0.0.1', 'XP', 'Agent', 64)");
+
+    SetUpServiceLog(log.handle());
+    std::future<unsigned> service = std::async(std::launch::async, [&log] { return com_service(log.handle()); });
+
+    NODEINFO header = Header(L"Client Manager", NODETYPE_CLIENT_MANAGER, databaseNode_);
+    CNode* manager = scope_->CreateNode(databaseNode_, &header, true, true);
+    header = Header(L"term1", NODETYPE_CLIENT, manager);
+    CNode* node = scope_->CreateNode(manager, &header, false, false);
+    CLIENTINFO client;
+    client.CLMACADD = L"0A0000000001";
+    client.CLNAME = L"term1";
+    client.OS = L"XP";
+    node->SetClientInfo(client);
+    scope_->ShowClientProperties(node);
+    EXPECT_EQ(scope_->ClientSheets().size(), 1u);
+    if (scope_->ClientSheets().size() != 1u) return {};
+    quillane::CSheetClientProperties* sheet = scope_->ClientSheets().front();
+    QPointer<quillane::CPageClientProperties4> page = dynamic_cast<quillane::CPageClientProperties4*>(sheet->Page(3));
+    EXPECT_NE(page, nullptr);
+    if (page == nullptr) return {};
+    sheet->SetActivePage(3);
+    QApplication::processEvents();  // the page's work runs to its end
+
+    EXPECT_EQ(SignalExit(), 0);
+    EXPECT_EQ(service.get(), 0u);
+    EXPECT_NE(page, nullptr);
+    return page == nullptr ? std::wstring() : page->Text();
+  }
+
+  // The MASTER row names the FTP server and its anonymous login, as the
+  // set-up of scripts/run.sh fills it.
+  void UseFtpServer(const RepositoryFtpServer& ftp) {
+    db().execute(L"UPDATE SWREPS SET FTPPATH = ?, FTPUSR = 'anonymous', FTPPWD = ? WHERE SWREPNAME = 'MASTER'",
+                 {ftp.Address(), ScramblePassword(ftp.Password())});
+  }
+
+  // What the share holds, and the reports' folder holds, once the work has
+  // ended: the script, the report and any reply are gone.
+  std::vector<std::string> ShareFilesLeft() const {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(share_)) {
+      if (entry.path() != share_ / "diagnostics") left.push_back(entry.path().lexically_relative(share_).string());
+    }
+    return left;
+  }
+
   fs::path share_;
 };
 
 TEST_P(DiagnosticsRoadTest, TheTerminalsReportComesBackToThePage) {
+  // An agent of protocol version 2 sends a file back itself.
   const fs::path disk = root_.path() / "disk";
-  fs::create_directories(disk);
-  // An agent of protocol version 2 sends a file back itself; version 3
-  // would hand the transfer to an FTP server.
-  // The terminal's own system report program is the one its agent keeps on
-  // its disk; nothing of the test's stands in for it.
-  AgentProcess agent({"--mac", "0A0000000001", "--vendor", "17", "--os", "XP", "--version", "2", "--root",
-                      disk.string(), "--name", "term1"});
-  SetAgentPort(agent.Port());
-  db().execute(L"INSERT INTO CLIENTS (CLMACADD, CLNAME, IPADDR, OS, MGMTTYPE, FLASHSZ) VALUES "
-               L"('0A0000000001', 'term1', '127.0.0.1', 'XP', 'Agent', 64)");
-
   ServiceLog log;
-  SetUpServiceLog(log.handle());
-  std::future<unsigned> service = std::async(std::launch::async, [&log] { return com_service(log.handle()); });
-
-  NODEINFO header = Header(L"Client Manager", NODETYPE_CLIENT_MANAGER, databaseNode_);
-  CNode* manager = scope_->CreateNode(databaseNode_, &header, true, true);
-  header = Header(L"term1", NODETYPE_CLIENT, manager);
-  CNode* node = scope_->CreateNode(manager, &header, false, false);
-  CLIENTINFO client;
-  client.CLMACADD = L"0A0000000001";
-  client.CLNAME = L"term1";
-  client.OS = L"XP";
-  node->SetClientInfo(client);
-  scope_->ShowClientProperties(node);
-  ASSERT_EQ(scope_->ClientSheets().size(), 1u);
-  quillane::CSheetClientProperties* sheet = scope_->ClientSheets().front();
-  QPointer<quillane::CPageClientProperties4> page = dynamic_cast<quillane::CPageClientProperties4*>(sheet->Page(3));
-  ASSERT_NE(page, nullptr);
-  sheet->SetActivePage(3);
-  QApplication::processEvents();  // the page's work runs to its end
-
-  EXPECT_EQ(SignalExit(), 0);
-  EXPECT_EQ(service.get(), 0u);
-  ASSERT_NE(page, nullptr);
-  const std::wstring report = page->Text();
+  const std::wstring report = GatherDiagnostics("2", disk, log);
   EXPECT_EQ(report.rfind(L"System Information report for term1\nOperating system: ", 0), 0u) << report << "\n"
                                                                                                 << log.Text();
   EXPECT_NE(report.find(L"\nProcessor: "), std::wstring::npos) << report;
-  // The report was taken off the share, and the service removed its script.
-  for (const auto& entry : fs::directory_iterator(share_)) ADD_FAILURE() << entry.path() << "\n" << log.Text();
+  EXPECT_EQ(ShareFilesLeft(), std::vector<std::string>{}) << log.Text();
   EXPECT_TRUE(scope_testing::ColumnTexts(db(), L"SELECT ACTION FROM RTPEND").empty());
   EXPECT_TRUE(fs::exists(disk / "Winnt" / "System32" / "term1.txt"));
+}
+
+// A version-3 agent hands the report to its FTP client, which puts it on
+// the repository's FTP server: the one scripts/run.sh runs, vsftpd with the
+// configuration of scripts/lib/ftp_server.sh.
+TEST_P(DiagnosticsRoadTest, AVersion3TerminalsReportComesBackThroughTheRepositorysFtpServer) {
+  if (const std::string missing = RepositoryFtpServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  const RepositoryFtpServer ftp(root_.path(), share_);
+  ASSERT_TRUE(ftp.Started()) << ftp.Log();
+  UseFtpServer(ftp);
+
+  ServiceLog log;
+  const std::wstring report = GatherDiagnostics("3", root_.path() / "disk", log);
+  EXPECT_EQ(report.rfind(L"System Information report for term1\nOperating system: ", 0), 0u) << report << "\n"
+                                                                                                << log.Text();
+  EXPECT_NE(ftp.Log().find("OK UPLOAD"), std::string::npos) << "the report came by FTP\n" << ftp.Log();
+  EXPECT_EQ(ShareFilesLeft(), std::vector<std::string>{}) << log.Text();
+  EXPECT_TRUE(scope_testing::ColumnTexts(db(), L"SELECT ACTION FROM RTPEND").empty());
+}
+
+// When the FTP server refuses the report, the page says which file, which
+// server and what the terminal's FTP client was told.
+TEST_P(DiagnosticsRoadTest, AReportTheFtpServerRefusesIsNamedWithItsServerOnThePage) {
+  if (const std::string missing = RepositoryFtpServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  const RepositoryFtpServer ftp(root_.path(), share_);
+  ASSERT_TRUE(ftp.Started()) << ftp.Log();
+  UseFtpServer(ftp);
+  // The reports' folder as the FTP login may enter but not write to it.
+  fs::permissions(share_ / "diagnostics", fs::perms::owner_exec);
+
+  ServiceLog log;
+  const std::wstring reply = GatherDiagnostics("3", root_.path() / "disk", log);
+  const std::wstring server = ftp.Address();
+  for (const std::wstring& part : {std::wstring(L"[SCRIPT_ERROR]"),
+                                   std::wstring(L"Get File failed: the terminal could not send "
+                                                L"C:\\Winnt\\System32\\term1.txt to the FTP server ") +
+                                       server + L" as diagnostics\\",
+                                   std::wstring(L"Failed FTP upload: 553")}) {
+    EXPECT_NE(reply.find(part), std::wstring::npos) << tolmira::text::narrow(part) << "\n" << reply;
+  }
+  EXPECT_EQ(reply.find(L"Unknown error"), std::wstring::npos) << reply;
+  EXPECT_EQ(ShareFilesLeft(), std::vector<std::string>{}) << log.Text();
 }
 
 TOLMIRA_DB_TEST_SUITE(DiagnosticsRoadTest);

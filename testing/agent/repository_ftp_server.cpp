@@ -1,0 +1,92 @@
+#include "testing/agent/repository_ftp_server.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/net/address.h"
+#include "platform/net/socket/tcp.h"
+#include "platform/text/text.h"
+#include "testing/agent/ftp_server_peer.h"
+#include "testing/process/eventually.h"
+
+namespace fs = std::filesystem;
+namespace net = tolmira::net;
+
+namespace {
+
+constexpr auto kScriptWait = std::chrono::seconds(30);
+constexpr auto kStartWait = std::chrono::seconds(20);
+
+// A port that no listener of this machine holds now.
+std::uint16_t FreePort() {
+  const net::TcpListener probe(net::kAnyAddress, 0, 1);
+  return probe.valid() ? probe.port() : 0;
+}
+
+// Folders the "ftp" account passes through on its way to the share.
+void MakeReachable(const fs::path& root, const fs::path& share) {
+  for (fs::path folder = share; !folder.empty(); folder = folder.parent_path()) {
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    if (folder == root) break;
+  }
+}
+
+bool Accepts(std::uint16_t port) {
+  const net::Socket socket = net::make_tcp_socket();
+  return socket.valid() &&
+         net::connect_tcp(socket, net::kLoopback, port, std::chrono::milliseconds(500), nullptr).ok();
+}
+
+std::string FileText(const fs::path& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::string RepositoryFtpServer::Missing() {
+  if (!FtpServerAvailable()) return "no vsftpd or no \"ftp\" account on this machine";
+  if (::geteuid() != 0) return "vsftpd needs root";
+  return {};
+}
+
+RepositoryFtpServer::RepositoryFtpServer(const fs::path& root, const fs::path& share)
+    : root_(root), port_(FreePort()) {
+  fs::create_directories(share);
+  MakeReachable(root, share);
+  tolmira::testing::ChildProcess setup(
+      {"/bin/bash", "-c", "source \"$0\" && tolmira_ftp_configure \"$1\" \"$2\"", TOLMIRA_FTP_SERVER_SCRIPT,
+       root.string(), share.string()},
+      {"TOLMIRA_FTP_PORT=" + std::to_string(port_)}, {.error_to_output = true});
+  setup.close_input();
+  setupOutput_ = setup.read_to_end(kScriptWait).value_or("the configuration did not end\n");
+  const std::optional<int> status = setup.wait(kScriptWait);
+  if (port_ == 0 || !status || tolmira::testing::exit_code(*status) != 0) return;
+  try {
+    // The command that the script's tolmira_ftp_start runs.
+    server_ = std::make_unique<tolmira::testing::ChildProcess>(
+        std::vector<std::string>{"/usr/sbin/vsftpd", (root / "ftp" / "vsftpd.conf").string()});
+  } catch (const std::runtime_error& error) {
+    setupOutput_ += error.what();
+    return;
+  }
+  started_ = tolmira::testing::Eventually([this] { return Accepts(port_); }, kStartWait,
+                                          std::chrono::milliseconds(50));
+}
+
+std::wstring RepositoryFtpServer::Address() const { return L"127.0.0.1:" + std::to_wstring(port_); }
+
+std::wstring RepositoryFtpServer::Password() const {
+  std::ifstream file(root_ / "ftp" / "passwords");
+  std::string line;
+  std::getline(file, line);
+  return tolmira::text::widen(line);
+}
+
+std::string RepositoryFtpServer::Log() const { return setupOutput_ + FileText(root_ / "ftp" / "vsftpd.log"); }

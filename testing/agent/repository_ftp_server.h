@@ -1,0 +1,41 @@
+#pragma once
+// The FTP server that scripts/run.sh runs for the MASTER repository, for
+// one test: vsftpd with the configuration that scripts/lib/ftp_server.sh
+// writes into ROOT/ftp, serving the share, on a free port of every local
+// address; stopped when the object goes.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "testing/process/child_process.h"
+
+class RepositoryFtpServer {
+ public:
+  // Why the server cannot run here (no vsftpd or no "ftp" account, or not
+  // root, which vsftpd needs), or empty.
+  static std::string Missing();
+
+  // Configures the server with the script's own function and starts it.
+  // The root and the share are made reachable by the "ftp" account.
+  RepositoryFtpServer(const std::filesystem::path& root, const std::filesystem::path& share);
+  RepositoryFtpServer(const RepositoryFtpServer&) = delete;
+  RepositoryFtpServer& operator=(const RepositoryFtpServer&) = delete;
+
+  // Whether it configured and accepts connections; otherwise Log() says why.
+  bool Started() const { return started_; }
+  // "127.0.0.1:PORT", as the MASTER row names its FTP server.
+  std::wstring Address() const;
+  // The password of its anonymous login, as the script made it.
+  std::wstring Password() const;
+  // What the configuration printed, then vsftpd's log of sessions and
+  // transfers.
+  std::string Log() const;
+
+ private:
+  std::filesystem::path root_;
+  std::uint16_t port_ = 0;
+  std::string setupOutput_;
+  std::unique_ptr<tolmira::testing::ChildProcess> server_;
+  bool started_ = false;
+};
