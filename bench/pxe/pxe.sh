@@ -132,13 +132,14 @@ pxe_postmaster() {
   head -1 "$data/cluster/postmaster.pid"
 }
 
-# Runs a command in the server namespace on the benchmark's cores.
+# Runs a command in the server namespace on the benchmark's cores, in place
+# of the shell that runs it: started in the background, $! is the server's
+# own id (which the CPU figures read and the end of a run stops).
 pxe_in_server() {
   if [ -n "$pxe_cpus" ]; then
-    ip netns exec "$bench_server_ns" taskset -c "$pxe_cpus" "$@"
-  else
-    ip netns exec "$bench_server_ns" "$@"
+    exec ip netns exec "$bench_server_ns" taskset -c "$pxe_cpus" "$@"
   fi
+  exec ip netns exec "$bench_server_ns" "$@"
 }
 
 # Runs the load at a rate against the server process $1 (started by the
