@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Creates a fresh Tolmira database: the tables, the stored query and the rows a
-# new database starts with: db/sqlite.sql or db/postgresql.sql, then db/seed.sql.
+# new database starts with: db/sqlite.sql or db/postgresql.sql, the PXE
+# proxies' change notes (db/boot-changes-sqlite.sql or
+# db/boot-changes-postgresql.sql), then db/seed.sql.
 #
 #   scripts/create-db.sh sqlite FILE
 #   scripts/create-db.sh postgresql CONNECTION-STRING
@@ -50,7 +52,7 @@ create_sqlite() {
       die "$1 is not an SQLite database: $count"
     [ "$count" = 0 ] || die "$1 already holds tables; refusing to touch it"
   fi
-  if ! { echo "BEGIN;"; cat "$repo/db/sqlite.sql" "$repo/db/seed.sql"; echo "COMMIT;"; } |
+  if ! { echo "BEGIN;"; cat "$repo/db/sqlite.sql" "$repo/db/boot-changes-sqlite.sql" "$repo/db/seed.sql"; echo "COMMIT;"; } |
       sqlite3 -batch -bail "$file" >/dev/null; then
     if [ "$existed" = false ]; then rm -f -- "$file" "$file-journal" "$file-wal" "$file-shm"; fi
     die "creating the schema in $1 failed"
@@ -117,7 +119,8 @@ create_postgresql() {
     count=$(postgresql_table_count) || die "cannot connect to the new database \"$database\""
   fi
   [ "$count" = 0 ] || die "the database \"$database\" already holds tables; refusing to touch it"
-  run_psql --single-transaction -f "$repo/db/postgresql.sql" -f "$repo/db/seed.sql" >/dev/null ||
+  run_psql --single-transaction -f "$repo/db/postgresql.sql" -f "$repo/db/boot-changes-postgresql.sql" \
+    -f "$repo/db/seed.sql" >/dev/null ||
     die "creating the schema in the database \"$database\" failed"
   echo "create-db: created the schema in the PostgreSQL database \"$database\""
 }

@@ -8,89 +8,247 @@
 # row (half of them) or a LOGIN row, which the proxy reads, writes and audits
 # as a terminal boots. Those rows and the status files they leave are made
 # anew before each of our runs. Then a ladder of rates (BENCH_PXE_RATES,
-# "2000 4000 6000 8000 10000 12000" DISCOVERs/s), BENCH_PXE_SECONDS (30)
-# seconds each, BENCH_PAIRS (3) runs of each server, alternating; the ladder
-# ends after the first rate at which every server dropped more than a fifth.
-# A discovery counts only when its first reply came within a second. Each
-# run gives the answered rate, the share dropped, reply-time percentiles and
-# the server's CPU seconds over the run; pxe_report.py prints the figures
-# and each server's ceiling (the highest answered rate on the ladder).
+# "2000 4000 8000 12000 16000 24000 32000 48000 64000 96000 128000"
+# DISCOVERs/s), BENCH_PXE_SECONDS (30) seconds each, BENCH_PAIRS (3) runs of
+# each server, alternating; the ladder goes on until every server dropped
+# more than a fifth at a rate (both have fallen). A discovery counts only
+# when its first reply came within a second. Each server's ceiling is the
+# highest rate it answered within a second on the ladder; each server is then
+# offered BENCH_PXE_OVERLOAD ("2 4") times its own ceiling, to show what it
+# answers past it. Each run gives the answered rate, the share dropped,
+# reply-time percentiles, the server's CPU seconds over the run (and, for
+# ours on PostgreSQL, the database cluster's beside it) and the machine's
+# load average when the run began; pxe_report.py prints the figures.
+#
+# BENCH_PXE_CPUS (say "2,3") limits both servers, and the PostgreSQL cluster
+# ours uses, to those cores (taskset); BENCH_PXE_LOAD_CPUS does the same for
+# the load generator. The benchmark's PostgreSQL is lib/postgresql.sh's, with
+# its settings: nothing here changes them.
 #
 # BENCH_QUICK=1 is a trial run: 500 clients, 2,000 and 8,000/s, 5 s, one
-# pair. BENCH_PXE_OURS names another build's tolmira-bench-pxe-proxy (to
-# measure before a change; put it in build-release/bin/ for its libraries).
+# pair, no overload runs. BENCH_PXE_OURS names another build's
+# tolmira-bench-pxe-proxy in place of this one; BENCH_PXE_BEFORE names one
+# that runs beside it, alternating, as "before" (to measure a change: put it
+# in build-release/bin/ for its libraries).
 # Sourced by run.sh with $release (the release build) and $work (a scratch
 # folder).
 if [ -n "${BENCH_QUICK:-}" ]; then
-  pxe_fleets=(500) pxe_rates=(2000 8000) pxe_seconds=5 pxe_pairs=1
+  pxe_fleets=(500) pxe_rates=(2000 8000) pxe_seconds=5 pxe_pairs=1 pxe_overload=()
 else
   read -r -a pxe_fleets <<<"${BENCH_PXE_FLEETS:-500 5000 50000}"
-  read -r -a pxe_rates <<<"${BENCH_PXE_RATES:-2000 4000 6000 8000 10000 12000}"
+  read -r -a pxe_rates <<<"${BENCH_PXE_RATES:-2000 4000 8000 12000 16000 24000 32000 48000 64000 96000 128000}"
+  read -r -a pxe_overload <<<"${BENCH_PXE_OVERLOAD-2 4}"
   pxe_seconds=${BENCH_PXE_SECONDS:-30}
   pxe_pairs=${BENCH_PAIRS:-3}
 fi
 read -r -a pxe_engines <<<"${BENCH_PXE_ENGINES:-sqlite postgresql}"
-source bench/lib/pxe_fleet.sh
+pxe_cpus=${BENCH_PXE_CPUS:-}
+pxe_load_cpus=${BENCH_PXE_LOAD_CPUS:-}
+pxe_ours=${BENCH_PXE_OURS:-$release/bin/tolmira-bench-pxe-proxy}
+pxe_before=${BENCH_PXE_BEFORE:-}
+pxe_clients=0
+pxe_login=()
 
-# The CPU seconds (user and system) that process $1 has used so far.
+# The clients and their script updates, for both engines, with $1 the SQL
+# expression of client i's MAC; the MASTER repository (where the status files
+# of an image boot go) is C:\repo, in the proxy's root.
+pxe_rows() {
+  cat <<SQL
+UPDATE SWREPS SET SWREPPATH = 'C:\\repo' WHERE SWREPNAME = 'MASTER';
+INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SCRIPTFILE) VALUES ('Editor', 'Applications', 'Editor.tsp'),
+  ('Viewer', 'Applications', 'Viewer.tsp'), ('Image', 'Images', 'Image.img');
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $pxe_clients - 1)
+  INSERT INTO CLIENTS (CLMACADD) SELECT $1 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $pxe_clients - 1)
+  INSERT INTO PENDING (CLMACADD, SWPKGNAM, UPDTYPE, STATUS, SCHDATETIME)
+  SELECT $1, p.name, 'SCHEDULED', CASE WHEN i % 10 = 0 THEN 'ERROR' ELSE 'PENDING' END,
+         '2030-01-01 00:00:00'
+  FROM n, (SELECT 'Editor' AS name UNION ALL SELECT 'Viewer') AS p;
+SQL
+}
+
+# The image boots, made anew: a BOOT row for clients 5, 25, 45 ... and a
+# LOGIN row for clients 15, 35, 55 ..., due now.
+pxe_boot_rows() {
+  cat <<SQL
+DELETE FROM PENDING WHERE SWPKGNAM = 'Image';
+WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 10 FROM n WHERE i + 10 < $pxe_clients)
+  INSERT INTO PENDING (CLMACADD, SWPKGNAM, UPDTYPE, STATUS, SCHDATETIME, CRTUSER)
+  SELECT $1, 'Image', CASE WHEN i % 20 = 5 THEN 'BOOT' ELSE 'LOGIN' END, 'PENDING', '2020-01-01 00:00:00', 'bench'
+  FROM n;
+SQL
+}
+
+pxe_mac_sqlite="printf('0200%08X', i)"
+pxe_mac_postgresql="'0200' || lpad(upper(to_hex(i)), 8, '0')"
+
+pxe_database_sqlite() {
+  rm -f "$work/pxe.db"
+  scripts/create-db.sh sqlite "$work/pxe.db" >/dev/null
+  pxe_rows "$pxe_mac_sqlite" | sqlite3 "$work/pxe.db"
+}
+
+pxe_database_postgresql() {
+  local database=tolbench_pxe_$pxe_clients
+  in_server scripts/create-db.sh postgresql \
+    "Server=127.0.0.1;Port=$bench_pg_port;Database=$database;Uid=$bench_pg_user;Pwd=$bench_pg_password" >/dev/null
+  bench_pg_database=$database
+  pxe_rows "$pxe_mac_postgresql" | bench_psql
+}
+
+# Points db.ini and the login at the engine's database and makes its image
+# boots anew.
+pxe_use_sqlite() {
+  printf '[Database]\ntype=SQLITE\npath=%s\n' "$work/pxe.db" >"$work/db.ini"
+  pxe_login=()
+  pxe_boot_rows "$pxe_mac_sqlite" | sqlite3 "$work/pxe.db"
+}
+
+pxe_use_postgresql() {
+  bench_pg_database=tolbench_pxe_$pxe_clients
+  printf '[Database]\ntype=POSTGRESQL\npath=127.0.0.1:%s/%s\n' "$bench_pg_port" "$bench_pg_database" >"$work/db.ini"
+  pxe_login=("$bench_pg_user" "$bench_pg_password")
+  pxe_boot_rows "$pxe_mac_postgresql" | bench_psql
+}
+
+# The CPU seconds (user and system) that process $1 has used so far; with
+# "tree", with its children, those that ended and those still running.
 pxe_cpu_seconds() {
-  awk -v tick="$(getconf CLK_TCK)" '{ printf "%.2f", ($14 + $15) / tick }' "/proc/$1/stat"
+  local pid=$1 ticks child
+  ticks=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  if [ "${2:-}" = tree ]; then
+    ticks=$(awk '{ print $14 + $15 + $16 + $17 }' "/proc/$pid/stat")
+    for child in $(pgrep -P "$pid"); do
+      ticks=$((ticks + $(awk '{ print $14 + $15 }' "/proc/$child/stat" 2>/dev/null || echo 0)))
+    done
+  fi
+  python3 -c "print(f'{$ticks / $(getconf CLK_TCK):.2f}')"
+}
+
+# The postmaster of lib/postgresql.sh's cluster.
+pxe_postmaster() {
+  local data
+  data=$(sed -n 's/^data=//p' "$work/pg/pg/state")
+  head -1 "$data/cluster/postmaster.pid"
+}
+
+# Runs a command in the server namespace on the benchmark's cores, in place
+# of the shell that runs it: started in the background, $! is the server's
+# own id (which the CPU figures read and the end of a run stops).
+pxe_in_server() {
+  if [ -n "$pxe_cpus" ]; then
+    exec ip netns exec "$bench_server_ns" taskset -c "$pxe_cpus" "$@"
+  fi
+  exec ip netns exec "$bench_server_ns" "$@"
 }
 
 # Runs the load at a rate against the server process $1 (started by the
 # caller) and prints the load's line followed by the server's CPU seconds
-# over the run.
+# over the run and the load average when it began.
 pxe_measure() {
-  local pid=$1 rate=$2 before after line
+  local pid=$1 rate=$2 before after line load
+  local generator=("$release/bin/tolmira-pxe-load")
+  if [ -n "$pxe_load_cpus" ]; then generator=(taskset -c "$pxe_load_cpus" "${generator[@]}"); fi
+  load=$(cut -d' ' -f1 /proc/loadavg)
   before=$(pxe_cpu_seconds "$pid")
-  line=$(in_client "$release/bin/tolmira-pxe-load" "$bench_server_ip" "$rate" "$pxe_seconds" "$pxe_clients")
+  line=$(in_client "${generator[@]}" "$bench_server_ip" "$rate" "$pxe_seconds" "$pxe_clients")
   after=$(pxe_cpu_seconds "$pid")
-  echo "$line $(python3 -c "print(f'{$after - $before:.2f}')")"
+  echo "$line $(python3 -c "print(f'{$after - $before:.2f}')") $load"
 }
 
 # Each run prints its figures once the server has ended, since the next
-# server starts as soon as the line is read.
+# server starts as soon as the line is read: the load's line, the server's
+# CPU seconds, the load average and the database cluster's CPU seconds (0
+# without one).
 pxe_run_ours() {
-  local engine=$1 rate=$2 result
-  pxe_start_ours "$engine"
-  result=$(pxe_measure "$pxe_server" "$rate")
-  pxe_stop "$pxe_server"
-  echo "$result"
+  local engine=$1 rate=$2 program=$3 out=$work/ours.out result postmaster="" before=0 after=0
+  "pxe_use_$engine"
+  rm -rf "$work/root/drives/c/repo" && mkdir -p "$work/root/drives/c/repo/pxelogs"
+  if [ "$engine" = postgresql ]; then
+    postmaster=$(pxe_postmaster)
+    before=$(pxe_cpu_seconds "$postmaster" tree)
+  fi
+  TOLMIRA_ROOT=$work/root pxe_in_server "$program" "$work/db.ini" "$bench_server_ip" "${pxe_login[@]}" \
+    >"$out" 2>&1 &
+  local pid=$!
+  for _ in $(seq 300); do grep -q listening "$out" && break; sleep 0.1; done
+  result=$(pxe_measure "$pid" "$rate")
+  kill -TERM "$pid"
+  wait "$pid" || true
+  if [ -n "$postmaster" ]; then
+    # The proxy's sessions end with it; their time joins the postmaster's.
+    sleep 0.5
+    after=$(pxe_cpu_seconds "$postmaster" tree)
+  fi
+  echo "$result $(python3 -c "print(f'{$after - $before:.2f}')")"
 }
 
 pxe_run_peer() {
   local rate=$1 result
-  pxe_start_dnsmasq --pxe-service=x86PC,"Boot from local disk",0
-  result=$(pxe_measure "$pxe_server" "$rate")
-  pxe_stop "$pxe_server"
-  echo "$result"
+  pxe_in_server dnsmasq --no-daemon --conf-file=/dev/null --port=0 --interface=bsrv0 --bind-interfaces \
+    --dhcp-range=10.99.0.0,proxy --pxe-service=x86PC,"Boot from local disk",0 --leasefile-ro \
+    --quiet-dhcp --pid-file="$work/dnsmasq.pid" --log-facility="$work/dnsmasq.log" >"$work/dnsmasq.out" 2>&1 &
+  local pid=$!
+  sleep 0.5
+  result=$(pxe_measure "$pid" "$rate")
+  kill -TERM "$pid"
+  wait "$pid" || true
+  echo "$result 0"
+}
+
+# Runs one server ("dnsmasq", or ours or the build before on an engine:
+# "ours:sqlite", "before:postgresql") at a rate and appends its line to the
+# results file $3 with the prefix $4.
+pxe_run() {
+  local server=$1 rate=$2 results=$3 prefix=$4 line
+  case $server in
+    dnsmasq) echo "dnsmasq - $prefix $(pxe_run_peer "$rate")" >>"$results" ;;
+    ours:*) echo "ours ${server#*:} $prefix $(pxe_run_ours "${server#*:}" "$rate" "$pxe_ours")" >>"$results" ;;
+    before:*) echo "before ${server#*:} $prefix $(pxe_run_ours "${server#*:}" "$rate" "$pxe_before")" >>"$results" ;;
+  esac
 }
 
 bench_pxe() {
   mkdir -p "$work/root"
   # Both servers answer to the limited broadcast address.
   ip -n "$bench_server_ns" route add default dev bsrv0
-  if [[ " ${pxe_engines[*]} " == *" postgresql "* ]]; then bench_postgresql_start tolbench; fi
-  local results=$work/pxe.results fleet engine rate i line
+  if [[ " ${pxe_engines[*]} " == *" postgresql "* ]]; then
+    bench_postgresql_start tolbench
+    if [ -n "$pxe_cpus" ]; then
+      local postmaster
+      postmaster=$(pxe_postmaster)
+      for pid in "$postmaster" $(pgrep -P "$postmaster"); do taskset -a -p -c "$pxe_cpus" "$pid" >/dev/null; done
+    fi
+  fi
+  local results=$work/pxe.results fleet server rate i times ceiling servers=(dnsmasq) engine
+  for engine in "${pxe_engines[@]}"; do
+    servers+=("ours:$engine")
+    if [ -n "$pxe_before" ]; then servers+=("before:$engine"); fi
+  done
   : >"$results"
-  echo "PXE proxy: ${pxe_seconds} s a run, $pxe_pairs run(s) of each server per rate; load: tolmira-pxe-load" \
-    "(answers within 1 s of their DISCOVER)"
+  echo "PXE proxy: ${pxe_seconds} s a run, $pxe_pairs run(s) of each server per rate; load generator:" \
+    "tolmira-pxe-load (answers within 1 s of their DISCOVER)${pxe_load_cpus:+ on cores $pxe_load_cpus};" \
+    "servers on ${pxe_cpus:+cores $pxe_cpus of }$(nproc) cores"
   for fleet in "${pxe_fleets[@]}"; do
     pxe_clients=$fleet
     for engine in "${pxe_engines[@]}"; do "pxe_database_$engine"; done
     for rate in "${pxe_rates[@]}"; do
       for ((i = 0; i < pxe_pairs; i++)); do
-        line=$(pxe_run_peer "$rate")
-        echo "dnsmasq - $fleet $rate $line" >>"$results"
-        for engine in "${pxe_engines[@]}"; do
-          line=$(pxe_run_ours "$engine" "$rate")
-          echo "ours $engine $fleet $rate $line" >>"$results"
-        done
+        for server in "${servers[@]}"; do pxe_run "$server" "$rate" "$results" "ladder $fleet $rate"; done
       done
       # Past every server's ceiling: the next rates tell nothing new.
       if python3 bench/pxe/pxe_report.py --past "$fleet" "$rate" <"$results"; then break; fi
     done
+    for times in "${pxe_overload[@]}"; do
+      for server in "${servers[@]}"; do
+        ceiling=$(python3 bench/pxe/pxe_report.py --ceiling "$fleet" "$server" <"$results")
+        rate=$((ceiling * times))
+        for ((i = 0; i < pxe_pairs; i++)); do
+          pxe_run "$server" "$rate" "$results" "past$times $fleet $rate"
+        done
+      done
+    done
   done
-  python3 bench/pxe/pxe_report.py <"$results"
+  python3 bench/pxe/pxe_report.py --seconds "$pxe_seconds" <"$results"
   bench_postgresql_stop
 }

@@ -11,7 +11,9 @@
 // prints on one line "answered/s drop% p50 p90 p99 offered/s": the
 // discoveries answered within a second per second of sending, the share of
 // them that were not, the 50th, 90th and 99th percentile of the answered
-// ones' reply times in milliseconds, and the rate actually sent.
+// ones' reply times in milliseconds, and the rate actually sent. Discoveries
+// are sent, and replies read, up to 64 in one system call, so that the load
+// holds its rate past 100,000 a second.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -29,12 +31,56 @@
 #include <thread>
 #include <vector>
 
-#include "bench/lib/pxe_client_packets.h"
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using namespace bench_pxe;
+
+constexpr std::uint16_t kServerPort = 67;
+constexpr std::uint16_t kClientPort = 68;
+constexpr std::size_t kHeaderBytes = 236;
+constexpr std::array<std::uint8_t, 4> kMagicCookie{99, 130, 83, 99};
+constexpr char kClassId[] = "PXEClient:Arch:00000:UNDI:002001";
+// Datagrams sent or read in one system call at most.
+constexpr std::size_t kBatch = 64;
+
+// The MAC of client `n`: 02 (locally administered) then the number.
+std::array<std::uint8_t, 6> MacOf(std::uint32_t n) {
+  return {0x02, 0x00, static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+          static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+}
+
+void SetXidAndMac(std::vector<std::uint8_t>& packet, std::uint32_t xid, const std::array<std::uint8_t, 6>& mac);
+
+std::vector<std::uint8_t> Discover(std::uint32_t xid, const std::array<std::uint8_t, 6>& mac) {
+  std::vector<std::uint8_t> packet(kHeaderBytes, 0);
+  packet[0] = 1;  // BOOTREQUEST
+  packet[1] = 1;  // Ethernet
+  packet[2] = 6;
+  packet[10] = 0x80;  // broadcast flag
+  SetXidAndMac(packet, xid, mac);
+  packet.insert(packet.end(), kMagicCookie.begin(), kMagicCookie.end());
+  packet.insert(packet.end(), {53, 1, 1});                        // DHCPDISCOVER
+  packet.insert(packet.end(), {93, 2, 0, 0});                     // client architecture: x86 BIOS
+  packet.insert(packet.end(), {94, 3, 1, 2, 1});                  // network interface: UNDI 2.1
+  packet.insert(packet.end(), {97, 17, 0});                       // client machine id
+  packet.insert(packet.end(), 16, 0x11);
+  packet.push_back(60);
+  packet.push_back(static_cast<std::uint8_t>(sizeof(kClassId) - 1));
+  packet.insert(packet.end(), kClassId, kClassId + sizeof(kClassId) - 1);
+  packet.push_back(255);
+  return packet;
+}
+
+// Gives a discovery its transaction id and client MAC.
+void SetXidAndMac(std::vector<std::uint8_t>& packet, std::uint32_t xid, const std::array<std::uint8_t, 6>& mac) {
+  for (int i = 0; i < 4; ++i) packet[4 + i] = static_cast<std::uint8_t>(xid >> (24 - 8 * i));
+  std::copy(mac.begin(), mac.end(), packet.begin() + 28);
+}
+
+std::uint32_t XidOf(const std::uint8_t* packet) {
+  return (std::uint32_t{packet[4]} << 24) | (std::uint32_t{packet[5]} << 16) | (std::uint32_t{packet[6]} << 8) |
+         packet[7];
+}
 
 }  // namespace
 
@@ -81,29 +127,63 @@ int main(int argc, char** argv) {
   };
   constexpr std::int64_t kWindow = 1'000'000'000;  // a reply counts within a second
 
+  // Replies are read several at a time, so that the reading keeps up with
+  // a server that answers each discovery twice at the highest rates.
   std::thread receiver([&] {
-    std::array<std::uint8_t, 1500> packet{};
+    std::vector<std::array<std::uint8_t, 1500>> packets(kBatch);
+    std::array<mmsghdr, kBatch> messages{};
+    std::array<iovec, kBatch> parts{};
+    for (std::size_t i = 0; i < kBatch; ++i) {
+      parts[i] = {packets[i].data(), packets[i].size()};
+      messages[i].msg_hdr.msg_iov = &parts[i];
+      messages[i].msg_hdr.msg_iovlen = 1;
+    }
     for (;;) {
       const std::int64_t last = lastSent.load();
       if (last >= 0 && since_start() > last + kWindow) break;
       pollfd ready{fd, POLLIN, 0};
       if (::poll(&ready, 1, 20) <= 0) continue;
-      const ssize_t bytes = ::recv(fd, packet.data(), packet.size(), 0);
+      const int count = ::recvmmsg(fd, messages.data(), kBatch, MSG_DONTWAIT, nullptr);
       const std::int64_t now = since_start();
-      if (bytes < static_cast<ssize_t>(kHeaderBytes) || packet[0] != 2) continue;
-      const std::uint32_t n = XidOf(packet.data()) - firstXid;
-      if (n >= total || replyTime[n] != 0) continue;
-      const std::int64_t sent = sentAt[n].load(std::memory_order_acquire);
-      if (sent > 0) replyTime[n] = std::max<std::int64_t>(now - sent, 1);
+      for (int m = 0; m < count; ++m) {
+        const std::uint8_t* packet = packets[static_cast<std::size_t>(m)].data();
+        if (messages[static_cast<std::size_t>(m)].msg_len < kHeaderBytes || packet[0] != 2) continue;
+        const std::uint32_t n = XidOf(packet) - firstXid;
+        if (n >= total || replyTime[n] != 0) continue;
+        const std::int64_t sent = sentAt[n].load(std::memory_order_acquire);
+        if (sent > 0) replyTime[n] = std::max<std::int64_t>(now - sent, 1);
+      }
     }
   });
 
-  const auto interval = std::chrono::duration<double>(1.0 / rate);
-  for (std::uint32_t i = 0; i < total; ++i) {
-    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(interval * i));
-    const auto packet = Discover(firstXid + i, MacOf(i % clients));
-    sentAt[i].store(std::max<std::int64_t>(since_start(), 1), std::memory_order_release);
-    ::sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  // Each discovery is sent when its time has come: the ones due at once go
+  // out in one call, so that the rate holds at the highest rates too.
+  const std::vector<std::uint8_t> model = Discover(0, MacOf(0));
+  std::vector<std::vector<std::uint8_t>> batch(kBatch, model);
+  std::array<mmsghdr, kBatch> messages{};
+  std::array<iovec, kBatch> parts{};
+  for (std::uint32_t i = 0; i < total;) {
+    const double due = std::chrono::duration<double>(Clock::now() - start).count() * rate;
+    const std::uint32_t until = std::min<std::uint32_t>(total, static_cast<std::uint32_t>(due) + 1);
+    if (until <= i) {
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(i / rate)));
+      continue;
+    }
+    const std::uint32_t count = std::min<std::uint32_t>(until - i, kBatch);
+    const std::int64_t now = std::max<std::int64_t>(since_start(), 1);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      SetXidAndMac(batch[k], firstXid + i + k, MacOf((i + k) % clients));
+      sentAt[i + k].store(now, std::memory_order_release);
+      parts[k] = {batch[k].data(), batch[k].size()};
+      messages[k] = {};
+      messages[k].msg_hdr.msg_name = &to;
+      messages[k].msg_hdr.msg_namelen = sizeof to;
+      messages[k].msg_hdr.msg_iov = &parts[k];
+      messages[k].msg_hdr.msg_iovlen = 1;
+    }
+    const int sent = ::sendmmsg(fd, messages.data(), count, 0);
+    i += sent > 0 ? static_cast<std::uint32_t>(sent) : count;  // one that cannot be sent is lost
   }
   const std::int64_t sendingEnded = since_start();
   lastSent = sendingEnded;

@@ -42,7 +42,7 @@ test_sqlite() {
   local db="$work/fresh.db" tables before
   bash "$create_db" sqlite "$db" >/dev/null || fail "a new file: create-db.sh failed"
   tables=$(sqlite3 "$db" "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")
-  [ "$tables" = 22 ] || fail "a new file holds $tables tables, not 22"
+  [ "$tables" = 24 ] || fail "a new file holds $tables tables, not 24"
   expect_seeded "a new file" "$(sqlite3 "$db" "$seeded_query")"
 
   before=$(sha256sum <"$db")
@@ -85,7 +85,7 @@ test_postgresql() {
   local tables
   tables=$(PGDATABASE=$name psql -X -At -c \
     "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public' AND table_type = 'BASE TABLE'")
-  [ "$tables" = 22 ] || fail "a new database holds $tables tables, not 22"
+  [ "$tables" = 24 ] || fail "a new database holds $tables tables, not 24"
   expect_seeded "a new database" "$(PGDATABASE=$name psql -X -At -c "$seeded_query")"
 
   PGDATABASE=$name psql -X -q -c "INSERT INTO RTPEND (ACTION) VALUES ('Marker')"

@@ -103,6 +103,11 @@ const std::vector<Relation>& expected_tables() {
        {integer("VERSIONID"), text("VERSION"), integer("COMPATIBLE"), timestamp("CONVERTIME"),
         text("SWVERSION")},
        true},
+      // The PXE proxies' notes of changed clients, then the proxies that
+      // watch: a watcher makes every change of a client noted, so it comes
+      // after the tables whose rows are noted.
+      {"BOOTCHANGES", {integer("CHANGEID"), text("WATCHER"), text("CLMACADD")}, true},
+      {"BOOTWATCHERS", {text("WATCHER"), timestamp("SEEN")}},
   };
   return tables;
 }

@@ -21,7 +21,8 @@ struct Relation {
   bool numbered_by_database = false;
 };
 
-// The 22 tables.
+// The 24 tables: the 22 of db/sqlite.sql and db/postgresql.sql and the 2 of
+// db/boot-changes-*.sql.
 const std::vector<Relation>& expected_tables();
 
 // The stored query qryLogWithErrDesc.

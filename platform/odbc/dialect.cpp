@@ -42,6 +42,30 @@ bool Dialect::table_exists(Connection& connection, std::wstring_view table) cons
   return connection.query_int64(sql, {std::wstring(table)}).value_or(0) > 0;
 }
 
+bool Dialect::trigger_exists(Connection& connection, std::wstring_view table, std::wstring_view trigger) const {
+  const wchar_t* sql =
+      engine_ == Engine::sqlite
+          ? L"SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE "
+            L"AND name = ? COLLATE NOCASE"
+          : L"SELECT COUNT(*) FROM information_schema.triggers WHERE event_object_schema = current_schema() "
+            L"AND lower(event_object_table) = lower(?) AND lower(trigger_name) = lower(?)";
+  return connection.query_int64(sql, {std::wstring(table), std::wstring(trigger)}).value_or(0) > 0;
+}
+
+void Dialect::hold_off_writers(Connection& connection, std::initializer_list<std::wstring_view> tables) const {
+  if (engine_ == Engine::sqlite) return;
+  std::wstring names;
+  for (const std::wstring_view table : tables) {
+    if (!names.empty()) names += L", ";
+    names += table;
+  }
+  connection.execute(L"LOCK TABLE " + names + L" IN SHARE MODE");
+}
+
+void Dialect::commit_without_waiting_for_disk(Connection& connection) const {
+  connection.execute(engine_ == Engine::sqlite ? L"PRAGMA synchronous = NORMAL" : L"SET synchronous_commit = off");
+}
+
 bool Dialect::is_unknown_column(const Error& error) const {
   if (engine_ == Engine::postgresql) return error.sqlstate() == "42703";
   return error.message().find(L"no such column") != std::wstring::npos;

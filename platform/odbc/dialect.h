@@ -2,6 +2,7 @@
 // What differs between the two database engines, in one place. Statements
 // are otherwise written once, in the SQL that both engines run.
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace tolmira::odbc {
@@ -25,6 +26,25 @@ class Dialect {
 
   // A table or view of that name exists (letter case ignored).
   bool table_exists(Connection& connection, std::wstring_view table) const;
+
+  // A trigger of that name exists on the table (letter case ignored).
+  bool trigger_exists(Connection& connection, std::wstring_view table, std::wstring_view trigger) const;
+
+  // In the transaction open on the connection: waits until every other
+  // transaction that has written one of the tables has ended, and keeps the
+  // others from writing them until this one ends, so that nothing this
+  // transaction reads or writes next can precede a change to them that
+  // commits later. PostgreSQL locks the tables in SHARE mode; SQLite lets one
+  // writer at a time anyway, so there a transaction holds the others off
+  // from its first write on. A wait longer than the connection's busy
+  // timeout fails as busy (is_busy).
+  void hold_off_writers(Connection& connection, std::initializer_list<std::wstring_view> tables) const;
+
+  // The connection's commits from now on return without waiting for the
+  // disk: a crash may lose the last of them, never leave the database
+  // inconsistent (PostgreSQL's synchronous_commit off; SQLite's synchronous
+  // NORMAL, which in WAL mode syncs at checkpoints only).
+  void commit_without_waiting_for_disk(Connection& connection) const;
 
   // The error says that a statement named a column the table does not have.
   bool is_unknown_column(const Error& error) const;

@@ -128,6 +128,34 @@ TOLMIRA_API int DB_SetPendingStatus(long handle, tag_PENDINGINFO* info);
 TOLMIRA_API int DB_SetUpdateType(long handle, tag_PENDINGINFO* info);
 TOLMIRA_API int DB_SetPendingUpdate(long handle, tag_PENDINGINFO* info, const wchar_t* description);
 
+// --- The PXE proxy's view of the clients -------------------------------------------------
+// A PXE proxy keeps in memory which clients are known and which have a LOGIN
+// or BOOT update, and asks before each answer what changed since it last
+// asked: the database notes every change of CLIENTS and of the LOGIN and BOOT
+// rows of PENDING for each proxy that watches (db/boot-changes-*.sql). A
+// watcher is named by its host.
+
+// Starts watching: forgets the notes of the watcher's earlier run and the
+// watchers not seen for a day, and holds off the writers of CLIENTS and
+// PENDING until the watch is in place, so that every change that commits
+// later is noted. The handle is the watcher's own from then on: its commits
+// no longer wait for the disk (a note whose dropping a crash undoes is only
+// read again). 1; 0 failure; -1 when the database keeps no notes (made
+// before them: the engine's db/boot-changes-*.sql was not run on it).
+TOLMIRA_API int DB_WatchBootClients(long handle, const wchar_t* watcher);
+// Tells the database that the watcher is alive: 1; 0 when it no longer
+// watches (dropped as not seen: it watches again and reads every client); -1
+// failure.
+TOLMIRA_API int DB_KeepWatchingBootClients(long handle, const wchar_t* watcher);
+// Ends the watch and drops its notes.
+TOLMIRA_API int DB_StopWatchingBootClients(long handle, const wchar_t* watcher);
+// Appends every client; the number appended, -1 on failure.
+TOLMIRA_API int DB_GetBootClients(long handle, std::vector<tag_BOOTCLIENT>& clients);
+// Appends each client noted for the watcher, with its state at the moment
+// the notes were read, and drops the notes read (a note that cannot be
+// dropped is read again next time). The number appended, -1 on failure.
+TOLMIRA_API int DB_TakeBootClientChanges(long handle, const wchar_t* watcher, std::vector<tag_BOOTCLIENT>& clients);
+
 // --- Import, reconciliation and schema version --------------------------------------------
 
 TOLMIRA_API int DB_ImportFiles(long handle, const wchar_t* packageFile, const wchar_t* defaultImageFile,

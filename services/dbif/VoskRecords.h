@@ -9,6 +9,7 @@
 // column). A record made with {} is empty: texts empty, numbers 0, dates
 // kNoDate, links null.
 #include <cstdint>
+#include <string>
 
 #include "common/schema_version.h"  // VERERR
 #include "platform/time/datetime.h"
@@ -252,4 +253,15 @@ struct tag_LOGINFO {
   wchar_t USERID[130] = {};
   std::int32_t ERRCODE = 0;  // 0 success, 9999 a failure of the services
   wchar_t ERRDESC[256] = {};
+};
+
+// A client as the PXE proxy's boot decision sees it (DB_GetBootClients,
+// DB_TakeBootClientChanges): its MAC as the database holds it, whether
+// CLIENTS holds that MAC, and whether PENDING holds a LOGIN or BOOT update
+// for it.
+struct tag_BOOTCLIENT {
+  std::wstring CLMACADD;
+  bool KNOWN = false;
+  bool IMAGEBOOT = false;
+  bool operator==(const tag_BOOTCLIENT&) const = default;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/text/format.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -240,9 +239,12 @@ std::optional<std::array<std::uint8_t, 16>> GetClientUuid(const DhcpPacket& pack
 }
 
 std::wstring GetClientMac(const DhcpPacket& packet) {
-  std::wstring mac;
-  for (std::size_t i = 0; i < std::min<std::size_t>(packet.hlen, packet.chaddr.size()); ++i) {
-    mac += tolmira::text::format(L"%02X", static_cast<unsigned>(packet.chaddr[i]));
+  constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+  const std::size_t bytes = std::min<std::size_t>(packet.hlen, packet.chaddr.size());
+  std::wstring mac(2 * bytes, L'0');
+  for (std::size_t i = 0; i < bytes; ++i) {
+    mac[2 * i] = kDigits[packet.chaddr[i] >> 4];
+    mac[2 * i + 1] = kDigits[packet.chaddr[i] & 0x0F];
   }
   return mac;
 }

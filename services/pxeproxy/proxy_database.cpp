@@ -133,8 +133,7 @@ int ProxyDatabase::MACHasPendingPXE(LookupConnection& lookups, std::wstring_view
     LogMessage(LogLevel::warning, L"Error connecting to db for PXE lookup");
     return kBootLocal;
   }
-  if (lookups.get() != 0 && !lookups.OpenedWith(info)) lookups.Close();
-  if (lookups.get() == 0 && !lookups.Open(info)) {
+  if (!OpenWith(lookups, info)) {
     LogMessage(LogLevel::always, L"Unable to open DB for PXE lookup: %s", DB_GetLastError());
     return kDatabaseError;
   }
@@ -142,6 +141,16 @@ int ProxyDatabase::MACHasPendingPXE(LookupConnection& lookups, std::wstring_view
   // The connection may be what failed: the next lookup opens a new one.
   if (mode == kDatabaseError || mode == kNoRepository) lookups.Close();
   return mode;
+}
+
+bool ProxyDatabase::OpenWith(LookupConnection& lookups, tag_DBINFO& info) {
+  if (lookups.get() != 0 && !lookups.OpenedWith(info)) lookups.Close();
+  return lookups.get() != 0 || lookups.Open(info);
+}
+
+bool ProxyDatabase::Connect(LookupConnection& lookups) {
+  tag_DBINFO info{};
+  return ReadDbIni(info, false) && OpenWith(lookups, info);
 }
 
 void ProxyDatabase::CloseLookups() {

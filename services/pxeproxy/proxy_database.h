@@ -57,7 +57,17 @@ class ProxyDatabase {
   // stops, before the database layer goes away.
   void CloseLookups();
 
+  // Opens the caller's handle on the database db.ini names, again when it
+  // was opened on settings db.ini no longer gives; false when db.ini cannot
+  // be read or the database cannot be opened (Vosk's last error says why).
+  bool Connect(LookupConnection& lookups);
+  // Vosk's calls made beside the lookups hold this while they run (see
+  // lastError_).
+  std::shared_lock<std::shared_mutex> VoskCallsBeside() { return lastError_.Together(); }
+
  private:
+  // Opens the handle with these settings unless it is open with them.
+  static bool OpenWith(LookupConnection& lookups, tag_DBINFO& info);
   int DecideOnOpenDatabase(long database, std::wstring_view mac, std::wstring& bootName, std::size_t size);
   // Nothing for a client in the table, else kClientUnknown or kDatabaseError.
   std::optional<int> ClientLookupFailure(long database, const std::wstring& mac);

@@ -139,18 +139,21 @@ std::optional<BootMenu> ReadRegistryBootMenu() {
   return menu;
 }
 
-const PacketSettings& PacketSettingsCache::Current() {
+std::shared_ptr<const PacketSettings> PacketSettingsCache::Current(Clock::time_point now) {
+  const std::lock_guard lock(mutex_);
+  if (stamp_ && now - checkedAt_ < kRecheckEvery) return settings_;
+  checkedAt_ = now;
   // The stamp is taken before the reading: a change made meanwhile is read
-  // again with the next packet.
+  // again at the next look.
   const tolmira::registry::ChangeStamp stamp = tolmira::registry::change_stamp(HKEY_LOCAL_MACHINE);
   if (stamp_ == stamp) return settings_;
-  PacketSettings settings;
-  settings.thisIp = GetThisIP();
-  settings.ipInEffect = GetIpInEffect();
-  settings.bootPrompt = GetBootPrompt();
-  settings.registryBootMenu = HasRegistryBootMenu();
-  settings.bootPromptTimeout = PromptTimeout(settings.registryBootMenu);
-  if (settings.registryBootMenu) settings.registryMenu = ReadRegistryBootMenu();
+  auto settings = std::make_shared<PacketSettings>();
+  settings->thisIp = GetThisIP();
+  settings->ipInEffect = GetIpInEffect();
+  settings->bootPrompt = GetBootPrompt();
+  settings->registryBootMenu = HasRegistryBootMenu();
+  settings->bootPromptTimeout = PromptTimeout(settings->registryBootMenu);
+  if (settings->registryBootMenu) settings->registryMenu = ReadRegistryBootMenu();
   settings_ = std::move(settings);
   stamp_ = stamp;
   return settings_;

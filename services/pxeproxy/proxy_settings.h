@@ -2,7 +2,10 @@
 // The PXE proxy's settings under HKEY_LOCAL_MACHINE\SOFTWARE\Tolmira\DHCP
 // proxy, read afresh at every call, and the boot menu kept there; and the
 // settings a packet is answered with, kept while the registry is unchanged.
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -50,15 +53,23 @@ struct PacketSettings {
   std::optional<BootMenu> registryMenu;  // read only when registryBootMenu
 };
 
-// The packet settings, read again only when the registry has changed since
-// the last reading (tolmira::registry::change_stamp), so that a change takes
-// effect for the next packet while an unchanged registry costs no parse.
-// Used by one thread.
+// The packet settings, read again when the registry has changed since the
+// last reading (tolmira::registry::change_stamp). Whether it changed is
+// looked at no more than once per kRecheckEvery, so that a change takes
+// effect within that time while the packets in between cost neither a parse
+// nor the stamp's system calls. Shared by the request threads.
 class PacketSettingsCache {
  public:
-  const PacketSettings& Current();
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::seconds kRecheckEvery{1};
+
+  // The settings to answer with at `now`; they stay valid while the caller
+  // holds them.
+  std::shared_ptr<const PacketSettings> Current(Clock::time_point now);
 
  private:
-  std::optional<tolmira::registry::ChangeStamp> stamp_;
-  PacketSettings settings_;
+  std::mutex mutex_;
+  std::optional<tolmira::registry::ChangeStamp> stamp_;  // guarded by mutex_
+  Clock::time_point checkedAt_{};                        // guarded by mutex_
+  std::shared_ptr<const PacketSettings> settings_;       // guarded by mutex_
 };

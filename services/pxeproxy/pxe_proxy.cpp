@@ -3,16 +3,21 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <memory>
 #include <system_error>
 
+#include "platform/net/local_address.h"
+#include "platform/net/socket/udp_batch.h"
 #include "platform/net/winsock_errors.h"
 #include "platform/text/text.h"
 #include "platform/version/module_file.h"
 #include "services/common/file_routines.h"
 #include "services/common/service_log.h"
+#include "services/dbif/Vosk.h"
+#include "services/pxeproxy/client_boot_mode.h"
 #include "services/pxeproxy/exit_flag.h"
 
 namespace {
@@ -21,6 +26,15 @@ using tolmira::net::UdpSocket;
 
 constexpr std::uint32_t kAnyAddress = 0;
 constexpr int kSecondMs = 1000;
+// Datagrams read from a socket in one call, and calls before the other
+// socket's turn.
+constexpr std::size_t kReceiveBatch = 32;
+constexpr int kReceiveRounds = 4;
+// The receive buffer of each socket: a burst of requests waits there while
+// the loop is busy; those that waited too long are dropped when read.
+constexpr int kSocketBufferBytes = 4 << 20;
+// How long start-up waits for the first reading of the clients' boot state.
+constexpr auto kFirstReadingWait = std::chrono::seconds(30);
 
 std::wstring ErrorText(int error) { return tolmira::text::widen(std::system_category().message(error)); }
 
@@ -39,9 +53,25 @@ std::unique_ptr<UdpSocket> MakeListener(const wchar_t* failureFormat) {
   return socket;
 }
 
+// The watcher name under which the database notes the changes of the
+// clients for this proxy.
+std::wstring WatcherName() { return tolmira::text::widen(tolmira::net::local_host_name().value_or("localhost")); }
+
 }  // namespace
 
-PxeProxy::PxeProxy(ProxyDatabase& database) : database_(database) {}
+// The buffers the socket loop receives into, allocated once.
+struct PxeProxy::Receiving {
+  std::array<ReceivedRequest, kReceiveBatch> requests;
+  std::array<tolmira::net::DatagramSlot, kReceiveBatch> slots;
+  Receiving() {
+    for (std::size_t i = 0; i < kReceiveBatch; ++i) slots[i].buffer = requests[i].bytes;
+  }
+};
+
+PxeProxy::PxeProxy(ProxyDatabase& database) : PxeProxy(database, Options{}) {}
+
+PxeProxy::PxeProxy(ProxyDatabase& database, Options options) : database_(database), options_(std::move(options)) {}
+
 
 bool PxeProxy::waitListening(std::chrono::milliseconds limit) {
   std::unique_lock lock(stateMutex_);
@@ -59,6 +89,8 @@ void PxeProxy::SetState(State state) {
 
 int PxeProxy::PXEProxyMain() {
   const int result = RunProxy();
+  watch_.reset();
+  lanes_.clear();
   SetState(State::ended);
   return result;
 }
@@ -71,6 +103,18 @@ int PxeProxy::RunProxy() {
   } else {
     LogMessage(LogLevel::warning, L"Unable to read the database connection information.");
   }
+  // The lookups' handles open now, not with the first boot of a storm.
+  lanes_ = std::vector<Lane>(options_.lanes);
+  for (Lane& lane : lanes_) {
+    if (!database_.Connect(lane.lookups)) {
+      LogMessage(LogLevel::warning, L"Unable to open DB for PXE lookup: %s", DB_GetLastError());
+      break;
+    }
+  }
+  // Read now, so that the first requests are not kept waiting for them.
+  settings_.Current(Clock::now());
+  watch_ = std::make_unique<BootClientWatch>(database_, WatcherName());
+  watch_->WaitFirstReading(kFirstReadingWait);
   LogMessage(LogLevel::debug, L"OSInit entered");
   LogMessage(LogLevel::debug, L"OSInit successful");
 
@@ -94,6 +138,9 @@ int PxeProxy::RunProxy() {
     socket->set_broadcast(true);
     // Each reply leaves the way its request came in (see ReplyRoute).
     socket->set_report_arrival(true);
+    // Each request is aged from when the system received it.
+    tolmira::net::set_report_receive_time(*socket, true);
+    tolmira::net::set_receive_buffer(*socket, kSocketBufferBytes);
   }
   LogMessage(LogLevel::status, L"Broadcast options set.");
 
@@ -115,12 +162,23 @@ int PxeProxy::RunProxy() {
     LogError(L"Neither socket bound. Exiting.");
     return kProxyNoPortBound;
   }
-  LogMessage(LogLevel::status, L"Listening UDP ports bound.");
-  SetState(State::listening);
-
-  ProcessDHCP(dhcpSocket.get(), bootServerSocket.get());
+  sockets_[static_cast<int>(Port::dhcp)] = dhcpSocket.get();
+  sockets_[static_cast<int>(Port::bootServer)] = bootServerSocket.get();
+  {
+    // The lanes' threads run before the first request comes and end before
+    // the sockets close.
+    RequestLanes requests(lanes_.size(), kLaneCapacity, options_.patience, shed_,
+                          [this](RequestLanes& lanes, std::size_t lane, std::span<const ReceivedRequest> batch) {
+                            ServeBatch(lanes, lanes_[lane], batch);
+                          });
+    LogMessage(LogLevel::status, L"Listening UDP ports bound.");
+    SetState(State::listening);
+    ProcessDHCP(dhcpSocket.get(), bootServerSocket.get(), requests);
+  }
 
   LogMessage(LogLevel::status, L"PivoPXEProxy shutting down");
+  watch_.reset();
+  lanes_.clear();
   database_.CloseLookups();
   LogMessage(LogLevel::detail, L"OSShutdown called");
   dhcpSocket.reset();
@@ -129,7 +187,7 @@ int PxeProxy::RunProxy() {
   return kProxyEnded;
 }
 
-void PxeProxy::ProcessDHCP(UdpSocket* dhcpSocket, UdpSocket* bootServerSocket) {
+void PxeProxy::ProcessDHCP(UdpSocket* dhcpSocket, UdpSocket* bootServerSocket, RequestLanes& requests) {
   const int timeoutMs = std::max(1, GetTimeoutDelay()) * kSecondMs;
   tolmira::net::Interrupter stop;
   const ExitFlagWakeup wakeup(stop);
@@ -137,10 +195,8 @@ void PxeProxy::ProcessDHCP(UdpSocket* dhcpSocket, UdpSocket* bootServerSocket) {
                    {dhcpSocket ? dhcpSocket->socket().native() : -1, POLLIN, 0},
                    {bootServerSocket ? bootServerSocket->socket().native() : -1, POLLIN, 0}};
   LogMessage(LogLevel::debug, L"ProcessDHCP() maxfdp1: %d", std::max(fds[1].fd, fds[2].fd) + 1);
-  // The lanes outlive the threads that use them, which end before the
-  // sockets close.
-  std::vector<Lane> lanes(kRequestThreads);
-  RequestThreads threads(kRequestThreads, kWaitingRequests);
+  const auto receiving = std::make_unique<Receiving>();
+  shedLoggedAt_ = Clock::now();
   while (!GetDHCPExitFlag()) {
     for (pollfd& fd : fds) fd.revents = 0;
     const int ready = ::poll(fds, 3, timeoutMs);
@@ -148,12 +204,55 @@ void PxeProxy::ProcessDHCP(UdpSocket* dhcpSocket, UdpSocket* bootServerSocket) {
       if (errno != EINTR) LogMessage(LogLevel::notice, L"Socket error in select statement: %s", ErrorText(errno));
       continue;
     }
-    if (fds[1].revents != 0) {
-      ProcessSocket(Port::dhcp, *dhcpSocket, threads, lanes);
-    } else if (fds[2].revents != 0) {
-      ProcessSocket(Port::bootServer, *bootServerSocket, threads, lanes);
-    }
+    if (fds[1].revents != 0) ReceiveWaiting(Port::dhcp, *dhcpSocket, requests, *receiving);
+    if (fds[2].revents != 0) ReceiveWaiting(Port::bootServer, *bootServerSocket, requests, *receiving);
+    LogShedding(Clock::now());
   }
+}
+
+void PxeProxy::ReceiveWaiting(Port port, const UdpSocket& socket, RequestLanes& requests, Receiving& receiving) {
+  for (int round = 0; round < kReceiveRounds; ++round) {
+    const int count = tolmira::net::receive_waiting(socket, receiving.slots);
+    if (count < 0) LogMessage(LogLevel::debug, L"ProcessSocket bytes in recvfrom: [%d]", -1);
+    if (count <= 0) return;
+    const Clock::time_point now = Clock::now();
+    const WallClock::time_point wallNow = options_.wallClock();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+      const tolmira::net::DatagramSlot& slot = receiving.slots[i];
+      LogMessage(LogLevel::status, port == Port::dhcp ? L"Received dhcp packet" : L"Received 4011 packet");
+      LogMessage(LogLevel::debug, L"ProcessSocket bytes in recvfrom: [%d]", static_cast<int>(slot.bytes));
+      if (slot.bytes == 0) continue;
+      // The time it waited in the socket, and when it arrived by the steady clock.
+      const auto waited = std::max(WallClock::duration::zero(), wallNow - slot.received);
+      if (waited > options_.patience) {
+        ++shed_;
+        continue;
+      }
+      ReceivedRequest& request = receiving.requests[i];
+      request.port = port;
+      request.length = static_cast<std::uint16_t>(slot.bytes);
+      request.sourcePort = slot.source_port;
+      request.way = slot.arrival;
+      request.arrived = now - std::chrono::duration_cast<Clock::duration>(waited);
+      requests.Post(MacKeyHash{}(MacKeyOfDatagram(request.datagram())), request);
+    }
+    if (static_cast<std::size_t>(count) < receiving.slots.size()) return;
+  }
+}
+
+void PxeProxy::LogShedding(Clock::time_point now) {
+  if (now - shedLoggedAt_ < kShedLogEvery) return;
+  const std::uint64_t shed = shedRequests();
+  if (shed != shedLogged_) {
+    LogMessage(LogLevel::warning,
+               L"%u requests were dropped unanswered in the last %d seconds: each had waited longer than %d ms, "
+               L"or more than %u waited for its thread",
+               static_cast<unsigned>(shed - shedLogged_),
+               static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(now - shedLoggedAt_).count()),
+               static_cast<int>(options_.patience.count()), static_cast<unsigned>(kLaneCapacity));
+  }
+  shedLogged_ = shed;
+  shedLoggedAt_ = now;
 }
 
 std::optional<DhcpPacket> PxeProxy::AcceptRequest(std::span<const std::uint8_t> data) {
@@ -171,87 +270,82 @@ std::optional<DhcpPacket> PxeProxy::AcceptRequest(std::span<const std::uint8_t> 
   return packet;
 }
 
-void PxeProxy::ProcessSocket(Port which, const UdpSocket& socket, RequestThreads& threads, std::vector<Lane>& lanes) {
-  LogMessage(LogLevel::status, which == Port::dhcp ? L"Received dhcp packet" : L"Received 4011 packet");
-  std::vector<std::uint8_t> buffer(kDhcpBufferSize, 0);
-  const tolmira::net::Datagram datagram = socket.receive_from(buffer, tolmira::net::Milliseconds(0), nullptr);
-  LogMessage(LogLevel::debug, L"ProcessSocket bytes in recvfrom: [%d]",
-             datagram.result.ok() ? static_cast<int>(datagram.result.bytes) : -1);
-  if (!datagram.result.ok() || datagram.result.bytes == 0) return;
-
-  auto request = AcceptRequest(std::span(buffer).first(datagram.result.bytes));
-  if (!request) return;
-  std::wstring mac = GetClientMac(*request);
-  const std::uint16_t sourcePort = which == Port::bootServer ? datagram.source_port : 0;
-  const ReplyRoute route{socket, ReplyDestinationOf(*request, sourcePort), datagram.arrival};
-  const std::size_t key = std::hash<std::wstring>{}(mac);
-  const bool queued =
-      threads.Post(key, [this, &lanes, route, request = std::move(*request), mac = std::move(mac)](std::size_t lane) {
-        Serve(lanes[lane], request, route, mac);
-      });
-  if (!queued) LogMessage(LogLevel::detail, L"Request dropped: its thread has %u requests waiting", kWaitingRequests);
+void PxeProxy::ServeBatch(RequestLanes& requests, Lane& lane, std::span<const ReceivedRequest> batch) {
+  // The registry values of these packets, read again only after a change.
+  const std::shared_ptr<const PacketSettings> current = settings_.Current(Clock::now());
+  const PacketSettings& settings = *current;
+  // One look at the database's changes serves the whole batch: it must
+  // begin after the last request came.
+  const BootClients* table = nullptr;
+  if (!settings.registryBootMenu && watch_) {
+    Clock::time_point newest{};
+    for (const ReceivedRequest& received : batch) newest = std::max(newest, received.arrived);
+    if (watch_->AwaitLookAfter(newest, newest + options_.patience)) table = &watch_->clients();
+  }
+  for (const ReceivedRequest& received : batch) {
+    if (!requests.InTime(received)) continue;
+    auto request = AcceptRequest(received.datagram());
+    if (!request) continue;
+    const std::wstring mac = GetClientMac(*request);
+    const std::uint16_t sourcePort = received.port == Port::bootServer ? received.sourcePort : 0;
+    const ReplyRoute route{*sockets_[static_cast<int>(received.port)], ReplyDestinationOf(*request, sourcePort),
+                           received.way};
+    if (const BootMenu* menu = MenuFor(lane, settings, *request, mac, table)) {
+      Answer(*request, route, *menu, mac, settings);
+    }
+  }
 }
 
-void PxeProxy::Serve(Lane& lane, const DhcpPacket& request, const ReplyRoute& route, const std::wstring& mac) {
-  // The registry values of this packet, read again only after a change.
-  const PacketSettings& settings = lane.settings.Current();
-  const auto menu = MenuFor(lane, settings, request, mac);
-  if (!menu) return;
-  Answer(request, route, *menu, mac, settings);
-}
-
-BootDecision PxeProxy::DecideBoot(Lane& lane, const DhcpPacket& request, const std::wstring& mac) {
+BootDecision PxeProxy::DecideBoot(Lane& lane, const DhcpPacket& request, const std::wstring& mac,
+                                  const BootClients* table) {
   const bool discovery = GetDhcpMessageType(request) == DHCPDISCOVER;
   const auto now = BootDecisions::Clock::now();
   if (auto known = lane.boots.Find(mac, request.xid, discovery, now)) return *known;
   BootDecision decision;
-  decision.mode = database_.MACHasPendingPXE(lane.lookups, mac, decision.bootName);
+  decision.mode = DecideClientBoot(table, database_, lane.lookups, MacKeyOf(request), mac, decision.bootName);
   // Only a boot the database decided is one boot; a failed lookup is tried
   // again with the next packet.
   if (decision.mode == kBootLocal || decision.mode == kBootImage) lane.boots.Remember(mac, request.xid, decision, now);
   return decision;
 }
 
-std::optional<BootMenu> PxeProxy::MenuFor(Lane& lane, const PacketSettings& settings, const DhcpPacket& request,
-                                          const std::wstring& mac) {
-  std::wstring bootName;
-  int mode = 3;
+const BootMenu* PxeProxy::MenuFor(Lane& lane, const PacketSettings& settings, const DhcpPacket& request,
+                                  const std::wstring& mac, const BootClients* table) {
+  static const BootMenu localBootMenu = BuildLocalBootMenu();
+  BootDecision decision{3, {}};
   LogRegistryBootMenu(settings.registryBootMenu);
-  if (!settings.registryBootMenu) {
-    BootDecision decision = DecideBoot(lane, request, mac);
-    mode = decision.mode;
-    bootName = std::move(decision.bootName);
-  }
-  LogMessage(LogLevel::debug, L"Boot mode: %d", mode);
-  std::optional<BootMenu> menu;
-  switch (mode) {
+  if (!settings.registryBootMenu) decision = DecideBoot(lane, request, mac, table);
+  LogMessage(LogLevel::debug, L"Boot mode: %d", decision.mode);
+  const BootMenu* menu = nullptr;
+  switch (decision.mode) {
     case kBootLocal:
       LogMessage(LogLevel::status, L"MAC %s known, no pending update", mac);
-      menu = BuildLocalBootMenu();
+      menu = &localBootMenu;
       break;
     case kBootImage:
       LogMessage(LogLevel::status, L"MAC %s has pending BOOT update", mac);
-      menu = BuildImageBootMenu(bootName);
+      lane.imageMenu = BuildImageBootMenu(decision.bootName);
+      menu = &lane.imageMenu;
       break;
     case kClientUnknown:
       LogMessage(LogLevel::status, L"MAC %s is unknown in DB", mac);
-      return std::nullopt;
+      return nullptr;
     case 3:
       LogMessage(LogLevel::status, L"Using general PXE boot menu configuration");
-      menu = settings.registryMenu;
+      if (settings.registryMenu) menu = &*settings.registryMenu;
       break;
     case kNoRepository:
       LogMessage(LogLevel::always, L"Error: database is not open");
-      return std::nullopt;
+      return nullptr;
     case kDatabaseError:
       LogMessage(LogLevel::always, L"database returned error");
-      return std::nullopt;
+      return nullptr;
     default:
       break;
   }
   if (!menu || menu->empty()) {
     LogMessage(LogLevel::warning, L"Menu not created");
-    return std::nullopt;
+    return nullptr;
   }
   return menu;
 }

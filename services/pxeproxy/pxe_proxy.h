@@ -1,18 +1,28 @@
 #pragma once
-// The PXE proxy's socket loop: UDP 67 (DHCP) and 4011 (boot server), one
-// datagram received per select round, port 67 first, until the exit flag is
-// set. The loop's thread reads and checks each request and hands it to the
-// request thread of its client (request_threads.h), which decides the menu
-// and answers: the requests of one client in turn, those of several clients
-// side by side, so that a client's database lookup never holds up the
-// others. Packets are read and built by dhcp_packet.h; the menu of each
-// client comes from the registry or from the ProxyDatabase.
+// The PXE proxy's socket loop: UDP 67 (DHCP) and 4011 (boot server), until
+// the exit flag is set. The loop's thread reads the datagrams waiting on
+// both ports, several at a time, each with the time the system received it,
+// and posts each request to the lane of its client (request_lanes.h), whose
+// thread decides the menu and answers: the requests of one client in turn,
+// those of several clients side by side, so that one client's database work
+// never holds up the others. Packets are read and built by dhcp_packet.h;
+// the menu of each client comes from the registry, from the table of the
+// clients' boot states kept in memory (boot_client_watch.h), or from the
+// ProxyDatabase.
+//
+// Load beyond what the proxy can answer is shed, not queued: a request that
+// has waited longer than the patience (in the socket or on its lane) is
+// dropped unanswered, its client asks again, and what waits on the lanes
+// is bounded. The requests shed are counted and logged at most every
+// kShedLogEvery.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <mutex>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,7 +35,9 @@
 #include "services/pxeproxy/lookup_connection.h"
 #include "services/pxeproxy/proxy_database.h"
 #include "services/pxeproxy/proxy_settings.h"
-#include "services/pxeproxy/request_threads.h"
+#include "services/pxeproxy/boot_client_watch.h"
+#include "services/pxeproxy/mac_key.h"
+#include "services/pxeproxy/request_lanes.h"
 
 // Results of PXEProxyMain.
 enum PxeProxyResult : int {
@@ -44,42 +56,65 @@ enum PxeSendResult : int {
 
 class PxeProxy {
  public:
+  using Clock = std::chrono::steady_clock;
+  using WallClock = std::chrono::system_clock;
+
+  // The request threads, and the requests each may hold waiting.
+  static constexpr std::size_t kRequestThreads = 8;
+  static constexpr std::size_t kLaneCapacity = 256;
+  // The longest a request may have waited, from its arrival in the system
+  // to the start of its answer, and still be answered. A terminal's firmware
+  // asks again after a few seconds at the least, and any answer later than
+  // a second is of no use to it; half a second leaves the other half for
+  // the answer itself (an image boot's database work) and the way back,
+  // and lets no more wait than half a second of the proxy's work.
+  static constexpr std::chrono::milliseconds kPatience{500};
+  // How often a line tells how many requests were shed.
+  static constexpr std::chrono::seconds kShedLogEvery{10};
+
+  struct Options {
+    std::size_t lanes = kRequestThreads;
+    std::chrono::milliseconds patience = kPatience;
+    // The system clock that tells how long a request waited in its socket.
+    std::function<WallClock::time_point()> wallClock = WallClock::now;
+  };
+
   explicit PxeProxy(ProxyDatabase& database);
+  PxeProxy(ProxyDatabase& database, Options options);
 
   // Start-up, loop and shutdown.
   int PXEProxyMain();
 
   // Datagrams dropped as malformed or not meant for the proxy.
   std::size_t droppedPackets() const { return dropped_.load(); }
+  // Requests dropped unanswered because they waited too long or their lane
+  // was full.
+  std::uint64_t shedRequests() const { return shed_.load(); }
 
   // Waits until PXEProxyMain has bound its ports (true) or has ended
   // without (false), at most `limit`.
   bool waitListening(std::chrono::milliseconds limit);
 
-  // The request threads, and the requests each may hold waiting.
-  static constexpr std::size_t kRequestThreads = 8;
-  static constexpr std::size_t kWaitingRequests = 1024;
-
  private:
-  enum class Port { dhcp, bootServer };
+  using Port = ReceivedRequest::Port;
   // What one request thread keeps between its requests.
   struct Lane {
     BootDecisions boots;
-    PacketSettingsCache settings;
     LookupConnection lookups;
+    BootMenu imageMenu;  // the menu of the lane's last image boot
   };
+  struct Receiving;
 
   int RunProxy();
-  void ProcessDHCP(tolmira::net::UdpSocket* dhcpSocket, tolmira::net::UdpSocket* bootServerSocket);
-  // Receives one datagram and hands its request to the client's thread.
-  void ProcessSocket(Port which, const tolmira::net::UdpSocket& socket, RequestThreads& threads,
-                     std::vector<Lane>& lanes);
+  void ProcessDHCP(tolmira::net::UdpSocket* dhcpSocket, tolmira::net::UdpSocket* bootServerSocket,
+                   RequestLanes& requests);
+  // Reads the datagrams waiting on one socket and posts their requests.
+  void ReceiveWaiting(Port port, const tolmira::net::UdpSocket& socket, RequestLanes& requests,
+                      Receiving& receiving);
+  // Logs the requests shed since the last line, at most every kShedLogEvery.
+  void LogShedding(Clock::time_point now);
   // The request, or nothing (counted, logged) when it is to be dropped.
   std::optional<DhcpPacket> AcceptRequest(std::span<const std::uint8_t> data);
-  std::optional<BootMenu> MenuFor(Lane& lane, const PacketSettings& settings, const DhcpPacket& request,
-                                  const std::wstring& mac);
-  // The boot mode of the client, decided once per boot.
-  BootDecision DecideBoot(Lane& lane, const DhcpPacket& request, const std::wstring& mac);
   // Where the replies to one request go: the socket it came in on, the
   // destination, and the interface and local address it came in by, which the
   // replies leave by and from. A boot network often has no default route and
@@ -90,8 +125,14 @@ class PxeProxy {
     ReplyDestination destination;
     tolmira::net::Arrival way;
   };
-  // Decides the menu of one request on its client's lane and answers it.
-  void Serve(Lane& lane, const DhcpPacket& request, const ReplyRoute& route, const std::wstring& mac);
+  // Serves one lane's batch of requests.
+  void ServeBatch(RequestLanes& requests, Lane& lane, std::span<const ReceivedRequest> batch);
+  // The menu to answer with (the built-in local one, the lane's image menu or
+  // the registry's), or null when the request gets no reply.
+  const BootMenu* MenuFor(Lane& lane, const PacketSettings& settings, const DhcpPacket& request,
+                          const std::wstring& mac, const BootClients* table);
+  // The boot mode of the client, decided once per boot.
+  BootDecision DecideBoot(Lane& lane, const DhcpPacket& request, const std::wstring& mac, const BootClients* table);
   void Answer(const DhcpPacket& request, const ReplyRoute& route, const BootMenu& menu, const std::wstring& mac,
               const PacketSettings& settings);
   int SendProxyReply(const DhcpPacket& request, const PacketSettings& settings, const ReplyRoute& route,
@@ -103,7 +144,15 @@ class PxeProxy {
   void SetState(State state);
 
   ProxyDatabase& database_;
+  const Options options_;
+  PacketSettingsCache settings_;
+  std::unique_ptr<BootClientWatch> watch_;  // while the proxy runs
+  std::vector<Lane> lanes_;                 // while the proxy runs; used by the lanes' threads
+  const tolmira::net::UdpSocket* sockets_[2] = {nullptr, nullptr};  // by Port, while the loop runs
   std::atomic<std::size_t> dropped_{0};
+  std::atomic<std::uint64_t> shed_{0};
+  std::uint64_t shedLogged_ = 0;  // the loop's own
+  Clock::time_point shedLoggedAt_{};
   std::mutex stateMutex_;
   std::condition_variable stateChanged_;
   State state_ = State::starting;

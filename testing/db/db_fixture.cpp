@@ -154,7 +154,9 @@ void create_schema(odbc::Connection& connection) {
     throw std::runtime_error("TOLMIRA_SOURCE_DIR is not set (CTest sets it for every test)");
   }
   const std::filesystem::path folder = std::filesystem::path(source) / "db";
-  run_sql_script(connection, folder / (connection.engine() == odbc::Engine::sqlite ? "sqlite.sql" : "postgresql.sql"));
+  const bool sqlite = connection.engine() == odbc::Engine::sqlite;
+  run_sql_script(connection, folder / (sqlite ? "sqlite.sql" : "postgresql.sql"));
+  run_sql_script(connection, folder / (sqlite ? "boot-changes-sqlite.sql" : "boot-changes-postgresql.sql"));
   run_sql_script(connection, folder / "seed.sql");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/odbc/error.h"
 #include "platform/odbc/tests/sample_table.h"
 #include "testing/db/db_fixture.h"
@@ -49,6 +51,54 @@ TEST_P(DialectTest, UnknownColumnIsRecognised) {
   EXPECT_TRUE(dialect().is_unknown_column(error_of(L"SELECT NOSUCHCOLUMN FROM SAMPLE")));
   EXPECT_FALSE(dialect().is_unknown_column(error_of(L"SELECT NAME FROM NOSUCHTABLE")));
   EXPECT_FALSE(dialect().is_busy(error_of(L"SELECT NAME FROM NOSUCHTABLE")));
+}
+
+TEST_P(DialectTest, TriggerExistsOnItsTableIgnoringLetterCase) {
+  db().execute(L"CREATE TABLE SAMPLE_LOG (NAME VARCHAR(255))");
+  if (engine() == Engine::sqlite) {
+    db().execute(L"CREATE TRIGGER SAMPLE_ADDED AFTER INSERT ON SAMPLE "
+                 L"BEGIN INSERT INTO SAMPLE_LOG (NAME) VALUES (NEW.NAME); END");
+  } else {
+    db().execute(L"CREATE FUNCTION SAMPLE_NOTE() RETURNS trigger LANGUAGE plpgsql AS "
+                 L"$$ BEGIN INSERT INTO SAMPLE_LOG (NAME) VALUES (NEW.NAME); RETURN NULL; END $$");
+    db().execute(L"CREATE TRIGGER SAMPLE_ADDED AFTER INSERT ON SAMPLE FOR EACH ROW EXECUTE FUNCTION SAMPLE_NOTE()");
+  }
+  EXPECT_TRUE(dialect().trigger_exists(db(), L"SAMPLE", L"SAMPLE_ADDED"));
+  EXPECT_TRUE(dialect().trigger_exists(db(), L"sample", L"sample_added"));
+  EXPECT_FALSE(dialect().trigger_exists(db(), L"SAMPLE_LOG", L"SAMPLE_ADDED"));
+  EXPECT_FALSE(dialect().trigger_exists(db(), L"SAMPLE", L"SAMPLE_REMOVED"));
+}
+
+// Once a transaction holds writers off and has written, another connection
+// cannot write the tables until it ends.
+TEST_P(DialectTest, WritersAreHeldOffUntilTheTransactionEnds) {
+  auto other = connect({.busy_timeout = std::chrono::milliseconds(50)});
+  {
+    Transaction transaction(db());
+    dialect().hold_off_writers(db(), {L"SAMPLE"});
+    db().execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {L"first"});
+    try {
+      other->execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {L"second"});
+      ADD_FAILURE() << "another connection wrote while writers were held off";
+    } catch (const Error& error) {
+      EXPECT_TRUE(dialect().is_busy(error)) << error.what();
+    }
+    transaction.commit();
+  }
+  other->execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {L"second"});
+  EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM SAMPLE"), 2);
+}
+
+TEST_P(DialectTest, CommitsNeedNotWaitForTheDisk) {
+  dialect().commit_without_waiting_for_disk(db());
+  // SQLite's NORMAL is 1.
+  const wchar_t* setting =
+      engine() == Engine::sqlite
+          ? L"PRAGMA synchronous"
+          : L"SELECT CASE WHEN current_setting('synchronous_commit') = 'off' THEN 1 ELSE 0 END";
+  EXPECT_EQ(db().query_int64(setting), 1);
+  db().execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {L"kept"});
+  EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM SAMPLE"), 1);
 }
 
 TOLMIRA_DB_TEST_SUITE(DialectTest);

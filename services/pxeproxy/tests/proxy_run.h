@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "testing/netns/network_namespace.h"
 #include "services/pxeproxy/dhcp.h"
@@ -13,13 +14,21 @@
 
 namespace dhcp_test {
 
+// The options of the proxies the tests run: a patience that a loaded
+// machine's delays never exhaust, since only the shedding tests drop requests.
+inline PxeProxy::Options PatientProxy() {
+  PxeProxy::Options options;
+  options.patience = std::chrono::minutes(1);
+  return options;
+}
+
 // Calls scenario(client, proxy) once the proxy listens on 67 and 4011.
 template <typename Scenario>
 void RunProxyInside(const tolmira::net::testing::NetworkNamespace& netns, ProxyDatabase& database,
-                    Scenario scenario) {
+                    Scenario scenario, PxeProxy::Options options = PatientProxy()) {
   netns.inside([&] {
     SetDHCPExitFlag(false);
-    PxeProxy proxy(database);
+    PxeProxy proxy(database, std::move(options));
     int result = -1;
     std::thread server([&] { result = proxy.PXEProxyMain(); });
     const bool listening = proxy.waitListening(std::chrono::seconds(60));

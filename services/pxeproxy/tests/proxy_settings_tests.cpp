@@ -87,33 +87,39 @@ TEST_F(ProxySettings, RegistryMenuEndsBeforeAnItemThatCannotBeRead) {
   EXPECT_EQ(ReadRegistryBootMenu(), (BootMenu{{7, L"First", L"first"}, {8, L"Second", L"second"}}));
 }
 
-TEST_F(ProxySettings, PacketSettingsFollowEveryRegistryChange) {
+// A registry change is read at the first look after it, and looks come at
+// most once per kRecheckEvery.
+TEST_F(ProxySettings, PacketSettingsFollowEveryRegistryChangeAtTheNextLook) {
+  using Clock = PacketSettingsCache::Clock;
+  Clock::time_point now = Clock::now();
+  const auto nextLook = [&now] { return now += PacketSettingsCache::kRecheckEvery; };
   ProxyKey().set_string(L"This IP", L"10.0.0.1");
   PacketSettingsCache cache;
-  EXPECT_EQ(cache.Current().thisIp, 0x0A000001u);
-  EXPECT_EQ(cache.Current().ipInEffect, 0u);
-  EXPECT_EQ(cache.Current().bootPrompt, L"F8 for boot menu");
-  EXPECT_FALSE(cache.Current().registryBootMenu);
+  EXPECT_EQ(cache.Current(now)->thisIp, 0x0A000001u);
+  EXPECT_EQ(cache.Current(now)->ipInEffect, 0u);
+  EXPECT_EQ(cache.Current(now)->bootPrompt, L"F8 for boot menu");
+  EXPECT_FALSE(cache.Current(now)->registryBootMenu);
 
   ProxyKey().set_string(L"This IP", L"10.0.0.2");
   ProxyKey().set_string(L"ip in effect", L"10.0.0.3");
   ProxyKey().set_string(L"Boot Prompt", L"Press F8");
-  EXPECT_EQ(cache.Current().thisIp, 0x0A000002u);
-  EXPECT_EQ(cache.Current().ipInEffect, 0x0A000003u);
-  EXPECT_EQ(cache.Current().bootPrompt, L"Press F8");
+  EXPECT_EQ(cache.Current(now + PacketSettingsCache::kRecheckEvery / 2)->thisIp, 0x0A000001u) << "not looked at yet";
+  EXPECT_EQ(cache.Current(nextLook())->thisIp, 0x0A000002u);
+  EXPECT_EQ(cache.Current(now)->ipInEffect, 0x0A000003u);
+  EXPECT_EQ(cache.Current(now)->bootPrompt, L"Press F8");
 
   AddMenuItem(L"a", L"Local disk", L"0", L"");
   ProxyKey().set_dword(L"Delay Type", 2);
   ProxyKey().set_dword(L"Boot Delay", 1);
-  const PacketSettings& menu = cache.Current();
-  EXPECT_TRUE(menu.registryBootMenu);
-  EXPECT_EQ(menu.registryMenu, (BootMenu{{0, L"Local disk", L""}}));
-  EXPECT_EQ(menu.bootPromptTimeout, 255);
+  const auto menu = cache.Current(nextLook());
+  EXPECT_TRUE(menu->registryBootMenu);
+  EXPECT_EQ(menu->registryMenu, (BootMenu{{0, L"Local disk", L""}}));
+  EXPECT_EQ(menu->bootPromptTimeout, 255);
 
   ProxyKey().delete_tree(kBootMenuKey);
-  EXPECT_FALSE(cache.Current().registryBootMenu);
-  EXPECT_FALSE(cache.Current().registryMenu.has_value());
-  EXPECT_EQ(cache.Current().bootPromptTimeout, 0);
+  EXPECT_FALSE(cache.Current(nextLook())->registryBootMenu);
+  EXPECT_FALSE(cache.Current(now)->registryMenu.has_value());
+  EXPECT_EQ(cache.Current(now)->bootPromptTimeout, 0);
 }
 
 }  // namespace

@@ -1,0 +1,203 @@
+// The PXE proxy's view of the clients on both engines: every client with
+// whether it has a LOGIN or BOOT update, the notes of the changes that can
+// alter that, and the watchers the notes are kept for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/text/text.h"
+#include "services/dbif/Vosk.h"
+#include "testing/db/vosk_db_test.h"
+#include "testing/process/eventually.h"
+
+namespace {
+
+constexpr const wchar_t* kWatcher = L"pxe-host";
+
+tag_BOOTCLIENT Known(const wchar_t* mac, bool imageBoot = false) { return {mac, true, imageBoot}; }
+tag_BOOTCLIENT Gone(const wchar_t* mac) { return {mac, false, false}; }
+
+class BootClientsTest : public VoskDbTest {
+ protected:
+  void AddClient(const std::wstring& mac) { InsertRow(L"CLIENTS", {{L"CLMACADD", mac}}); }
+  void AddUpdate(const std::wstring& mac, const std::wstring& package, const std::wstring& type) {
+    InsertRow(L"PENDING", {{L"CLMACADD", mac}, {L"SWPKGNAM", package}, {L"UPDTYPE", type}, {L"STATUS", L"PENDING"}});
+  }
+  std::vector<tag_BOOTCLIENT> All(long handle) {
+    std::vector<tag_BOOTCLIENT> clients;
+    const int count = DB_GetBootClients(handle, clients);
+    EXPECT_EQ(count, static_cast<int>(clients.size())) << tolmira::text::narrow(DB_GetLastError());
+    std::sort(clients.begin(), clients.end(), [](const auto& a, const auto& b) { return a.CLMACADD < b.CLMACADD; });
+    return clients;
+  }
+  // The noted clients, each once, in MAC order.
+  std::vector<tag_BOOTCLIENT> Take(long handle, const wchar_t* watcher = kWatcher) {
+    std::vector<tag_BOOTCLIENT> clients;
+    const int count = DB_TakeBootClientChanges(handle, watcher, clients);
+    EXPECT_EQ(count, static_cast<int>(clients.size())) << tolmira::text::narrow(DB_GetLastError());
+    std::sort(clients.begin(), clients.end(), [](const auto& a, const auto& b) { return a.CLMACADD < b.CLMACADD; });
+    clients.erase(std::unique(clients.begin(), clients.end()), clients.end());
+    return clients;
+  }
+  std::int64_t Notes() { return db().query_int64(L"SELECT COUNT(*) FROM BOOTCHANGES").value_or(-1); }
+};
+
+TEST_P(BootClientsTest, EveryClientWithWhetherItHasAnImageBoot) {
+  AddClient(L"0010A4000001");
+  AddClient(L"0010A4000002");
+  AddClient(L"0010a4000003");
+  AddClient(L"0010A4000004");
+  AddUpdate(L"0010A4000001", L"Image", L"BOOT");
+  AddUpdate(L"0010A4000002", L"Image", L"login");
+  AddUpdate(L"0010A4000003", L"Editor", L"DEMAND");
+  AddUpdate(L"0010A4000003", L"Viewer", L"SCHEDULED");
+  AddUpdate(L"0010A4000099", L"Image", L"BOOT");  // no such client
+  const long handle = OpenHandle();
+  EXPECT_EQ(All(handle), (std::vector<tag_BOOTCLIENT>{Known(L"0010A4000001", true), Known(L"0010A4000002", true),
+                                                      Known(L"0010A4000004"), Known(L"0010a4000003")}));
+}
+
+// Each change that can alter a client's state is noted with the state it
+// left; the changes that cannot, and the changes made before the watch,
+// are not.
+TEST_P(BootClientsTest, EachChangeIsNotedWithTheStateItLeft) {
+  AddClient(L"0010A4000001");
+  AddUpdate(L"0010A4000001", L"Editor", L"DEMAND");
+  AddClient(L"0010A4000002");
+  AddUpdate(L"0010A4000002", L"Image", L"LOGIN");
+  const long handle = OpenHandle();
+  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1) << tolmira::text::narrow(DB_GetLastError());
+  EXPECT_EQ(Take(handle), std::vector<tag_BOOTCLIENT>{});
+
+  struct Case {
+    const wchar_t* change;
+    std::vector<tag_BOOTCLIENT> noted;
+  };
+  const Case cases[] = {
+      {L"INSERT INTO CLIENTS (CLMACADD) VALUES ('0010A4000003')", {Known(L"0010A4000003")}},
+      {L"UPDATE CLIENTS SET CLNAME = 'renamed' WHERE CLMACADD = '0010A4000003'", {}},
+      {L"UPDATE CLIENTS SET CLMACADD = '0010a4000003' WHERE CLMACADD = '0010A4000003'", {}},
+      {L"UPDATE CLIENTS SET CLMACADD = '0010A4000004' WHERE CLMACADD = '0010A4000003'",
+       {Known(L"0010A4000004"), Gone(L"0010a4000003")}},
+      {L"UPDATE PENDING SET STATUS = 'ERROR' WHERE CLMACADD = '0010A4000001'", {}},
+      {L"UPDATE PENDING SET UPDTYPE = 'BOOT' WHERE CLMACADD = '0010A4000001'", {Known(L"0010A4000001", true)}},
+      {L"UPDATE PENDING SET UPDTYPE = 'boot' WHERE CLMACADD = '0010A4000001'", {}},
+      {L"UPDATE PENDING SET UPDTYPE = 'SCHEDULED' WHERE CLMACADD = '0010A4000002'", {Known(L"0010A4000002")}},
+      {L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, UPDTYPE) VALUES ('0010A4000004', 'Other', 'LOGIN')",
+       {Known(L"0010A4000004", true)}},
+      {L"UPDATE PENDING SET CLMACADD = '0010A4000002' WHERE CLMACADD = '0010A4000004'",
+       {Known(L"0010A4000002", true), Known(L"0010A4000004")}},
+      {L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, UPDTYPE) VALUES ('0010A4000004', 'Viewer', 'DEMAND')", {}},
+      {L"DELETE FROM PENDING WHERE CLMACADD = '0010A4000001'", {Known(L"0010A4000001")}},
+      {L"DELETE FROM CLIENTS WHERE CLMACADD = '0010A4000002'", {{L"0010A4000002", false, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(tolmira::text::narrow(c.change));
+    db().execute(c.change);
+    EXPECT_EQ(Take(handle), c.noted);
+    EXPECT_EQ(Notes(), 0) << "the notes read are dropped";
+  }
+}
+
+TEST_P(BootClientsTest, ManyNotesAreTakenAndDroppedAtOnce) {
+  const long handle = OpenHandle();
+  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1);
+  constexpr int kClients = 600;
+  {
+    tolmira::odbc::Transaction transaction(db());
+    for (int i = 0; i < kClients; ++i) AddClient(L"0010A4" + std::to_wstring(100000 + i));
+    transaction.commit();
+  }
+  const std::vector<tag_BOOTCLIENT> noted = Take(handle);
+  ASSERT_EQ(noted.size(), static_cast<std::size_t>(kClients));
+  EXPECT_TRUE(std::all_of(noted.begin(), noted.end(), [](const auto& client) { return client.KNOWN; }));
+  EXPECT_EQ(Notes(), 0);
+}
+
+TEST_P(BootClientsTest, NothingIsNotedForNoWatcherAndEachWatcherHasItsNotes) {
+  const long handle = OpenHandle();
+  AddClient(L"0010A4000001");
+  EXPECT_EQ(Notes(), 0);
+
+  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1);
+  ASSERT_EQ(DB_WatchBootClients(handle, L"other-host"), 1);
+  AddClient(L"0010A4000002");
+  EXPECT_EQ(Take(handle), std::vector<tag_BOOTCLIENT>{Known(L"0010A4000002")});
+  EXPECT_EQ(Take(handle, L"other-host"), std::vector<tag_BOOTCLIENT>{Known(L"0010A4000002")});
+
+  AddClient(L"0010A4000003");
+  ASSERT_EQ(DB_StopWatchingBootClients(handle, L"other-host"), 1);
+  EXPECT_EQ(Take(handle, L"other-host"), std::vector<tag_BOOTCLIENT>{});
+  AddClient(L"0010A4000004");
+  EXPECT_EQ(Take(handle), (std::vector<tag_BOOTCLIENT>{Known(L"0010A4000003"), Known(L"0010A4000004")}));
+  EXPECT_EQ(Notes(), 0);
+
+  // Watching again starts afresh.
+  AddClient(L"0010A4000005");
+  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1);
+  EXPECT_EQ(Take(handle), std::vector<tag_BOOTCLIENT>{});
+}
+
+TEST_P(BootClientsTest, AWatcherNotSeenForADayIsDroppedWithItsNotes) {
+  const long handle = OpenHandle();
+  ASSERT_EQ(DB_WatchBootClients(handle, L"gone-host"), 1);
+  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1);
+  AddClient(L"0010A4000001");
+  EXPECT_EQ(DB_KeepWatchingBootClients(handle, L"gone-host"), 1);
+  db().execute(L"UPDATE BOOTWATCHERS SET SEEN = ? WHERE WATCHER = 'gone-host'",
+               {SqlValue((tolmira::time::DateTime::now() - tolmira::time::Span(1, 0, 1, 0)).to_sql())});
+
+  ASSERT_EQ(DB_WatchBootClients(handle, L"new-host"), 1);
+  EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM BOOTCHANGES WHERE WATCHER = 'gone-host'"), 0);
+  EXPECT_EQ(DB_KeepWatchingBootClients(handle, L"gone-host"), 0) << "it must watch again";
+  EXPECT_EQ(DB_KeepWatchingBootClients(handle, kWatcher), 1);
+  EXPECT_EQ(Take(handle), std::vector<tag_BOOTCLIENT>{Known(L"0010A4000001")});
+}
+
+TEST_P(BootClientsTest, ADatabaseWithoutTheNotesIsToldApart) {
+  const long handle = OpenHandle();
+  db().execute(L"DROP TRIGGER PENDING_BOOT_CHANGED" +
+               std::wstring(engine() == tolmira::odbc::Engine::postgresql ? L" ON PENDING" : L""));
+  EXPECT_EQ(DB_WatchBootClients(handle, kWatcher), -1);
+  EXPECT_NE(std::wstring(DB_GetLastError()).find(L"db/boot-changes-"), std::wstring::npos) << DB_GetLastError();
+  EXPECT_EQ(DB_WatchBootClients(handle, L""), 0);
+}
+
+TOLMIRA_DB_TEST_SUITE(BootClientsTest);
+
+class BootClientsWatchTest : public BootClientsTest {};
+
+// A change whose transaction was open when the watch began is waited for:
+// it is either read with every client or noted, never lost between the two.
+TEST_P(BootClientsWatchTest, AWriterOpenWhenTheWatchBeginsIsWaitedFor) {
+  const long handle = OpenHandle();
+  auto writer = connect();
+  writer->begin();
+  writer->execute(L"INSERT INTO CLIENTS (CLMACADD) VALUES ('0010A4000001')");
+  std::atomic<int> watched{-2};
+  std::thread watch([&] { watched = DB_WatchBootClients(handle, kWatcher); });
+  const bool waiting = tolmira::testing::Eventually([&] {
+    return db().query_int64(
+                   L"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                   L"AND wait_event_type = 'Lock'")
+               .value_or(0) > 0;
+  });
+  writer->commit();
+  watch.join();
+  ASSERT_TRUE(waiting) << "the watch did not wait for the open writer";
+  ASSERT_EQ(watched.load(), 1) << tolmira::text::narrow(DB_GetLastError());
+  std::vector<tag_BOOTCLIENT> seen = All(handle);
+  const std::vector<tag_BOOTCLIENT> noted = Take(handle);
+  seen.insert(seen.end(), noted.begin(), noted.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), Known(L"0010A4000001")), seen.end());
+}
+
+// SQLite lets one writer at a time: the watch's first write waits for the
+// open writer by itself.
+TOLMIRA_DB_TEST_SUITE_ON(BootClientsWatchTest, tolmira::odbc::Engine::postgresql);
+
+}  // namespace
