@@ -44,72 +44,9 @@ fi
 read -r -a pxe_engines <<<"${BENCH_PXE_ENGINES:-sqlite postgresql}"
 pxe_cpus=${BENCH_PXE_CPUS:-}
 pxe_load_cpus=${BENCH_PXE_LOAD_CPUS:-}
-pxe_ours=${BENCH_PXE_OURS:-$release/bin/tolmira-bench-pxe-proxy}
 pxe_before=${BENCH_PXE_BEFORE:-}
-pxe_clients=0
-pxe_login=()
-
-# The clients and their script updates, for both engines, with $1 the SQL
-# expression of client i's MAC; the MASTER repository (where the status files
-# of an image boot go) is C:\repo, in the proxy's root.
-pxe_rows() {
-  cat <<SQL
-UPDATE SWREPS SET SWREPPATH = 'C:\\repo' WHERE SWREPNAME = 'MASTER';
-INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SCRIPTFILE) VALUES ('Editor', 'Applications', 'Editor.tsp'),
-  ('Viewer', 'Applications', 'Viewer.tsp'), ('Image', 'Images', 'Image.img');
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $pxe_clients - 1)
-  INSERT INTO CLIENTS (CLMACADD) SELECT $1 FROM n;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $pxe_clients - 1)
-  INSERT INTO PENDING (CLMACADD, SWPKGNAM, UPDTYPE, STATUS, SCHDATETIME)
-  SELECT $1, p.name, 'SCHEDULED', CASE WHEN i % 10 = 0 THEN 'ERROR' ELSE 'PENDING' END,
-         '2030-01-01 00:00:00'
-  FROM n, (SELECT 'Editor' AS name UNION ALL SELECT 'Viewer') AS p;
-SQL
-}
-
-# The image boots, made anew: a BOOT row for clients 5, 25, 45 ... and a
-# LOGIN row for clients 15, 35, 55 ..., due now.
-pxe_boot_rows() {
-  cat <<SQL
-DELETE FROM PENDING WHERE SWPKGNAM = 'Image';
-WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 10 FROM n WHERE i + 10 < $pxe_clients)
-  INSERT INTO PENDING (CLMACADD, SWPKGNAM, UPDTYPE, STATUS, SCHDATETIME, CRTUSER)
-  SELECT $1, 'Image', CASE WHEN i % 20 = 5 THEN 'BOOT' ELSE 'LOGIN' END, 'PENDING', '2020-01-01 00:00:00', 'bench'
-  FROM n;
-SQL
-}
-
-pxe_mac_sqlite="printf('0200%08X', i)"
-pxe_mac_postgresql="'0200' || lpad(upper(to_hex(i)), 8, '0')"
-
-pxe_database_sqlite() {
-  rm -f "$work/pxe.db"
-  scripts/create-db.sh sqlite "$work/pxe.db" >/dev/null
-  pxe_rows "$pxe_mac_sqlite" | sqlite3 "$work/pxe.db"
-}
-
-pxe_database_postgresql() {
-  local database=tolbench_pxe_$pxe_clients
-  in_server scripts/create-db.sh postgresql \
-    "Server=127.0.0.1;Port=$bench_pg_port;Database=$database;Uid=$bench_pg_user;Pwd=$bench_pg_password" >/dev/null
-  bench_pg_database=$database
-  pxe_rows "$pxe_mac_postgresql" | bench_psql
-}
-
-# Points db.ini and the login at the engine's database and makes its image
-# boots anew.
-pxe_use_sqlite() {
-  printf '[Database]\ntype=SQLITE\npath=%s\n' "$work/pxe.db" >"$work/db.ini"
-  pxe_login=()
-  pxe_boot_rows "$pxe_mac_sqlite" | sqlite3 "$work/pxe.db"
-}
-
-pxe_use_postgresql() {
-  bench_pg_database=tolbench_pxe_$pxe_clients
-  printf '[Database]\ntype=POSTGRESQL\npath=127.0.0.1:%s/%s\n' "$bench_pg_port" "$bench_pg_database" >"$work/db.ini"
-  pxe_login=("$bench_pg_user" "$bench_pg_password")
-  pxe_boot_rows "$pxe_mac_postgresql" | bench_psql
-}
+# The fleet, its databases and pxe_ours.
+source bench/lib/pxe_fleet.sh
 
 # The CPU seconds (user and system) that process $1 has used so far; with
 # "tree", with its children, those that ended and those still running.

@@ -31,55 +31,20 @@
 #include <thread>
 #include <vector>
 
+#include "bench/lib/pxe_client_packets.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace bench_pxe;
 
-constexpr std::uint16_t kServerPort = 67;
-constexpr std::uint16_t kClientPort = 68;
-constexpr std::size_t kHeaderBytes = 236;
-constexpr std::array<std::uint8_t, 4> kMagicCookie{99, 130, 83, 99};
-constexpr char kClassId[] = "PXEClient:Arch:00000:UNDI:002001";
 // Datagrams sent or read in one system call at most.
 constexpr std::size_t kBatch = 64;
 
-// The MAC of client `n`: 02 (locally administered) then the number.
-std::array<std::uint8_t, 6> MacOf(std::uint32_t n) {
-  return {0x02, 0x00, static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
-          static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
-}
-
-void SetXidAndMac(std::vector<std::uint8_t>& packet, std::uint32_t xid, const std::array<std::uint8_t, 6>& mac);
-
-std::vector<std::uint8_t> Discover(std::uint32_t xid, const std::array<std::uint8_t, 6>& mac) {
-  std::vector<std::uint8_t> packet(kHeaderBytes, 0);
-  packet[0] = 1;  // BOOTREQUEST
-  packet[1] = 1;  // Ethernet
-  packet[2] = 6;
-  packet[10] = 0x80;  // broadcast flag
-  SetXidAndMac(packet, xid, mac);
-  packet.insert(packet.end(), kMagicCookie.begin(), kMagicCookie.end());
-  packet.insert(packet.end(), {53, 1, 1});                        // DHCPDISCOVER
-  packet.insert(packet.end(), {93, 2, 0, 0});                     // client architecture: x86 BIOS
-  packet.insert(packet.end(), {94, 3, 1, 2, 1});                  // network interface: UNDI 2.1
-  packet.insert(packet.end(), {97, 17, 0});                       // client machine id
-  packet.insert(packet.end(), 16, 0x11);
-  packet.push_back(60);
-  packet.push_back(static_cast<std::uint8_t>(sizeof(kClassId) - 1));
-  packet.insert(packet.end(), kClassId, kClassId + sizeof(kClassId) - 1);
-  packet.push_back(255);
-  return packet;
-}
-
-// Gives a discovery its transaction id and client MAC.
-void SetXidAndMac(std::vector<std::uint8_t>& packet, std::uint32_t xid, const std::array<std::uint8_t, 6>& mac) {
+// Gives a discovery made from the model its transaction id and client MAC.
+void SetXidAndMac(std::vector<std::uint8_t>& packet, std::uint32_t xid, const Mac& mac) {
   for (int i = 0; i < 4; ++i) packet[4 + i] = static_cast<std::uint8_t>(xid >> (24 - 8 * i));
   std::copy(mac.begin(), mac.end(), packet.begin() + 28);
-}
-
-std::uint32_t XidOf(const std::uint8_t* packet) {
-  return (std::uint32_t{packet[4]} << 24) | (std::uint32_t{packet[5]} << 16) | (std::uint32_t{packet[6]} << 8) |
-         packet[7];
 }
 
 }  // namespace
