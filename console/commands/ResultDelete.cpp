@@ -73,6 +73,9 @@ constexpr std::wstring_view kCommandReference =
     L"DELETE statement conflicted with COLUMN REFERENCE constraint 'FK_RTPEND_CLIENTS'";
 constexpr std::wstring_view kAnyReference = L"DELETE statement conflicted with COLUMN REFERENCE constraint";
 
+// The clients one transaction deletes.
+constexpr std::size_t kClientsPerDeletion = 250;
+
 void Warn(const std::wstring& text) { quillane::MsgBoxText(text, nullptr, quillane::kBoxWarning); }
 void Inform(const std::wstring& text) { quillane::MsgBoxText(text, nullptr, quillane::kBoxInformation); }
 
@@ -129,6 +132,34 @@ class ResultDeletion {
       default:
         return true;
     }
+  }
+
+  // Clients deleted together, once no more confirmation is asked: what
+  // became of each, as DeleteClient tells it alone.
+  std::vector<ItemDeletion> DeleteClients(const std::vector<CNode*>& clients) {
+    std::list<CLIENTDELETION> batch;
+    for (const CNode* client : clients) {
+      if (client->m_pClientInfo != nullptr) batch.emplace_back().CLMACADD = client->m_pClientInfo->CLMACADD;
+    }
+    const bool sent = batch.empty() || database_->DeleteClientBatch(handle_, &batch) != FALSE;
+    if (!sent) scope_.ShowLastError();
+    std::vector<ItemDeletion> outcomes;
+    auto outcome = batch.begin();
+    for (const CNode* client : clients) {
+      if (client->m_pClientInfo == nullptr) {
+        outcomes.push_back(ItemDeletion::kept);
+        continue;
+      }
+      const CLIENTDELETION& deletion = *outcome++;
+      if (!sent) {
+        outcomes.push_back(ItemDeletion::kept);
+      } else if (deletion.DELETED) {
+        outcomes.push_back(ItemDeletion::deleted);
+      } else {
+        outcomes.push_back(ClientKept(*client, deletion.ERRTEXT));
+      }
+    }
+    return outcomes;
   }
 
   // One item, by its kind.
@@ -194,13 +225,18 @@ class ResultDeletion {
   ItemDeletion DeleteClient(const CNode& node) {
     if (node.m_pClientInfo == nullptr) return ItemDeletion::kept;
     if (database_->DeleteClient(handle_, &node.m_pClientInfo->CLMACADD)) return ItemDeletion::deleted;
+    return ClientKept(node, LastError());
+  }
+
+  // A client the database kept, told as its refusal says.
+  ItemDeletion ClientKept(const CNode& node, const std::wstring& refusal) {
     const std::wstring& name = node.m_pClientInfo->CLNAME;
-    if (LastError().starts_with(kPendingReference)) {
+    if (refusal.starts_with(kPendingReference)) {
       Warn(tolmira::text::format(kClientHasUpdatesText, name, name));
-    } else if (LastError().starts_with(kCommandReference)) {
+    } else if (refusal.starts_with(kCommandReference)) {
       Warn(tolmira::text::format(kClientHasCommandsText, name, kProductName));
     } else {
-      scope_.ShowLastError();
+      quillane::MsgBoxCString(refusal, nullptr, quillane::kBoxWarning);
     }
     return ItemDeletion::kept;
   }
@@ -353,6 +389,23 @@ HRESULT CComponent::OnDelete(IDataObject* dataObject) {
 
   quillane::CDlgConfirmDelete confirm(nodes.size() <= 1);
   bool yesToAll = false;
+  // What became of an item in the list and the tree; false: nothing more is deleted.
+  const auto apply = [this](CNode* node, ItemDeletion outcome) {
+    if (outcome == ItemDeletion::stopped) return false;
+    if (outcome == ItemDeletion::kept) return true;
+    if (m_pResultData != nullptr) m_pResultData->DeleteItem(node->m_hScopeItem, 0);
+    if (m_pSelectedNode == node) m_pSelectedNode = nullptr;
+    node->m_pParent->RemoveChild(node);
+    return outcome != ItemDeletion::deletedThenStopped;
+  };
+  // Once Yes to All is answered, clients go to the database a batch at a
+  // time (a group's clients are thousands), not one transaction each.
+  std::vector<CNode*> clients;
+  const auto deleteClients = [&] {
+    const std::vector<ItemDeletion> outcomes = deletion.DeleteClients(clients);
+    for (std::size_t index = 0; index < clients.size(); ++index) apply(clients[index], outcomes[index]);
+    clients.clear();
+  };
   for (CNode* node : nodes) {
     if (node == nullptr) continue;
     if (!yesToAll) {
@@ -364,13 +417,13 @@ HRESULT CComponent::OnDelete(IDataObject* dataObject) {
         continue;
       }
     }
-    const ItemDeletion outcome = deletion.Delete(*node);
-    if (outcome == ItemDeletion::stopped) break;
-    if (outcome == ItemDeletion::kept) continue;
-    if (m_pResultData != nullptr) m_pResultData->DeleteItem(node->m_hScopeItem, 0);
-    if (m_pSelectedNode == node) m_pSelectedNode = nullptr;
-    node->m_pParent->RemoveChild(node);
-    if (outcome == ItemDeletion::deletedThenStopped) break;
+    if (yesToAll && node->m_nNodeType == NODETYPE_CLIENT) {
+      clients.push_back(node);
+      if (clients.size() == kClientsPerDeletion) deleteClients();
+      continue;
+    }
+    if (!apply(node, deletion.Delete(*node))) break;
   }
+  if (!clients.empty()) deleteClients();
   return S_OK;
 }

@@ -71,9 +71,10 @@ class CSheetSWDistWiz : public tolmira::ui::PropertySheet {
   // The copy's folder name (its package name), empty when there is none.
   std::wstring GetImageCopyFolderName() const;
   const std::wstring& GetImageCopyFolder() const { return m_imageFolderPath; }
-  // A pending update names the copy: it stays for the update, and nothing
-  // of the wizard (a Cancel among them) removes it any more.
-  void KeepImageCopy() { m_bImageCopyKept = true; }
+  // Pending updates name the copy (or are about to): it stays for them,
+  // and nothing of the wizard (a Cancel among them) removes it; false
+  // again when none came to name it.
+  void KeepImageCopy(bool keep) { m_bImageCopyKept = keep; }
 
   void AddTargetClient(const CLIENTINFO& client) { m_clients.push_back(client); }
   // Copies the fields the Create step uses into m_currentClient; the other

@@ -1,12 +1,16 @@
 // The Create step of the summary page: the pending updates of every client,
 // in the order package, ICA, RDP and network category packages, temporary
-// settings package, all of one type and date.
+// settings package, all of one type and date. The clients' updates go to
+// the database server a batch of clients at a time (UpdateBatch), each
+// client's all or none.
 #include <QProgressBar>
 
 #include "console/controls/MessageBoxes.h"
 #include "console/distribution/create/PageSWDistWiz9.h"
+#include "console/distribution/create/UpdateBatch.h"
 #include "console/distribution/SheetSWDistWiz.h"
 #include "console/tree/Node.h"
+#include "console/util/files/FolderTree.h"
 #include "platform/text/format.h"
 #include "platform/ui/control_id.h"
 
@@ -22,19 +26,23 @@ constexpr const wchar_t* kErrorsText =
 // "." and string 568.
 constexpr std::wstring_view kPackageExtension = L".tsp";
 
-// The update type of a when choice: now, at a date, at the next boot.
-int UpdateType(int whenChoice) {
-  switch (whenChoice) {
-    case kWhenAtDate:
-      return UPDATE_SCHEDULED;
-    case kWhenNextBoot:
-      return UPDATE_LOGIN;
-    default:
-      return UPDATE_DEMAND;
-  }
-}
-
 }  // namespace
+
+// A client whose updates wait in the batch being filled, with what its
+// outcome needs.
+struct CPageSWDistWiz9::BatchedClient {
+  std::size_t updates = 0;
+  std::wstring settingsScript;
+};
+
+// The counts of one Create run; clients are counted from 1 in list order.
+struct CPageSWDistWiz9::CreateRun {
+  unsigned step = 0;
+  unsigned clients = 0;
+  unsigned done = 0;        // the clients taken so far
+  unsigned booked = 0;      // the clients whose updates stand
+  int errors = 0;
+};
 
 std::wstring PackageNameFromScriptFile(const std::wstring& scriptFile) {
   if (!scriptFile.ends_with(kPackageExtension)) return {};
@@ -44,89 +52,93 @@ std::wstring PackageNameFromScriptFile(const std::wstring& scriptFile) {
 void CPageSWDistWiz9::Create() {
   SetButtons(0);
   m_progress->setValue(0);
-  int errors = 0;
   int status = kStatusCancelled;
   unsigned stepsPerClient = 1;
   for (const int choice : {m_ICAChoice, m_RDPChoice, m_networkChoice}) {
     if (choice == kPreserveClientSettings) stepsPerClient += 2;
     if (choice == kDistributeCategorySettings) stepsPerClient += 1;
   }
-  const unsigned clients = static_cast<unsigned>(m_sheet.m_clients.size());
-  const unsigned step = clients == 0 ? 0 : 100 / (clients * stepsPerClient);
+  CreateRun run;
+  run.clients = static_cast<unsigned>(m_sheet.m_clients.size());
+  run.step = run.clients == 0 ? 0 : 100 / (run.clients * stepsPerClient);
+  UpdateBatch batch;
+  std::vector<BatchedClient> batched;
   for (const CLIENTINFO& client : m_sheet.m_clients) {
-    const ClientResult result = ScheduleClient(client, step, status);
-    // From the first client whose updates stand (an ended run keeps what its
-    // client got), the image copy they name stays, whatever comes after: a
-    // Cancel during a later wait among it.
-    if (result != ClientResult::failed) m_sheet.KeepImageCopy();
+    std::list<tag_UPDATEINFO> updates;
+    BatchedClient entry;
+    const ClientResult result = PrepareClient(client, run.step, status, updates, entry.settingsScript);
     if (result == ClientResult::endRun) {
-      ++errors;
+      ++run.errors;
       break;
     }
-    if (result == ClientResult::failed) ++errors;
+    ++run.done;
+    if (result == ClientResult::failed) {
+      ++run.errors;
+      continue;
+    }
+    // The updates of the batch may name the image copy: a Cancel during a
+    // later client's wait leaves it.
+    m_sheet.KeepImageCopy(true);
+    entry.updates = updates.size();
+    batch.Add(std::move(updates));
+    batched.push_back(std::move(entry));
+    if (batch.Full()) SendBatch(batch, batched, run);
   }
+  if (!batch.Empty()) SendBatch(batch, batched, run);
   // A copy no pending update names is not needed.
+  m_sheet.KeepImageCopy(run.booked > 0);
   m_sheet.DeleteImageCopy();
-  if (errors > 0 && status != kStatusCancelled && status != kStatusTimedOut) MsgBoxText(kErrorsText, this, kBoxWarning);
+  if (run.errors > 0 && status != kStatusCancelled && status != kStatusTimedOut) {
+    MsgBoxText(kErrorsText, this, kBoxWarning);
+  }
   m_progress->setValue(100);
   SetButtons(tolmira::ui::PSWIZB_FINISH);
   if (QWidget* cancel = tolmira::ui::FindControl(&m_sheet, tolmira::ui::IDCANCEL_BUTTON)) cancel->setEnabled(false);
 }
 
-CPageSWDistWiz9::ClientResult CPageSWDistWiz9::ScheduleClient(const CLIENTINFO& client, unsigned step, int& status) {
-  std::list<tag_UPDATEINFO> created;
+CPageSWDistWiz9::ClientResult CPageSWDistWiz9::PrepareClient(const CLIENTINFO& client, unsigned step, int& status,
+                                                             std::list<tag_UPDATEINFO>& updates,
+                                                             std::wstring& settingsScript) {
   std::wstring settingsName;
-  std::wstring settingsScript;
-  bool failed = false;
   if (!PreserveClientSettings(client, settingsName, settingsScript, step, status)) {
     if (status != kStatusCancelled) LogSettingsFailure(client, status);
-    failed = true;
+    CleanUpSettingsPackage(settingsScript, L"", nullptr);
+    return ClientResult::failed;
   }
-  if (!failed) {
-    const bool copy = m_sheet.m_bImageCopyMade;
-    const std::wstring packageName = m_sheet.m_pPackageNode->m_szName;
-    const std::wstring package = copy ? m_sheet.GetImageCopyFolderName() : packageName;
-    if (package.empty()) {
-      MsgBoxText(kEmptyPackageNameText, this, kBoxWarning);
-      return ClientResult::endRun;
-    }
-    SetStatusLine(copy ? tolmira::text::format(kSchedulingCopyText, packageName, package, client.CLNAME)
-                       : tolmira::text::format(kSchedulingText, package, client.CLNAME));
-    failed = !ScheduleUpdate(client, package, created, step, false);
+  const std::wstring package = MainPackageName();
+  if (package.empty()) {
+    MsgBoxText(kEmptyPackageNameText, this, kBoxWarning);
+    return ClientResult::endRun;
   }
-  if (!failed) {
-    const ClientResult settings = ScheduleCategorySettings(client, created, step);
-    if (settings == ClientResult::endRun) return settings;
-    failed = settings == ClientResult::failed;
-  }
-  if (!failed && AnyChoiceIs(kPreserveClientSettings)) {
+  SetStatusLine(m_sheet.m_bImageCopyMade
+                    ? tolmira::text::format(kSchedulingCopyText, m_sheet.m_pPackageNode->m_szName, package, client.CLNAME)
+                    : tolmira::text::format(kSchedulingText, package, client.CLNAME));
+  updates.push_back(NewUpdate(client.CLMACADD, package, m_sheet.m_whenChoice, m_sheet.m_scheduleTime));
+  const ClientResult settings = AddCategorySettings(client, updates);
+  if (settings != ClientResult::done) return settings;
+  if (AnyChoiceIs(kPreserveClientSettings)) {
     if (settingsName.empty()) {
       MsgBoxText(kEmptyPackageNameText, this, kBoxWarning);
       return ClientResult::endRun;
     }
-    SetStatusLine(tolmira::text::format(kSchedulingText, settingsName, client.CLNAME));
-    failed = !ScheduleUpdate(client, settingsName, created, step, false);
+    updates.push_back(NewUpdate(client.CLMACADD, settingsName, m_sheet.m_whenChoice, m_sheet.m_scheduleTime));
   }
-  if (!failed) return ClientResult::done;
-  // A client gets all of its updates or none.
-  CleanUpSettingsPackage(settingsScript, L"", nullptr);
-  DeleteCreatedUpdates(created);
-  return ClientResult::failed;
+  return ClientResult::done;
 }
 
-CPageSWDistWiz9::ClientResult CPageSWDistWiz9::ScheduleCategorySettings(const CLIENTINFO& client,
-                                                                        std::list<tag_UPDATEINFO>& created,
-                                                                        unsigned step) {
+std::wstring CPageSWDistWiz9::MainPackageName() const {
+  return m_sheet.m_bImageCopyMade ? m_sheet.GetImageCopyFolderName() : m_sheet.m_pPackageNode->m_szName;
+}
+
+CPageSWDistWiz9::ClientResult CPageSWDistWiz9::AddCategorySettings(const CLIENTINFO& client,
+                                                                   std::list<tag_UPDATEINFO>& updates) {
   const struct {
     int choice;
     CNode* package;
   } kinds[] = {{m_ICAChoice, m_sheet.m_pICASettingsNode},
                {m_RDPChoice, m_sheet.m_pRDPSettingsNode},
                {m_networkChoice, m_sheet.m_pNetworkSettingsNode}};
-  bool first = true;
   for (const auto& kind : kinds) {
-    const bool resetBar = first;
-    first = false;
     if (kind.choice != kDistributeCategorySettings) continue;
     if (kind.package == nullptr || kind.package->m_pPackageInfo == nullptr) return ClientResult::endRun;
     const std::wstring name = PackageNameFromScriptFile(kind.package->m_pPackageInfo->SCRIPTFILE);
@@ -134,38 +146,45 @@ CPageSWDistWiz9::ClientResult CPageSWDistWiz9::ScheduleCategorySettings(const CL
       MsgBoxText(kEmptyPackageNameText, this, kBoxWarning);
       return ClientResult::endRun;
     }
-    SetStatusLine(tolmira::text::format(kSchedulingText, name, client.CLNAME));
-    if (!ScheduleUpdate(client, name, created, step, resetBar)) return ClientResult::failed;
+    updates.push_back(NewUpdate(client.CLMACADD, name, m_sheet.m_whenChoice, m_sheet.m_scheduleTime));
   }
   return ClientResult::done;
 }
 
-bool CPageSWDistWiz9::ScheduleUpdate(const CLIENTINFO& client, const std::wstring& package,
-                                     std::list<tag_UPDATEINFO>& created, unsigned step, bool resetBarOnRefusal) {
-  tag_UPDATEINFO update;
-  update.CLMACADD = client.CLMACADD;
-  update.SWPKGNAM = package;
-  update.UPDTYPE = UpdateType(m_sheet.m_whenChoice);
-  if (m_sheet.m_whenChoice == kWhenAtDate) update.SCHDATETIME = m_sheet.m_scheduleTime;
-  update.MAXPOST = 0;
+void CPageSWDistWiz9::SendBatch(UpdateBatch& batch, std::vector<BatchedClient>& batched, CreateRun& run) {
+  PumpWaitingMessages();
+
   IDatabaseComponent* database = Database();
-  const bool scheduled = database != nullptr && database->SetPendingUpdate(m_hDatabase, &update);
-  if (scheduled) {
-    created.push_back(update);
-  } else {
-    if (resetBarOnRefusal) m_progress->setValue(0);
+  if (database == nullptr) {
+    m_sheet.ShowNullPointer();
+  } else if (!batch.Send(*database, m_hDatabase)) {
+    // Nothing of the batch was written: its clients fail, the run goes on.
     ShowLastError();
   }
-  Advance(static_cast<int>(step));
-  return scheduled;
-}
-
-void CPageSWDistWiz9::DeleteCreatedUpdates(const std::list<tag_UPDATEINFO>& updates) {
-  IDatabaseComponent* database = Database();
-  if (database == nullptr) return;
-  for (const tag_UPDATEINFO& update : updates) {
-    if (!database->DeletePendingUpdate(m_hDatabase, &update)) ShowLastError();
+  auto outcome = batch.Clients().begin();
+  for (const BatchedClient& client : batched) {
+    const CLIENTUPDATES& updates = *outcome++;
+    if (updates.SCHEDULED) {
+      ++run.booked;
+      Advance(static_cast<int>(run.step * client.updates));
+      continue;
+    }
+    ++run.errors;
+    if (!updates.ERRTEXT.empty()) {
+      // A refused ICA category package takes the bar back first.
+      const bool icaPackage = m_ICAChoice == kDistributeCategorySettings && updates.REFUSED == 1;
+      if (icaPackage) m_progress->setValue(0);
+      MsgBoxText(updates.ERRTEXT, this, kBoxWarning);
+    }
+    Advance(static_cast<int>(run.step * static_cast<unsigned>(updates.REFUSED + 1)));
+    CleanUpSettingsPackage(client.settingsScript, L"", nullptr);
   }
+  // More than a hundred steps in all: each step is 0, and the bar shows the
+  // share of the clients taken.
+  if (run.step == 0) m_progress->setValue(static_cast<int>(100ULL * run.done / run.clients));
+  batch.Clear();
+  batched.clear();
+  PumpWaitingMessages();
 }
 
 }  // namespace quillane::distribution

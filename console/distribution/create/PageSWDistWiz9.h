@@ -2,8 +2,9 @@
 // The summary page (351) and its Create step: one pending update per client
 // for the package, then per settings choice one more (a package of the
 // settings category, or a temporary package that gives the client its own
-// settings back). A client gets all of its updates or none. Create runs
-// once; then only Finish is enabled.
+// settings back). A client gets all of its updates or none: they go to the
+// database server a batch of clients at a time. Create runs once; then only
+// Finish is enabled.
 #include <list>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class QProgressBar;
 namespace quillane::distribution {
 
 struct SettingsLines;
+class UpdateBatch;
 
 // The package name of a script file name that ends with exactly ".tsp";
 // empty for any other.
@@ -50,16 +52,21 @@ class CPageSWDistWiz9 : public CDistWizPage {
   enum class ClientResult { done, failed, endRun };
 
   // CreateDistribution.cpp
+  struct BatchedClient;
+  struct CreateRun;
   void Create();
-  ClientResult ScheduleClient(const CLIENTINFO& client, unsigned step, int& status);
-  // SetPendingUpdate of the package for the client; the record joins
-  // `created` on success. The bar advances by `step` either way.
-  bool ScheduleUpdate(const CLIENTINFO& client, const std::wstring& package, std::list<tag_UPDATEINFO>& created,
-                      unsigned step, bool resetBarOnRefusal);
+  // The client's updates, its temporary settings package made first when a
+  // choice asks for it; a failed client's package is removed again.
+  ClientResult PrepareClient(const CLIENTINFO& client, unsigned step, int& status, std::list<tag_UPDATEINFO>& updates,
+                             std::wstring& settingsScript);
+  // The package each client gets first: the image's copy when one was made.
+  std::wstring MainPackageName() const;
   // The settings-category packages the choices ask for; endRun when one is
   // missing or has no name.
-  ClientResult ScheduleCategorySettings(const CLIENTINFO& client, std::list<tag_UPDATEINFO>& created, unsigned step);
-  void DeleteCreatedUpdates(const std::list<tag_UPDATEINFO>& updates);
+  ClientResult AddCategorySettings(const CLIENTINFO& client, std::list<tag_UPDATEINFO>& updates);
+  // Writes the batch, shows it on the status line and the bar, and tells
+  // each refused client as a refused update is told.
+  void SendBatch(UpdateBatch& batch, std::vector<BatchedClient>& batched, CreateRun& run);
 
   // SettingsPackage.cpp
   bool PreserveClientSettings(const CLIENTINFO& client, std::wstring& name, std::wstring& packageScript,

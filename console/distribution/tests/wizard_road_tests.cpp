@@ -9,7 +9,11 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
+#include <algorithm>
+#include <memory>
+
 #include "console/result/Component.h"
+#include "platform/text/format.h"
 #include "testing/db/refused_writes.h"
 
 namespace distribution_testing {
@@ -115,8 +119,9 @@ TEST_P(Road, UpdatesRunNowAtTheNextBootOrAtADateThatHasNotPassed) {
 
 // The ICA page, reached back from the when page once the image is known to
 // carry ICA settings, adds the ICA Settings package after each package. The
-// database refuses Bravo's: Bravo's package update is taken back, and the
-// others keep both.
+// database refuses Bravo's: Bravo gets neither update (its package update
+// is never seen, so neither booked nor taken back in the audit log), and
+// the others keep both.
 TEST_P(Road, ARefusedUpdateTakesBackTheUpdatesTheClientGotBeforeIt) {
   tolmira::testing::refuse_writes(db(), engine(), L"refuse_bravo_ica", L"INSERT", L"PENDING",
                                   L"Bravo may not have ICALab",
@@ -150,8 +155,58 @@ TEST_P(Road, ARefusedUpdateTakesBackTheUpdatesTheClientGotBeforeIt) {
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].text.find(L"Bravo may not have ICALab"), std::wstring::npos) << tolmira::text::narrow(boxes_[0].text);
   EXPECT_EQ(boxes_[0].caption, L"Tolmira Warning");
-  EXPECT_EQ(scope_testing::ColumnTexts(db(), L"SELECT SWPKGNAM FROM LOG WHERE ACTION = 'Deleted update'"),
-            std::vector<std::wstring>{L"Writer"});
+  EXPECT_EQ(scope_testing::ColumnTexts(db(), L"SELECT CLMACADD FROM LOG WHERE ACTION IN ('Scheduled update', "
+                                             L"'Deleted update') ORDER BY TRANSID"),
+            (std::vector<std::wstring>{L"0A0000000001", L"0A0000000001", L"0A0000000003", L"0A0000000003"}));
+}
+
+// 300 clients: two batches, the first of which the database cannot write
+// (another connection holds its write lock past the wait). Its clients fail,
+// with the database's text once, and the second batch's clients get their
+// update; the bar shows the share of the clients taken, batch by batch.
+TEST_P(Road, ABatchTheDatabaseCannotWriteFailsItsClientsAndTheNextGoesOn) {
+  for (int client = 0; client < 297; ++client) {
+    db().execute(L"INSERT INTO CLIENTS (CLMACADD, CLNAME, GROUP1, OS, IMAGE) VALUES (?, ?, 'North', 'XP', 'AB12')",
+                 {tolmira::text::format(L"0D%010d", client), tolmira::text::format(L"Terminal%03d", client)});
+  }
+  std::unique_ptr<tolmira::odbc::Connection> holder = connect();
+  holder->begin();
+  holder->execute(engine() == tolmira::odbc::Engine::sqlite ? L"UPDATE PARAMTR SET DBNAME = DBNAME"
+                                                            : L"LOCK TABLE PENDING IN EXCLUSIVE MODE");
+  tolmira::ui::SetMessageBoxAnswerer([&](const tolmira::ui::MessageBoxRequest& request) {
+    boxes_.push_back(request);
+    holder->rollback();
+    return tolmira::ui::IDOK;
+  });
+  std::vector<std::wstring> chosen;
+  std::vector<int> progress;
+  RunWizard([&] {
+    ChooseUpToTheWhenPage(L"Writer", L"North");
+    ASSERT_EQ(CurrentPage(), 346);
+    for (const CLIENTINFO& client : sheet_->m_clients) chosen.push_back(client.CLMACADD);
+    Click(ui::ID_WIZNEXT);
+    auto* watch = new QTimer(sheet_);
+    QObject::connect(watch, &QTimer::timeout, [&] {
+      if (progress.empty() || progress.back() != Progress()) progress.push_back(Progress());
+    });
+    watch->start(0);
+    Click(ui::ID_WIZNEXT);
+    EXPECT_EQ(Progress(), 100);
+    Click(ui::ID_WIZFINISH);
+  });
+  ASSERT_EQ(chosen.size(), 300u);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, L"Tolmira Warning");
+  EXPECT_FALSE(boxes_[0].text.empty());
+  std::vector<PendingRow> expected;
+  for (std::size_t client = 250; client < chosen.size(); ++client) {
+    expected.push_back({chosen[client], L"Writer", L"DEMAND", L"PENDING", scope_->ConsoleUserName(), 1});
+  }
+  std::sort(expected.begin(), expected.end(), [](const PendingRow& a, const PendingRow& b) { return a.mac < b.mac; });
+  EXPECT_EQ(Pending(), expected);
+  EXPECT_EQ(scope_testing::ColumnTexts(db(), L"SELECT CLMACADD FROM LOG WHERE ACTION = 'Scheduled update'").size(),
+            50u);
+  EXPECT_NE(std::find(progress.begin(), progress.end(), 83), progress.end()) << "the bar after the first batch";
 }
 
 TOLMIRA_DB_TEST_SUITE(Road);

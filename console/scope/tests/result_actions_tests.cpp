@@ -259,6 +259,31 @@ TEST_P(ResultActionsTest, DeletingClientsAsksForEachUntilYesToAll) {
   EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS WHERE GROUP2 = 'East'"), 1);
 }
 
+// After Yes to All the clients go to the database together: the one that
+// a pending update still names stays, with its own warning, and the others go.
+TEST_P(ResultActionsTest, ClientsDeletedTogetherAfterYesToAllKeepTheOneAnUpdateNames) {
+  for (const auto& [mac, name] : {std::pair{L"0A0000000002", L"Bravo"}, std::pair{L"0A0000000003", L"Charlie"}}) {
+    db().execute(L"INSERT INTO CLIENTS (CLMACADD, CLNAME, GROUP1, GROUP2, OS) VALUES (?, ?, 'North', 'East', 'CE')",
+                 {mac, name});
+  }
+  db().execute(L"DELETE FROM PENDING");
+  db().execute(L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, STATUS) VALUES ('0A0000000003', 'Writer', 'PENDING')");
+  Refresh(east_);
+  ASSERT_EQ(east_->Children().size(), 4u);
+  boxes_.clear();
+  std::vector<DialogShown> shown;
+  AnswerDialogs({"yesToAll"}, shown);
+  EXPECT_EQ(DeleteItems(east_, {0, 1, 2, 3}), S_OK);
+  EXPECT_EQ(shown.size(), 1u);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text,
+            L"'Charlie' cannot be deleted because there are one or more pending updates for it in the Update Manager.  "
+            L"Please delete all pending updates before deleting 'Charlie'.");
+  ASSERT_EQ(east_->Children().size(), 1u);
+  EXPECT_EQ(std::wstring(east_->Children()[0]->m_szName), L"Charlie");
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS WHERE GROUP2 = 'East'"), 1);
+}
+
 TEST_P(ResultActionsTest, AClientWithPendingUpdatesOrCommandsStaysWithItsOwnWarning) {
   const struct {
     const wchar_t* setup;
