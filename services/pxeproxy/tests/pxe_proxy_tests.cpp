@@ -11,6 +11,7 @@
 #include "services/pxeproxy/tests/proxy_registry.h"
 #include "services/pxeproxy/tests/proxy_replies.h"
 #include "services/pxeproxy/tests/proxy_run.h"
+#include "testing/process/eventually.h"
 #include "testing/temp_root.h"
 
 namespace {
@@ -73,7 +74,10 @@ TEST_F(PxeProxyRegistryMenu, MalformedAndForeignPacketsAreDroppedAndTheLoopGoesO
                                          {43, 3, 6, 1, 7, 255}}));
     client.Send(kDhcpServerPort, Discover({.xid = 5, .ciaddr = kLoopback}));
     ExpectReply(client.Receive(), DHCPOFFER, 5, kProxyAddress, "bstrap.0");
-    EXPECT_EQ(proxy.droppedPackets(), 4u);
+    // Requests are served by several lanes at once: a malformed one may be
+    // counted after the offer to a later one went out.
+    EXPECT_TRUE(tolmira::testing::Eventually([&] { return proxy.droppedPackets() == 4u; }))
+        << proxy.droppedPackets() << " dropped";
   });
 }
 
