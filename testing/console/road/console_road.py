@@ -10,8 +10,8 @@ import sqlite3
 import sys
 import time
 
-from window import (Program, RoadFailure, await_value, box_text, click, descendants, drag, enabled, press, role, shift_click,
-                    type_into)
+from window import (Program, RoadFailure, await_value, box_text, click, closed, descendants, drag, enabled, press, role,
+                    shift_click, text_of, type_into)
 
 ROOT_NODE = "Tolmira"
 DATABASE_NODE = "Road"
@@ -22,6 +22,7 @@ UNASSIGNED = "Unassigned"
 CATEGORY = "Road"
 PACKAGE = "ROAD1"
 WIZARD = "Wizard"
+VIEW_WIZARD = "View Wizard"
 
 
 class Road:
@@ -96,12 +97,27 @@ class Road:
         click(self.find(self.main, "menu item", "Action"))
         click(self.find(self.console.app, "menu item", command))
 
+    def open_action_menu(self):
+        click(self.find(self.main, "menu item", "Action"))
+
+    def menu_offers(self, open_menu, verbs, what, screen=None):
+        """Fails unless the menu `open_menu` opens offers `verbs` at two
+        openings in a row and holds no entry without a name."""
+        for opening in (1, 2):
+            entries = self.console.menu_entries(open_menu, screen if opening == 2 else None)
+            missing = [verb for verb in verbs if verb not in entries]
+            if missing or "" in entries:
+                raise RoadFailure(f"{what}, opening {opening}, holds {entries}: without {missing}")
+
     def answer_boxes(self, button="OK"):
-        """Answers every message box shown with `button`; answers their texts."""
+        """Answers every message box shown with `button`, each waited for
+        until it closes; answers their texts."""
         texts = []
         for box in self.console.message_boxes():
             texts.append(f"{box.name}: {box_text(box)}")
-            click(self.find(box, "push button", button))
+            click(await_value(lambda: next(iter(descendants(box, "push button", button)), None),
+                              f"push button \"{button}\""))
+            await_value(lambda: closed(box), f"closing of message box \"{box.name}\"")
         return texts
 
     def press_button(self, window, name):
@@ -169,6 +185,27 @@ class Road:
         self.refresh_until(both_shown, "discovered terminals in the Client Manager", 180)
         self.console.screenshot("clients-found")
 
+    def view_name_goes_into_the_wizard(self):
+        """A name typed in New Client Manager View before "View Wizard..." is
+        the name the wizard's name page starts with."""
+        self.select("Client Manager")
+        click(self.find(self.main, "push button", "Create a new Client Manager view"))
+        dialog = self.console.window("New Client Manager View")
+        self.fill(dialog, "Name:", VIEW)
+        self.press_button(dialog, "View Wizard...")
+        self.console.gone("New Client Manager View")
+        wizard = self.console.window(VIEW_WIZARD)
+        # "Create a New View", then the view's type (the administrator's page).
+        self.press_button(wizard, "Next >")
+        self.find(wizard, "check box", "Public View")
+        self.press_button(wizard, "Next >")
+        name = self.find(wizard, "text", "Name:")
+        self.console.screenshot("view-wizard-name")
+        if text_of(name) != VIEW:
+            raise RoadFailure(f"the wizard's name page holds \"{text_of(name)}\"")
+        self.press_button(wizard, "Cancel")
+        self.console.gone(VIEW_WIZARD)
+
     def make_view(self):
         """A view of the Client Manager whose first level is a group type,
         made from the toolbar: groups are made on a view's levels."""
@@ -211,6 +248,57 @@ class Road:
                            "the clients in the group", 60)
         self.console.screenshot("group")
 
+    def preference_set_without_typing(self):
+        """Edit Preference checks at OK a value set without typing (through
+        the accessibility interface): "abc" is refused with a message and
+        nothing is stored."""
+        before = self.query("SELECT AUTOREFRESH FROM PARAMTR")
+        self.expand("Configuration Manager")
+        self.select("Preferences")
+        click(self.result_row("Auto Refresh Timeout"), count=2)
+        dialog = self.console.window("Edit Preference")
+        self.fill(dialog, "Value:", "abc")
+        click(self.find(dialog, "push button", "OK"))
+        refused = await_value(self.console.message_boxes, "refusal of \"abc\"")
+        self.console.screenshot("preference-refused")
+        text = box_text(refused[0])
+        if "Please enter a number between" not in text:
+            raise RoadFailure(f"\"abc\" brought \"{text}\"")
+        self.answer_boxes()
+        self.press_button(dialog, "Cancel")
+        self.console.gone("Edit Preference")
+        if self.query("SELECT AUTOREFRESH FROM PARAMTR") != before:
+            raise RoadFailure("\"abc\" was stored")
+
+    def menus_offer_the_verbs(self):
+        """A client's context menu and the Action menu offer Delete, Refresh
+        and Properties, and the Client Manager's menus Refresh, at every
+        opening."""
+        self.select("Client Manager")
+        terminal = self.terminals[0]
+        client_verbs = ("Delete", "Refresh", "Properties")
+        self.menu_offers(lambda: click(self.result_row(terminal), button=3), client_verbs,
+                         "a client's context menu", "client-menu")
+        click(self.result_row(terminal))
+        self.menu_offers(self.open_action_menu, client_verbs, "the Action menu of a client", "client-action-menu")
+        manager = "Client Manager"
+        self.menu_offers(lambda: click(self.scope_item(manager), button=3), ("Refresh",),
+                         "the Client Manager's context menu", "manager-menu")
+        click(self.scope_item(manager))
+        self.menu_offers(self.open_action_menu, ("Refresh",), "the Client Manager's Action menu")
+
+    def alt_enter_opens_the_sheet(self):
+        """Alt+Enter on a client opens its property sheet, as the menu's
+        Properties does."""
+        self.select("Client Manager")
+        terminal = self.terminals[0]
+        click(self.result_row(terminal))
+        press("alt+Return")
+        sheet = self.console.window(f"{terminal} Properties")
+        self.console.screenshot("client-sheet")
+        self.press_button(sheet, "Cancel")
+        self.console.gone(f"{terminal} Properties")
+
     def register_package(self):
         """The package wizard copies the package into the MASTER repository
         and registers it under its category."""
@@ -234,12 +322,15 @@ class Road:
         self.action("Update...")
         wizard = self.console.window(WIZARD)
         click(self.find(wizard, "table cell", CATEGORY))
+        self.console.screenshot("distribution-categories")
         self.press_button(wizard, "Next >")
         click(self.find(wizard, "table cell", PACKAGE))
+        self.console.screenshot("distribution-packages")
         self.press_button(wizard, "Next >")
         click(self.find(wizard, "table cell", "Client Manager"))
         press("Right")
         click(self.find(wizard, "table cell", GROUP))
+        self.console.screenshot("distribution-groups")
         self.press_button(wizard, "Next >")
         self.press_button(wizard, "Select All")
         self.press_button(wizard, "Next >")
@@ -268,9 +359,10 @@ class Road:
         self.console.screenshot("booked")
 
     def run(self):
-        steps = [self.set_up_database, self.open_database, self.find_clients, self.make_view, self.make_group,
-                 self.drag_clients_into_group, self.register_package, self.distribute, self.agents_run_the_package,
-                 self.update_booked]
+        steps = [self.set_up_database, self.open_database, self.preference_set_without_typing,
+                 self.view_name_goes_into_the_wizard, self.find_clients, self.menus_offer_the_verbs,
+                 self.alt_enter_opens_the_sheet, self.make_view, self.make_group, self.drag_clients_into_group,
+                 self.register_package, self.distribute, self.agents_run_the_package, self.update_booked]
         for step in steps:
             print(f"road: {step.__name__}", flush=True)
             try:

@@ -9,6 +9,7 @@ import subprocess
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 # How long a step waits for what it expects before the road fails.
 WAIT_SECONDS = 60
@@ -23,6 +24,7 @@ def await_value(probe, what, seconds=WAIT_SECONDS):
     and answers it; fails naming `what` after `seconds`."""
     limit = time.monotonic() + seconds
     while True:
+        deliver_events()
         try:
             found = probe()
         except RoadFailure:
@@ -36,6 +38,13 @@ def await_value(probe, what, seconds=WAIT_SECONDS):
         time.sleep(0.1)
 
 
+def deliver_events():
+    """Hands the accessibility events received so far to their listeners."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
 def role(accessible):
     return accessible.getRoleName()
 
@@ -46,6 +55,14 @@ def children(accessible):
 
 def showing(accessible):
     return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def closed(accessible):
+    """True once the widget shows no more, or is gone."""
+    try:
+        return not showing(accessible)
+    except Exception:
+        return True
 
 
 def enabled(accessible):
@@ -70,8 +87,6 @@ def descendants(accessible, role_name=None, name=None):
     return found
 
 
-
-
 def box_text(box):
     return " ".join(label.name for label in descendants(box, "label") if label.name)
 
@@ -88,6 +103,17 @@ class Program:
         self.screens = screens
         self.shots = 0
         self.app = await_value(self._find_app, f"program {name} on the accessibility bus")
+        # A popup menu (a context menu, a menu bar's menu) is no window's
+        # child on the accessibility bus: it is met when it shows.
+        self.menus_shown = []
+        pyatspi.Registry.registerEventListener(self._note_menu, "object:state-changed:showing")
+
+    def _note_menu(self, event):
+        try:
+            if event.detail1 and role(event.source) in ("popup menu", "menu"):
+                self.menus_shown.append(event.source)
+        except Exception:  # a menu may go while it is looked at
+            pass
 
     def _find_app(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -105,6 +131,20 @@ class Program:
     def no_message_box(self):
         for box in self.message_boxes():
             raise RoadFailure(f"message box \"{box.name}\": {box_text(box)}")
+
+    def menu_entries(self, open_menu, screen=None):
+        """The names of the entries of the menu `open_menu` opens (with a
+        click), as it shows, on a screenshot named `screen` if given; Escape
+        closes it again."""
+        self.menus_shown.clear()
+        open_menu()
+        menu = await_value(lambda: next((m for m in self.menus_shown if showing(m)), None), "menu shown")
+        names = [item.name for item in children(menu) if role(item) == "menu item"]
+        if screen:
+            self.screenshot(screen)
+        press("Escape")
+        await_value(lambda: closed(menu), "closing of the menu")
+        return names
 
     def windows(self):
         return [window for window in children(self.app) if showing(window)]
