@@ -12,12 +12,25 @@ cd "$(dirname "$0")/.."
 bench_names=(pxe tftp storm trap dbserver)
 selected=("${@:-${bench_names[@]}}")
 
-# The release preset of scripts/build.sh; only the benchmarks' programs are built.
+# The programs each benchmark runs.
+declare -A bench_programs=(
+  [pxe]="tolmira-pxe-load tolmira-bench-pxe-proxy"
+  [tftp]="tolmira-bench-tftp tolmira-udp-stream"
+  [storm]="tolmira-storm-terminals tolmira-bench-pxe-proxy tolmira-bench-tftp"
+  [trap]="tolmira-trap-load tolmira-bench-trap-service tolmira-bench-trap-silent termsim"
+  [dbserver]="tolmira-bench-client-list tolmira-bench-distribution Gorvantrel regsvr"
+)
+# The release preset of scripts/build.sh; only the programs of the benchmarks
+# named are built.
 release=$PWD/build-release
+targets=()
+for name in "${selected[@]}"; do
+  [ -n "${bench_programs[$name]:-}" ] || { echo "unknown benchmark: $name (one of: ${bench_names[*]})" >&2; exit 2; }
+  read -r -a programs <<<"${bench_programs[$name]}"
+  targets+=("${programs[@]}")
+done
 [ -f "$release/build.ninja" ] || cmake --preset release -B "$release" >/dev/null
-cmake --build "$release" -j "${TOLMIRA_JOBS:-2}" --target tolmira-pxe-load tolmira-bench-pxe-proxy tolmira-bench-tftp \
-  tolmira-trap-load tolmira-bench-trap-service tolmira-bench-trap-silent termsim \
-  tolmira-bench-client-list tolmira-bench-distribution Gorvantrel regsvr >/dev/null
+cmake --build "$release" -j "${TOLMIRA_JOBS:-2}" --target "${targets[@]}" >/dev/null
 
 source bench/lib/netns.sh
 source bench/lib/report.sh

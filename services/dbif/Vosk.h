@@ -42,6 +42,11 @@ TOLMIRA_API const wchar_t* DB_GetLastError();
 // Runs one statement in a transaction of its own: committed on success,
 // rolled back on failure.
 TOLMIRA_API int DB_ExecSQL(long handle, const wchar_t* statement);
+// The handle's commits from now on return without waiting for the disk: a
+// crash of the database's machine may lose the last of them, never leave the
+// database inconsistent. For callers that must not wait on the disk while
+// someone waits on them.
+TOLMIRA_API int DB_CommitWithoutWaitingForDisk(long handle);
 // Fills RUNONCE and the repository path of the record.
 TOLMIRA_API int DB_GetRunOnceAndSwRepInfo(long handle, tag_DBINFO* info);
 // Whether a connection with these credentials succeeds; touches neither the

@@ -11,8 +11,15 @@ bool LookupConnection::Open(tag_DBINFO& info) {
   Close();
   handle_ = DB_OpenDatabase(&info);
   opened_ = info;
-  if (handle_ != 0) LogMessage(LogLevel::detail, L"Database opened for pxe lookups");
-  return handle_ != 0;
+  if (handle_ == 0) return false;
+  LogMessage(LogLevel::detail, L"Database opened for pxe lookups");
+  // A terminal waits for the answer that follows a lookup's writes: they
+  // need not wait for the disk (a crash may lose the last of them, as it may
+  // the attempt counters).
+  if (!DB_CommitWithoutWaitingForDisk(handle_)) {
+    LogMessage(LogLevel::warning, L"The pxe lookups' commits wait for the disk: %s", DB_GetLastError());
+  }
+  return true;
 }
 
 void LookupConnection::Close() {

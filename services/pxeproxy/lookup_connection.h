@@ -1,7 +1,8 @@
 #pragma once
 // A database handle kept for the proxy's lookups: opened by the first
 // lookup, kept for the next ones, closed when a lookup finds the database
-// failing (the next one opens a new handle) and on destruction.
+// failing (the next one opens a new handle) and on destruction. Its commits
+// do not wait for the disk: a terminal waits on the lookup.
 #include "services/dbif/VoskRecords.h"
 
 class LookupConnection {

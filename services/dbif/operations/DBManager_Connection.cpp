@@ -1,14 +1,18 @@
-// Opening, closing and testing connections, the database type, and single
-// statements in their own transaction.
+// Opening, closing and testing connections, the database type, single
+// statements in their own transaction, and commits that need not wait for
+// the disk.
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 
+#include "platform/odbc/connection.h"
 #include "platform/text/bounded_copy.h"
 #include "services/common/service_log.h"
 #include "services/dbif/database/ConnectionString.h"
 #include "services/dbif/operations/DBManager.h"
+#include "services/dbif/operations/VoskErrorText.h"
 #include "services/dbif/Vosk.h"
 
 namespace {
@@ -115,4 +119,22 @@ int DB_ExecSQL(long handle, const wchar_t* statement) {
     return 0;
   }
   return manager.ExecSQL(*database, CNTStatement(statement));
+}
+
+int DB_CommitWithoutWaitingForDisk(long handle) {
+  CDBManager& manager = DBManager();
+  const std::shared_ptr<CNTDatabase> database = manager.GetDatabase(handle);
+  if (!database) return 0;
+  tolmira::odbc::Connection* connection = database->GetConnection();
+  if (connection == nullptr) {
+    manager.SetLastError(L"Invalid database handle");
+    return 0;
+  }
+  try {
+    connection->dialect().commit_without_waiting_for_disk(*connection);
+    return 1;
+  } catch (const std::exception& error) {
+    manager.SetLastError(ExceptionText(error));
+    return 0;
+  }
 }

@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/odbc/connection.h"
+#include "services/dbif/operations/DBManager.h"
+#include "services/pxeproxy/lookup_connection.h"
 #include "services/pxeproxy/tests/proxy_db_fixture.h"
 
 namespace {
@@ -228,6 +231,23 @@ TEST_P(BootDecision, MasterRepositoryPathIsCachedWithABackslash) {
   EXPECT_EQ(proxy_->GetMasterRepositoryPath(0, false), L"\\\\Server\\Share\\");
   EXPECT_TRUE(proxy_->RefreshMasterRepositoryPath());
   EXPECT_EQ(proxy_->GetMasterRepositoryPath(0, false), L"\\\\Other\\Share\\");
+}
+
+// A terminal waits for the answer that follows a lookup's writes ("Update
+// started", a LOGIN row made SCHEDULED): the lookups' handle commits without
+// waiting for the disk, whatever the server's own setting.
+TEST_P(BootDecision, LookupsCommitWithoutWaitingForTheDisk) {
+  LookupConnection lookups;
+  ASSERT_TRUE(proxy_->Connect(lookups));
+  const std::shared_ptr<CNTDatabase> handle = DBManager().GetDatabase(lookups.get());
+  ASSERT_TRUE(handle && handle->GetConnection());
+  // SQLite's NORMAL (1) syncs a WAL database at its checkpoints only.
+  const wchar_t* unsynced =
+      engine() == tolmira::odbc::Engine::sqlite
+          ? L"PRAGMA synchronous"
+          : L"SELECT CASE WHEN setting = 'off' AND source = 'session' THEN 1 ELSE 0 END FROM pg_settings "
+            L"WHERE name = 'synchronous_commit'";
+  EXPECT_EQ(handle->GetConnection()->query_int64(unsynced), 1);
 }
 
 TOLMIRA_DB_TEST_SUITE(BootDecision);
