@@ -17,7 +17,8 @@ release=$PWD/build-release
 [ -f "$release/build.ninja" ] || cmake --preset release -B "$release" >/dev/null
 cmake --build "$release" -j "${TOLMIRA_JOBS:-2}" --target tolmira-pxe-load tolmira-bench-pxe-proxy tolmira-bench-tftp \
   tolmira-trap-load tolmira-bench-trap-service tolmira-bench-trap-silent termsim \
-  tolmira-bench-client-list tolmira-bench-distribution Gorvantrel regsvr >/dev/null
+  tolmira-bench-client-list tolmira-bench-odbc-client-list tolmira-bench-distribution tolmira-bench-writers \
+  Gorvantrel regsvr >/dev/null
 
 source bench/lib/netns.sh
 source bench/lib/report.sh
