@@ -18,7 +18,7 @@ declare -A bench_programs=(
   [tftp]="tolmira-bench-tftp tolmira-udp-stream"
   [storm]="tolmira-storm-terminals tolmira-bench-pxe-proxy tolmira-bench-tftp"
   [trap]="tolmira-trap-load tolmira-bench-trap-service tolmira-bench-trap-silent termsim"
-  [dbserver]="tolmira-bench-client-list tolmira-bench-distribution Gorvantrel regsvr"
+  [dbserver]="tolmira-bench-client-list tolmira-bench-odbc-client-list tolmira-bench-distribution tolmira-bench-writers Gorvantrel regsvr"
 )
 # The release preset of scripts/build.sh; only the programs of the benchmarks
 # named are built.

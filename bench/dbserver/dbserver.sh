@@ -1,19 +1,32 @@
 # The database server benchmark, on SQLite and on PostgreSQL (a throw-away
-# cluster of lib/postgresql.sh in the server namespace), with 10,000 clients:
+# cluster of lib/postgresql.sh in the server namespace, Debian's default
+# settings unless BENCH_PG_SETTINGS=relaxed), with BENCH_DBSERVER_CLIENTS
+# (10,000) clients in each:
 #  - the client list of the view "All Clients" (every client) through the
-#    server's COM interface, the first of a session and a warm one, against
-#    the bare query in the engine's own
-#    shell (sqlite3's .timer, psql's \timing: the statement and its rows,
-#    written to /dev/null), in milliseconds; and the same query through the
-#    same ODBC driver without the server, which tells the server's own share;
-#  - the distribution of one package to every client, one SetPendingUpdate
-#    per client as the distribution wizard's Create step makes them, until
-#    every row is in PENDING, in seconds; no peer.
+#    server's COM interface, a session's first listing and a warm one,
+#    against the same query in a plain ODBC program with none of the
+#    project's code (tolmira-bench-odbc-client-list), each first listing in
+#    a process of its own, our process and the peer's alternating; and, for
+#    scale, the bare query in the engine's own shell (sqlite3's .timer,
+#    psql's \timing, rows written to /dev/null), in milliseconds;
+#  - a package's distribution to 1,000 and to 10,000 clients
+#    (BENCH_DBSERVER_DISTRIBUTIONS) as the distribution wizard's Create step
+#    sends it, a batch of clients a transaction, and as it sent it before
+#    (one transaction per client; BENCH_DBSERVER_DISTRIBUTION_MODES), in
+#    milliseconds: PostgreSQL against SQLite, runs alternating;
+#  - the writers that go over many clients or rows (BENCH_DBSERVER_WRITERS,
+#    each with BENCH_DBSERVER_ROWS, 10,000, rows): PostgreSQL against
+#    SQLite, runs alternating, in milliseconds.
 # Sourced by run.sh with $release (the release build) and $work (a scratch
 # folder). The server library is installed and registered in a root of its
 # own, as scripts/run.sh installs it for the console.
-dbserver_clients=10000
+dbserver_clients=${BENCH_DBSERVER_CLIENTS:-10000}
 dbserver_pairs=${BENCH_PAIRS:-3}
+read -r -a dbserver_distributions <<<"${BENCH_DBSERVER_DISTRIBUTIONS:-1000 10000}"
+read -r -a dbserver_distribution_modes <<<"${BENCH_DBSERVER_DISTRIBUTION_MODES:-per-client batched}"
+read -r -a dbserver_writers <<<"${BENCH_DBSERVER_WRITERS:-delete-clients move-clients purge-log archive-log import \
+discovery reconcile results}"
+dbserver_rows=${BENCH_DBSERVER_ROWS:-10000}
 dbserver_package=Editor
 
 # The rows, for both engines: the package, and the clients with the columns
@@ -34,19 +47,24 @@ WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $dbserv
 SQL
 }
 
-# Sets dbserver_arguments: the database as the programs take it.
+# Each engine's database: dbserver_arguments_ENGINE as our programs take it,
+# dbserver_odbc_ENGINE as an ODBC connection string.
 dbserver_database_sqlite() {
   scripts/create-db.sh sqlite "$work/dbserver.db" >/dev/null
   dbserver_rows "printf('0A00%08X', i)" "printf('TC%05d', (i * 7919) % $dbserver_clients)" "printf('SN%08d', i)" |
     sqlite3 "$work/dbserver.db"
-  dbserver_arguments=(sqlite "$work/dbserver.db")
+  dbserver_arguments_sqlite=(sqlite "$work/dbserver.db")
+  dbserver_odbc_sqlite="Driver={SQLite3};Database=$work/dbserver.db"
 }
 
 dbserver_database_postgresql() {
   bench_postgresql_start tolbench_dbserver
   dbserver_rows "'0A00' || lpad(upper(to_hex(i)), 8, '0')" \
     "'TC' || lpad(((i * 7919) % $dbserver_clients)::text, 5, '0')" "'SN' || lpad(i::text, 8, '0')" | bench_psql
-  dbserver_arguments=(postgresql "127.0.0.1:$bench_pg_port/tolbench_dbserver" "$bench_pg_user" "$bench_pg_password")
+  dbserver_arguments_postgresql=(postgresql "127.0.0.1:$bench_pg_port/tolbench_dbserver" "$bench_pg_user"
+    "$bench_pg_password")
+  dbserver_odbc_postgresql="Driver={PostgreSQL Unicode};Servername=127.0.0.1;Port=$bench_pg_port"
+  dbserver_odbc_postgresql+=";Database=tolbench_dbserver;UID=$bench_pg_user;PWD=$bench_pg_password"
 }
 
 # The bare query's milliseconds in the engine's shell.
@@ -60,47 +78,65 @@ dbserver_bare_postgresql() {
   printf '\\o /dev/null\n\\timing on\n%s;\n' "$dbserver_query" | bench_psql | sed -n 's/^Time: \([0-9.]*\) ms.*/\1/p'
 }
 
-# Runs a program in the server namespace with the root that holds the
-# registered server.
+# Runs one of our programs in the server namespace with the root that holds
+# the registered server.
 dbserver_run() {
   TOLMIRA_ROOT=$work/root in_server "$release/bin/$1" "${@:2}"
 }
 
-# Our listing and the bare query, alternating, two programs (two sessions)
-# per pair: one times our first listing, the other the bare query's first
-# (each in a process of its own), and the first also a warm pair.
+# The value of a "NAME v1 v2 ..." line of a program's output.
+dbserver_field() { sed -n "s/^$1 //p"; }
+
 dbserver_client_list() {
-  local engine=$1 ours=() odbc=() bare=() first_ours=() first_odbc=() runs i
+  local engine=$1 ours_first=() peer_first=() ours_warm=() peer_warm=() bare=() arguments odbc output i
+  arguments="dbserver_arguments_$engine[@]"
+  odbc="dbserver_odbc_$engine"
   for ((i = 0; i < dbserver_pairs; i++)); do
-    mapfile -t runs < <(dbserver_run tolmira-bench-client-list 1 ours "${dbserver_arguments[@]}")
-    first_ours+=("${runs[0]#first }")
-    ours+=("${runs[1]#ours }") odbc+=("${runs[2]#odbc }")
-    mapfile -t runs < <(dbserver_run tolmira-bench-client-list 1 odbc "${dbserver_arguments[@]}")
-    first_odbc+=("${runs[0]#first }")
+    output=$(dbserver_run tolmira-bench-client-list 1 "${!arguments}")
+    ours_first+=("$(dbserver_field first <<<"$output")") ours_warm+=("$(dbserver_field warm <<<"$output")")
+    output=$(in_server "$release/bin/tolmira-bench-odbc-client-list" 1 "$engine" "${!odbc}")
+    peer_first+=("$(dbserver_field first <<<"$output")") peer_warm+=("$(dbserver_field warm <<<"$output")")
     bare+=("$("dbserver_bare_$engine")")
   done
-  bench_report "client-list-$engine" ms "${ours[@]}" -- "${bare[@]}"
-  bench_report "  the query through the same ODBC driver, without the server" ms "${ours[@]}" -- "${odbc[@]}"
-  bench_report "client-list-first-$engine (a session's first listing)" ms "${first_ours[@]}" -- "${bare[@]}"
-  bench_report "  against the first bare query through the same ODBC driver" ms "${first_ours[@]}" -- "${first_odbc[@]}"
+  bench_report "client-list-first-$engine (a session's first listing; peer: a plain ODBC program's first)" ms \
+    "${ours_first[@]}" -- "${peer_first[@]}"
+  bench_report "client-list-$engine (warm; peer: the plain ODBC program's warm listing)" ms \
+    "${ours_warm[@]}" -- "${peer_warm[@]}"
+  bench_report "  for scale, the warm listing against the query in the engine's own shell" ms \
+    "${ours_warm[@]}" -- "${bare[@]}"
 }
 
-dbserver_distribution() {
-  local runs ours
-  mapfile -t runs < <(dbserver_run tolmira-bench-distribution "$dbserver_pairs" "$dbserver_package" \
-    "${dbserver_arguments[@]}")
-  read -r -a ours <<<"${runs[0]#ours }"
-  bench_report_ours "distribution-$1" s "${ours[@]}"
+# PostgreSQL's milliseconds against SQLite's, runs alternating: "$@" is the
+# program and its arguments up to the database.
+dbserver_engines() {
+  local name=$1 sqlite=() postgresql=() i
+  shift
+  for ((i = 0; i < dbserver_pairs; i++)); do
+    sqlite+=("$(dbserver_run "$@" "${dbserver_arguments_sqlite[@]}" | dbserver_field ours)")
+    postgresql+=("$(dbserver_run "$@" "${dbserver_arguments_postgresql[@]}" | dbserver_field ours)")
+  done
+  bench_report "$name (ours: PostgreSQL; peer: SQLite)" ms "${postgresql[@]}" -- "${sqlite[@]}"
 }
 
 bench_dbserver() {
   install -D -m 0755 "$release/lib/libGorvantrel.so" "$work/root/system/libGorvantrel.so"
   TOLMIRA_ROOT=$work/root "$release/bin/regsvr" "$work/root/system/libGorvantrel.so" >/dev/null
-  local engine
-  for engine in sqlite postgresql; do
-    "dbserver_database_$engine"
-    dbserver_client_list "$engine"
-    dbserver_distribution "$engine"
+  dbserver_database_sqlite
+  dbserver_database_postgresql
+  bench_machine
+  local engine clients mode writer
+  for engine in sqlite postgresql; do dbserver_client_list "$engine"; done
+  bench_machine
+  for clients in "${dbserver_distributions[@]}"; do
+    for mode in "${dbserver_distribution_modes[@]}"; do
+      dbserver_engines "distribution-$clients-$mode" tolmira-bench-distribution 1 "$clients" "$mode" \
+        "$dbserver_package"
+    done
   done
+  bench_machine
+  for writer in "${dbserver_writers[@]}"; do
+    dbserver_engines "$writer-$dbserver_rows" tolmira-bench-writers "$writer" "$dbserver_rows"
+  done
+  bench_machine
   bench_postgresql_stop
 }
