@@ -29,6 +29,11 @@ trap_termsims=8
 # before a change.
 trap_ours=${BENCH_TRAP_OURS:-$release/bin/tolmira-bench-trap-service}
 trap_termsim_pids=()
+trap_silent_pids=()
+# The simulator's options for every terminal of the benchmark: the fixture's
+# numbers, SNMP only (its own traps go to the discard port).
+trap_termsim_args=(--mgt-ini testing/termsim/MGT.INI --probe-port 0 --wol-port 0 --broadcast "" --trap-port 9
+  --no-control)
 trap_silent_seconds=${BENCH_TRAP_SILENT_SECONDS:-40}
 # "SENDERS NEW_PER_SECOND" (0: all from the start).
 trap_silent_loads=("64 0" "4000 200")
@@ -47,9 +52,8 @@ trap_terminals_start() {
     ip -n "$bench_client_ns" -batch -
   for ((i = 0; i < trap_termsims; i++)); do
     # shellcheck disable=SC2086 # the units are words
-    ip netns exec "$bench_client_ns" "$release/bin/termsim" --mgt-ini testing/termsim/MGT.INI --snmp-port 161 \
-      --probe-port 0 --wol-port 0 --broadcast "" --trap-port 9 --no-control \
-      ${units[i]} </dev/null >"$work/termsim$i.out" 2>&1 &
+    ip netns exec "$bench_client_ns" "$release/bin/termsim" "${trap_termsim_args[@]}" --snmp-port 161 ${units[i]} \
+      </dev/null >"$work/termsim$i.out" 2>&1 &
     trap_termsim_pids+=($!)
   done
   for ((i = 0; i < trap_termsims; i++)); do
@@ -57,11 +61,24 @@ trap_terminals_start() {
   done
 }
 
-# Also run.sh's clean-up after a failure: nothing when none run.
+# run.sh's clean-up after a failure: whatever still runs.
+trap_cleanup() {
+  trap_silent_stop
+  trap_terminals_stop
+}
+
+# Ends the processes whose ids follow (SIGTERM) and waits for them; nothing
+# when none is given.
+trap_end() {
+  [ "$#" -gt 0 ] || return 0
+  kill -TERM "$@" 2>/dev/null || true
+  wait "$@" || true
+}
+
+# Nothing when none run.
 trap_terminals_stop() {
   [ "${#trap_termsim_pids[@]}" -gt 0 ] || return 0
-  kill -TERM "${trap_termsim_pids[@]}" 2>/dev/null || true
-  wait "${trap_termsim_pids[@]}" || true
+  trap_end "${trap_termsim_pids[@]}"
   trap_termsim_pids=()
   ip -n "$bench_client_ns" addr flush dev bcli0 scope global
   ip -n "$bench_client_ns" addr add "$bench_client_ip/24" broadcast 10.99.0.255 dev bcli0
@@ -87,8 +104,7 @@ trap_start() {
 }
 
 trap_stop() {
-  kill -TERM "$trap_receiver" 2>/dev/null || true
-  wait "$trap_receiver" || true
+  trap_end "$trap_receiver"
 }
 
 # One load against the receiver running: "stored/s lost lag".
@@ -137,6 +153,38 @@ bench_trap() {
   done
 }
 
+# One run of tolmira-bench-trap-silent, $1 silent senders, $2 of them
+# joining a second, on loopback: a simulated terminal at 127.0.0.2 and our
+# trap intake in a root of its own, whose lines (standard error and output)
+# the program reads on its standard input. Prints the program's line;
+# nothing when the terminal did not start.
+trap_silent_run() {
+  local root=$work/silent-root lines=$work/silent-service agent_port trap_port
+  rm -rf "$root" "$lines"
+  mkdir -p "$root"
+  mkfifo "$lines"
+  "$release/bin/termsim" "${trap_termsim_args[@]}" --snmp-port 0 --unit 127.0.0.2,00A0C9000002,model=KLX4100 \
+    </dev/null >"$work/silent-termsim.out" 2>&1 &
+  trap_silent_pids=($!)
+  for _ in $(seq 400); do grep -q listening "$work/silent-termsim.out" && break; sleep 0.1; done
+  agent_port=$(sed -n 's/^termsim listening snmp=\([0-9]*\).*/\1/p' "$work/silent-termsim.out")
+  if [ -z "$agent_port" ]; then
+    trap_silent_stop
+    return 0
+  fi
+  trap_port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  TOLMIRA_ROOT=$root TOLMIRA_SNMP_TRAP_PORT=$trap_port TOLMIRA_SNMP_AGENT_PORT=$agent_port "$trap_ours" \
+    >"$lines" 2>&1 &
+  trap_silent_pids+=($!)
+  "$release/bin/tolmira-bench-trap-silent" "$1" "$2" "$trap_silent_seconds" "$trap_port" "$agent_port" <"$lines" || true
+  trap_silent_stop
+}
+
+trap_silent_stop() {
+  trap_end "${trap_silent_pids[@]}"
+  trap_silent_pids=()
+}
+
 # The terminal's traps beside $1 silent senders, $2 of them joining a
 # second: the median, 95th percentile and maximum of the times from sent to
 # stored, each over $trap_pairs runs.
@@ -144,7 +192,8 @@ trap_bench_silent() {
   local medians=() p95s=() maxima=() stored=() words i
   for ((i = 0; i < trap_pairs; i++)); do
     # "terminal traps N of M stored: median X ms, p95 Y ms, max Z ms"
-    read -r -a words < <("$release/bin/tolmira-bench-trap-silent" "$1" "$2" "$trap_silent_seconds" "$trap_ours" || true)
+    trap_silent_run "$1" "$2" >"$work/silent.out"
+    read -r -a words <"$work/silent.out" || true
     [ "${#words[@]}" -ge 14 ] || { echo "  trap-silent-$1: run $i gave no figures"; continue; }
     medians+=("${words[7]}") p95s+=("${words[10]}") maxima+=("${words[13]}") stored+=("${words[2]}/${words[4]}")
   done
@@ -152,6 +201,7 @@ trap_bench_silent() {
   local joining="$2 joining a second"
   [ "$2" != 0 ] || joining="all from the start"
   echo "$1 silent senders ($joining), the terminal's traps stored ${stored[*]}:"
+  bench_machine
   bench_report_ours "trap-silent-$1-median" ms "${medians[@]}"
   bench_report_ours "trap-silent-$1-p95" ms "${p95s[@]}"
   bench_report_ours "trap-silent-$1-max" ms "${maxima[@]}"
