@@ -1,20 +1,25 @@
 # The trap intake benchmark: SNMP v1 traps from simulated terminals, ours
 # against snmptrapd, each receiver in the server namespace, the terminals
 # (termsim, which answer our service's query for their MAC) and the trap
-# load in the client namespace. Two figures, for 100 senders and for 1,000
-# (BENCH_TRAP_SENDERS; with 100 senders of 100 traps each, one MAC query
-# serves a batch, with 1,000 far fewer do): the traps stored per second for
-# a burst of 10,000 sent at once, and the highest rate of a ladder (1,000 a
-# second and up by a factor of the square root of two) that is sustained
-# for BENCH_TRAP_SECONDS (10) seconds with no trap lost (with the time the
-# receiver took after the load to store the traps it had queued).
-# A trap is stored for ours when it is in the service's trap store, for
-# snmptrapd when it is written to its log. Then, for ours alone, how soon a
-# terminal's traps are stored beside senders that never answer the query
-# for their MAC (tolmira-bench-trap-silent, on loopback): 64 such senders
-# at a trap a second each, and 4,000 spoofed ones, 200 joining a second
-# (BENCH_TRAP_SILENT_SECONDS, 40, of a trap from the terminal every 100 ms).
-# Sourced by run.sh with $release and $work.
+# load (tolmira-trap-load) in the client namespace. Two figures, for 100
+# senders and for 1,000 (BENCH_TRAP_SENDERS; with 100 senders of 100 traps
+# each, one MAC query serves a batch, with 1,000 far fewer do). Every rate
+# is an achieved rate: the traps stored, divided by the time from the first
+# trap sent to the last one stored, so the backlog a receiver still stores
+# after the load has stopped is part of it; beside it the drain time, from
+# the last trap sent to the last stored. Two figures: a burst of 10,000
+# sent at once, and a ladder of offered rates (1,000 a second and up by a
+# factor of the square root of two), each sent for BENCH_TRAP_SECONDS (10)
+# seconds, up to the first at which a trap is lost; the figure is the
+# achieved rate of the highest step with none lost. A trap is stored for
+# ours when it is in the service's trap store, for snmptrapd when it is
+# written to its log. Then, for ours alone, how soon a terminal's traps are
+# stored beside senders that never answer the query for their MAC
+# (tolmira-bench-trap-silent, on loopback, with our service and a simulated
+# terminal started here): 64 such senders at a trap a second each, and
+# 4,000 spoofed ones, 200 joining a second (BENCH_TRAP_SILENT_SECONDS, 40,
+# of a trap from the terminal every 100 ms). Sourced by run.sh with
+# $release and $work.
 trap_pairs=${BENCH_PAIRS:-3}
 trap_seconds=${BENCH_TRAP_SECONDS:-10}
 trap_burst=10000
@@ -115,32 +120,32 @@ trap_load() {
     "$work/stored"
 }
 
-# The burst: traps stored per second.
+# The burst: "stored/s lost drain".
 trap_burst_run() {
   local result
   trap_start "$1"
   read -r -a result < <(trap_load 0 "$trap_burst")
   trap_stop
-  echo "${result[0]} ${result[1]}"
+  echo "${result[0]} ${result[1]} ${result[2]}"
 }
 
-# The highest rate of the ladder at which no trap is lost (0 when none),
-# the seconds from its last trap sent to its last stored (the backlog
-# worked off after the load; "-" for none), and the loss at the next rate
-# ("LOST@RATE"; "-" when every rate passed).
+# The ladder: "achieved offered drain lost@next" for the highest offered
+# rate at which no trap was lost (0 and "-" when none), with its achieved
+# rate, its drain time, and the loss at the next rate ("LOST@RATE"; "-" when
+# every rate passed).
 trap_sustained_run() {
-  local rate result best=0 lag=-
+  local rate result achieved=0 best=0 drain=-
   for rate in "${trap_rates[@]}"; do
     trap_start "$1"
     read -r -a result < <(trap_load "$rate" $((rate * trap_seconds)))
     trap_stop
     if [ "${result[1]}" != 0 ]; then
-      echo "$best $lag ${result[1]}@$rate"
+      echo "$achieved $best $drain ${result[1]}@$rate"
       return
     fi
-    best=$rate lag=${result[2]}
+    achieved=${result[0]} best=$rate drain=${result[2]}
   done
-  echo "$best $lag -"
+  echo "$achieved $best $drain -"
 }
 
 bench_trap() {
@@ -210,26 +215,32 @@ trap_bench_silent() {
 # Both figures for $trap_senders senders.
 trap_bench_senders() {
   echo "$trap_senders senders:"
+  bench_machine
   trap_terminals_start
-  local ours=() peer=() ours_lost=() peer_lost=() i result
+  local ours=() peer=() ours_lost=() peer_lost=() ours_drain=() peer_drain=() i result
   for ((i = 0; i < trap_pairs; i++)); do
     read -r -a result < <(trap_burst_run ours)
-    ours+=("${result[0]}") ours_lost+=("${result[1]}")
+    ours+=("${result[0]}") ours_lost+=("${result[1]}") ours_drain+=("${result[2]}")
     read -r -a result < <(trap_burst_run peer)
-    peer+=("${result[0]}") peer_lost+=("${result[1]}")
+    peer+=("${result[0]}") peer_lost+=("${result[1]}") peer_drain+=("${result[2]}")
   done
-  bench_report "trap-burst-$trap_burst" "traps/s" "${ours[@]}" -- "${peer[@]}"
+  bench_report "trap-burst-$trap_burst (achieved: stored from the first sent to the last stored)" "traps/s" \
+    "${ours[@]}" -- "${peer[@]}"
+  echo "  drained after the last sent: ours ${ours_drain[*]} s, peer ${peer_drain[*]} s"
   echo "  lost: ours ${ours_lost[*]}, peer ${peer_lost[*]}"
-  local ours_lag=() peer_lag=()
-  ours=() peer=() ours_lost=() peer_lost=()
+  local ours_offered=() peer_offered=()
+  ours=() peer=() ours_lost=() peer_lost=() ours_drain=() peer_drain=()
   for ((i = 0; i < trap_pairs; i++)); do
     read -r -a result < <(trap_sustained_run ours)
-    ours+=("${result[0]}") ours_lag+=("${result[1]}") ours_lost+=("${result[2]}")
+    ours+=("${result[0]}") ours_offered+=("${result[1]}") ours_drain+=("${result[2]}") ours_lost+=("${result[3]}")
     read -r -a result < <(trap_sustained_run peer)
-    peer+=("${result[0]}") peer_lag+=("${result[1]}") peer_lost+=("${result[2]}")
+    peer+=("${result[0]}") peer_offered+=("${result[1]}") peer_drain+=("${result[2]}") peer_lost+=("${result[3]}")
   done
-  bench_report "trap-sustained-${trap_seconds}s" "traps/s" "${ours[@]}" -- "${peer[@]}"
-  echo "  stored after the last sent: ours ${ours_lag[*]} s, peer ${peer_lag[*]} s"
+  bench_report "trap-sustained-${trap_seconds}s (achieved at the highest offered rate with none lost)" "traps/s" \
+    "${ours[@]}" -- "${peer[@]}"
+  echo "  offered at that step: ours ${ours_offered[*]}, peer ${peer_offered[*]} traps/s"
+  echo "  drained after the last sent: ours ${ours_drain[*]} s, peer ${peer_drain[*]} s"
   echo "  lost at the next rate: ours ${ours_lost[*]}, peer ${peer_lost[*]}"
+  bench_machine
   trap_terminals_stop
 }
