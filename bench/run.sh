@@ -39,7 +39,7 @@ work=$(mktemp -d)
 cleanup() {
   # A benchmark that started a database cluster or simulated terminals stops them.
   bench_postgresql_stop
-  if declare -F trap_terminals_stop >/dev/null; then trap_terminals_stop; fi
+  if declare -F trap_cleanup >/dev/null; then trap_cleanup; fi
   bench_netns_down
   rm -rf "$work"
 }

@@ -1,20 +1,25 @@
 # The trap intake benchmark: SNMP v1 traps from simulated terminals, ours
 # against snmptrapd, each receiver in the server namespace, the terminals
 # (termsim, which answer our service's query for their MAC) and the trap
-# load in the client namespace. Two figures, for 100 senders and for 1,000
-# (BENCH_TRAP_SENDERS; with 100 senders of 100 traps each, one MAC query
-# serves a batch, with 1,000 far fewer do): the traps stored per second for
-# a burst of 10,000 sent at once, and the highest rate of a ladder (1,000 a
-# second and up by a factor of the square root of two) that is sustained
-# for BENCH_TRAP_SECONDS (10) seconds with no trap lost (with the time the
-# receiver took after the load to store the traps it had queued).
-# A trap is stored for ours when it is in the service's trap store, for
-# snmptrapd when it is written to its log. Then, for ours alone, how soon a
-# terminal's traps are stored beside senders that never answer the query
-# for their MAC (tolmira-bench-trap-silent, on loopback): 64 such senders
-# at a trap a second each, and 4,000 spoofed ones, 200 joining a second
-# (BENCH_TRAP_SILENT_SECONDS, 40, of a trap from the terminal every 100 ms).
-# Sourced by run.sh with $release and $work.
+# load (tolmira-trap-load) in the client namespace. Two figures, for 100
+# senders and for 1,000 (BENCH_TRAP_SENDERS; with 100 senders of 100 traps
+# each, one MAC query serves a batch, with 1,000 far fewer do). Every rate
+# is an achieved rate: the traps stored, divided by the time from the first
+# trap sent to the last one stored, so the backlog a receiver still stores
+# after the load has stopped is part of it; beside it the drain time, from
+# the last trap sent to the last stored. Two figures: a burst of 10,000
+# sent at once, and a ladder of offered rates (1,000 a second and up by a
+# factor of the square root of two), each sent for BENCH_TRAP_SECONDS (10)
+# seconds, up to the first at which a trap is lost; the figure is the
+# achieved rate of the highest step with none lost. A trap is stored for
+# ours when it is in the service's trap store, for snmptrapd when it is
+# written to its log. Then, for ours alone, how soon a terminal's traps are
+# stored beside senders that never answer the query for their MAC
+# (tolmira-bench-trap-silent, on loopback, with our service and a simulated
+# terminal started here): 64 such senders at a trap a second each, and
+# 4,000 spoofed ones, 200 joining a second (BENCH_TRAP_SILENT_SECONDS, 40,
+# of a trap from the terminal every 100 ms). Sourced by run.sh with
+# $release and $work.
 trap_pairs=${BENCH_PAIRS:-3}
 trap_seconds=${BENCH_TRAP_SECONDS:-10}
 trap_burst=10000
@@ -29,6 +34,11 @@ trap_termsims=8
 # before a change.
 trap_ours=${BENCH_TRAP_OURS:-$release/bin/tolmira-bench-trap-service}
 trap_termsim_pids=()
+trap_silent_pids=()
+# The simulator's options for every terminal of the benchmark: the fixture's
+# numbers, SNMP only (its own traps go to the discard port).
+trap_termsim_args=(--mgt-ini testing/termsim/MGT.INI --probe-port 0 --wol-port 0 --broadcast "" --trap-port 9
+  --no-control)
 trap_silent_seconds=${BENCH_TRAP_SILENT_SECONDS:-40}
 # "SENDERS NEW_PER_SECOND" (0: all from the start).
 trap_silent_loads=("64 0" "4000 200")
@@ -47,9 +57,8 @@ trap_terminals_start() {
     ip -n "$bench_client_ns" -batch -
   for ((i = 0; i < trap_termsims; i++)); do
     # shellcheck disable=SC2086 # the units are words
-    ip netns exec "$bench_client_ns" "$release/bin/termsim" --mgt-ini testing/termsim/MGT.INI --snmp-port 161 \
-      --probe-port 0 --wol-port 0 --broadcast "" --trap-port 9 --no-control \
-      ${units[i]} </dev/null >"$work/termsim$i.out" 2>&1 &
+    ip netns exec "$bench_client_ns" "$release/bin/termsim" "${trap_termsim_args[@]}" --snmp-port 161 ${units[i]} \
+      </dev/null >"$work/termsim$i.out" 2>&1 &
     trap_termsim_pids+=($!)
   done
   for ((i = 0; i < trap_termsims; i++)); do
@@ -57,11 +66,24 @@ trap_terminals_start() {
   done
 }
 
-# Also run.sh's clean-up after a failure: nothing when none run.
+# run.sh's clean-up after a failure: whatever still runs.
+trap_cleanup() {
+  trap_silent_stop
+  trap_terminals_stop
+}
+
+# Ends the processes whose ids follow (SIGTERM) and waits for them; nothing
+# when none is given.
+trap_end() {
+  [ "$#" -gt 0 ] || return 0
+  kill -TERM "$@" 2>/dev/null || true
+  wait "$@" || true
+}
+
+# Nothing when none run.
 trap_terminals_stop() {
   [ "${#trap_termsim_pids[@]}" -gt 0 ] || return 0
-  kill -TERM "${trap_termsim_pids[@]}" 2>/dev/null || true
-  wait "${trap_termsim_pids[@]}" || true
+  trap_end "${trap_termsim_pids[@]}"
   trap_termsim_pids=()
   ip -n "$bench_client_ns" addr flush dev bcli0 scope global
   ip -n "$bench_client_ns" addr add "$bench_client_ip/24" broadcast 10.99.0.255 dev bcli0
@@ -87,8 +109,7 @@ trap_start() {
 }
 
 trap_stop() {
-  kill -TERM "$trap_receiver" 2>/dev/null || true
-  wait "$trap_receiver" || true
+  trap_end "$trap_receiver"
 }
 
 # One load against the receiver running: "stored/s lost lag".
@@ -99,32 +120,32 @@ trap_load() {
     "$work/stored"
 }
 
-# The burst: traps stored per second.
+# The burst: "stored/s lost drain".
 trap_burst_run() {
   local result
   trap_start "$1"
   read -r -a result < <(trap_load 0 "$trap_burst")
   trap_stop
-  echo "${result[0]} ${result[1]}"
+  echo "${result[0]} ${result[1]} ${result[2]}"
 }
 
-# The highest rate of the ladder at which no trap is lost (0 when none),
-# the seconds from its last trap sent to its last stored (the backlog
-# worked off after the load; "-" for none), and the loss at the next rate
-# ("LOST@RATE"; "-" when every rate passed).
+# The ladder: "achieved offered drain lost@next" for the highest offered
+# rate at which no trap was lost (0 and "-" when none), with its achieved
+# rate, its drain time, and the loss at the next rate ("LOST@RATE"; "-" when
+# every rate passed).
 trap_sustained_run() {
-  local rate result best=0 lag=-
+  local rate result achieved=0 best=0 drain=-
   for rate in "${trap_rates[@]}"; do
     trap_start "$1"
     read -r -a result < <(trap_load "$rate" $((rate * trap_seconds)))
     trap_stop
     if [ "${result[1]}" != 0 ]; then
-      echo "$best $lag ${result[1]}@$rate"
+      echo "$achieved $best $drain ${result[1]}@$rate"
       return
     fi
-    best=$rate lag=${result[2]}
+    achieved=${result[0]} best=$rate drain=${result[2]}
   done
-  echo "$best $lag -"
+  echo "$achieved $best $drain -"
 }
 
 bench_trap() {
@@ -137,6 +158,38 @@ bench_trap() {
   done
 }
 
+# One run of tolmira-bench-trap-silent, $1 silent senders, $2 of them
+# joining a second, on loopback: a simulated terminal at 127.0.0.2 and our
+# trap intake in a root of its own, whose lines (standard error and output)
+# the program reads on its standard input. Prints the program's line;
+# nothing when the terminal did not start.
+trap_silent_run() {
+  local root=$work/silent-root lines=$work/silent-service agent_port trap_port
+  rm -rf "$root" "$lines"
+  mkdir -p "$root"
+  mkfifo "$lines"
+  "$release/bin/termsim" "${trap_termsim_args[@]}" --snmp-port 0 --unit 127.0.0.2,00A0C9000002,model=KLX4100 \
+    </dev/null >"$work/silent-termsim.out" 2>&1 &
+  trap_silent_pids=($!)
+  for _ in $(seq 400); do grep -q listening "$work/silent-termsim.out" && break; sleep 0.1; done
+  agent_port=$(sed -n 's/^termsim listening snmp=\([0-9]*\).*/\1/p' "$work/silent-termsim.out")
+  if [ -z "$agent_port" ]; then
+    trap_silent_stop
+    return 0
+  fi
+  trap_port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  TOLMIRA_ROOT=$root TOLMIRA_SNMP_TRAP_PORT=$trap_port TOLMIRA_SNMP_AGENT_PORT=$agent_port "$trap_ours" \
+    >"$lines" 2>&1 &
+  trap_silent_pids+=($!)
+  "$release/bin/tolmira-bench-trap-silent" "$1" "$2" "$trap_silent_seconds" "$trap_port" "$agent_port" <"$lines" || true
+  trap_silent_stop
+}
+
+trap_silent_stop() {
+  trap_end "${trap_silent_pids[@]}"
+  trap_silent_pids=()
+}
+
 # The terminal's traps beside $1 silent senders, $2 of them joining a
 # second: the median, 95th percentile and maximum of the times from sent to
 # stored, each over $trap_pairs runs.
@@ -144,7 +197,8 @@ trap_bench_silent() {
   local medians=() p95s=() maxima=() stored=() words i
   for ((i = 0; i < trap_pairs; i++)); do
     # "terminal traps N of M stored: median X ms, p95 Y ms, max Z ms"
-    read -r -a words < <("$release/bin/tolmira-bench-trap-silent" "$1" "$2" "$trap_silent_seconds" "$trap_ours" || true)
+    trap_silent_run "$1" "$2" >"$work/silent.out"
+    read -r -a words <"$work/silent.out" || true
     [ "${#words[@]}" -ge 14 ] || { echo "  trap-silent-$1: run $i gave no figures"; continue; }
     medians+=("${words[7]}") p95s+=("${words[10]}") maxima+=("${words[13]}") stored+=("${words[2]}/${words[4]}")
   done
@@ -152,6 +206,7 @@ trap_bench_silent() {
   local joining="$2 joining a second"
   [ "$2" != 0 ] || joining="all from the start"
   echo "$1 silent senders ($joining), the terminal's traps stored ${stored[*]}:"
+  bench_machine
   bench_report_ours "trap-silent-$1-median" ms "${medians[@]}"
   bench_report_ours "trap-silent-$1-p95" ms "${p95s[@]}"
   bench_report_ours "trap-silent-$1-max" ms "${maxima[@]}"
@@ -160,26 +215,32 @@ trap_bench_silent() {
 # Both figures for $trap_senders senders.
 trap_bench_senders() {
   echo "$trap_senders senders:"
+  bench_machine
   trap_terminals_start
-  local ours=() peer=() ours_lost=() peer_lost=() i result
+  local ours=() peer=() ours_lost=() peer_lost=() ours_drain=() peer_drain=() i result
   for ((i = 0; i < trap_pairs; i++)); do
     read -r -a result < <(trap_burst_run ours)
-    ours+=("${result[0]}") ours_lost+=("${result[1]}")
+    ours+=("${result[0]}") ours_lost+=("${result[1]}") ours_drain+=("${result[2]}")
     read -r -a result < <(trap_burst_run peer)
-    peer+=("${result[0]}") peer_lost+=("${result[1]}")
+    peer+=("${result[0]}") peer_lost+=("${result[1]}") peer_drain+=("${result[2]}")
   done
-  bench_report "trap-burst-$trap_burst" "traps/s" "${ours[@]}" -- "${peer[@]}"
+  bench_report "trap-burst-$trap_burst (achieved: stored from the first sent to the last stored)" "traps/s" \
+    "${ours[@]}" -- "${peer[@]}"
+  echo "  drained after the last sent: ours ${ours_drain[*]} s, peer ${peer_drain[*]} s"
   echo "  lost: ours ${ours_lost[*]}, peer ${peer_lost[*]}"
-  local ours_lag=() peer_lag=()
-  ours=() peer=() ours_lost=() peer_lost=()
+  local ours_offered=() peer_offered=()
+  ours=() peer=() ours_lost=() peer_lost=() ours_drain=() peer_drain=()
   for ((i = 0; i < trap_pairs; i++)); do
     read -r -a result < <(trap_sustained_run ours)
-    ours+=("${result[0]}") ours_lag+=("${result[1]}") ours_lost+=("${result[2]}")
+    ours+=("${result[0]}") ours_offered+=("${result[1]}") ours_drain+=("${result[2]}") ours_lost+=("${result[3]}")
     read -r -a result < <(trap_sustained_run peer)
-    peer+=("${result[0]}") peer_lag+=("${result[1]}") peer_lost+=("${result[2]}")
+    peer+=("${result[0]}") peer_offered+=("${result[1]}") peer_drain+=("${result[2]}") peer_lost+=("${result[3]}")
   done
-  bench_report "trap-sustained-${trap_seconds}s" "traps/s" "${ours[@]}" -- "${peer[@]}"
-  echo "  stored after the last sent: ours ${ours_lag[*]} s, peer ${peer_lag[*]} s"
+  bench_report "trap-sustained-${trap_seconds}s (achieved at the highest offered rate with none lost)" "traps/s" \
+    "${ours[@]}" -- "${peer[@]}"
+  echo "  offered at that step: ours ${ours_offered[*]}, peer ${peer_offered[*]} traps/s"
+  echo "  drained after the last sent: ours ${ours_drain[*]} s, peer ${peer_drain[*]} s"
   echo "  lost at the next rate: ours ${ours_lost[*]}, peer ${peer_lost[*]}"
+  bench_machine
   trap_terminals_stop
 }

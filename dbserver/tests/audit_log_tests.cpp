@@ -39,7 +39,6 @@ LOGOPTIONSINFO AllOptions(bool on) {
 
 class AuditLogTest : public GorvantrelTest {
  protected:
-  std::wstring LastError() { return *server().GetLastErrorText(); }
   std::optional<std::int64_t> LogOption(unsigned category) {
     return sql().query_int64(std::wstring(L"SELECT ") + kLogOptionColumns[category] + L" FROM LOGOPTIONS");
   }

@@ -32,8 +32,6 @@ class CommandTest : public GorvantrelTest {
     server().SetUser(L"anna");
   }
 
-  std::wstring LastError() { return *server().GetLastErrorText(); }
-
   // CLMACADD, ACTION, ARG1, ARG2 and ARG3 of every RTPEND row, oldest first.
   std::vector<Cells> Queued() {
     odbc::Statement rows(sql(), L"SELECT CLMACADD, ACTION, ARG1, ARG2, ARG3 FROM RTPEND ORDER BY RTPENDID");

@@ -68,8 +68,6 @@ class DefImageMatchingTest : public GorvantrelTest {
                      TextOrNull(i.groups[2]), i.os});
     }
   }
-
-  std::wstring LastError() { return *server().GetLastErrorText(); }
 };
 
 // The clients of the image's groups whose flash is strictly below its size,

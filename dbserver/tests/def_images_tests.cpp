@@ -23,15 +23,12 @@ DEFIMAGEINFO Image(std::int32_t number, std::int32_t size, std::wstring name, st
   return {number, size, std::move(name), std::move(group1), std::move(group2), std::move(group3), std::move(os)};
 }
 
-class DefImagesTest : public GorvantrelTest {
+class DefImagesTest : public AdminAndClerkTest {
  protected:
   void SetUp() override {
-    GorvantrelTest::SetUp();
-    AddUser(L"admin", true);
-    AddUser(L"clerk", false);
+    AdminAndClerkTest::SetUp();
     AddUser(L"distributor", false);
     sql().execute(L"UPDATE PERMISS SET DISTRSW = 1 WHERE USERID = 'distributor'");
-    server().SetUser(L"admin");
   }
 
   void InsertImage(const DEFIMAGEINFO& image) {
@@ -51,7 +48,6 @@ class DefImagesTest : public GorvantrelTest {
   std::vector<std::wstring> Packages() {
     return RowsOf(sql(), L"SELECT DEFIMGNUM,SWPKGNAME,SEQUENCE FROM DEFSWPKG ORDER BY DEFIMGNUM,SEQUENCE,SWPKGNAME");
   }
-  std::wstring LastError() { return *server().GetLastErrorText(); }
 
   // Three images (one with no groups at all) and their packages.
   void InsertSample() {

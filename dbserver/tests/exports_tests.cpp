@@ -49,7 +49,6 @@ class ExportsTest : public GorvantrelTest {
   }
 
   std::wstring FileIn(const char* name) const { return (database().folder() / name).wstring(); }
-  std::wstring LastError() { return *server().GetLastErrorText(); }
 
   // The three exports, each with the name the console gives its file.
   struct Export {

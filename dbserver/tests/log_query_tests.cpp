@@ -39,17 +39,8 @@ std::string FileBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-class LogTest : public GorvantrelTest {
+class LogTest : public AdminAndClerkTest {
  protected:
-  void SetUp() override {
-    GorvantrelTest::SetUp();
-    AddUser(L"admin", true);
-    AddUser(L"clerk", false);
-    server().SetUser(L"admin");
-  }
-
-  std::wstring LastError() { return *server().GetLastErrorText(); }
-
   void AddLogRow(const DateTime& when, const std::wstring& mac, const std::wstring& package, const std::wstring& action,
                  const std::wstring& user, std::int32_t code, const std::wstring& error = {}) {
     const auto textOrNull = [](const std::wstring& value) { return value.empty() ? odbc::Value() : odbc::Value(value); };

@@ -45,17 +45,8 @@ CLIENTUPDATES Client(std::list<tag_UPDATEINFO> updates) {
 // A client's MAC by its number.
 std::wstring Mac(int client) { return L"0C000000000" + std::to_wstring(client); }
 
-class PendingBatchTest : public GorvantrelTest {
+class PendingBatchTest : public AdminAndClerkTest {
  protected:
-  void SetUp() override {
-    GorvantrelTest::SetUp();
-    AddUser(L"admin", true);
-    AddUser(L"clerk", false);
-    server().SetUser(L"admin");
-  }
-
-  std::wstring LastError() { return *server().GetLastErrorText(); }
-
   // Each PENDING row as "MAC PACKAGE TYPE ORDER", by client and order.
   std::vector<std::wstring> Rows() {
     std::vector<std::wstring> rows;

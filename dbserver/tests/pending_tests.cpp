@@ -51,18 +51,13 @@ tag_UPDATEINFO Update(const std::wstring& package, int type, DateTime scheduled 
   return update;
 }
 
-class PendingTest : public GorvantrelTest {
+class PendingTest : public AdminAndClerkTest {
  protected:
   void SetUp() override {
-    GorvantrelTest::SetUp();
-    AddUser(L"admin", true);
-    AddUser(L"clerk", false);
+    AdminAndClerkTest::SetUp();
     AddUser(L"planner", false);
     sql().execute(L"UPDATE PERMISS SET MODPEND = 1 WHERE USERID = 'planner'");
-    server().SetUser(L"admin");
   }
-
-  std::wstring LastError() { return *server().GetLastErrorText(); }
 
   std::optional<StoredUpdate> Stored(const std::wstring& package, const std::wstring& mac = kMac) {
     odbc::Statement row(sql(),

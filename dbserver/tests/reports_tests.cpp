@@ -15,14 +15,12 @@ namespace {
 
 using tolmira::time::DateTime;
 
-class ReportTest : public GorvantrelTest {
+class ReportTest : public AdminAndClerkTest {
  protected:
   void SetUp() override {
-    GorvantrelTest::SetUp();
-    AddUser(L"admin", true);
+    AdminAndClerkTest::SetUp();
     AddUser(L"reporter", false);
     GrantRights(sql(), L"reporter", {L"REPORT"});
-    AddUser(L"clerk", false);
     server().SetUser(L"reporter");
   }
   std::int64_t Count(const std::wstring& statement) { return sql().query_int64(statement).value_or(-1); }

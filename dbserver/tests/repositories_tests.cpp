@@ -22,15 +22,8 @@ constexpr const wchar_t* kNotAdminAdd = L"only administrator allow to add softwa
 constexpr const wchar_t* kNotAdminDelete = L"Only administrator is allow to delete software repository";
 constexpr const wchar_t* kNoRow = L"No record is found in SWREPS table";
 
-class RepositoryTest : public GorvantrelTest {
+class RepositoryTest : public AdminAndClerkTest {
  protected:
-  void SetUp() override {
-    GorvantrelTest::SetUp();
-    AddUser(L"admin", true);
-    AddUser(L"clerk", false);
-    server().SetUser(L"admin");
-  }
-
   // A repository row with every text set; its SWREPID.
   std::int32_t AddRepository(const std::wstring& name, const std::wstring& path = L"\\\\srv\\rep") {
     sql().execute(

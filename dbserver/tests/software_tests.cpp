@@ -17,13 +17,10 @@ using tolmira::time::DateTime;
 
 constexpr const wchar_t* kMasterPath = L"\\\\srv\\master\\";
 
-class SoftwareTest : public GorvantrelTest {
+class SoftwareTest : public AdminAndClerkTest {
  protected:
   void SetUp() override {
-    GorvantrelTest::SetUp();
-    AddUser(L"admin", true);
-    AddUser(L"clerk", false);
-    server().SetUser(L"admin");
+    AdminAndClerkTest::SetUp();
     sql().execute(L"UPDATE SWREPS SET SWREPPATH = '\\\\srv\\master' WHERE SWREPID = 1");
   }
 

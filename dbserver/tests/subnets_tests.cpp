@@ -13,13 +13,10 @@
 namespace gorvantrel::testing {
 namespace {
 
-class SubnetTest : public GorvantrelTest {
+class SubnetTest : public AdminAndClerkTest {
  protected:
   void SetUp() override {
-    GorvantrelTest::SetUp();
-    AddUser(L"admin", true);
-    AddUser(L"clerk", false);
-    server().SetUser(L"admin");
+    AdminAndClerkTest::SetUp();
     sql().execute(L"UPDATE SWREPS SET SWREPPATH = '\\\\srv\\master', SWREPPWD = '~scrambled~' WHERE SWREPID = 1");
   }
 

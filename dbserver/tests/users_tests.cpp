@@ -64,7 +64,6 @@ class UsersTest : public GorvantrelTest {
     }
     return table;
   }
-  std::wstring LastError() { return *server().GetLastErrorText(); }
 };
 
 // ---- The rights tests.

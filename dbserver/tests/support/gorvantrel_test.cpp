@@ -44,4 +44,11 @@ void GorvantrelTest::AddView(const std::wstring& name, const std::wstring& group
                 {name, TextOrNull(group1), TextOrNull(group2), TextOrNull(group3), TextOrNull(owner)});
 }
 
+void AdminAndClerkTest::SetUp() {
+  GorvantrelTest::SetUp();
+  AddUser(L"admin", true);
+  AddUser(L"clerk", false);
+  server().SetUser(L"admin");
+}
+
 }  // namespace gorvantrel::testing

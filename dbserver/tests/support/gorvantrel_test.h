@@ -33,6 +33,8 @@ class GorvantrelTest : public tolmira::testing::DbTest {
   // Another connection to the test's database.
   std::unique_ptr<DbConnection> OpenConnection() const;
   TestDatabaseIF& server() { return *server_; }
+  // The server's last error text.
+  std::wstring LastError() { return *server().GetLastErrorText(); }
   // The SQL connection of the fixture, for preparing rows.
   tolmira::odbc::Connection& sql() { return DbTest::db(); }
 
@@ -45,6 +47,15 @@ class GorvantrelTest : public tolmira::testing::DbTest {
  private:
   std::unique_ptr<DbConnection> connection_;
   std::unique_ptr<TestDatabaseIF> server_;
+};
+
+// A fresh database with two users: "admin", an administrator and the
+// current user, and "clerk", who has no right at all.
+//
+//   class PendingTest : public AdminAndClerkTest {};
+class AdminAndClerkTest : public GorvantrelTest {
+ protected:
+  void SetUp() override;
 };
 
 }  // namespace gorvantrel::testing

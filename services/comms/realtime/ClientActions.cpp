@@ -30,7 +30,10 @@ using tolmira::text::iequals;
 
 namespace {
 
-constexpr int kScriptErrorChars = 260;
+// A script's failure text, logged and written to its reply file whole: a
+// failed fetch names the file, the server and what the terminal was told,
+// which a path alone can take 260 characters of.
+constexpr int kScriptErrorChars = 2048;
 constexpr DWORD kWakeThreadEndMs = 15000;
 constexpr std::size_t kWakeMacChars = 16;
 

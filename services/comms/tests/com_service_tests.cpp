@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "services/comms/ComServiceState.h"
 #include "services/comms/Tremick.h"
@@ -75,14 +77,8 @@ TEST_P(ComServiceTest, AnUnconnectedShareShowsInTheTray) {
 }
 
 TEST_P(ComServiceTest, AFailedScriptIsDeletedAndLeavesItsReplyFile) {
-  const fs::path disk = root.path() / "disk";
-  fs::create_directories(disk);
-  AgentProcess agent({"--mac", "0010A412ABCD", "--vendor", "17", "--os", "XP", "--version", "3", "--root",
-                      disk.string()});
-  SetAgentPort(agent.Port());
-  InsertRow(L"CLIENTS", {{L"CLMACADD", L"0010A412ABCD"}, {L"IPADDR", L"127.0.0.1"}, {L"MGMTTYPE", L"Agent"}});
-  const fs::path jobs = ServiceBaseFolder(root) / "jobs";
-  fs::create_directories(jobs);
+  const std::unique_ptr<AgentProcess> agent = StartAgent();
+  const fs::path jobs = AddAgentClientAndJobs();
   std::ofstream(jobs / "job.scr") << "[Script]\r\nZZ \"unknown command\"\r\n";
 
   RunningService service(window.handle());
@@ -98,6 +94,38 @@ TEST_P(ComServiceTest, AFailedScriptIsDeletedAndLeavesItsReplyFile) {
   EXPECT_EQ(service.Stop(), 0u);
 }
 
+// A failed line is logged once, whole: a fetch the terminal could not send
+// names the file, the server and what the terminal was told, here past the
+// 260 characters a message was cut to, and the reply file holds the same.
+TEST_P(ComServiceTest, AFailedLineIsLoggedOnceAndWhole) {
+  const std::unique_ptr<AgentProcess> agent = StartAgent();
+  std::ofstream(root.path() / "disk" / "report.txt") << "report";
+  const fs::path jobs = AddAgentClientAndJobs();
+  const std::string folder(200, 'd');
+  std::ofstream(jobs / "fetch.scr") << "[Script]\r\nGF \"C:\\report.txt\" \"diagnostics\\" << folder
+                                    << "\\report.txt\"\r\n";
+
+  RunningService service(window.handle());
+  Command(L"0010A412ABCD", L"C:\\Tolmira\\jobs\\fetch.scr");
+  Command(L"", L"RefreshParameters");  // carried out once the script's action has ended
+  ASSERT_TRUE(window.WaitForLine("Action: RefreshParameters complete"));
+  std::vector<std::string> failures;
+  std::string log;
+  for (const std::string& line : window.Lines()) {
+    log += line + "\n";
+    if (line.find("Get File failed") != std::string::npos) failures.push_back(line);
+  }
+  ASSERT_EQ(failures.size(), 1u) << log;
+  EXPECT_NE(failures[0].find("the terminal could not send C:\\report.txt to the FTP server"), std::string::npos)
+      << failures[0];
+  EXPECT_NE(failures[0].find(folder + "\\report.txt: "), std::string::npos) << failures[0];
+  EXPECT_NE(failures[0].find("(status "), std::string::npos) << failures[0];
+  std::ifstream reply(jobs / "fetch.err");
+  const std::string text{std::istreambuf_iterator<char>(reply), {}};
+  EXPECT_NE(text.find(failures[0].substr(failures[0].find("On script Line"))), std::string::npos) << text;
+  EXPECT_EQ(service.Stop(), 0u);
+}
+
 TEST_P(ComServiceTest, TheLoopRenewsItsConnectionEveryHundredPasses) {
   Execute(L"UPDATE PARAMTR SET POLLINTR = 5");
   RunningService service(window.handle());
@@ -108,11 +136,7 @@ TEST_P(ComServiceTest, TheLoopRenewsItsConnectionEveryHundredPasses) {
 }
 
 TEST_P(ComServiceTest, AnAgentClientIsRebootedAndWokenUp) {
-  const fs::path disk = root.path() / "disk";
-  fs::create_directories(disk);
-  AgentProcess agent({"--mac", "0010A412ABCD", "--vendor", "17", "--os", "XP", "--version", "3", "--root",
-                      disk.string()});
-  SetAgentPort(agent.Port());
+  const std::unique_ptr<AgentProcess> agent = StartAgent();
   UpdateTargetList(L"0010A412ABCD", L"term1", 0x7F000001);  // as a discovery found it
   InsertRow(L"CLIENTS", {{L"CLMACADD", L"0010A412ABCD"}, {L"MGMTTYPE", L"Agent"}});
 

@@ -146,7 +146,8 @@ int PV_IP_Obj::ExecScriptLines(const wchar_t* scriptPath, int skipQueries, wchar
     run.firstLine = false;
     if (!outcome.Failed() || ignoreErrors) continue;
 
-    LogMessage(LogLevel::activity, L"%s", outcome.failure);
+    // The failure goes back as the script's message; whoever ran the script
+    // logs it once, with what the script was for.
     if (pauseFollows) DeletePauseIni();
     return finish(outcome.scriptResult, outcome.failure);
   }

@@ -14,7 +14,8 @@
 //     runs the lines on the connected terminal.
 // Both return one of the results below and leave a message of at most
 // messageSize characters (terminator included) in `message`; a failing line's
-// message begins with kScriptLinePrefix.
+// message begins with kScriptLinePrefix. A failing line is not logged here:
+// the caller logs the message.
 
 #include <chrono>
 
