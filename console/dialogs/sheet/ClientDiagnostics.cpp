@@ -155,7 +155,9 @@ bool DiagnosticsRun::Connect() {
 
 std::optional<std::wstring> DiagnosticsRun::Wait(int steps) {
   for (int step = 1; step <= steps; ++step) {
-    if (tolmira::fs::file_exists(files_.report)) return files_.report;
+    // The report is whole once the service has ended the script and
+    // removed it: an FTP upload or a fetch writes the report as it comes.
+    if (tolmira::fs::file_exists(files_.report) && !tolmira::fs::file_exists(files_.script)) return files_.report;
     if (tolmira::fs::file_exists(files_.reply)) return files_.reply;
     QThread::msleep(100);
     PumpWaitingMessages();

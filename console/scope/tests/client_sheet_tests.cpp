@@ -305,6 +305,30 @@ TEST_P(ClientSheetTest, TheScriptIsQueuedAndTheReplyFileIsShown) {
   EXPECT_TRUE(fs::is_directory(share_ / "diagnostics"));
 }
 
+// The report is written as it comes (by the repository's FTP server or the
+// service's fetch): the page waits for the service to end the script.
+TEST_P(ClientSheetTest, AReportStillComingIsShownOnlyWhole) {
+  db().execute(L"UPDATE PARAMTR SET CLINFOTIMEOUT = 30");
+  CSheetClientProperties* sheet = Open(AddClient(L"term1", L"0A0000000001", L"XP"));
+  ASSERT_NE(sheet, nullptr);
+  fs::path report;
+  QTimer service;
+  QObject::connect(&service, &QTimer::timeout, [&] {
+    const auto scripts = FilesWithExtension(share_, ".scr");
+    if (scripts.empty()) return;
+    if (report.empty()) {
+      report = share_ / "diagnostics" / fs::path(scripts[0]).stem().concat(".txt");
+      std::ofstream(report) << "System Information report for term1\n";
+    } else {
+      std::ofstream(report, std::ios::app) << "Processor: x86\n";
+      fs::remove(scripts[0]);
+    }
+  });
+  service.start(200);
+  EXPECT_EQ(RunDiagnostics(*sheet), L"System Information report for term1\nProcessor: x86\n");
+  EXPECT_FALSE(fs::exists(report));
+}
+
 TEST_P(ClientSheetTest, NothingBackWithinTheShortestWait) {
   db().execute(L"UPDATE PARAMTR SET CLINFOTIMEOUT = 3");
   CSheetClientProperties* sheet = Open(AddClient(L"term1", L"0A0000000001", L"NT"));
