@@ -14,8 +14,8 @@
 //   delete-clients  ROWS clients selected and deleted in the result pane
 //                   after Yes to All (DeleteClientBatch, a batch of 250 at a
 //                   time, as the console deletes them)
-//   move-clients    ROWS clients dropped on another group (one
-//                   ModifyClientInfo each, as the console moves them)
+//   move-clients    ROWS clients dropped on another group (ModifyClientInfoList,
+//                   a batch of 250 at a time, as the console moves them)
 //   purge-log       DeleteLogEntries over ROWS audit rows
 //   archive-log     ArchiveLog of ROWS audit rows into a file
 //   import          DB_ImportFiles of a package file of ROWS packages (the
@@ -125,7 +125,8 @@ std::vector<CLIENTINFO> Records(ServerSession& session, int rows) {
 
 std::vector<CLIENTINFO> g_records;
 
-// The clients the console deletes in one call once Yes to All is answered.
+// The clients the console deletes in one call once Yes to All is answered,
+// and moves in one call to another group.
 constexpr std::size_t kClientsPerBatch = 250;
 
 const std::map<std::string, Writer> kWriters = {
@@ -147,9 +148,12 @@ const std::map<std::string, Writer> kWriters = {
         g_records = Records(c.session, c.rows);
       },
       [](Context& c) {
-        for (CLIENTINFO& client : g_records) {
-          client.GROUP[0] = L"B";
-          if (!c.session.server().ModifyClientInfo(c.session.db(), &client)) c.session.Fail("ModifyClientInfo");
+        std::list<CLIENTINFO> batch;
+        for (std::size_t row = 0; row < g_records.size(); ++row) {
+          batch.emplace_back(g_records[row]).GROUP[0] = L"B";
+          if (batch.size() < kClientsPerBatch && row + 1 < g_records.size()) continue;
+          if (!c.session.server().ModifyClientInfoList(c.session.db(), &batch)) c.session.Fail("ModifyClientInfoList");
+          batch.clear();
         }
       },
       [](odbc::Connection& sql) { sql.execute(L"DELETE FROM CLIENTS WHERE CLMACADD LIKE '1100%'"); }}},

@@ -2,6 +2,8 @@
 // group fields rewritten, the missing subgroups made), a package dropped on
 // the Client Manager or a group starts the distribution wizard for it.
 #include <array>
+#include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +28,9 @@ constexpr const wchar_t* kNoClientInfoRightText =
 constexpr const wchar_t* kInactiveCategoryText =
     L"Software packages belonging to inactive software categories cannot be distributed.";
 constexpr const wchar_t* kInactivePackageText = L"Inactive software packages cannot be distributed.";
+
+// The clients moved by one change on the server.
+constexpr std::size_t kClientsPerMove = 250;
 
 constexpr auto kGroupTypes = std::to_array<std::int32_t>({3, 4, 5});
 constexpr auto kClientTreeTargets = std::to_array<std::int32_t>({2, 3, 4, 5});
@@ -135,15 +140,39 @@ HRESULT CComponent::PasteClients(CNode* target, const std::vector<CNode*>& clien
     destination = group;
   }
 
+  // The clients' records with the target's groups, stored a batch at a
+  // time: each batch is one change on the server, all of its clients moved
+  // or, at a refusal, none of them; the batches before a refusal stay moved.
   IDatabaseComponent* database = m_pComponentData->Database();
   const std::vector<std::wstring> path = GroupPath(*target);
   std::vector<CNode*> moved;
+  std::vector<CNode*> batch;
+  std::list<CLIENTINFO> records;
+  const auto moveBatch = [&] {
+    if (batch.empty()) return true;
+    if (!database->ModifyClientInfoList(target->m_pDatabaseHandle, &records)) {
+      m_pComponentData->ShowLastError();
+      return false;
+    }
+    auto record = records.begin();
+    for (CNode* client : batch) {
+      client->SetClientInfo(*record++);
+      std::unique_ptr<CNode> detached = client->m_pParent->RemoveChild(client);
+      if (!detached) return false;
+      detached->m_pParent = destination;
+      moved.push_back(destination->AddChild(std::move(detached)));
+    }
+    batch.clear();
+    records.clear();
+    return true;
+  };
+  bool moving = true;
   for (CNode* client : clients) {
     if (client == nullptr || client->m_pParent == nullptr || client->m_pClientInfo == nullptr) {
       ShowNullPointer();
       break;
     }
-    CLIENTINFO record = *client->m_pClientInfo;
+    CLIENTINFO& record = records.emplace_back(*client->m_pClientInfo);
     CComponentData::GetViewGroupFields(*view, record, fields);
     for (std::size_t level = 0; level < path.size(); ++level) {
       if (fields[level] != nullptr) *fields[level] = path[level];
@@ -151,16 +180,11 @@ HRESULT CComponent::PasteClients(CNode* target, const std::vector<CNode*>& clien
     for (std::wstring* field : fields) {
       if (field != nullptr && *field == kUnassignedGroup) field->clear();
     }
-    if (!database->ModifyClientInfo(target->m_pDatabaseHandle, &record)) {
-      m_pComponentData->ShowLastError();
-      break;
-    }
-    client->SetClientInfo(record);
-    std::unique_ptr<CNode> detached = client->m_pParent->RemoveChild(client);
-    if (!detached) break;
-    detached->m_pParent = destination;
-    moved.push_back(destination->AddChild(std::move(detached)));
+    batch.push_back(client);
+    if (batch.size() == kClientsPerMove && !(moving = moveBatch())) break;
   }
+  // The last batch, or the clients of this batch before a missing one.
+  if (moving) moveBatch();
   int index = static_cast<int>(destination->Children().size() - moved.size());
   for (CNode* node : moved) InsertResultItem(node, index++);
   return S_OK;

@@ -11,7 +11,9 @@
 
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
+#include "platform/odbc/connection.h"
 #include "platform/odbc/statement/statement.h"
+#include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "testing/db/refused_writes.h"
 
@@ -97,6 +99,34 @@ TEST_P(PendingBatchTest, EveryClientGetsItsUpdatesAfterThoseItHadWithTheirAuditR
                          L"Scheduled update " + Mac(1) + L" Writer", L"Scheduled update " + Mac(1) + L" ICALab",
                          L"Scheduled update " + Mac(2) + L" Writer", L"Scheduled update " + Mac(2) + L" ICALab"}));
   EXPECT_EQ(LoggedRows(sql()).front().user, L"admin");
+}
+
+// A batch with more rows than one statement writes: every client's rows
+// in their order after the ones it had, whichever read found those.
+TEST_P(PendingBatchTest, ABatchLargerThanOneStatementWritesEveryRowInOrder) {
+  constexpr int kClients = 260;  // two updates each
+  const auto mac = [](int client) { return tolmira::text::format(L"0D%010X", client); };
+  std::list<CLIENTUPDATES> batch;
+  std::vector<std::wstring> expected;
+  // Every other client has a row already, all stored by one statement.
+  std::wstring older = L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, \"ORDER\", UPDTYPE, STATUS) VALUES ";
+  std::vector<odbc::Value> olderMacs;
+  for (int client = 0; client < kClients; ++client) {
+    const bool hadOne = client % 2 == 1;
+    if (hadOne) {
+      older += olderMacs.empty() ? L"(?, 'Older', 1, 'LOGIN', 'PENDING')" : L", (?, 'Older', 1, 'LOGIN', 'PENDING')";
+      olderMacs.emplace_back(mac(client));
+      expected.push_back(mac(client) + L" Older LOGIN 1");
+    }
+    batch.push_back(Client({Update(mac(client), L"Writer"), Update(mac(client), L"ICALab")}));
+    expected.push_back(mac(client) + L" Writer DEMAND " + std::to_wstring(hadOne ? 2 : 1));
+    expected.push_back(mac(client) + L" ICALab DEMAND " + std::to_wstring(hadOne ? 3 : 2));
+  }
+  sql().execute(older, olderMacs);
+  ASSERT_TRUE(Send(batch)) << LastError();
+  EXPECT_EQ(Outcomes(batch), std::vector<std::wstring>(kClients, L"SCHEDULED"));
+  EXPECT_EQ(Rows(), expected);
+  EXPECT_EQ(LoggedRows(sql()).size(), 2u * kClients);
 }
 
 // Each way a client can be refused, in a batch with a client that is not:

@@ -13,6 +13,7 @@
 #include "console/tree/DataObjectExtract.h"
 #include "console/util/files/FileVersionText.h"
 #include "platform/com/task_memory.h"
+#include "platform/text/format.h"
 
 namespace {
 
@@ -284,5 +285,49 @@ TEST_P(ResultPaneTest, TheConsoleSavesAndReopensItsDatabaseNodes) {
 }
 
 TOLMIRA_DB_TEST_SUITE(ResultPaneTest);
+
+// Clients dropped on another group move a batch of 250 at a time, each
+// batch one change on the server: a client the server refuses keeps every
+// client of its batch where it was, and the clients after it are not sent;
+// the batch before it stays moved, in the database and in the tree.
+TEST_P(ResultPaneTest, PastedClientsMoveABatchAtATimeEachWhollyOrNotAtAll) {
+  constexpr int kMore = 598;  // with Alpha and Zulu, three batches
+  for (int i = 0; i < kMore; ++i) {
+    db().execute(L"INSERT INTO CLIENTS (CLMACADD, CLNAME, GROUP1, GROUP2, OS) VALUES (?, ?, 'North', 'East', 'CE')",
+                 {tolmira::text::format(L"0B00%08X", i), tolmira::text::format(L"Bench%03d", i)});
+  }
+  // The target is opened first: opening a scope node shows its own list,
+  // which would end the selection in East's.
+  CNode* south = Child(manager_, L"South");
+  ASSERT_NE(south, nullptr);
+  ASSERT_EQ(driver_->expand(Item(south)), S_OK);
+  CNode* west = Child(south, L"West");
+  ASSERT_NE(west, nullptr);
+  ASSERT_EQ(driver_->select(Item(east_)), S_OK);
+  const std::size_t count = east_->Children().size();
+  ASSERT_EQ(count, 2u + kMore);
+  // The 301st client's image changes behind the console: the server refuses
+  // its record, which still holds the old one.
+  const std::wstring refused = east_->Children()[300]->m_pClientInfo->CLMACADD;
+  db().execute(L"UPDATE CLIENTS SET IMAGE = 'Other' WHERE CLMACADD = ?", {refused});
+
+  std::vector<int> all(count);
+  std::iota(all.begin(), all.end(), 0);
+  ASSERT_EQ(driver_->select_results(all), S_OK);
+  tolmira::mmc::ComRef<IDataObject> clients = driver_->selection_data_object();
+  ASSERT_EQ(driver_->paste(Item(west), clients.get()), S_OK);
+
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, L" OS/Image contents in clients can not be updated by dragging and dropping.");
+  const auto inGroup = [&](const wchar_t* group1, const wchar_t* group2) {
+    return db().query_int64(L"SELECT COUNT(*) FROM CLIENTS WHERE GROUP1 = ? AND GROUP2 = ?",
+                            {std::wstring(group1), std::wstring(group2)}).value_or(-1);
+  };
+  EXPECT_EQ(inGroup(L"South", L"West"), 1 + 250);  // Echo and the first batch
+  EXPECT_EQ(inGroup(L"North", L"East"), static_cast<std::int64_t>(count) - 250);
+  EXPECT_EQ(west->Children().size(), 1u + 250);
+  EXPECT_EQ(east_->Children().size(), count - 250);
+  EXPECT_EQ(driver_->console().result_items().size(), 1u + 250) << "West lists Echo and the moved clients";
+}
 
 }  // namespace
