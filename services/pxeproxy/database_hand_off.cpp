@@ -2,55 +2,88 @@
 
 #include <utility>
 
-DatabaseHandOff::DatabaseHandOff(std::size_t lanes, std::size_t capacity, Clock::duration patience,
-                                 std::atomic<std::uint64_t>& shed, Serve serve)
-    : serve_(std::move(serve)),
-      clients_([lanes] {
-        std::vector<std::unique_ptr<Clients>> clients;
-        for (std::size_t lane = 0; lane < lanes; ++lane) clients.push_back(std::make_unique<Clients>());
-        return clients;
-      }()),
-      lanes_(lanes, capacity, patience, shed,
-             [this](RequestLanes& self, std::size_t lane, std::span<const ReceivedRequest> batch) {
-               ServeBatch(self, lane, batch);
-             }) {}
+namespace {
 
-DatabaseHandOff::Clients& DatabaseHandOff::ClientsOf(const MacKey& key) const {
-  return *clients_[lanes_.LaneOf(MacKeyHash{}(key))];
+// The longest wait of an idle thread before it looks at its stop flag again.
+constexpr auto kIdleWait = std::chrono::seconds(1);
+
+}  // namespace
+
+DatabaseHandOff::DatabaseHandOff(std::size_t workers, std::size_t capacity, Clock::duration patience,
+                                 std::atomic<std::uint64_t>& shed, Serve serve)
+    : capacity_(capacity), patience_(patience), shed_(shed), serve_(std::move(serve)) {
+  for (std::size_t worker = 0; worker < workers; ++worker) workers_.emplace_back(&DatabaseHandOff::Run, this, worker);
+}
+
+DatabaseHandOff::~DatabaseHandOff() {
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+    waiting_.clear();
+  }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
 }
 
 bool DatabaseHandOff::Holds(const ReceivedRequest& request) const {
   const MacKey key = MacKeyOfDatagram(request.datagram());
-  const Clients& clients = ClientsOf(key);
-  const std::lock_guard lock(clients.mutex);
-  return clients.handedOver.contains(key);
+  const std::lock_guard lock(mutex_);
+  return here_.contains(key);
 }
 
 bool DatabaseHandOff::HandOver(const ReceivedRequest& request) {
-  const MacKey key = MacKeyOfDatagram(request.datagram());
   {
-    // Counted before it is posted: the database lane may serve it at once.
-    Clients& clients = ClientsOf(key);
-    const std::lock_guard lock(clients.mutex);
-    ++clients.handedOver[key];
+    const std::lock_guard lock(mutex_);
+    if (waiting_.size() >= capacity_) {
+      ++shed_;
+      return false;
+    }
+    Waiting& waiting = waiting_.emplace_back(Waiting{MacKeyOfDatagram(request.datagram()), request});
+    ++here_[waiting.key];
   }
-  if (lanes_.Post(MacKeyHash{}(key), request)) return true;
-  Release(key);
-  return false;
+  wake_.notify_one();
+  return true;
 }
 
-void DatabaseHandOff::Release(const MacKey& key) {
-  Clients& clients = ClientsOf(key);
-  const std::lock_guard lock(clients.mutex);
-  const auto client = clients.handedOver.find(key);
-  if (client != clients.handedOver.end() && --client->second == 0) clients.handedOver.erase(client);
+DatabaseHandOff::Queue::iterator DatabaseHandOff::FirstOfAFreeClient() {
+  auto waiting = waiting_.begin();
+  while (waiting != waiting_.end() && serving_.contains(waiting->key)) ++waiting;
+  return waiting;
 }
 
-void DatabaseHandOff::ServeBatch(RequestLanes& lanes, std::size_t lane, std::span<const ReceivedRequest> batch) {
-  for (const ReceivedRequest& request : batch) {
-    if (lanes.InTime(request)) serve_(lane, request);
-    // Only now may the client's next requests be served from memory: this
-    // one has been answered (or dropped).
-    Release(MacKeyOfDatagram(request.datagram()));
+void DatabaseHandOff::Done(const MacKey& key) {
+  {
+    const std::lock_guard lock(mutex_);
+    serving_.erase(key);
+    const auto client = here_.find(key);
+    if (client != here_.end() && --client->second == 0) here_.erase(client);
+  }
+  // The client's next request may wait for a thread.
+  wake_.notify_all();
+}
+
+void DatabaseHandOff::Run(std::size_t worker) {
+  for (;;) {
+    Waiting next;
+    {
+      std::unique_lock lock(mutex_);
+      Queue::iterator first;
+      const bool woken = wake_.wait_for(lock, kIdleWait, [&] {
+        if (stop_) return true;
+        first = FirstOfAFreeClient();
+        return first != waiting_.end();
+      });
+      if (stop_) return;
+      if (!woken) continue;
+      next = std::move(*first);
+      waiting_.erase(first);
+      serving_.insert(next.key);
+    }
+    if (Clock::now() - next.request.arrived <= patience_) {
+      serve_(worker, next.request);
+    } else {
+      ++shed_;
+    }
+    Done(next.key);
   }
 }

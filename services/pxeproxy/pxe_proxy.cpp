@@ -93,7 +93,7 @@ int PxeProxy::PXEProxyMain() {
   const int result = RunProxy();
   watch_.reset();
   lanes_.clear();
-  databaseLanes_.clear();
+  databaseWorkers_.clear();
   boots_.reset();
   SetState(State::ended);
   return result;
@@ -110,9 +110,9 @@ int PxeProxy::RunProxy() {
   lanes_ = std::vector<Lane>(options_.lanes);
   boots_ = std::make_unique<SharedBootDecisions>(options_.lanes);
   // The lookups' handles open now, not with the first boot of a storm.
-  databaseLanes_ = std::vector<DatabaseLane>(options_.databaseLanes);
-  for (DatabaseLane& lane : databaseLanes_) {
-    if (!database_.Connect(lane.lookups)) {
+  databaseWorkers_ = std::vector<DatabaseWorker>(options_.databaseWorkers);
+  for (DatabaseWorker& worker : databaseWorkers_) {
+    if (!database_.Connect(worker.lookups)) {
       LogMessage(LogLevel::warning, L"Unable to open DB for PXE lookup: %s", DB_GetLastError());
       break;
     }
@@ -173,10 +173,10 @@ int PxeProxy::RunProxy() {
   {
     // The lanes' threads run before the first request comes and end before
     // the sockets close; the request lanes, which hand requests over to the
-    // database lanes, end first.
-    DatabaseHandOff database(databaseLanes_.size(), kLaneCapacity, options_.patience, shed_,
-                             [this](std::size_t lane, const ReceivedRequest& received) {
-                               ServeOnDatabase(databaseLanes_[lane], received);
+    // database threads, end first.
+    DatabaseHandOff database(databaseWorkers_.size(), kLaneCapacity * databaseWorkers_.size(), options_.patience,
+                             shed_, [this](std::size_t worker, const ReceivedRequest& received) {
+                               ServeOnDatabase(databaseWorkers_[worker], received);
                              });
     RequestLanes requests(
         lanes_.size(), kLaneCapacity, options_.patience, shed_,
@@ -191,7 +191,7 @@ int PxeProxy::RunProxy() {
   LogMessage(LogLevel::status, L"PivoPXEProxy shutting down");
   watch_.reset();
   lanes_.clear();
-  databaseLanes_.clear();
+  databaseWorkers_.clear();
   boots_.reset();
   database_.CloseLookups();
   LogMessage(LogLevel::detail, L"OSShutdown called");
@@ -317,15 +317,15 @@ void PxeProxy::ServeBatch(RequestLanes& requests, Lane& lane, DatabaseHandOff& d
   }
 }
 
-void PxeProxy::ServeOnDatabase(DatabaseLane& lane, const ReceivedRequest& received) {
+void PxeProxy::ServeOnDatabase(DatabaseWorker& worker, const ReceivedRequest& received) {
   const std::shared_ptr<const PacketSettings> current = settings_.Current(Clock::now());
   const PacketSettings& settings = *current;
   auto request = AcceptRequest(received.datagram());
   if (!request) return;
   const std::wstring mac = GetClientMac(*request);
   BootDecision decision{kRegistryMenu, {}};
-  if (!settings.registryBootMenu) decision = DecideOnDatabase(lane, *request, mac);
-  Reply(received, *request, mac, decision, lane.imageMenu, settings);
+  if (!settings.registryBootMenu) decision = DecideOnDatabase(worker, *request, mac);
+  Reply(received, *request, mac, decision, worker.imageMenu, settings);
 }
 
 std::optional<BootDecision> PxeProxy::DecideInMemory(const DhcpPacket& request, const std::wstring& mac,
@@ -340,12 +340,12 @@ std::optional<BootDecision> PxeProxy::DecideInMemory(const DhcpPacket& request, 
   return decision;
 }
 
-BootDecision PxeProxy::DecideOnDatabase(DatabaseLane& lane, const DhcpPacket& request, const std::wstring& mac) {
+BootDecision PxeProxy::DecideOnDatabase(DatabaseWorker& worker, const DhcpPacket& request, const std::wstring& mac) {
   const MacKey key = MacKeyOf(request);
   const bool discovery = GetDhcpMessageType(request) == DHCPDISCOVER;
   if (auto known = boots_->Find(key, mac, request.xid, discovery)) return *known;
   BootDecision decision;
-  decision.mode = database_.MACHasPendingPXE(lane.lookups, mac, decision.bootName);
+  decision.mode = database_.MACHasPendingPXE(worker.lookups, mac, decision.bootName);
   // Only a boot the database decided is one boot; a failed lookup is tried
   // again with the next packet.
   if (decision.mode == kBootLocal || decision.mode == kBootImage) boots_->Remember(key, mac, request.xid, decision);

@@ -5,9 +5,9 @@
 // and posts each request to the lane of its client (request_lanes.h), whose
 // thread decides the menu and answers: the requests of one client in turn,
 // those of several clients side by side. A request whose boot the database
-// decides is handed over to a database lane (database_hand_off.h), so that
-// one client's database work never holds up the requests decided from
-// memory. Packets are read and built by dhcp_packet.h; the menu of each
+// decides is handed over to the database threads (database_hand_off.h), so
+// that one client's database work never holds up the requests decided from
+// memory, nor those of other clients decided on the database. Packets are read and built by dhcp_packet.h; the menu of each
 // client comes from the registry, from the table of the clients' boot states
 // kept in memory (boot_client_watch.h), or from the ProxyDatabase.
 //
@@ -79,7 +79,7 @@ class PxeProxy {
 
   struct Options {
     std::size_t lanes = kRequestThreads;
-    std::size_t databaseLanes = kDatabaseThreads;
+    std::size_t databaseWorkers = kDatabaseThreads;
     std::chrono::milliseconds patience = kPatience;
     // The system clock that tells how long a request waited in its socket.
     std::function<WallClock::time_point()> wallClock = WallClock::now;
@@ -108,7 +108,7 @@ class PxeProxy {
     BootMenu imageMenu;  // the menu of the lane's last image boot
   };
   // What one database thread keeps between its requests.
-  struct DatabaseLane {
+  struct DatabaseWorker {
     LookupConnection lookups;
     BootMenu imageMenu;  // the menu of the lane's last image boot
   };
@@ -138,14 +138,14 @@ class PxeProxy {
   // decides.
   void ServeBatch(RequestLanes& requests, Lane& lane, DatabaseHandOff& database,
                   std::span<const ReceivedRequest> batch);
-  // Serves one request handed over to a database lane.
-  void ServeOnDatabase(DatabaseLane& lane, const ReceivedRequest& received);
+  // Serves one request handed over to the database threads.
+  void ServeOnDatabase(DatabaseWorker& worker, const ReceivedRequest& received);
   // The boot mode of the client, decided once per boot: from the boot's
   // remembered decision or from the table, when either gives it.
   std::optional<BootDecision> DecideInMemory(const DhcpPacket& request, const std::wstring& mac,
                                              const BootClients* table);
   // The same, from the boot's remembered decision or on the database.
-  BootDecision DecideOnDatabase(DatabaseLane& lane, const DhcpPacket& request, const std::wstring& mac);
+  BootDecision DecideOnDatabase(DatabaseWorker& worker, const DhcpPacket& request, const std::wstring& mac);
   // Answers the request with the menu of the decision (`imageMenu` holds an
   // image boot's), if it gets one.
   void Reply(const ReceivedRequest& received, const DhcpPacket& request, const std::wstring& mac,
@@ -169,7 +169,7 @@ class PxeProxy {
   PacketSettingsCache settings_;
   std::unique_ptr<BootClientWatch> watch_;  // while the proxy runs
   std::vector<Lane> lanes_;                  // while the proxy runs; used by the lanes' threads
-  std::vector<DatabaseLane> databaseLanes_;  // the same for the database lanes
+  std::vector<DatabaseWorker> databaseWorkers_;  // the same for the database threads
   std::unique_ptr<SharedBootDecisions> boots_;   // while the proxy runs
   const tolmira::net::UdpSocket* sockets_[2] = {nullptr, nullptr};  // by Port, while the loop runs
   std::atomic<std::size_t> dropped_{0};

@@ -1,6 +1,6 @@
 #pragma once
 // The boots the proxy remembers (boot_decisions.h), shared by its request
-// lanes and its database lanes: a client's boot may be decided on either,
+// lanes and its database threads: a client's boot may be decided on either,
 // and its next packets, on either, must find that decision. The clients are
 // spread over shards, each behind a lock of its own, so that the lanes
 // seldom wait for one another.

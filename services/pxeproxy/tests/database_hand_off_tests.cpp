@@ -1,7 +1,7 @@
-// The requests handed over to the database lanes: a client whose request is
-// with them has its next requests follow it there, served after it in
-// order, and is let go once its last one is served or dropped; other
-// clients are not held.
+// The requests handed over to the database threads: a client whose request
+// is with them has its next requests follow it there, served after it in
+// order, and is let go once its last one is served or dropped; a slow
+// request holds neither other clients nor their requests.
 #include "services/pxeproxy/database_hand_off.h"
 
 #include <gtest/gtest.h>
@@ -33,21 +33,24 @@ ReceivedRequest RequestOf(std::uint8_t client, std::uint8_t mark, Clock::time_po
   return request;
 }
 
-// Serves on one database lane; the request marked `held` waits for
-// `release` while it is being served.
-struct HeldLane {
-  explicit HeldLane(std::uint8_t held, std::size_t capacity = 16)
-      : handOff(1, capacity, std::chrono::minutes(1), shed, [this, held](std::size_t, const ReceivedRequest& request) {
-          if (request.bytes[4] == held) {
-            holding.set_value();
-            released.wait();
-          }
-          const std::lock_guard lock(mutex);
-          served.push_back(request.bytes[4]);
-        }) {}
+// Serves on `workers` threads; the request marked `held` waits for
+// `release` while it is being served. Each request served is noted, and
+// `servedMark` is set when the one marked `watched` is.
+struct HeldThreads {
+  explicit HeldThreads(std::uint8_t held, std::size_t capacity = 16, std::size_t workers = 1, std::uint8_t watched = 0)
+      : handOff(workers, capacity, std::chrono::minutes(1), shed,
+                [this, held, watched](std::size_t, const ReceivedRequest& request) {
+                  if (request.bytes[4] == held) {
+                    holding.set_value();
+                    released.wait();
+                  }
+                  const std::lock_guard lock(mutex);
+                  served.push_back(request.bytes[4]);
+                  if (request.bytes[4] == watched) servedMark.set_value();
+                }) {}
 
   // A test that failed before releasing the held request lets it go.
-  ~HeldLane() {
+  ~HeldThreads() {
     try {
       release.set_value();
     } catch (const std::future_error&) {
@@ -60,43 +63,58 @@ struct HeldLane {
   }
 
   std::promise<void> holding;
+  std::promise<void> servedMark;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::mutex mutex;
   std::vector<int> served;
   std::atomic<std::uint64_t> shed{0};
-  DatabaseHandOff handOff;  // last: its lanes stop first
+  DatabaseHandOff handOff;  // last: its threads stop first
 };
 
 TEST(DatabaseHandOff, AClientsRequestsFollowTheOneWithTheDatabaseInOrderAndOthersAreNotHeld) {
-  HeldLane lane(1);
-  ASSERT_FALSE(lane.handOff.Holds(RequestOf(kClientA, 1)));
-  ASSERT_TRUE(lane.handOff.HandOver(RequestOf(kClientA, 1)));
-  ASSERT_EQ(lane.holding.get_future().wait_for(kWait), std::future_status::ready);
-  EXPECT_TRUE(lane.handOff.Holds(RequestOf(kClientA, 2))) << "the client's next request must follow";
-  EXPECT_FALSE(lane.handOff.Holds(RequestOf(kClientB, 3))) << "another client is served from memory";
-  ASSERT_TRUE(lane.handOff.HandOver(RequestOf(kClientA, 2)));
-  lane.release.set_value();
-  ASSERT_TRUE(tolmira::testing::Eventually([&] { return !lane.handOff.Holds(RequestOf(kClientA, 4)); }))
+  HeldThreads threads(1);
+  ASSERT_FALSE(threads.handOff.Holds(RequestOf(kClientA, 1)));
+  ASSERT_TRUE(threads.handOff.HandOver(RequestOf(kClientA, 1)));
+  ASSERT_EQ(threads.holding.get_future().wait_for(kWait), std::future_status::ready);
+  EXPECT_TRUE(threads.handOff.Holds(RequestOf(kClientA, 2))) << "the client's next request must follow";
+  EXPECT_FALSE(threads.handOff.Holds(RequestOf(kClientB, 3))) << "another client is served from memory";
+  ASSERT_TRUE(threads.handOff.HandOver(RequestOf(kClientA, 2)));
+  threads.release.set_value();
+  ASSERT_TRUE(tolmira::testing::Eventually([&] { return !threads.handOff.Holds(RequestOf(kClientA, 4)); }))
       << "the client is let go once its last request is served";
-  EXPECT_EQ(lane.Served(), (std::vector<int>{1, 2}));
-  EXPECT_EQ(lane.shed.load(), 0u);
+  EXPECT_EQ(threads.Served(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(threads.shed.load(), 0u);
 }
 
-TEST(DatabaseHandOff, ARequestDroppedAsLateOrForAFullLaneLetsItsClientGo) {
-  HeldLane lane(1, 1);
-  ASSERT_TRUE(lane.handOff.HandOver(RequestOf(kClientA, 1)));
-  ASSERT_EQ(lane.holding.get_future().wait_for(kWait), std::future_status::ready);
+TEST(DatabaseHandOff, ARequestDroppedAsLateOrForAFullQueueLetsItsClientGo) {
+  HeldThreads threads(1, 1);
+  ASSERT_TRUE(threads.handOff.HandOver(RequestOf(kClientA, 1)));
+  ASSERT_EQ(threads.holding.get_future().wait_for(kWait), std::future_status::ready);
   // Waits behind the held one, older than the patience when its turn comes.
-  ASSERT_TRUE(lane.handOff.HandOver(RequestOf(kClientB, 2, Clock::now() - std::chrono::hours(1))));
-  EXPECT_FALSE(lane.handOff.HandOver(RequestOf(kClientA, 3))) << "the lane holds 1 waiting";
-  EXPECT_TRUE(lane.handOff.Holds(RequestOf(kClientB, 4)));
-  lane.release.set_value();
+  ASSERT_TRUE(threads.handOff.HandOver(RequestOf(kClientB, 2, Clock::now() - std::chrono::hours(1))));
+  EXPECT_FALSE(threads.handOff.HandOver(RequestOf(kClientA, 3))) << "the queue holds 1 waiting";
+  EXPECT_TRUE(threads.handOff.Holds(RequestOf(kClientB, 4)));
+  threads.release.set_value();
   ASSERT_TRUE(tolmira::testing::Eventually([&] {
-    return !lane.handOff.Holds(RequestOf(kClientA, 4)) && !lane.handOff.Holds(RequestOf(kClientB, 4));
+    return !threads.handOff.Holds(RequestOf(kClientA, 4)) && !threads.handOff.Holds(RequestOf(kClientB, 4));
   }));
-  EXPECT_EQ(lane.Served(), (std::vector<int>{1}));
-  EXPECT_EQ(lane.shed.load(), 2u) << "one to a full lane, one too old";
+  EXPECT_EQ(threads.Served(), (std::vector<int>{1}));
+  EXPECT_EQ(threads.shed.load(), 2u) << "one to a full queue, one too old";
+}
+
+TEST(DatabaseHandOff, WhileOneClientIsHeldAnotherThreadServesOtherClientsButNotItsNextRequest) {
+  HeldThreads threads(1, 16, 2, 3);
+  ASSERT_TRUE(threads.handOff.HandOver(RequestOf(kClientA, 1)));
+  ASSERT_EQ(threads.holding.get_future().wait_for(kWait), std::future_status::ready);
+  ASSERT_TRUE(threads.handOff.HandOver(RequestOf(kClientA, 2)));
+  ASSERT_TRUE(threads.handOff.HandOver(RequestOf(kClientB, 3)));
+  ASSERT_EQ(threads.servedMark.get_future().wait_for(kWait), std::future_status::ready)
+      << "the free thread serves the other client, queued after the held client's next request";
+  EXPECT_EQ(threads.Served(), (std::vector<int>{3})) << "the held client's next request waits for the first";
+  threads.release.set_value();
+  ASSERT_TRUE(tolmira::testing::Eventually([&] { return !threads.handOff.Holds(RequestOf(kClientA, 4)); }));
+  EXPECT_EQ(threads.Served(), (std::vector<int>{3, 1, 2}));
 }
 
 }  // namespace

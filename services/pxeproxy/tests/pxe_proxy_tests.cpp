@@ -174,9 +174,9 @@ TEST_P(PxeProxyDatabase, AClientDecidedFromMemoryIsNotHeldBehindAnotherClientsIm
   InsertRow(L"CLIENTS", {{L"CLMACADD", std::wstring(L"0010A4000001")}});
   const Bytes localClient = {0x00, 0x10, 0xA4, 0x00, 0x00, 0x01};
   ProxyDatabase database(DbIni());
-  PxeProxy::Options oneLaneEach = PatientProxy();
-  oneLaneEach.lanes = 1;
-  oneLaneEach.databaseLanes = 1;
+  PxeProxy::Options oneThreadEach = PatientProxy();
+  oneThreadEach.lanes = 1;
+  oneThreadEach.databaseWorkers = 1;
   RunProxyInside(
       netns_, database,
       [&](const PxeTestClient& client, PxeProxy&) {
@@ -195,7 +195,7 @@ TEST_P(PxeProxyDatabase, AClientDecidedFromMemoryIsNotHeldBehindAnotherClientsIm
         ExpectReply(client.Receive(), DHCPACK, 30, kProxyAddress, "bstrap.0");
         ExpectReply(client.Receive(), DHCPACK, 31, kBootServerAddress, "tolmira.1");
       },
-      std::move(oneLaneEach));
+      std::move(oneThreadEach));
 }
 
 TOLMIRA_DB_TEST_SUITE_ON(PxeProxyDatabase, tolmira::odbc::Engine::sqlite);
