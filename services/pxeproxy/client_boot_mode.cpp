@@ -1,16 +1,20 @@
 #include "services/pxeproxy/client_boot_mode.h"
 
+std::optional<int> DecideClientBootOnTable(const BootClients* current, const MacKey& key) {
+  if (!current) return std::nullopt;
+  switch (current->Find(key)) {
+    case BootClients::State::unknown:
+      return kClientUnknown;
+    case BootClients::State::local:
+      return kBootLocal;
+    case BootClients::State::image:
+      break;
+  }
+  return std::nullopt;
+}
+
 int DecideClientBoot(const BootClients* current, ProxyDatabase& database, LookupConnection& lookups, const MacKey& key,
                      std::wstring_view mac, std::wstring& bootName) {
-  if (current) {
-    switch (current->Find(key)) {
-      case BootClients::State::unknown:
-        return kClientUnknown;
-      case BootClients::State::local:
-        return kBootLocal;
-      case BootClients::State::image:
-        break;
-    }
-  }
+  if (const auto mode = DecideClientBootOnTable(current, key)) return *mode;
   return database.MACHasPendingPXE(lookups, mac, bootName);
 }

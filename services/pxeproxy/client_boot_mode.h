@@ -6,6 +6,7 @@
 // client, local boot for a known one. Any other client, and every client
 // without a current table, is decided on the database (MACHasPendingPXE on
 // the caller's handle), which reads and writes its rows and status files.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@
 #include "services/pxeproxy/lookup_connection.h"
 #include "services/pxeproxy/mac_key.h"
 #include "services/pxeproxy/proxy_database.h"
+
+// The mode the table decides (kClientUnknown or kBootLocal), or nothing when
+// the database must decide.
+std::optional<int> DecideClientBootOnTable(const BootClients* current, const MacKey& key);
 
 int DecideClientBoot(const BootClients* current, ProxyDatabase& database, LookupConnection& lookups, const MacKey& key,
                      std::wstring_view mac, std::wstring& bootName);

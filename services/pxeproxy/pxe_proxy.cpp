@@ -25,6 +25,8 @@ namespace {
 using tolmira::net::UdpSocket;
 
 constexpr std::uint32_t kAnyAddress = 0;
+// The boot mode of a request answered with the registry's boot menu.
+constexpr int kRegistryMenu = 3;
 constexpr int kSecondMs = 1000;
 // Datagrams read from a socket in one call, and calls before the other
 // socket's turn.
@@ -91,6 +93,8 @@ int PxeProxy::PXEProxyMain() {
   const int result = RunProxy();
   watch_.reset();
   lanes_.clear();
+  databaseWorkers_.clear();
+  boots_.reset();
   SetState(State::ended);
   return result;
 }
@@ -103,10 +107,12 @@ int PxeProxy::RunProxy() {
   } else {
     LogMessage(LogLevel::warning, L"Unable to read the database connection information.");
   }
-  // The lookups' handles open now, not with the first boot of a storm.
   lanes_ = std::vector<Lane>(options_.lanes);
-  for (Lane& lane : lanes_) {
-    if (!database_.Connect(lane.lookups)) {
+  boots_ = std::make_unique<SharedBootDecisions>(options_.lanes);
+  // The lookups' handles open now, not with the first boot of a storm.
+  databaseWorkers_ = std::vector<DatabaseWorker>(options_.databaseWorkers);
+  for (DatabaseWorker& worker : databaseWorkers_) {
+    if (!database_.Connect(worker.lookups)) {
       LogMessage(LogLevel::warning, L"Unable to open DB for PXE lookup: %s", DB_GetLastError());
       break;
     }
@@ -166,11 +172,17 @@ int PxeProxy::RunProxy() {
   sockets_[static_cast<int>(Port::bootServer)] = bootServerSocket.get();
   {
     // The lanes' threads run before the first request comes and end before
-    // the sockets close.
-    RequestLanes requests(lanes_.size(), kLaneCapacity, options_.patience, shed_,
-                          [this](RequestLanes& lanes, std::size_t lane, std::span<const ReceivedRequest> batch) {
-                            ServeBatch(lanes, lanes_[lane], batch);
-                          });
+    // the sockets close; the request lanes, which hand requests over to the
+    // database threads, end first.
+    DatabaseHandOff database(databaseWorkers_.size(), kLaneCapacity * databaseWorkers_.size(), options_.patience,
+                             shed_, [this](std::size_t worker, const ReceivedRequest& received) {
+                               ServeOnDatabase(databaseWorkers_[worker], received);
+                             });
+    RequestLanes requests(
+        lanes_.size(), kLaneCapacity, options_.patience, shed_,
+        [this, &database](RequestLanes& lanes, std::size_t lane, std::span<const ReceivedRequest> batch) {
+          ServeBatch(lanes, lanes_[lane], database, batch);
+        });
     LogMessage(LogLevel::status, L"Listening UDP ports bound.");
     SetState(State::listening);
     ProcessDHCP(dhcpSocket.get(), bootServerSocket.get(), requests);
@@ -179,6 +191,8 @@ int PxeProxy::RunProxy() {
   LogMessage(LogLevel::status, L"PivoPXEProxy shutting down");
   watch_.reset();
   lanes_.clear();
+  databaseWorkers_.clear();
+  boots_.reset();
   database_.CloseLookups();
   LogMessage(LogLevel::detail, L"OSShutdown called");
   dhcpSocket.reset();
@@ -270,7 +284,8 @@ std::optional<DhcpPacket> PxeProxy::AcceptRequest(std::span<const std::uint8_t> 
   return packet;
 }
 
-void PxeProxy::ServeBatch(RequestLanes& requests, Lane& lane, std::span<const ReceivedRequest> batch) {
+void PxeProxy::ServeBatch(RequestLanes& requests, Lane& lane, DatabaseHandOff& database,
+                          std::span<const ReceivedRequest> batch) {
   // The registry values of these packets, read again only after a change.
   const std::shared_ptr<const PacketSettings> current = settings_.Current(Clock::now());
   const PacketSettings& settings = *current;
@@ -284,37 +299,73 @@ void PxeProxy::ServeBatch(RequestLanes& requests, Lane& lane, std::span<const Re
   }
   for (const ReceivedRequest& received : batch) {
     if (!requests.InTime(received)) continue;
+    // The client's earlier requests are with the database: this one follows.
+    if (database.Holds(received)) {
+      database.HandOver(received);
+      continue;
+    }
     auto request = AcceptRequest(received.datagram());
     if (!request) continue;
     const std::wstring mac = GetClientMac(*request);
-    const std::uint16_t sourcePort = received.port == Port::bootServer ? received.sourcePort : 0;
-    const ReplyRoute route{*sockets_[static_cast<int>(received.port)], ReplyDestinationOf(*request, sourcePort),
-                           received.way};
-    if (const BootMenu* menu = MenuFor(lane, settings, *request, mac, table)) {
-      Answer(*request, route, *menu, mac, settings);
+    std::optional<BootDecision> decision = BootDecision{kRegistryMenu, {}};
+    if (!settings.registryBootMenu) decision = DecideInMemory(*request, mac, table);
+    if (!decision) {
+      database.HandOver(received);
+      continue;
     }
+    Reply(received, *request, mac, *decision, lane.imageMenu, settings);
   }
 }
 
-BootDecision PxeProxy::DecideBoot(Lane& lane, const DhcpPacket& request, const std::wstring& mac,
-                                  const BootClients* table) {
+void PxeProxy::ServeOnDatabase(DatabaseWorker& worker, const ReceivedRequest& received) {
+  const std::shared_ptr<const PacketSettings> current = settings_.Current(Clock::now());
+  const PacketSettings& settings = *current;
+  auto request = AcceptRequest(received.datagram());
+  if (!request) return;
+  const std::wstring mac = GetClientMac(*request);
+  BootDecision decision{kRegistryMenu, {}};
+  if (!settings.registryBootMenu) decision = DecideOnDatabase(worker, *request, mac);
+  Reply(received, *request, mac, decision, worker.imageMenu, settings);
+}
+
+std::optional<BootDecision> PxeProxy::DecideInMemory(const DhcpPacket& request, const std::wstring& mac,
+                                                     const BootClients* table) {
+  const MacKey key = MacKeyOf(request);
   const bool discovery = GetDhcpMessageType(request) == DHCPDISCOVER;
-  const auto now = BootDecisions::Clock::now();
-  if (auto known = lane.boots.Find(mac, request.xid, discovery, now)) return *known;
-  BootDecision decision;
-  decision.mode = DecideClientBoot(table, database_, lane.lookups, MacKeyOf(request), mac, decision.bootName);
-  // Only a boot the database decided is one boot; a failed lookup is tried
-  // again with the next packet.
-  if (decision.mode == kBootLocal || decision.mode == kBootImage) lane.boots.Remember(mac, request.xid, decision, now);
+  if (auto known = boots_->Find(key, mac, request.xid, discovery)) return known;
+  const auto mode = DecideClientBootOnTable(table, key);
+  if (!mode) return std::nullopt;
+  BootDecision decision{*mode, {}};
+  if (decision.mode == kBootLocal) boots_->Remember(key, mac, request.xid, decision);
   return decision;
 }
 
-const BootMenu* PxeProxy::MenuFor(Lane& lane, const PacketSettings& settings, const DhcpPacket& request,
-                                  const std::wstring& mac, const BootClients* table) {
+BootDecision PxeProxy::DecideOnDatabase(DatabaseWorker& worker, const DhcpPacket& request, const std::wstring& mac) {
+  const MacKey key = MacKeyOf(request);
+  const bool discovery = GetDhcpMessageType(request) == DHCPDISCOVER;
+  if (auto known = boots_->Find(key, mac, request.xid, discovery)) return *known;
+  BootDecision decision;
+  decision.mode = database_.MACHasPendingPXE(worker.lookups, mac, decision.bootName);
+  // Only a boot the database decided is one boot; a failed lookup is tried
+  // again with the next packet.
+  if (decision.mode == kBootLocal || decision.mode == kBootImage) boots_->Remember(key, mac, request.xid, decision);
+  return decision;
+}
+
+void PxeProxy::Reply(const ReceivedRequest& received, const DhcpPacket& request, const std::wstring& mac,
+                     const BootDecision& decision, BootMenu& imageMenu, const PacketSettings& settings) {
+  const BootMenu* menu = MenuFor(decision, imageMenu, settings, mac);
+  if (!menu) return;
+  const std::uint16_t sourcePort = received.port == Port::bootServer ? received.sourcePort : 0;
+  const ReplyRoute route{*sockets_[static_cast<int>(received.port)], ReplyDestinationOf(request, sourcePort),
+                         received.way};
+  Answer(request, route, *menu, mac, settings);
+}
+
+const BootMenu* PxeProxy::MenuFor(const BootDecision& decision, BootMenu& imageMenu, const PacketSettings& settings,
+                                  const std::wstring& mac) {
   static const BootMenu localBootMenu = BuildLocalBootMenu();
-  BootDecision decision{3, {}};
   LogRegistryBootMenu(settings.registryBootMenu);
-  if (!settings.registryBootMenu) decision = DecideBoot(lane, request, mac, table);
   LogMessage(LogLevel::debug, L"Boot mode: %d", decision.mode);
   const BootMenu* menu = nullptr;
   switch (decision.mode) {
@@ -324,13 +375,13 @@ const BootMenu* PxeProxy::MenuFor(Lane& lane, const PacketSettings& settings, co
       break;
     case kBootImage:
       LogMessage(LogLevel::status, L"MAC %s has pending BOOT update", mac);
-      lane.imageMenu = BuildImageBootMenu(decision.bootName);
-      menu = &lane.imageMenu;
+      imageMenu = BuildImageBootMenu(decision.bootName);
+      menu = &imageMenu;
       break;
     case kClientUnknown:
       LogMessage(LogLevel::status, L"MAC %s is unknown in DB", mac);
       return nullptr;
-    case 3:
+    case kRegistryMenu:
       LogMessage(LogLevel::status, L"Using general PXE boot menu configuration");
       if (settings.registryMenu) menu = &*settings.registryMenu;
       break;

@@ -4,11 +4,12 @@
 // both ports, several at a time, each with the time the system received it,
 // and posts each request to the lane of its client (request_lanes.h), whose
 // thread decides the menu and answers: the requests of one client in turn,
-// those of several clients side by side, so that one client's database work
-// never holds up the others. Packets are read and built by dhcp_packet.h;
-// the menu of each client comes from the registry, from the table of the
-// clients' boot states kept in memory (boot_client_watch.h), or from the
-// ProxyDatabase.
+// those of several clients side by side. A request whose boot the database
+// decides is handed over to the database threads (database_hand_off.h), so
+// that one client's database work never holds up the requests decided from
+// memory, nor those of other clients decided on the database. Packets are read and built by dhcp_packet.h; the menu of each
+// client comes from the registry, from the table of the clients' boot states
+// kept in memory (boot_client_watch.h), or from the ProxyDatabase.
 //
 // Load beyond what the proxy can answer is shed, not queued: a request that
 // has waited longer than the patience (in the socket or on its lane) is
@@ -31,12 +32,14 @@
 #include "platform/net/socket/udp.h"
 #include "services/pxeproxy/boot_decisions.h"
 #include "services/pxeproxy/boot_menu_item.h"
+#include "services/pxeproxy/database_hand_off.h"
 #include "services/pxeproxy/dhcp_packet.h"
 #include "services/pxeproxy/lookup_connection.h"
 #include "services/pxeproxy/proxy_database.h"
 #include "services/pxeproxy/proxy_settings.h"
 #include "services/pxeproxy/boot_client_watch.h"
 #include "services/pxeproxy/mac_key.h"
+#include "services/pxeproxy/shared_boot_decisions.h"
 #include "services/pxeproxy/request_lanes.h"
 
 // Results of PXEProxyMain.
@@ -59,8 +62,10 @@ class PxeProxy {
   using Clock = std::chrono::steady_clock;
   using WallClock = std::chrono::system_clock;
 
-  // The request threads, and the requests each may hold waiting.
+  // The request threads, the threads (each with its database handle) that
+  // decide on the database, and the requests each may hold waiting.
   static constexpr std::size_t kRequestThreads = 8;
+  static constexpr std::size_t kDatabaseThreads = 8;
   static constexpr std::size_t kLaneCapacity = 256;
   // The longest a request may have waited, from its arrival in the system
   // to the start of its answer, and still be answered. A terminal's firmware
@@ -74,6 +79,7 @@ class PxeProxy {
 
   struct Options {
     std::size_t lanes = kRequestThreads;
+    std::size_t databaseWorkers = kDatabaseThreads;
     std::chrono::milliseconds patience = kPatience;
     // The system clock that tells how long a request waited in its socket.
     std::function<WallClock::time_point()> wallClock = WallClock::now;
@@ -99,7 +105,10 @@ class PxeProxy {
   using Port = ReceivedRequest::Port;
   // What one request thread keeps between its requests.
   struct Lane {
-    BootDecisions boots;
+    BootMenu imageMenu;  // the menu of the lane's last image boot
+  };
+  // What one database thread keeps between its requests.
+  struct DatabaseWorker {
     LookupConnection lookups;
     BootMenu imageMenu;  // the menu of the lane's last image boot
   };
@@ -125,14 +134,26 @@ class PxeProxy {
     ReplyDestination destination;
     tolmira::net::Arrival way;
   };
-  // Serves one lane's batch of requests.
-  void ServeBatch(RequestLanes& requests, Lane& lane, std::span<const ReceivedRequest> batch);
-  // The menu to answer with (the built-in local one, the lane's image menu or
-  // the registry's), or null when the request gets no reply.
-  const BootMenu* MenuFor(Lane& lane, const PacketSettings& settings, const DhcpPacket& request,
-                          const std::wstring& mac, const BootClients* table);
-  // The boot mode of the client, decided once per boot.
-  BootDecision DecideBoot(Lane& lane, const DhcpPacket& request, const std::wstring& mac, const BootClients* table);
+  // Serves one lane's batch of requests, handing over those the database
+  // decides.
+  void ServeBatch(RequestLanes& requests, Lane& lane, DatabaseHandOff& database,
+                  std::span<const ReceivedRequest> batch);
+  // Serves one request handed over to the database threads.
+  void ServeOnDatabase(DatabaseWorker& worker, const ReceivedRequest& received);
+  // The boot mode of the client, decided once per boot: from the boot's
+  // remembered decision or from the table, when either gives it.
+  std::optional<BootDecision> DecideInMemory(const DhcpPacket& request, const std::wstring& mac,
+                                             const BootClients* table);
+  // The same, from the boot's remembered decision or on the database.
+  BootDecision DecideOnDatabase(DatabaseWorker& worker, const DhcpPacket& request, const std::wstring& mac);
+  // Answers the request with the menu of the decision (`imageMenu` holds an
+  // image boot's), if it gets one.
+  void Reply(const ReceivedRequest& received, const DhcpPacket& request, const std::wstring& mac,
+             const BootDecision& decision, BootMenu& imageMenu, const PacketSettings& settings);
+  // The menu to answer with (the built-in local one, the image menu or the
+  // registry's), or null when the request gets no reply.
+  const BootMenu* MenuFor(const BootDecision& decision, BootMenu& imageMenu, const PacketSettings& settings,
+                          const std::wstring& mac);
   void Answer(const DhcpPacket& request, const ReplyRoute& route, const BootMenu& menu, const std::wstring& mac,
               const PacketSettings& settings);
   int SendProxyReply(const DhcpPacket& request, const PacketSettings& settings, const ReplyRoute& route,
@@ -147,7 +168,9 @@ class PxeProxy {
   const Options options_;
   PacketSettingsCache settings_;
   std::unique_ptr<BootClientWatch> watch_;  // while the proxy runs
-  std::vector<Lane> lanes_;                 // while the proxy runs; used by the lanes' threads
+  std::vector<Lane> lanes_;                  // while the proxy runs; used by the lanes' threads
+  std::vector<DatabaseWorker> databaseWorkers_;  // the same for the database threads
+  std::unique_ptr<SharedBootDecisions> boots_;   // while the proxy runs
   const tolmira::net::UdpSocket* sockets_[2] = {nullptr, nullptr};  // by Port, while the loop runs
   std::atomic<std::size_t> dropped_{0};
   std::atomic<std::uint64_t> shed_{0};

@@ -3,9 +3,11 @@
 // type, transaction, server and file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "services/pxeproxy/dhcp_packet.h"
 #include "services/pxeproxy/tests/proxy_registry.h"
@@ -40,6 +42,15 @@ inline void ExpectReply(const std::optional<DhcpPacket>& reply, std::uint8_t typ
   EXPECT_EQ(reply->xid, xid);
   EXPECT_EQ(reply->siaddr, server);
   EXPECT_EQ(FileOf(*reply), file);
+}
+
+// The reply's boot menu (its vendor option) names `item`.
+inline void ExpectMenuItem(const std::optional<DhcpPacket>& reply, std::string_view item) {
+  ASSERT_TRUE(reply.has_value());
+  const DhcpOption* vendor = FindOption(*reply, 43);
+  ASSERT_NE(vendor, nullptr);
+  EXPECT_NE(std::search(vendor->value.begin(), vendor->value.end(), item.begin(), item.end()), vendor->value.end())
+      << item;
 }
 
 }  // namespace dhcp_test

@@ -37,11 +37,7 @@ TEST_F(PxeProxyRegistryMenu, DiscoverGetsOfferAndAckThenTheBootServerNamesTheFil
     const auto offer = client.Receive();
     ExpectReply(offer, DHCPOFFER, 0x1001, kProxyAddress, "bstrap.0");
     ExpectReply(client.Receive(), DHCPACK, 0x1001, kProxyAddress, "bstrap.0");
-    ASSERT_TRUE(offer.has_value());
-    const DhcpOption* vendor = FindOption(*offer, 43);
-    ASSERT_NE(vendor, nullptr);
-    EXPECT_NE(std::search(vendor->value.begin(), vendor->value.end(), std::begin("Linux"), std::end("Linux") - 1),
-              vendor->value.end());
+    ExpectMenuItem(offer, "Linux");
 
     client.Send(kBootServerPort, BootServerRequest(42424, 1, {.xid = 0x1002, .ciaddr = kLoopback}));
     const auto ack = client.Receive();
@@ -125,12 +121,7 @@ TEST_P(PxeProxyDatabase, PendingImageIsOfferedAndItsFileServed) {
     client.Send(kDhcpServerPort, Discover({.xid = 21, .ciaddr = kLoopback}));
     const auto offer = client.Receive();
     ExpectReply(offer, DHCPOFFER, 21, kProxyAddress, "bstrap.0");
-    ASSERT_TRUE(offer.has_value());
-    const DhcpOption* vendor = FindOption(*offer, 43);
-    ASSERT_NE(vendor, nullptr);
-    const std::string_view item = "Tolmira PXE";
-    EXPECT_NE(std::search(vendor->value.begin(), vendor->value.end(), item.begin(), item.end()),
-              vendor->value.end());
+    ExpectMenuItem(offer, "Tolmira PXE");
     ExpectReply(client.Receive(), DHCPACK, 21, kProxyAddress, "bstrap.0");
 
     client.Send(kBootServerPort, BootServerRequest(42424, 1, {.xid = 22, .ciaddr = kLoopback}));
@@ -170,6 +161,41 @@ TEST_P(PxeProxyDatabase, APendingImageBootCountsOneAttemptPerBootWhateverItsPack
     EXPECT_EQ(remaining(), kImageBootAttempts - (boot - 1)) << "boot " << boot;
     EXPECT_EQ(startedRows(), static_cast<std::size_t>(boot)) << "boot " << boot;
   }
+}
+
+// While the database holds an image boot's decision (its first write waits
+// for another connection's transaction), a client decided from memory on the
+// same request lane is answered; the image client's own later request waits
+// for its decision and is answered after it.
+TEST_P(PxeProxyDatabase, AClientDecidedFromMemoryIsNotHeldBehindAnotherClientsImageBoot) {
+  SetAddresses();
+  AddPending(pending_test::PendingRow{.mac = L"0010A412ABCD", .package = L"Image", .type = L"BOOT",
+                                      .category = L"Images"});
+  InsertRow(L"CLIENTS", {{L"CLMACADD", std::wstring(L"0010A4000001")}});
+  const Bytes localClient = {0x00, 0x10, 0xA4, 0x00, 0x00, 0x01};
+  ProxyDatabase database(DbIni());
+  PxeProxy::Options oneThreadEach = PatientProxy();
+  oneThreadEach.lanes = 1;
+  oneThreadEach.databaseWorkers = 1;
+  RunProxyInside(
+      netns_, database,
+      [&](const PxeTestClient& client, PxeProxy&) {
+        const auto writer = connect();
+        writer->begin();
+        writer->execute(L"UPDATE SWREPS SET SWREPPATH = SWREPPATH");
+        client.Send(kDhcpServerPort, Discover({.xid = 30, .ciaddr = kLoopback}));
+        client.Send(kBootServerPort, BootServerRequest(42424, 1, {.xid = 31, .ciaddr = kLoopback}));
+        client.Send(kDhcpServerPort, Discover({.xid = 32, .ciaddr = kLoopback, .chaddr = localClient}));
+        const auto localOffer = client.Receive();
+        ExpectReply(localOffer, DHCPOFFER, 32, kProxyAddress, "bstrap.0");
+        ExpectReply(client.Receive(), DHCPACK, 32, kProxyAddress, "bstrap.0");
+        ExpectMenuItem(localOffer, "Local Boot");
+        writer->rollback();
+        ExpectReply(client.Receive(), DHCPOFFER, 30, kProxyAddress, "bstrap.0");
+        ExpectReply(client.Receive(), DHCPACK, 30, kProxyAddress, "bstrap.0");
+        ExpectReply(client.Receive(), DHCPACK, 31, kBootServerAddress, "tolmira.1");
+      },
+      std::move(oneThreadEach));
 }
 
 TOLMIRA_DB_TEST_SUITE_ON(PxeProxyDatabase, tolmira::odbc::Engine::sqlite);
