@@ -12,9 +12,3 @@ std::optional<int> DecideClientBootOnTable(const BootClients* current, const Mac
   }
   return std::nullopt;
 }
-
-int DecideClientBoot(const BootClients* current, ProxyDatabase& database, LookupConnection& lookups, const MacKey& key,
-                     std::wstring_view mac, std::wstring& bootName) {
-  if (const auto mode = DecideClientBootOnTable(current, key)) return *mode;
-  return database.MACHasPendingPXE(lookups, mac, bootName);
-}

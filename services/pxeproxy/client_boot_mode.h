@@ -19,5 +19,3 @@
 // the database must decide.
 std::optional<int> DecideClientBootOnTable(const BootClients* current, const MacKey& key);
 
-int DecideClientBoot(const BootClients* current, ProxyDatabase& database, LookupConnection& lookups, const MacKey& key,
-                     std::wstring_view mac, std::wstring& bootName);

@@ -110,7 +110,7 @@ class PxeProxy {
   // What one database thread keeps between its requests.
   struct DatabaseWorker {
     LookupConnection lookups;
-    BootMenu imageMenu;  // the menu of the lane's last image boot
+    BootMenu imageMenu;  // the menu of the thread's last image boot
   };
   struct Receiving;
 

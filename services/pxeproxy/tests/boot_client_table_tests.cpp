@@ -77,7 +77,12 @@ class BootClientTable : public ProxyDbTest {
   int DecideAsTheProxy(std::wstring& bootName) {
     const Clock::time_point arrival = Clock::now();
     EXPECT_TRUE(watch_->AwaitLookAfter(arrival, arrival + kWait)) << "the table is not current";
-    return DecideClientBoot(&watch_->clients(), *proxy_, lookups_, *MacKeyOfText(kMac), kMac, bootName);
+    return DecideAsTheProxyWith(&watch_->clients(), bootName);
+  }
+  // On the table when it can decide, else on the proxy's own handle.
+  int DecideAsTheProxyWith(const BootClients* table, std::wstring& bootName) {
+    if (const auto mode = DecideClientBootOnTable(table, *MacKeyOfText(kMac))) return *mode;
+    return proxy_->MACHasPendingPXE(lookups_, kMac, bootName);
   }
   // The database's decision, with no table.
   int DecideOnTheDatabase(std::wstring& bootName) {
@@ -301,7 +306,7 @@ TEST_P(BootClientTable, ADatabaseWithoutNotesIsAskedForEachRequest) {
   EXPECT_FALSE(watch.AwaitLookAfter(Clock::now(), Clock::now() + kWait));
   AddImage(L"BOOT");
   std::wstring bootName;
-  EXPECT_EQ(DecideClientBoot(nullptr, *proxy_, lookups_, *MacKeyOfText(kMac), kMac, bootName), kBootImage);
+  EXPECT_EQ(DecideAsTheProxyWith(nullptr, bootName), kBootImage);
 }
 
 TOLMIRA_DB_TEST_SUITE(BootClientTable);
