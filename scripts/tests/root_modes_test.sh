@@ -13,7 +13,8 @@
 #
 # The group is a line of a group file bind-mounted in a mount namespace of
 # the test's own, so the machine's accounts stay as they are; the other
-# users are bare numbers. Exits with 77 (skipped), saying why, without root.
+# users are bare numbers; the build is bind-mounted in that namespace where
+# they reach it. Exits with 77 (skipped), saying why, without root.
 #
 #   root_modes_test.sh BUILD_DIR
 set -euo pipefail
@@ -43,6 +44,16 @@ if [ -z "${TOLMIRA_MODES_TEST_WORK:-}" ]; then
 fi
 
 work=$TOLMIRA_MODES_TEST_WORK
+# The administrator and the services run this build's programs, and base/netsvc
+# links to it. A checkout in a private home (/root is 0700) is out of the other
+# users' reach, as it would be for a real administrator; here the build is
+# shown at a place they reach, as an installation puts its programs, so that
+# only the root's own modes decide what follows.
+if [ "$build_dir" != "$work/build" ]; then
+  mkdir "$work/build"
+  mount --bind "$build_dir" "$work/build"
+  build_dir=$work/build
+fi
 bin="$build_dir/bin"
 # The programs are the sanitized build's; their leaks are not this test's
 # subject.
