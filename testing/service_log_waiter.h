@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,6 +39,24 @@ class LogWaiter {
   bool Has(const std::string& text) {
     std::lock_guard lock(mutex_);
     return HasLocked(text);
+  }
+  // The first of `texts` that a line begins with, waiting for one at most
+  // `limit`; empty when none came.
+  std::string WaitForFirstOf(std::initializer_list<std::string> texts,
+                             std::chrono::seconds limit = std::chrono::seconds(60)) {
+    std::unique_lock lock(mutex_);
+    std::string seen;
+    changed_.wait_for(lock, limit, [&] {
+      const auto found = std::find_if(texts.begin(), texts.end(), [&](const std::string& text) { return HasLocked(text); });
+      if (found != texts.end()) seen = *found;
+      return found != texts.end();
+    });
+    return seen;
+  }
+  // Forgets the lines so far.
+  void Forget() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
   }
 
  private:

@@ -40,7 +40,7 @@ std::pair<int, std::string> RunShell(const std::string& command) {
   return {status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, output};
 }
 
-TftpService::TftpService() : port_(FreePort()) {
+TftpService::TftpService() {
   tolmira::registry::Key base;
   base.create(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey);
   base.set_dword(config_names::kTftpReportLevelValue, 7);
@@ -51,18 +51,34 @@ TftpService::TftpService() : port_(FreePort()) {
   std::ofstream(Root() / "boot" / "image.1", std::ios::binary) << Image();
   std::ofstream(Root() / "small.txt", std::ios::binary) << "line1\nline2\r\n";
   std::ofstream(temp_.path() / "secret") << "s";
-
-  ::setenv("TOLMIRA_TFTP_PORT", std::to_string(port_).c_str(), 1);
-  SetTFTPExitFlag(false);
-  service_ = std::thread([this] { result_ = tftp_service(log_.handle()); });
 }
 
 TftpService::~TftpService() {
-  SetTFTPExitFlag(true);
-  service_.join();
+  if (service_.joinable()) {
+    SetTFTPExitFlag(true);
+    service_.join();
+  }
   ::unsetenv("TOLMIRA_TFTP_PORT");
 }
 
-void TftpService::SetUp() { ASSERT_TRUE(log_.WaitFor("TFTP server serving")); }
+void TftpService::SetUp() {
+  // The port was free when it was chosen, but another test's socket may take
+  // it before the service binds it: the service then says so and ends, and
+  // starts again on another port.
+  constexpr int kStartAttempts = 5;
+  const std::string serving = "TFTP server serving";
+  for (int attempt = 1;; ++attempt) {
+    port_ = FreePort();
+    ::setenv("TOLMIRA_TFTP_PORT", std::to_string(port_).c_str(), 1);
+    SetTFTPExitFlag(false);
+    service_ = std::thread([this] { result_ = tftp_service(log_.handle()); });
+    const std::string seen = log_.WaitForFirstOf({serving, "Could not bind the TFTP port"});
+    ASSERT_FALSE(seen.empty()) << "the TFTP server neither serves nor says why not";
+    if (seen == serving) return;
+    service_.join();
+    ASSERT_LT(attempt, kStartAttempts) << "every port chosen for the TFTP server was taken";
+    log_.Forget();
+  }
+}
 
 }  // namespace tftp_test

@@ -39,7 +39,7 @@ class TftpService : public ::testing::Test {
   }
 
   tolmira::testing::TempRoot temp_;
-  std::uint16_t port_;
+  std::uint16_t port_ = 0;
   tolmira::testing::LogWaiter log_{LOG_COMPONENT_TFTP};
   unsigned int result_ = 1;
   std::thread service_;
