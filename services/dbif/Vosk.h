@@ -127,6 +127,12 @@ TOLMIRA_API int DB_PackageScheduled(long handle, const wchar_t* mac, const wchar
 TOLMIRA_API int DB_ErrOffInProgress(long handle);
 // 1 found, 0 none, -1 error.
 TOLMIRA_API int DB_GetPendingUpdate(long handle, UPDATE_TYPE kind, tag_PENDINGINFO* info);
+// The PXE proxy's lookups of a client's LOGIN and BOOT rows in one statement:
+// what DB_GetPendingUpdate gives for LOGIN into `login` (its result in
+// `loginFound`) and for BOOT into `boot` (the result), each row found with
+// its "Update started" row, LOGIN's first. A failed read is -1 for both.
+TOLMIRA_API int DB_GetPendingImageBoot(long handle, const wchar_t* mac, tag_PENDINGINFO* login, int* loginFound,
+                                       tag_PENDINGINFO* boot);
 // 1 found, 0 none, -1 error.
 TOLMIRA_API int DB_PeekPendingUpdate(long handle, UPDATE_TYPE kind, tag_PENDINGINFO* info);
 TOLMIRA_API int DB_SetPendingStatus(long handle, tag_PENDINGINFO* info);

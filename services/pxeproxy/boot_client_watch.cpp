@@ -44,6 +44,11 @@ bool BootClientWatch::AwaitLookAfter(Clock::time_point arrival, Clock::time_poin
   return usable_ && coveredBefore_ >= arrival;
 }
 
+bool BootClientWatch::HoldsChangesBefore(Clock::time_point arrival) {
+  const std::lock_guard lock(mutex_);
+  return usable_ && coveredBefore_ >= arrival;
+}
+
 void BootClientWatch::SetUsable(bool usable) {
   {
     const std::lock_guard lock(mutex_);

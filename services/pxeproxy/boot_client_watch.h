@@ -53,6 +53,8 @@ class BootClientWatch {
   // at most until `deadline`, for a look at the notes that began at or after
   // it. False when the table cannot be used or the deadline passed first.
   bool AwaitLookAfter(Clock::time_point arrival, Clock::time_point deadline);
+  // The same without waiting: whether such a look has been taken in.
+  bool HoldsChangesBefore(Clock::time_point arrival);
 
   const BootClients& clients() const { return clients_; }
 

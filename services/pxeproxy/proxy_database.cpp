@@ -127,6 +127,11 @@ int ProxyDatabase::MACHasPendingPXE(std::wstring_view mac, std::wstring& bootNam
 
 int ProxyDatabase::MACHasPendingPXE(LookupConnection& lookups, std::wstring_view mac, std::wstring& bootName,
                                     std::size_t size) {
+  return MACHasPendingPXE(lookups, mac, ClientCheck::readRow, bootName, size);
+}
+
+int ProxyDatabase::MACHasPendingPXE(LookupConnection& lookups, std::wstring_view mac, ClientCheck client,
+                                    std::wstring& bootName, std::size_t size) {
   LogMessage(LogLevel::status, L"MACHasPendingPXE begin");
   tag_DBINFO info{};
   if (!ReadDbIni(info, false)) {
@@ -137,7 +142,7 @@ int ProxyDatabase::MACHasPendingPXE(LookupConnection& lookups, std::wstring_view
     LogMessage(LogLevel::always, L"Unable to open DB for PXE lookup: %s", DB_GetLastError());
     return kDatabaseError;
   }
-  const int mode = DecideOnOpenDatabase(lookups.get(), mac, bootName, size);
+  const int mode = DecideOnOpenDatabase(lookups.get(), mac, client, bootName, size);
   // The connection may be what failed: the next lookup opens a new one.
   if (mode == kDatabaseError || mode == kNoRepository) lookups.Close();
   return mode;
@@ -158,18 +163,18 @@ void ProxyDatabase::CloseLookups() {
   lookups_.Close();
 }
 
-int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, std::wstring& bootName,
-                                        std::size_t size) {
+int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, ClientCheck client,
+                                        std::wstring& bootName, std::size_t size) {
   const std::wstring macText(mac);
-  if (const auto failure = ClientLookupFailure(database, macText)) return *failure;
+  if (client == ClientCheck::readRow) {
+    if (const auto failure = ClientLookupFailure(database, macText)) return *failure;
+  }
   const auto calls = lastError_.Together();
 
   tag_PENDINGINFO login{};
   tag_PENDINGINFO boot{};
-  tolmira::text::copy_bounded(login.CLMACADD, std::wstring_view(macText));
-  tolmira::text::copy_bounded(boot.CLMACADD, std::wstring_view(macText));
-  const int loginFound = DB_GetPendingUpdate(database, LOGIN, &login);
-  const int bootFound = DB_GetPendingUpdate(database, BOOT, &boot);
+  int loginFound = 0;
+  const int bootFound = DB_GetPendingImageBoot(database, macText.c_str(), &login, &loginFound, &boot);
   tag_PENDINGINFO row{};
   if (bootFound == -1) {
     LogMessage(LogLevel::always, L"GetPendingUpdate(DEMAND) failed: %s", DB_GetLastError());

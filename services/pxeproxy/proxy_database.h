@@ -27,6 +27,11 @@ enum PxeBootMode : int {
   kNoPendingFile = -3,    // the attempt counter could not be created: no reply
 };
 
+// Whether a decision reads the client's row to tell an unknown client: a
+// caller whose table of the clients holds every change committed before the
+// request arrived, and holds the client, knows it is there.
+enum class ClientCheck { readRow, knownToTable };
+
 // The boot name offered when the pending row names none.
 inline constexpr const wchar_t* kDefaultBootName = L"tolmira";
 // The longest boot name the proxy passes on (characters).
@@ -53,6 +58,9 @@ class ProxyDatabase {
   // opened on settings that db.ini no longer gives is opened again.
   int MACHasPendingPXE(LookupConnection& lookups, std::wstring_view mac, std::wstring& bootName,
                        std::size_t size = kBootNameChars);
+  // The same for a client the caller may know to be there.
+  int MACHasPendingPXE(LookupConnection& lookups, std::wstring_view mac, ClientCheck client, std::wstring& bootName,
+                       std::size_t size = kBootNameChars);
   // Closes the handle that the lookups share; the proxy calls it when it
   // stops, before the database layer goes away.
   void CloseLookups();
@@ -68,7 +76,8 @@ class ProxyDatabase {
  private:
   // Opens the handle with these settings unless it is open with them.
   static bool OpenWith(LookupConnection& lookups, tag_DBINFO& info);
-  int DecideOnOpenDatabase(long database, std::wstring_view mac, std::wstring& bootName, std::size_t size);
+  int DecideOnOpenDatabase(long database, std::wstring_view mac, ClientCheck client, std::wstring& bootName,
+                           std::size_t size);
   // Nothing for a client in the table, else kClientUnknown or kDatabaseError.
   std::optional<int> ClientLookupFailure(long database, const std::wstring& mac);
 

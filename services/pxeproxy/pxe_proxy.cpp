@@ -324,7 +324,7 @@ void PxeProxy::ServeOnDatabase(DatabaseWorker& worker, const ReceivedRequest& re
   if (!request) return;
   const std::wstring mac = GetClientMac(*request);
   BootDecision decision{kRegistryMenu, {}};
-  if (!settings.registryBootMenu) decision = DecideOnDatabase(worker, *request, mac);
+  if (!settings.registryBootMenu) decision = DecideOnDatabase(worker, *request, mac, received.arrived);
   Reply(received, *request, mac, decision, worker.imageMenu, settings);
 }
 
@@ -340,12 +340,19 @@ std::optional<BootDecision> PxeProxy::DecideInMemory(const DhcpPacket& request, 
   return decision;
 }
 
-BootDecision PxeProxy::DecideOnDatabase(DatabaseWorker& worker, const DhcpPacket& request, const std::wstring& mac) {
+BootDecision PxeProxy::DecideOnDatabase(DatabaseWorker& worker, const DhcpPacket& request, const std::wstring& mac,
+                                        Clock::time_point arrived) {
   const MacKey key = MacKeyOf(request);
   const bool discovery = GetDhcpMessageType(request) == DHCPDISCOVER;
   if (auto known = boots_->Find(key, mac, request.xid, discovery)) return *known;
+  // The table, current since the request arrived, may already know the
+  // client: its row need not be read again.
+  const bool knownToTable = watch_ && watch_->HoldsChangesBefore(arrived) &&
+                            watch_->clients().Find(key) != BootClients::State::unknown;
   BootDecision decision;
-  decision.mode = database_.MACHasPendingPXE(worker.lookups, mac, decision.bootName);
+  decision.mode = database_.MACHasPendingPXE(worker.lookups, mac,
+                                             knownToTable ? ClientCheck::knownToTable : ClientCheck::readRow,
+                                             decision.bootName);
   // Only a boot the database decided is one boot; a failed lookup is tried
   // again with the next packet.
   if (decision.mode == kBootLocal || decision.mode == kBootImage) boots_->Remember(key, mac, request.xid, decision);

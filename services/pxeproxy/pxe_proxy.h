@@ -144,8 +144,10 @@ class PxeProxy {
   // remembered decision or from the table, when either gives it.
   std::optional<BootDecision> DecideInMemory(const DhcpPacket& request, const std::wstring& mac,
                                              const BootClients* table);
-  // The same, from the boot's remembered decision or on the database.
-  BootDecision DecideOnDatabase(DatabaseWorker& worker, const DhcpPacket& request, const std::wstring& mac);
+  // The same, from the boot's remembered decision or on the database, for a
+  // request that arrived at `arrived`.
+  BootDecision DecideOnDatabase(DatabaseWorker& worker, const DhcpPacket& request, const std::wstring& mac,
+                                Clock::time_point arrived);
   // Answers the request with the menu of the decision (`imageMenu` holds an
   // image boot's), if it gets one.
   void Reply(const ReceivedRequest& received, const DhcpPacket& request, const std::wstring& mac,

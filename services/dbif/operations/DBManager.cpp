@@ -42,7 +42,7 @@ std::shared_ptr<CNTDatabase> CDBManager::RemoveDatabase(long handle) {
   return database;
 }
 
-int CDBManager::ExecSQL(CNTDatabase& database, const CNTStatement& statement) {
+int CDBManager::ExecInOwnTransaction(CNTDatabase& database, const CNTStatement& statement) {
   const bool ownTransaction = !database.InTransaction();
   if (ownTransaction && !database.BeginTrans()) {
     SetLastError(database.GetErrorText());
@@ -54,6 +54,18 @@ int CDBManager::ExecSQL(CNTDatabase& database, const CNTStatement& statement) {
     return 0;
   }
   if (ownTransaction && !database.CommitTrans()) {
+    SetLastError(database.GetErrorText());
+    return 0;
+  }
+  return 1;
+}
+
+int CDBManager::ExecSQL(CNTDatabase& database, const CNTStatement& statement) {
+  // Outside the caller's transaction the statement is a transaction of its
+  // own, which the engine commits by itself, all or nothing: one round trip
+  // to the server, where opening and committing one around it (with the
+  // driver's savepoint before the statement) took four.
+  if (!database.ExecSQL(statement)) {
     SetLastError(database.GetErrorText());
     return 0;
   }

@@ -41,11 +41,16 @@ class CDBManager {
   // that is not open.
   std::shared_ptr<CNTDatabase> RemoveDatabase(long handle);
 
-  // Runs one statement in a transaction of its own: committed on success;
-  // on failure rolled back, with the connection's text as the last error; 1
-  // or 0. Inside a transaction that the caller opened, the statement only
-  // joins it: the caller commits or rolls back.
+  // Runs one statement, with the connection's text as the last error on
+  // failure; 1 or 0. Outside a transaction it is a transaction of its own,
+  // committed by the engine (autocommit): all or nothing, one round trip.
+  // Inside a transaction that the caller opened, the statement only joins
+  // it: the caller commits or rolls back.
   int ExecSQL(CNTDatabase& database, const CNTStatement& statement);
+  // The same for a text a caller gave, which may hold several statements:
+  // outside a transaction they run in one opened for them, committed on
+  // success and rolled back on failure.
+  int ExecInOwnTransaction(CNTDatabase& database, const CNTStatement& statement);
 
  private:
   mutable std::mutex m_mutex;

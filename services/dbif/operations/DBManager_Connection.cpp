@@ -118,7 +118,7 @@ int DB_ExecSQL(long handle, const wchar_t* statement) {
     manager.SetLastError(L"Invalid pointer passed.");
     return 0;
   }
-  return manager.ExecSQL(*database, CNTStatement(statement));
+  return manager.ExecInOwnTransaction(*database, CNTStatement(statement));
 }
 
 int DB_CommitWithoutWaitingForDisk(long handle) {

@@ -79,6 +79,19 @@ bool OpenCandidates(CNTPendingScriptRecordset& rows, PendingQuery query) {
   return rows.Open(CNTRecordset::staticCursor) != 0;
 }
 
+// The lookup's row: booked as started, then copied into the record; -1 when
+// the booking failed.
+int TakeStartedRow(long handle, const PendingCandidate& row, tag_PENDINGINFO& info) {
+  if (!WritePendingAudit(handle, field_view(row.CLMACADD), field_view(row.SWPKGNAM), field_view(row.CRTUSER),
+                         L"Update started", 0, L"")) {
+    return -1;
+  }
+  FillPendingInfo(info, row, StatusWords::names);
+  return 1;
+}
+
+constexpr const wchar_t* kLookupNotFound = L"Given searched data is not found.";
+
 }  // namespace
 
 int DB_PeekPendingUpdate(long handle, UPDATE_TYPE kind, tag_PENDINGINFO* info) {
@@ -149,14 +162,48 @@ int DB_GetPendingUpdate(long handle, UPDATE_TYPE kind, tag_PENDINGINFO* info) {
   for (; !rows.IsEOF(); rows.MoveNext()) {
     const PendingCandidate& row = rows.m_rec;
     if (LookupVerdict(kind, row, now) != CandidateVerdict::qualifies) continue;
-    if (!WritePendingAudit(handle, field_view(row.CLMACADD), field_view(row.SWPKGNAM), field_view(row.CRTUSER),
-                           L"Update started", 0, L"")) {
-      return -1;
-    }
-    FillPendingInfo(*info, row, StatusWords::names);
-    return 1;
+    return TakeStartedRow(handle, row, *info);
   }
   if (WalkFailed(manager, rows)) return -1;
-  manager.SetLastError(L"Given searched data is not found.");
+  manager.SetLastError(kLookupNotFound);
   return 0;
+}
+
+int DB_GetPendingImageBoot(long handle, const wchar_t* mac, tag_PENDINGINFO* login, int* loginFound,
+                           tag_PENDINGINFO* boot) {
+  CDBManager& manager = DBManager();
+  if (loginFound == nullptr) {
+    manager.SetLastError(L"Invalid PendingInfo passed.");
+    return -1;
+  }
+  *loginFound = -1;
+  if (login == nullptr || boot == nullptr) {
+    manager.SetLastError(L"Invalid PendingInfo passed.");
+    return -1;
+  }
+  if (mac == nullptr || *mac == L'\0') {
+    manager.SetLastError(L"Client Mac address can not be empty.");
+    return -1;
+  }
+  const std::shared_ptr<CNTDatabase> database = manager.GetDatabase(handle);
+  if (!database) return -1;
+
+  CNTPendingScriptRecordset rows(database.get());
+  if (!OpenCandidates(rows, ImageBootQuery(mac))) {
+    manager.SetLastError(L"Failed to open pending recordset");
+    return -1;
+  }
+  // LOGIN and BOOT lookups take their kind's first row whatever its time.
+  std::optional<PendingCandidate> firstLogin;
+  std::optional<PendingCandidate> firstBoot;
+  for (; !rows.IsEOF(); rows.MoveNext()) {
+    const std::wstring_view type = field_view(rows.m_rec.UPDTYPE);
+    std::optional<PendingCandidate>& first = type == L"LOGIN" ? firstLogin : firstBoot;
+    if (!first) first = rows.m_rec;
+  }
+  if (WalkFailed(manager, rows)) return -1;
+  *loginFound = firstLogin ? TakeStartedRow(handle, *firstLogin, *login) : 0;
+  const int bootFound = firstBoot ? TakeStartedRow(handle, *firstBoot, *boot) : 0;
+  if (bootFound == 0) manager.SetLastError(kLookupNotFound);
+  return bootFound;
 }

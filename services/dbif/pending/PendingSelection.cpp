@@ -1,6 +1,7 @@
 #include "services/dbif/pending/PendingSelection.h"
 
 #include <optional>
+#include <string>
 
 #include "common/backslashes.h"
 #include "platform/text/bounded_copy.h"
@@ -13,6 +14,9 @@ using tolmira::text::field_view;
 namespace {
 
 constexpr const wchar_t* kDemandOrScheduled = L" and (UPDTYPE = 'DEMAND' OR UPDTYPE = 'SCHEDULED')";
+// The order in which the lookup walks a client's LOGIN rows, and its BOOT rows.
+constexpr const wchar_t* kLoginLookupSort = L"CRTDATETIME NULLS FIRST";
+constexpr const wchar_t* kBootLookupSort = L"SCHDATETIME NULLS FIRST,CRTDATETIME NULLS FIRST";
 
 // The base filter followed by the condition of the kind, and the sort of the
 // kind: listSort for DEMAND and SCHEDULED, loginSort, bootSort. Any other
@@ -60,8 +64,18 @@ PendingQuery PeekQuery(UPDATE_TYPE kind, std::wstring_view mac) {
 
 PendingQuery LookupQuery(UPDATE_TYPE kind, std::wstring_view mac) {
   return BuildQuery(ClientHasNoRowIn(L"'ERROR'"), kind,
-                    mac, L"UPDTYPE,SCHDATETIME NULLS FIRST,CRTDATETIME NULLS FIRST", L"CRTDATETIME NULLS FIRST",
-                    L"SCHDATETIME NULLS FIRST,CRTDATETIME NULLS FIRST");
+                    mac, L"UPDTYPE,SCHDATETIME NULLS FIRST,CRTDATETIME NULLS FIRST", kLoginLookupSort,
+                    kBootLookupSort);
+}
+
+PendingQuery ImageBootQuery(std::wstring_view mac) {
+  PendingQuery query{CNTStatement(ClientHasNoRowIn(L"'ERROR'")), L""};
+  query.filter.Append(L" and PENDING.CLMACADD = ").AppendValue(SqlValue(mac));
+  query.filter.Append(L" and UPDTYPE in ('LOGIN', 'BOOT')");
+  // Each kind's rows in the order of its own lookup: the scheduled time
+  // counts for BOOT rows only (NULL for every LOGIN row).
+  query.sort = std::wstring(L"CASE WHEN UPDTYPE = 'BOOT' THEN SCHDATETIME END NULLS FIRST,") + kLoginLookupSort;
+  return query;
 }
 
 CandidateVerdict PeekVerdict(UPDATE_TYPE kind, const PendingCandidate& row, DBTIME now) {

@@ -23,6 +23,10 @@ struct PendingQuery {
 // database the rows were first kept in.
 PendingQuery PeekQuery(UPDATE_TYPE kind, std::wstring_view mac);
 PendingQuery LookupQuery(UPDATE_TYPE kind, std::wstring_view mac);
+// The client's LOGIN and BOOT rows that the lookup of each kind walks, in
+// one query: the first LOGIN row of these is the LOGIN lookup's, the first
+// BOOT row the BOOT lookup's.
+PendingQuery ImageBootQuery(std::wstring_view mac);
 
 enum class CandidateVerdict {
   qualifies,

@@ -47,6 +47,20 @@ std::vector<std::wstring> PeekAll(long handle, UPDATE_TYPE kind, const std::wstr
   }
 }
 
+// What a lookup gave: its result and the row it took.
+struct Taken {
+  int result = 0;
+  std::wstring package, type, scriptPath;
+  DBTIME scheduled = 0;
+  bool operator==(const Taken&) const = default;
+};
+
+void PrintTo(const Taken& taken, std::ostream* out) {
+  *out << taken.result << " '" << tolmira::text::narrow(taken.package) << "' type "
+       << tolmira::text::narrow(taken.type) << " '" << tolmira::text::narrow(taken.scriptPath) << "' at "
+       << taken.scheduled;
+}
+
 }  // namespace
 
 TEST(PendingVerdictTest, DueRowsOfEachKind) {
@@ -254,8 +268,79 @@ TEST_P(PendingSelectionTest, TheLookupBooksEachRowItFindsAndFailsWithoutTheAudit
   EXPECT_EQ(Text(untouched.SWPKGNAM), L"");
 }
 
+// The PXE proxy reads a client's LOGIN and BOOT rows in one statement:
+// for each state of the rows it takes the rows, and books the "Update
+// started" rows, that the lookup of each kind takes and books.
+TEST_P(PendingSelectionTest, TheImageBootLookupTakesWhatEachKindsLookupTakes) {
+  const auto taken = [](int result, const tag_PENDINGINFO& info) {
+    return Taken{result, Text(info.SWPKGNAM), std::to_wstring(info.UPDTYPE), Text(info.SCRIPTPATH), info.SCHDATETIME};
+  };
+  struct State {
+    const char* name;
+    std::vector<pending_test::PendingRow> rows;
+  };
+  const State states[] = {
+      {"no rows", {}},
+      {"script updates only", {{.mac = kMacA, .package = L"Tool"}, {.mac = kMacA, .package = L"Asked", .type = L"DEMAND"}}},
+      {"a LOGIN row", {{.mac = kMacA, .package = L"Login", .type = L"LOGIN"}}},
+      {"a BOOT row", {{.mac = kMacA, .package = L"Boot", .type = L"BOOT"}}},
+      {"both, beside a script update",
+       {{.mac = kMacA, .package = L"Login", .type = L"LOGIN"},
+        {.mac = kMacA, .package = L"Boot", .type = L"BOOT"},
+        {.mac = kMacA, .package = L"Tool"}}},
+      {"LOGIN rows by their creation, the untimed first",
+       {{.mac = kMacA, .package = L"Second", .type = L"LOGIN", .scheduled = std::nullopt, .created = MinutesFromNow(-500)},
+        {.mac = kMacA, .package = L"First", .type = L"LOGIN", .scheduled = MinutesFromNow(-900), .created = std::nullopt},
+        {.mac = kMacA, .package = L"Third", .type = L"LOGIN", .created = MinutesFromNow(-100)}}},
+      {"BOOT rows by their time, then their creation",
+       {{.mac = kMacA, .package = L"Timed", .type = L"BOOT", .scheduled = MinutesFromNow(-500), .created = std::nullopt},
+        {.mac = kMacA, .package = L"Later", .type = L"BOOT", .created = MinutesFromNow(-30)},
+        {.mac = kMacA, .package = L"Earlier", .type = L"BOOT", .created = MinutesFromNow(-300)},
+        {.mac = kMacA, .package = L"Untimed", .type = L"BOOT", .scheduled = std::nullopt}}},
+      {"LOGIN and BOOT rows beside an update in error",
+       {{.mac = kMacA, .package = L"Login", .type = L"LOGIN"},
+        {.mac = kMacA, .package = L"Boot", .type = L"BOOT"},
+        {.mac = kMacA, .package = L"Broken", .status = L"ERROR"}}},
+      {"another client's rows",
+       {{.mac = kMacB, .package = L"Login", .type = L"LOGIN"}, {.mac = kMacB, .package = L"Boot", .type = L"BOOT"}}},
+  };
+  for (const State& state : states) {
+    SCOPED_TRACE(state.name);
+    for (const wchar_t* table : {L"PENDING", L"LOG"}) db().execute(std::wstring(L"DELETE FROM ") + table);
+    for (const pending_test::PendingRow& row : state.rows) AddPending(row);
+
+    tag_PENDINGINFO login = ForClient(kMacA);
+    tag_PENDINGINFO boot = ForClient(kMacA);
+    const Taken loginAlone = taken(DB_GetPendingUpdate(Handle(), LOGIN, &login), login);
+    const Taken bootAlone = taken(DB_GetPendingUpdate(Handle(), BOOT, &boot), boot);
+    const std::vector<LogRow> bookedAlone = LogRows();
+    db().execute(L"DELETE FROM LOG");
+
+    tag_PENDINGINFO bothLogin;
+    tag_PENDINGINFO bothBoot;
+    int loginFound = 7;
+    const int bootFound = DB_GetPendingImageBoot(Handle(), kMacA, &bothLogin, &loginFound, &bothBoot);
+    EXPECT_EQ(taken(loginFound, bothLogin), loginAlone);
+    EXPECT_EQ(taken(bootFound, bothBoot), bootAlone);
+    EXPECT_EQ(LogRows(), bookedAlone);
+  }
+}
+
+TEST_P(PendingSelectionTest, TheImageBootLookupFailsForBothKindsWhenItsReadFails) {
+  AddPending({.mac = kMacA, .package = L"Boot", .type = L"BOOT"});
+  db().execute(L"ALTER TABLE PENDING RENAME TO PENDING_AWAY");
+  tag_PENDINGINFO login;
+  tag_PENDINGINFO boot;
+  int loginFound = 7;
+  EXPECT_EQ(DB_GetPendingImageBoot(Handle(), kMacA, &login, &loginFound, &boot), -1);
+  EXPECT_EQ(loginFound, -1);
+  EXPECT_EQ(Text(boot.SWPKGNAM), L"");
+  db().execute(L"ALTER TABLE PENDING_AWAY RENAME TO PENDING");
+}
+
 TEST_P(PendingSelectionTest, BadArgumentsAreRefused) {
   tag_PENDINGINFO noMac;
+  int found = 0;
   const long handle = Handle();
   struct Case {
     std::function<int()> call;
@@ -269,6 +354,13 @@ TEST_P(PendingSelectionTest, BadArgumentsAreRefused) {
       {[&] { return DB_GetPendingUpdate(handle, SCHEDULED, nullptr); }, L"Invalid PendingInfo passed."},
       {[&] { return DB_GetPendingUpdate(handle, BOOT, &noMac); }, L"Client Mac address can not be empty."},
       {[&] { return DB_GetPendingUpdate(4711, SCHEDULED, &noMac); }, L"Invalid database handle"},
+      {[&] { return DB_GetPendingImageBoot(handle, kMacA, &noMac, nullptr, &noMac); }, L"Invalid PendingInfo passed."},
+      {[&] { return DB_GetPendingImageBoot(handle, kMacA, nullptr, &found, &noMac); }, L"Invalid PendingInfo passed."},
+      {[&] { return DB_GetPendingImageBoot(handle, L"", &noMac, &found, &noMac); },
+       L"Client Mac address can not be empty."},
+      {[&] { return DB_GetPendingImageBoot(handle, nullptr, &noMac, &found, &noMac); },
+       L"Client Mac address can not be empty."},
+      {[&] { return DB_GetPendingImageBoot(4711, kMacA, &noMac, &found, &noMac); }, L"Invalid database handle"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.call(), -1) << tolmira::text::narrow(c.text);

@@ -79,10 +79,14 @@ class BootClientTable : public ProxyDbTest {
     EXPECT_TRUE(watch_->AwaitLookAfter(arrival, arrival + kWait)) << "the table is not current";
     return DecideAsTheProxyWith(&watch_->clients(), bootName);
   }
-  // On the table when it can decide, else on the proxy's own handle.
+  // On the table when it can decide, else on the proxy's own handle, where
+  // a client the table holds is known to be there.
   int DecideAsTheProxyWith(const BootClients* table, std::wstring& bootName) {
-    if (const auto mode = DecideClientBootOnTable(table, *MacKeyOfText(kMac))) return *mode;
-    return proxy_->MACHasPendingPXE(lookups_, kMac, bootName);
+    const MacKey key = *MacKeyOfText(kMac);
+    if (const auto mode = DecideClientBootOnTable(table, key)) return *mode;
+    const bool known = table && table->Find(key) != BootClients::State::unknown;
+    return proxy_->MACHasPendingPXE(lookups_, kMac, known ? ClientCheck::knownToTable : ClientCheck::readRow,
+                                    bootName);
   }
   // The database's decision, with no table.
   int DecideOnTheDatabase(std::wstring& bootName) {
@@ -183,6 +187,12 @@ TEST_P(BootClientTable, EachStateOfAClientGetsTheDatabasesAnswer) {
        kBootLocal, BootClients::State::local},
       {"BOOT row", [&] { AddImage(L"BOOT"); }, kBootImage, BootClients::State::image},
       {"LOGIN row", [&] { AddImage(L"LOGIN"); }, kBootImage, BootClients::State::image},
+      {"LOGIN and BOOT rows",
+       [&] {
+         AddImage(L"LOGIN");
+         AddPending(PendingRow{.mac = kMac, .package = L"Image 2", .type = L"BOOT", .category = L"Images"});
+       },
+       kBootImage, BootClients::State::image},
       {"image finished: success",
        [&] {
          AddImage(L"BOOT");
