@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/text/text.h"
-
 std::wstring Repeated(std::wstring_view item, std::size_t count, std::wstring_view separator) {
   std::wstring text;
   for (std::size_t i = 0; i < count; ++i) {
@@ -11,15 +9,6 @@ std::wstring Repeated(std::wstring_view item, std::size_t count, std::wstring_vi
     text += item;
   }
   return text;
-}
-
-std::wstring FoldedKey(tolmira::odbc::Engine engine, const std::wstring& text) {
-  if (engine == tolmira::odbc::Engine::postgresql) return tolmira::text::to_lower(text);
-  std::wstring folded = text;
-  for (wchar_t& c : folded) {
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  }
-  return folded;
 }
 
 void ReadRowsOfKeys(tolmira::odbc::Connection& connection, std::wstring_view select,

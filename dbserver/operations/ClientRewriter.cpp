@@ -13,6 +13,7 @@
 #include "dbserver/operations/StringTable.h"
 #include "dbserver/recordset/DbConnection.h"
 #include "platform/odbc/error.h"
+#include "platform/odbc/folded_key.h"
 #include "platform/odbc/statement/statement.h"
 #include "platform/time/datetime.h"
 
@@ -126,7 +127,7 @@ bool ClientRewriter::ReadStored(const std::list<CLIENTINFO>& clients, StoredClie
   std::vector<odbc::Value> macs;
   std::map<std::wstring, bool> asked;
   for (const CLIENTINFO& client : clients) {
-    if (asked.emplace(FoldedKey(db_->GetEngine(), client.CLMACADD), true).second) macs.emplace_back(client.CLMACADD);
+    if (asked.emplace(odbc::folded_key(db_->GetEngine(), client.CLMACADD), true).second) macs.emplace_back(client.CLMACADD);
   }
   try {
     ReadRowsOfKeys(db_->GetConnection(),
@@ -136,7 +137,7 @@ bool ClientRewriter::ReadStored(const std::list<CLIENTINFO>& clients, StoredClie
                      StoredClient row{read.get_text(1).value_or(L""), read.get_text(2).value_or(L""),
                                       read.get_text(3).value_or(L""), read.get_text(4).value_or(L""),
                                       read.get_text(5).value_or(L""), read.get_text(6).value_or(L"")};
-                     const std::wstring folded = FoldedKey(db_->GetEngine(), row.key);
+                     const std::wstring folded = odbc::folded_key(db_->GetEngine(), row.key);
                      stored.emplace(folded, std::move(row));
                    });
   } catch (const odbc::Error& error) {
@@ -151,7 +152,7 @@ bool ClientRewriter::Plan(const std::list<CLIENTINFO>& clients, StoredClients& s
                           std::map<std::wstring, const CLIENTINFO*>& written,
                           std::vector<CategorizedAuditEntry>& audit) {
   for (const CLIENTINFO& info : clients) {
-    const std::wstring folded = FoldedKey(db_->GetEngine(), info.CLMACADD);
+    const std::wstring folded = odbc::folded_key(db_->GetEngine(), info.CLMACADD);
     const auto found = stored.find(folded);
     if (found == stored.end()) {
       server_.SetLastErrorText(L"Client " + info.CLMACADD + L" does not exist in database");

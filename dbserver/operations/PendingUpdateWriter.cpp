@@ -13,6 +13,7 @@
 #include "dbserver/operations/StringTable.h"
 #include "platform/odbc/batch.h"
 #include "platform/odbc/error.h"
+#include "platform/odbc/folded_key.h"
 #include "platform/odbc/statement/statement.h"
 #include "platform/text/format.h"
 
@@ -257,4 +258,4 @@ bool PendingUpdateWriter::MayReschedule(std::wstring& refusal) {
   return refusal.empty();
 }
 
-std::wstring PendingUpdateWriter::Fold(const std::wstring& text) const { return FoldedKey(db_->GetEngine(), text); }
+std::wstring PendingUpdateWriter::Fold(const std::wstring& text) const { return odbc::folded_key(db_->GetEngine(), text); }
