@@ -81,8 +81,8 @@ void AppendRowValues(const std::wstring& key, const CLIENTINFO& info, std::vecto
 }
 
 // UPDATE ... FROM a VALUES list of `rows` rows, each row a client's stored
-// key and its record's values (AppendRowValues); LASTDATETIME is the first
-// parameter. Both engines name a VALUES list's columns column1, column2...
+// key and its record's values (AppendRowValues), then the rows' keys;
+// LASTDATETIME is the first parameter. Both engines name a VALUES list's columns column1, column2...
 // A number is cast: PostgreSQL takes an untyped value of a VALUES list as
 // text, which a number column does not take.
 std::wstring UpdateStatement(std::size_t rows) {
@@ -101,8 +101,11 @@ std::wstring UpdateStatement(std::size_t rows) {
     assign(group);
   }
   row += L")";
+  // The keys again as a list of their own: PostgreSQL compares the text of
+  // the VALUES list with the citext key as text, which its index cannot
+  // serve, so without the list every update would scan the whole table.
   return L"UPDATE CLIENTS SET " + set + L" FROM (VALUES " + Repeated(row, rows, L", ") +
-         L") AS v WHERE CLIENTS.CLMACADD = v.column1";
+         L") AS v WHERE CLIENTS.CLMACADD = v.column1 AND CLIENTS.CLMACADD IN (" + Repeated(L"?", rows, L", ") + L")";
 }
 
 }  // namespace
@@ -181,6 +184,7 @@ void ClientRewriter::Update(const std::vector<std::pair<std::wstring, const CLIE
     const std::size_t count = std::min(kRowsPerUpdate, rows.size() - first);
     std::vector<odbc::Value> values{now};
     for (std::size_t i = first; i < first + count; ++i) AppendRowValues(rows[i].first, *rows[i].second, values);
+    for (std::size_t i = first; i < first + count; ++i) values.emplace_back(rows[i].first);
     db_->ExecuteSQL(UpdateStatement(count), values);
   }
 }
