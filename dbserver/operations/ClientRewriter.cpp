@@ -31,10 +31,12 @@ constexpr std::wstring_view kOsOrImageChanged =
     L" OS/Image contents in clients can not be updated by dragging and dropping.";
 
 // Clients whose stored rows one read asks for, and rows one update writes
-// (about forty-five values each): statements well within both engines'
-// limits on values.
+// (forty-seven values each). The SQLite driver grows its list of a
+// statement's values one value at a time, which costs the square of their
+// number (seconds for a few thousand under AddressSanitizer), so an update
+// stays at about twelve hundred.
 constexpr std::size_t kClientsPerRead = 200;
-constexpr std::size_t kRowsPerUpdate = 100;
+constexpr std::size_t kRowsPerUpdate = 25;
 
 // The record's fields the rewrite writes: all but the key, the vendor id and
 // the licence. GROUP1 to GROUP6 are the record's GROUP array, written apart.
@@ -145,7 +147,12 @@ bool ClientRewriter::ReadStored(const std::list<CLIENTINFO>& clients, StoredClie
                    });
   } catch (const odbc::Error& error) {
     DebugTrace(std::wstring(kOpenFailure) + L": " + error.message());
-    server_.SetLastErrorText(kOpenFailure);
+    // A caller's text that no database text can hold says so itself.
+    if (error.sqlstate() == odbc::sqlstate::kCharacterNotInRepertoire) {
+      server_.SetLastErrorText(error.message());
+    } else {
+      server_.SetLastErrorText(kOpenFailure);
+    }
     return false;
   }
   return true;

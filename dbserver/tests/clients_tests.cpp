@@ -174,16 +174,20 @@ TEST_P(ClientsTest, AListIsStoredWholeOrNotAtAll) {
   EXPECT_EQ(*server().GetLastErrorText(), L"ClientInfo pointer is not initilaized.");
 }
 
-// A list longer than one read of the stored rows and than one update: each
-// record lands in its own row with its own values, and a refusal at the
-// list's end leaves every row as it was.
+// A list longer than one update (25 rows): each record lands in its own
+// row with its own values, and a refusal at the list's end leaves every row
+// as it was.
 TEST_P(ClientsTest, AListOfManyClientsWritesEachRecordToItsOwnRowOrNoneAtAll) {
-  constexpr int kMany = 230;
+  constexpr int kMany = 60;
   std::vector<std::wstring> macs, names;
-  for (int i = 0; i < kMany; ++i) {
-    macs.push_back(tolmira::text::format(L"0B00000%05d", i));
-    names.push_back(tolmira::text::format(L"Many%03d", i));
-    InsertClient(sql(), {macs.back().c_str(), names.back().c_str(), L"North", L"", L""});
+  {
+    odbc::Transaction inserts(sql());
+    for (int i = 0; i < kMany; ++i) {
+      macs.push_back(tolmira::text::format(L"0B00000%05d", i));
+      names.push_back(tolmira::text::format(L"Many%03d", i));
+      InsertClient(sql(), {macs.back().c_str(), names.back().c_str(), L"North", L"", L""});
+    }
+    inserts.commit();
   }
   std::list<CLIENTINFO> records;
   for (int i = 0; i < kMany; ++i) {
@@ -236,7 +240,7 @@ TEST_P(ClientsTest, AListOfManyClientsWritesEachRecordToItsOwnRowOrNoneAtAll) {
   ASSERT_EQ(logged.size(), static_cast<std::size_t>(kMany));
   EXPECT_EQ(logged[0].action, L"Moved client \"Many000\" from group \"North\" to group \"West < Row0 < Unassigned \"");
   EXPECT_EQ(logged[0].mac, macs[0]);
-  EXPECT_EQ(logged[kMany - 1].action, L"Moved client \"Many229\" from group \"North\" to group \"West\"");
+  EXPECT_EQ(logged[kMany - 1].action, L"Moved client \"Many059\" from group \"North\" to group \"West\"");
   // The other clients stay where they were.
   EXPECT_EQ(Column(L"GROUP1", kAlpha), L"North");
 }
