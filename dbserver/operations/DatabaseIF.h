@@ -219,7 +219,6 @@ class CDatabaseIF {
   BOOL LookupGroupDescs(DbConnection* db, const GroupTriple& names, GroupTriple& labels);
 
   // ---- Clients.
-  BOOL UpdateClient(DbConnection* db, const CLIENTINFO* info);
   // Appends ", ?" (or ", column = ?") to a statement under construction, with
   // the value as its parameter, or ", NULL" (", column = NULL") for an
   // empty value.

@@ -6,15 +6,16 @@
 #include <utility>
 
 #include "dbserver/operations/AuditRow.h"
+#include "dbserver/operations/BatchStatements.h"
 #include "dbserver/operations/DatabaseIF.h"
 #include "dbserver/operations/DebugTrace.h"
 #include "dbserver/operations/PendingRules.h"
 #include "dbserver/operations/StringTable.h"
 #include "platform/odbc/batch.h"
 #include "platform/odbc/error.h"
+#include "platform/odbc/folded_key.h"
 #include "platform/odbc/statement/statement.h"
 #include "platform/text/format.h"
-#include "platform/text/text.h"
 
 namespace odbc = tolmira::odbc;
 using tolmira::time::DateTime;
@@ -39,16 +40,6 @@ constexpr std::wstring_view kInsertRow = L"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
 constexpr std::wstring_view kReschedule =
     L"UPDATE PENDING SET LCDATETIME = ?, SUSPENDTILL = ?, TIMESTRIED = 0, LCUSER = ?, STATUS = ?, UPDTYPE = ?, "
     L"SCHDATETIME = ?, MAXPOST = ?, ERRDESC = ? WHERE CLMACADD = ? AND SWPKGNAM = ?";
-
-// `count` markers joined by `separator`.
-std::wstring Repeated(std::wstring_view item, std::size_t count, std::wstring_view separator) {
-  std::wstring text;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) text += separator;
-    text += item;
-  }
-  return text;
-}
 
 // The word and due time of a row, as written or stored. A stored time that
 // cannot be read refuses a reschedule, as the row's opening would have.
@@ -146,26 +137,20 @@ PendingUpdateWriter::StoredRows PendingUpdateWriter::ReadStored(const std::vecto
     }
   }
   try {
-    for (std::size_t first = 0; first < macs.size(); first += kClientsPerRead) {
-      const std::size_t count = std::min(kClientsPerRead, macs.size() - first);
-      odbc::Statement read(db_->GetConnection(),
-                           L"SELECT CLMACADD, SWPKGNAM, UPDTYPE, SCHDATETIME FROM PENDING WHERE CLMACADD IN (" +
-                               Repeated(L"?", count, L", ") + L")");
-      read.execute(std::vector<odbc::Value>(macs.begin() + static_cast<std::ptrdiff_t>(first),
-                                            macs.begin() + static_cast<std::ptrdiff_t>(first + count)));
-      while (read.fetch()) {
-        const std::wstring mac = Fold(read.get_text(1).value_or(L""));
-        Schedule schedule{read.get_text(3).value_or(L""), DateTime::null()};
-        try {
-          const std::optional<odbc::Timestamp> due = read.get_timestamp(4);
-          if (due) schedule.scheduled = DateTime::from_sql(*due);
-        } catch (const odbc::Error&) {
-          schedule.readable = false;
-        }
-        stored.rows[{mac, Fold(read.get_text(2).value_or(L""))}] = std::move(schedule);
-        ++stored.counts[mac];
-      }
-    }
+    ReadRowsOfKeys(db_->GetConnection(),
+                   L"SELECT CLMACADD, SWPKGNAM, UPDTYPE, SCHDATETIME FROM PENDING WHERE CLMACADD IN (", macs,
+                   kClientsPerRead, [&](odbc::Statement& read) {
+                     const std::wstring mac = Fold(read.get_text(1).value_or(L""));
+                     Schedule schedule{read.get_text(3).value_or(L""), DateTime::null()};
+                     try {
+                       const std::optional<odbc::Timestamp> due = read.get_timestamp(4);
+                       if (due) schedule.scheduled = DateTime::from_sql(*due);
+                     } catch (const odbc::Error&) {
+                       schedule.readable = false;
+                     }
+                     stored.rows[{mac, Fold(read.get_text(2).value_or(L""))}] = std::move(schedule);
+                     ++stored.counts[mac];
+                   });
   } catch (const odbc::Error& error) {
     DebugTrace(std::wstring(kOpenFailure) + L": " + error.message());
     // A caller's text that no database text can hold says so itself.
@@ -273,12 +258,4 @@ bool PendingUpdateWriter::MayReschedule(std::wstring& refusal) {
   return refusal.empty();
 }
 
-std::wstring PendingUpdateWriter::Fold(const std::wstring& text) const {
-  // SQLite's NOCASE folds the ASCII letters only; PostgreSQL's citext every letter.
-  if (db_->GetEngine() == odbc::Engine::postgresql) return tolmira::text::to_lower(text);
-  std::wstring folded = text;
-  for (wchar_t& c : folded) {
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  }
-  return folded;
-}
+std::wstring PendingUpdateWriter::Fold(const std::wstring& text) const { return odbc::folded_key(db_->GetEngine(), text); }

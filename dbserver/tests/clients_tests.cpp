@@ -6,13 +6,16 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbserver/operations/AuditRow.h"
 #include "dbserver/tests/support/audit_rows.h"
 #include "dbserver/tests/support/clients_fixture.h"
 #include "dbserver/tests/support/gorvantrel_test.h"
+#include "platform/text/format.h"
 #include "platform/text/text.h"
+#include "testing/db/table_text.h"
 #include "testing/db/refused_writes.h"
 
 namespace gorvantrel::testing {
@@ -23,6 +26,8 @@ using Names = std::vector<std::wstring>;
 
 constexpr const wchar_t* kEcho = L"0A0000000005";
 constexpr const wchar_t* kAlpha = L"0A0000000001";
+constexpr std::wstring_view kOsOrImageRefusal =
+    L" OS/Image contents in clients can not be updated by dragging and dropping.";
 
 class ClientsTest : public GorvantrelTest {
  protected:
@@ -167,6 +172,94 @@ TEST_P(ClientsTest, AListIsStoredWholeOrNotAtAll) {
   EXPECT_FALSE(server().ModifyClientInfoList(db(), &both));
   EXPECT_FALSE(server().ModifyClientInfoList(db(), nullptr));
   EXPECT_EQ(*server().GetLastErrorText(), L"ClientInfo pointer is not initilaized.");
+}
+
+// A list longer than one update (25 rows): each record lands in its own
+// row with its own values, and a refusal at the list's end leaves every row
+// as it was.
+TEST_P(ClientsTest, AListOfManyClientsWritesEachRecordToItsOwnRowOrNoneAtAll) {
+  constexpr int kMany = 60;
+  std::vector<std::wstring> macs, names;
+  {
+    odbc::Transaction inserts(sql());
+    for (int i = 0; i < kMany; ++i) {
+      macs.push_back(tolmira::text::format(L"0B00000%05d", i));
+      names.push_back(tolmira::text::format(L"Many%03d", i));
+      InsertClient(sql(), {macs.back().c_str(), names.back().c_str(), L"North", L"", L""});
+    }
+    inserts.commit();
+  }
+  std::list<CLIENTINFO> records;
+  for (int i = 0; i < kMany; ++i) {
+    CLIENTINFO client = Read(macs[i]);
+    client.GROUP[0] = L"West";
+    client.GROUP[1] = i % 2 == 0 ? L"Row" + std::to_wstring(i) : L"";
+    client.CUSTOM1 = i % 3 == 0 ? L"" : L"desk " + std::to_wstring(i);
+    client.MEM = 1000 + i;
+    client.WINS = i % 2;
+    records.push_back(client);
+  }
+  const auto rows = [&] {
+    return RowsOf(sql(), L"SELECT CLMACADD, CLNAME, GROUP1, GROUP2, CUSTOM1, MEM, WINS, OS FROM CLIENTS "
+                         L"WHERE CLMACADD LIKE '0B%' ORDER BY CLMACADD");
+  };
+  const std::vector<std::wstring> before = rows();
+
+  struct Refusal {
+    const char* name;
+    void (*spoil)(CLIENTINFO&);
+    std::wstring text;
+  };
+  const Refusal refusals[] = {
+      {"unknown client", [](CLIENTINFO& c) { c.CLMACADD = L"0BFFFFFFFFFF"; },
+       L"Client 0BFFFFFFFFFF does not exist in database"},
+      {"changed image", [](CLIENTINFO& c) { c.IMAGE = L"Other"; }, std::wstring(kOsOrImageRefusal)},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    std::list<CLIENTINFO> spoiled = records;
+    CLIENTINFO last = spoiled.front();
+    refusal.spoil(last);
+    spoiled.push_back(last);
+    EXPECT_FALSE(server().ModifyClientInfoList(db(), &spoiled));
+    EXPECT_EQ(*server().GetLastErrorText(), refusal.text);
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(LoggedRows(sql()).empty());
+  }
+
+  ASSERT_TRUE(server().ModifyClientInfoList(db(), &records)) << *server().GetLastErrorText();
+  std::vector<std::wstring> expected;
+  for (int i = 0; i < kMany; ++i) {
+    expected.push_back(macs[i] + L"|" + names[i] + L"|West|" + (i % 2 == 0 ? L"Row" + std::to_wstring(i) : L"<NULL>") +
+                       L"|" + (i % 3 == 0 ? L"<NULL>" : L"desk " + std::to_wstring(i)) + L"|" +
+                       std::to_wstring(1000 + i) + L"|" + std::to_wstring(i % 2) + L"|CE");
+  }
+  EXPECT_EQ(rows(), expected);
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS WHERE CLMACADD LIKE '0B%' AND LASTDATETIME IS NOT NULL"), kMany);
+  const std::vector<LoggedRow> logged = LoggedRows(sql());
+  ASSERT_EQ(logged.size(), static_cast<std::size_t>(kMany));
+  EXPECT_EQ(logged[0].action, L"Moved client \"Many000\" from group \"North\" to group \"West < Row0 < Unassigned \"");
+  EXPECT_EQ(logged[0].mac, macs[0]);
+  EXPECT_EQ(logged[kMany - 1].action, L"Moved client \"Many059\" from group \"North\" to group \"West\"");
+  // The other clients stay where they were.
+  EXPECT_EQ(Column(L"GROUP1", kAlpha), L"North");
+}
+
+// The same client twice in a list: the second record moves it from where
+// the first one put it, and the second record's values stay.
+TEST_P(ClientsTest, TheSameClientTwiceInAListMovesFromWhereTheFirstRecordPutIt) {
+  CLIENTINFO west = Read(kAlpha);
+  west.GROUP = {L"West", L"", L"", L"", L"", L""};
+  CLIENTINFO east = west;
+  east.GROUP[0] = L"East";
+  east.CLMACADD = tolmira::text::to_lower(east.CLMACADD);  // the key in other letters is the same client
+  const std::list<CLIENTINFO> twice = {west, east};
+  ASSERT_TRUE(server().ModifyClientInfoList(db(), &twice)) << *server().GetLastErrorText();
+  EXPECT_EQ(Column(L"GROUP1", kAlpha), L"East");
+  EXPECT_EQ(Column(L"GROUP2", kAlpha), std::nullopt);
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS"), 6);
+  EXPECT_EQ(LoggedActions(sql()), (Names{L"Moved client \"Alpha\" from group \"North < Sales < Floor1\" to group \"West\"",
+                                          L"Moved client \"Alpha\" from group \"West\" to group \"East\""}));
 }
 
 // ---- Adding a client by hand.

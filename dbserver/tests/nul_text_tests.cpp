@@ -72,6 +72,20 @@ TEST_P(NulTextTest, ANameWithANulIsRefused) {
          return server.AddClient(db, &client);
        },
        L"SELECT COUNT(*) FROM CLIENTS WHERE GROUP1 = ?"},
+      {"moved client's key",
+       [](TestDatabaseIF& server, DbConnection* db) {
+         const CLIENTINFO client = NewClient(kCut);
+         return server.ModifyClientInfo(db, &client);
+       },
+       L"SELECT COUNT(*) FROM CLIENTS WHERE CLMACADD = ?"},
+      {"moved client's name",
+       [](TestDatabaseIF& server, DbConnection* db) {
+         CLIENTINFO client = NewClient(L"0A1B2C3D4E61");
+         if (!server.AddClient(db, &client)) return TRUE;  // fails the case: the client is needed
+         client.CLNAME = kCut;
+         return server.ModifyClientInfo(db, &client);
+       },
+       L"SELECT COUNT(*) FROM CLIENTS WHERE CLNAME = ?"},
       {"group label",
        [](TestDatabaseIF& server, DbConnection* db) {
          GROUPTYPEINFO info;

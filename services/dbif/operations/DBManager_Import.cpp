@@ -2,15 +2,23 @@
 // default package files (the console's exports of SWPKGS, DEFIMAGE and
 // DEFSWPKG) replace the default images and default packages completely and
 // replace or add the packages they name, all in one transaction.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/fs/files/file_content.h"
+#include "platform/odbc/connection.h"
+#include "platform/odbc/folded_key.h"
 #include "platform/odbc/statement/value_text.h"
 #include "platform/text/format.h"
 #include "services/dbif/operations/DBManager.h"
@@ -36,10 +44,16 @@ struct ImportColumn {
 };
 
 struct ImportKind {
-  const wchar_t* insert;  // the INSERT up to the opening parenthesis of its values
+  const wchar_t* insert;  // the INSERT up to its rows of values
   std::span<const ImportColumn> columns;
-  const wchar_t* deleteByKey;  // runs with the first field before each insert; null for none
+  // The DELETE of the rows whose first field a line names, up to its list of
+  // keys; null for none.
+  const wchar_t* deleteByKeys;
 };
+
+// Lines whose rows one statement writes (and whose keys one delete names):
+// up to nine hundred values, well within both engines' limits.
+constexpr std::size_t kLinesPerStatement = 100;
 
 constexpr ImportColumn kPackageColumns[] = {
     {L"SWPKGNAM", FieldKind::Key},   {L"SWPKGCAT", FieldKind::Text}, {L"KAVRINPK", FieldKind::Number},
@@ -58,12 +72,11 @@ constexpr ImportColumn kDefaultPackageColumns[] = {
 };
 
 const ImportKind kPackages{
-    L"Insert into SWPKGS (SWPKGNAM,SWPKGCAT,KAVRINPK,SWPKGDSC,SCRIPTFILE,OS,ACTIVE,INSTYPE,CLMACADD) Values(",
-    kPackageColumns, L"delete from SWPKGS where SWPKGNAM = ?"};
-const ImportKind kDefaultImages{
-    L"Insert into DEFIMAGE (DEFIMGNUM,MEDIASIZE,IMAGENAME,GROUP1,GROUP2,GROUP3,OS) Values (", kDefaultImageColumns,
-    nullptr};
-const ImportKind kDefaultPackages{L"Insert into DEFSWPKG (DEFIMGNUM,SWPKGNAME,SEQUENCE) Values(",
+    L"Insert into SWPKGS (SWPKGNAM,SWPKGCAT,KAVRINPK,SWPKGDSC,SCRIPTFILE,OS,ACTIVE,INSTYPE,CLMACADD) Values ",
+    kPackageColumns, L"delete from SWPKGS where SWPKGNAM in ("};
+const ImportKind kDefaultImages{L"Insert into DEFIMAGE (DEFIMGNUM,MEDIASIZE,IMAGENAME,GROUP1,GROUP2,GROUP3,OS) Values ",
+                                kDefaultImageColumns, nullptr};
+const ImportKind kDefaultPackages{L"Insert into DEFSWPKG (DEFIMGNUM,SWPKGNAME,SEQUENCE) Values ",
                                   kDefaultPackageColumns, nullptr};
 
 std::optional<std::int32_t> NumberOf(std::wstring_view field) {
@@ -75,11 +88,11 @@ std::optional<std::int32_t> NumberOf(std::wstring_view field) {
   return static_cast<std::int32_t>(*number);
 }
 
-// The insert of one line; nothing, with the last error set, when a number
-// field holds no number.
-std::optional<CNTStatement> BuildImportInsert(const ImportRecord& record, std::wstring_view path,
-                                              const ImportKind& kind) {
-  CNTStatement statement(kind.insert);
+// The row of values of one line, "(?, ?, ...)"; nothing, with the last error
+// set, when a number field holds no number.
+std::optional<CNTStatement> BuildImportRow(const ImportRecord& record, std::wstring_view path,
+                                           const ImportKind& kind) {
+  CNTStatement statement(L"(");
   for (std::size_t i = 0; i < kind.columns.size(); ++i) {
     const ImportColumn& column = kind.columns[i];
     const std::wstring& field = record.fields[i];
@@ -104,8 +117,21 @@ std::optional<CNTStatement> BuildImportInsert(const ImportRecord& record, std::w
   return statement;
 }
 
-// Reads one file and runs its statements in the open transaction; 1 or 0
-// with the last error set.
+// The lines that a keyed import writes: of lines that name the same key (as
+// the database compares keys), the last one, which replaces the others as
+// it would if each line's row were deleted and inserted in turn.
+std::vector<std::size_t> LastLineOfEachKey(CNTDatabase& database, const std::vector<ImportRecord>& records) {
+  const tolmira::odbc::Engine engine = database.GetConnection()->dialect().engine();
+  std::map<std::wstring, std::size_t> last;
+  for (std::size_t i = 0; i < records.size(); ++i) last[tolmira::odbc::folded_key(engine, records[i].fields[0])] = i;
+  std::vector<std::size_t> lines;
+  for (const auto& [key, line] : last) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Reads one file and writes its lines in the open transaction, a hundred
+// lines a statement; 1 or 0 with the last error set.
 int ImportFile(CNTDatabase& database, std::wstring_view path, const ImportKind& kind) {
   CDBManager& manager = DBManager();
   const tolmira::fs::Result<std::string> bytes = tolmira::fs::read_file(tolmira::fs::PathText(path));
@@ -122,14 +148,32 @@ int ImportFile(CNTDatabase& database, std::wstring_view path, const ImportKind& 
     manager.SetLastError(format(L"The import file %s holds no data", path));
     return 0;
   }
+  std::vector<CNTStatement> rows;
   for (const ImportRecord& record : text.records) {
-    const std::optional<CNTStatement> insert = BuildImportInsert(record, path, kind);
-    if (!insert) return 0;
-    if (kind.deleteByKey != nullptr &&
-        !manager.ExecSQL(database, CNTStatement(kind.deleteByKey, {SqlValue(record.fields[0])}))) {
-      return 0;
+    std::optional<CNTStatement> row = BuildImportRow(record, path, kind);
+    if (!row) return 0;
+    rows.push_back(std::move(*row));
+  }
+  std::vector<std::size_t> written(rows.size());
+  std::iota(written.begin(), written.end(), 0);
+  if (kind.deleteByKeys != nullptr) written = LastLineOfEachKey(database, text.records);
+  for (std::size_t first = 0; first < written.size(); first += kLinesPerStatement) {
+    const std::size_t end = std::min(first + kLinesPerStatement, written.size());
+    if (kind.deleteByKeys != nullptr) {
+      CNTStatement deletion(kind.deleteByKeys);
+      for (std::size_t i = first; i < end; ++i) {
+        if (i > first) deletion.Append(L", ");
+        deletion.AppendValue(SqlValue(text.records[written[i]].fields[0]));
+      }
+      deletion.Append(L")");
+      if (!manager.ExecSQL(database, deletion)) return 0;
     }
-    if (!manager.ExecSQL(database, *insert)) return 0;
+    CNTStatement insert(kind.insert);
+    for (std::size_t i = first; i < end; ++i) {
+      if (i > first) insert.Append(L", ");
+      insert.AppendStatement(rows[written[i]]);
+    }
+    if (!manager.ExecSQL(database, insert)) return 0;
   }
   return 1;
 }

@@ -3,6 +3,7 @@
 // leaves every table as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/text.h"
 #include "testing/db/table_text.h"
 #include "testing/db/vosk_db_test.h"
 
@@ -100,6 +102,38 @@ TEST_P(ImportTest, ImportsTheExportFiles) {
   EXPECT_EQ(Images(), kImportedImages);
   EXPECT_EQ(Defaults(), kImportedDefaults);
   EXPECT_FALSE(Database(m_handle).InTransaction());
+}
+
+// A package file of more lines than one statement writes, which names a
+// package twice (the second time in other letters): every package is
+// written, and the later line replaces the earlier one, as a delete and an
+// insert for each line in turn would leave it.
+TEST_P(ImportTest, ManyLinesAreAllWrittenAndALaterLineOfAPackageReplacesAnEarlierOne) {
+  constexpr int kMany = 250;
+  std::string extra;
+  std::vector<std::wstring> expected = kImportedPackages;
+  for (int i = 0; i < kMany; ++i) {
+    const std::string name = "Many" + std::to_string(1000 + i);
+    extra += name + ",Bulk," + std::to_string(i % 2) + ",Line " + std::to_string(i) + "," + name + ".tsp,NT,1,Full,\r\n";
+    expected.push_back(std::wstring(name.begin(), name.end()) + L"|Bulk|" + std::to_wstring(i % 2) + L"|Line " +
+                       std::to_wstring(i) + L"|" + std::wstring(name.begin(), name.end()) + L".tsp|NT|1|Full|<NULL>");
+  }
+  extra += "p1,Apps,2,Second line of P1,p1b.tsp,NT,1,Full,\r\n";
+  std::erase(expected, L"P1|Apps|1|Text|p1.tsp|NT|1|Full|<NULL>");
+  expected.push_back(L"p1|Apps|2|Second line of P1|p1b.tsp|NT|1|Full|<NULL>");
+  std::sort(expected.begin(), expected.end(), [](const std::wstring& a, const std::wstring& b) {
+    return tolmira::text::to_lower(a) < tolmira::text::to_lower(b);
+  });
+
+  ASSERT_EQ(Import(WriteFiles([&](std::size_t file, std::string text) { return file == 0 ? text + extra : text; })), 1)
+      << DB_GetLastError();
+  std::vector<std::wstring> packages = Packages();
+  std::sort(packages.begin(), packages.end(), [](const std::wstring& a, const std::wstring& b) {
+    return tolmira::text::to_lower(a) < tolmira::text::to_lower(b);
+  });
+  EXPECT_EQ(packages, expected);
+  EXPECT_EQ(Images(), kImportedImages);
+  EXPECT_EQ(Defaults(), kImportedDefaults);
 }
 
 // Lines that end in LF read as those that end in CR LF; a last line without
