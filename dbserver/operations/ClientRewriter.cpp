@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -130,9 +131,9 @@ BOOL ClientRewriter::Write(const std::list<CLIENTINFO>& clients) {
 
 bool ClientRewriter::ReadStored(const std::list<CLIENTINFO>& clients, StoredClients& stored) {
   std::vector<odbc::Value> macs;
-  std::map<std::wstring, bool> asked;
+  std::set<std::wstring> asked;
   for (const CLIENTINFO& client : clients) {
-    if (asked.emplace(odbc::folded_key(db_->GetEngine(), client.CLMACADD), true).second) macs.emplace_back(client.CLMACADD);
+    if (asked.insert(odbc::folded_key(db_->GetEngine(), client.CLMACADD)).second) macs.emplace_back(client.CLMACADD);
   }
   try {
     ReadRowsOfKeys(db_->GetConnection(),

@@ -35,18 +35,18 @@ bool BootClientWatch::WaitFirstReading(std::chrono::milliseconds limit) {
 bool BootClientWatch::AwaitLookAfter(Clock::time_point arrival, Clock::time_point deadline) {
   std::unique_lock lock(mutex_);
   if (!usable_) return false;
-  if (coveredBefore_ >= arrival) return true;
+  if (CoversLocked(arrival)) return true;
   if (arrival > wantedAfter_) {
     wantedAfter_ = arrival;
     lookWanted_.notify_one();
   }
-  lookDone_.wait_until(lock, deadline, [&] { return stop_ || !usable_ || coveredBefore_ >= arrival; });
-  return usable_ && coveredBefore_ >= arrival;
+  lookDone_.wait_until(lock, deadline, [&] { return stop_ || CoversLocked(arrival) || !usable_; });
+  return CoversLocked(arrival);
 }
 
 bool BootClientWatch::HoldsChangesBefore(Clock::time_point arrival) {
   const std::lock_guard lock(mutex_);
-  return usable_ && coveredBefore_ >= arrival;
+  return CoversLocked(arrival);
 }
 
 void BootClientWatch::SetUsable(bool usable) {

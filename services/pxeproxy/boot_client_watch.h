@@ -59,6 +59,9 @@ class BootClientWatch {
   const BootClients& clients() const { return clients_; }
 
  private:
+  // Whether the table is usable and holds every change committed before
+  // `arrival`; with mutex_ held.
+  bool CoversLocked(Clock::time_point arrival) const { return usable_ && coveredBefore_ >= arrival; }
   void Run();
   // Watches and reads every client: 1; 0 on failure, -1 when the database
   // keeps no notes (logged once until it succeeds).
