@@ -29,7 +29,12 @@ class BootClientWatch {
   using Clock = std::chrono::steady_clock;
 
   // The shortest time from the start of one look to the start of the next.
-  static constexpr std::chrono::milliseconds kLookPeriod{1};
+  // A request waits up to this long for its look; in exchange the requests
+  // of a period share one look, and the request threads, waiting for it
+  // meanwhile, take them in as one batch each. What a look costs is mostly
+  // the waking of threads, not the statement: at 2,000 requests a second,
+  // a look each millisecond cost the proxy a quarter to a third of its CPU.
+  static constexpr std::chrono::milliseconds kLookPeriod{10};
   // How often the watch tells the database it is alive.
   static constexpr std::chrono::seconds kAliveEvery{60};
   // How long after a failure the watch is tried again; on a database that

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dbserver/operations/DatabaseIF.h"
@@ -297,6 +298,53 @@ TEST_P(BootClientTable, AChangeThroughTheDatabaseServerShowsInTheNextAnswer) {
   EXPECT_EQ(DecideAsTheProxy(bootName), kBootImage);
   EXPECT_TRUE(std::filesystem::exists(OtherLogs() / "A412ABCD.pnd")) << "the status files follow the repository";
   EXPECT_FALSE(std::filesystem::exists(PxeLogs() / "A412ABCD.pnd"));
+}
+
+// Looks are taken at most once a period and shared by the requests that
+// came before each began: a change committed right after a look is not
+// taken for seen by a request that arrives after it, which waits for the
+// next look, and every request arriving together from several threads sees
+// it.
+TEST_P(BootClientTable, AChangeRightAfterALookShowsToEveryRequestThatCameAfterIt) {
+  InsertRow(L"CLIENTS", {{L"CLMACADD", std::wstring(kMac)}});
+  InsertRow(L"SWPKGS", {{L"SWPKGNAM", std::wstring(L"Image 1")}, {L"SWPKGCAT", std::wstring(L"Images")}});
+  struct Change {
+    const char* name;
+    std::function<void()> commit;
+    BootClients::State seen;
+  };
+  const Change changes[] = {
+      {"a BOOT row booked", [&] { AddImage(L"BOOT"); }, BootClients::State::image},
+      {"the BOOT row removed", [&] { db().execute(L"DELETE FROM PENDING"); }, BootClients::State::local},
+      {"the client deleted", [&] { db().execute(L"DELETE FROM CLIENTS"); }, BootClients::State::unknown},
+      {"the client found again", [&] { InsertRow(L"CLIENTS", {{L"CLMACADD", std::wstring(kMac)}}); },
+       BootClients::State::local},
+  };
+  constexpr int kRequests = 4;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    const Clock::time_point looked = Clock::now();
+    ASSERT_TRUE(watch_->AwaitLookAfter(looked, looked + kWait));
+    change.commit();
+    const Clock::time_point arrival = Clock::now();
+    EXPECT_FALSE(watch_->HoldsChangesBefore(arrival)) << "no look has begun since the change";
+    std::vector<BootClients::State> seen(kRequests, BootClients::State::image);
+    std::vector<char> current(kRequests, 0);
+    {
+      std::vector<std::jthread> requests;
+      for (int i = 0; i < kRequests; ++i) {
+        requests.emplace_back([&, i] {
+          const Clock::time_point arrived = Clock::now();
+          current[i] = watch_->AwaitLookAfter(arrived, arrived + kWait) ? 1 : 0;
+          seen[i] = TableState();
+        });
+      }
+    }
+    for (int i = 0; i < kRequests; ++i) {
+      EXPECT_TRUE(current[i]) << "request " << i << ": the table is not current";
+      EXPECT_EQ(seen[i], change.seen) << "request " << i;
+    }
+  }
 }
 
 // A database made before the notes: every request is decided on the
