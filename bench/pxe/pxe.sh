@@ -81,14 +81,17 @@ pxe_in_server() {
 
 # Runs the load at a rate against the server process $1 (started by the
 # caller) and prints the load's line followed by the server's CPU seconds
-# over the run and the load average when it began.
+# over the run and the load average when it began. The reply times of the
+# clients with an image boot (those of pxe_boot_rows: 5, 15, 25 ...) and of
+# the others apart go to $work/pxe.split.
 pxe_measure() {
   local pid=$1 rate=$2 before after line load
   local generator=("$release/bin/tolmira-pxe-load")
   if [ -n "$pxe_load_cpus" ]; then generator=(taskset -c "$pxe_load_cpus" "${generator[@]}"); fi
   load=$(cut -d' ' -f1 /proc/loadavg)
   before=$(pxe_cpu_seconds "$pid")
-  line=$(in_client "${generator[@]}" "$bench_server_ip" "$rate" "$pxe_seconds" "$pxe_clients")
+  line=$(in_client "${generator[@]}" "$bench_server_ip" "$rate" "$pxe_seconds" "$pxe_clients" 5 10 \
+    2>"$work/pxe.split")
   after=$(pxe_cpu_seconds "$pid")
   echo "$line $(python3 -c "print(f'{$after - $before:.2f}')") $load"
 }
@@ -135,14 +138,16 @@ pxe_run_peer() {
 
 # Runs one server ("dnsmasq", or ours or the build before on an engine:
 # "ours:sqlite", "before:postgresql") at a rate and appends its line to the
-# results file $3 with the prefix $4.
+# results file $3 with the prefix $4, and a line "split" with the reply
+# times of the image boots and of the others apart.
 pxe_run() {
-  local server=$1 rate=$2 results=$3 prefix=$4 line
+  local server=$1 rate=$2 results=$3 prefix=$4 name
   case $server in
-    dnsmasq) echo "dnsmasq - $prefix $(pxe_run_peer "$rate")" >>"$results" ;;
-    ours:*) echo "ours ${server#*:} $prefix $(pxe_run_ours "${server#*:}" "$rate" "$pxe_ours")" >>"$results" ;;
-    before:*) echo "before ${server#*:} $prefix $(pxe_run_ours "${server#*:}" "$rate" "$pxe_before")" >>"$results" ;;
+    dnsmasq) name="dnsmasq -"; echo "$name $prefix $(pxe_run_peer "$rate")" >>"$results" ;;
+    ours:*) name="ours ${server#*:}"; echo "$name $prefix $(pxe_run_ours "${server#*:}" "$rate" "$pxe_ours")" >>"$results" ;;
+    before:*) name="before ${server#*:}"; echo "$name $prefix $(pxe_run_ours "${server#*:}" "$rate" "$pxe_before")" >>"$results" ;;
   esac
+  echo "split $name $prefix $(tr -d ';:a-z' <"$work/pxe.split")" >>"$results"
 }
 
 bench_pxe() {

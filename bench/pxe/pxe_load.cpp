@@ -6,7 +6,7 @@
 // terminal's firmware waits no longer before it sends again; replies are
 // read until a second after the last discovery, and no later.
 //
-//   tolmira-pxe-load ADDRESS RATE SECONDS CLIENTS
+//   tolmira-pxe-load ADDRESS RATE SECONDS CLIENTS [FIRST STEP]
 //
 // prints on one line "answered/s drop% p50 p90 p99 offered/s": the
 // discoveries answered within a second per second of sending, the share of
@@ -14,6 +14,12 @@
 // ones' reply times in milliseconds, and the rate actually sent. Discoveries
 // are sent, and replies read, up to 64 in one system call, so that the load
 // holds its rate past 100,000 a second.
+//
+// With FIRST and STEP (the fleet's clients FIRST, FIRST + STEP, ... have an
+// image boot to take, which the proxy decides on its database), a second
+// line on standard error gives the same percentiles and share dropped for
+// those clients' discoveries and for the others' apart: "image boots:
+// drop% p50 p90 p99; the others: drop% p50 p90 p99".
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -50,8 +56,8 @@ void SetXidAndMac(std::vector<std::uint8_t>& packet, std::uint32_t xid, const Ma
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s ADDRESS RATE SECONDS CLIENTS\n", argv[0]);
+  if (argc != 5 && argc != 7) {
+    std::fprintf(stderr, "usage: %s ADDRESS RATE SECONDS CLIENTS [FIRST STEP]\n", argv[0]);
     return 2;
   }
   in_addr server{};
@@ -60,6 +66,10 @@ int main(int argc, char** argv) {
   const double seconds = std::atof(argv[3]);
   const auto clients = static_cast<std::uint32_t>(std::atol(argv[4]));
   if (rate <= 0 || seconds <= 0 || clients == 0) return 2;
+  const bool split = argc == 7;
+  const auto imageFirst = split ? static_cast<std::uint32_t>(std::atol(argv[5])) : 0;
+  const auto imageStep = split ? static_cast<std::uint32_t>(std::atol(argv[6])) : 0;
+  if (split && imageStep == 0) return 2;
 
   const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
   const int on = 1;
@@ -155,18 +165,37 @@ int main(int argc, char** argv) {
   receiver.join();
   ::close(fd);
 
-  std::vector<double> answeredMs;
-  for (const std::int64_t took : replyTime) {
-    if (took > 0 && took <= kWindow) answeredMs.push_back(static_cast<double>(took) / 1e6);
-  }
-  std::sort(answeredMs.begin(), answeredMs.end());
-  const auto percentile = [&](double p) {
-    if (answeredMs.empty()) return 0.0;
-    return answeredMs[std::min(answeredMs.size() - 1, static_cast<std::size_t>(p * answeredMs.size()))];
+  // The reply times of the discoveries answered in time, sorted, and of how
+  // many discoveries they are.
+  struct Answered {
+    std::vector<double> ms;
+    std::uint32_t sent = 0;
+    double percentile(double p) const {
+      return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * ms.size()))];
+    }
+    double dropped() const { return sent == 0 ? 0.0 : 100.0 * static_cast<double>(sent - ms.size()) / sent; }
   };
+  Answered all, images, others;
+  for (std::uint32_t n = 0; n < total; ++n) {
+    const std::uint32_t client = n % clients;
+    const bool image = split && client >= imageFirst && (client - imageFirst) % imageStep == 0;
+    Answered& group = image ? images : others;
+    ++all.sent;
+    ++group.sent;
+    const std::int64_t took = replyTime[n];
+    if (took > 0 && took <= kWindow) {
+      all.ms.push_back(static_cast<double>(took) / 1e6);
+      group.ms.push_back(all.ms.back());
+    }
+  }
+  for (Answered* answered : {&all, &images, &others}) std::sort(answered->ms.begin(), answered->ms.end());
   const double sent = static_cast<double>(sendingEnded) / 1e9;
-  const double share = 100.0 * static_cast<double>(total - answeredMs.size()) / total;
-  std::printf("%.0f %.1f %.2f %.2f %.2f %.0f\n", static_cast<double>(answeredMs.size()) / sent, share,
-              percentile(0.5), percentile(0.9), percentile(0.99), total / sent);
+  std::printf("%.0f %.1f %.2f %.2f %.2f %.0f\n", static_cast<double>(all.ms.size()) / sent, all.dropped(),
+              all.percentile(0.5), all.percentile(0.9), all.percentile(0.99), total / sent);
+  if (split) {
+    std::fprintf(stderr, "image boots: %.1f %.2f %.2f %.2f; the others: %.1f %.2f %.2f %.2f\n", images.dropped(),
+                 images.percentile(0.5), images.percentile(0.9), images.percentile(0.99), others.dropped(),
+                 others.percentile(0.5), others.percentile(0.9), others.percentile(0.99));
+  }
   return 0;
 }

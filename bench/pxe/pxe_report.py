@@ -2,6 +2,9 @@
 
     SERVER ENGINE KIND FLEET RATE answered/s drop% p50 p90 p99 offered/s cpu-s load db-cpu-s
 
+and after each a line "split SERVER ENGINE KIND FLEET RATE" with, for the
+discoveries of the clients with an image boot and then for the others,
+drop% p50 p90 p99
 (SERVER "ours", "before" (the build before a change) or "dnsmasq", ENGINE
 "-" for dnsmasq; KIND "ladder" for a
 rate of the ladder, "pastN" for a run at N times the server's own ceiling;
@@ -11,7 +14,8 @@ and rate, the medians over the runs of each server (with the range of the
 answered rate and of the load when there are several runs), the CPU per
 answer, each server's ceiling (the highest median rate answered within a
 second on the ladder) and ours against dnsmasq's, and what each server
-answered past its ceiling.
+answered past its ceiling; and the medians of the reply times of the image
+boots and of the others apart.
 
     pxe_report.py [--seconds S]        the report (S: seconds a run, 30)
     pxe_report.py --past FLEET RATE    exits 0 when every server dropped more
@@ -26,11 +30,19 @@ import sys
 from collections import defaultdict
 
 FIELDS = 14
+SPLIT_FIELDS = 14
 median = statistics.median
 
 runs = defaultdict(list)
+splits = defaultdict(list)
 for line in sys.stdin:
     fields = line.split()
+    if fields and fields[0] == "split":
+        if len(fields) == SPLIT_FIELDS:
+            server, engine, kind, fleet, rate = fields[1], fields[2], fields[3], int(fields[4]), int(fields[5])
+            name = server if engine == "-" else f"{server}-{engine}"
+            splits[(kind, fleet, rate, name)].append([float(v) for v in fields[6:]])
+        continue
     if len(fields) != FIELDS:
         continue
     server, engine, kind, fleet, rate = fields[0], fields[1], fields[2], int(fields[3]), int(fields[4])
@@ -123,3 +135,10 @@ for fleet in sorted({k[1] for k in runs}):
             print(f"    {server} offered {rate}/s ({kind[4:]} times its ceiling): {median(answered):.0f} answered/s"
                   f"{spread(answered, '{:.0f}')}{share}, p50 {median(r[P50] for r in v):.2f} ms, "
                   f"p99 {median(r[P99] for r in v):.2f} ms; load {median(r[LOAD] for r in v):.1f}")
+    for (kind, f, rate, server), v in sorted(splits.items()):
+        if f != fleet or kind != "ladder":
+            continue
+        groups = ", ".join(f"{group} dropped {median(r[at] for r in v):.1f} %, p50 {median(r[at + 1] for r in v):.2f} "
+                           f"/ p90 {median(r[at + 2] for r in v):.2f} / p99 {median(r[at + 3] for r in v):.2f} ms"
+                           for group, at in (("image boots", 0), ("the others", 4)))
+        print(f"  split pxe-{fleet}-{rate}/s {server}: {groups}")
