@@ -52,14 +52,19 @@ DatabaseHandOff::Queue::iterator DatabaseHandOff::FirstOfAFreeClient() {
 }
 
 void DatabaseHandOff::Done(const MacKey& key) {
+  bool clientWaits = false;
   {
     const std::lock_guard lock(mutex_);
     serving_.erase(key);
     const auto client = here_.find(key);
     if (client != here_.end() && --client->second == 0) here_.erase(client);
+    clientWaits = here_.contains(key);
   }
-  // The client's next request may wait for a thread.
-  wake_.notify_all();
+  // The client's next request, which no thread could take while this one
+  // was served, may wait for a thread besides this one, which looks for
+  // work again before it sleeps: one idle thread is enough, and none is
+  // woken for nothing.
+  if (clientWaits) wake_.notify_one();
 }
 
 void DatabaseHandOff::Run(std::size_t worker) {
