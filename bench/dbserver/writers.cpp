@@ -28,8 +28,9 @@
 //                   their default image's (each gets the image and its two
 //                   default packages)
 //   results         ROWS updates reported done, one DB_SetPendingUpdate
-//                   each, as the pending-update workers report their
-//                   terminals' outcomes
+//                   each, one after another on one handle, as the client
+//                   communications' polling thread writes its workers'
+//                   outcomes (the workers never write them themselves)
 #include <cstdio>
 #include <cstdlib>
 #include <exception>

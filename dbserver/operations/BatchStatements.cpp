@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/odbc/statement/kept_statements.h"
+
 std::wstring Repeated(std::wstring_view item, std::size_t count, std::wstring_view separator) {
   std::wstring text;
   for (std::size_t i = 0; i < count; ++i) {
@@ -16,9 +18,16 @@ void ReadRowsOfKeys(tolmira::odbc::Connection& connection, std::wstring_view sel
                     const std::function<void(tolmira::odbc::Statement&)>& on_row) {
   for (std::size_t first = 0; first < keys.size(); first += per_read) {
     const std::size_t count = std::min(per_read, keys.size() - first);
-    tolmira::odbc::Statement read(connection, std::wstring(select) + Repeated(L"?", count, L", ") + L")");
-    read.execute(std::vector<tolmira::odbc::Value>(keys.begin() + static_cast<std::ptrdiff_t>(first),
-                                                   keys.begin() + static_cast<std::ptrdiff_t>(first + count)));
-    while (read.fetch()) on_row(read);
+    // Kept prepared: the next batch's read of as many keys is not parsed
+    // again, nor its statement freed in a round trip of its own.
+    tolmira::odbc::KeptStatement read = connection.keep(std::wstring(select) + Repeated(L"?", count, L", ") + L")");
+    try {
+      read->execute(std::vector<tolmira::odbc::Value>(keys.begin() + static_cast<std::ptrdiff_t>(first),
+                                                      keys.begin() + static_cast<std::ptrdiff_t>(first + count)));
+      while (read->fetch()) on_row(*read);
+    } catch (...) {
+      read.discard();
+      throw;
+    }
   }
 }

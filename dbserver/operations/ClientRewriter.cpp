@@ -31,12 +31,13 @@ constexpr std::wstring_view kOpenFailure = L"Failed to open Client recordset";
 constexpr std::wstring_view kOsOrImageChanged =
     L" OS/Image contents in clients can not be updated by dragging and dropping.";
 
-// Clients whose stored rows one read asks for, and rows one update writes
-// (forty-seven values each). The SQLite driver grows its list of a
-// statement's values one value at a time, which costs the square of their
-// number (seconds for a few thousand under AddressSanitizer), so an update
-// stays at about twelve hundred.
-constexpr std::size_t kClientsPerRead = 200;
+// Clients whose stored rows one read asks for (a batch of the console's
+// moves, 250 clients, is one read), and rows one update writes (forty-seven
+// values each). The SQLite driver grows its list of a statement's values one
+// value at a time, which costs the square of their number (seconds for a few
+// thousand under AddressSanitizer), so an update stays at about twelve
+// hundred.
+constexpr std::size_t kClientsPerRead = 250;
 constexpr std::size_t kRowsPerUpdate = 25;
 
 // The record's fields the rewrite writes: all but the key, the vendor id and

@@ -28,9 +28,10 @@ constexpr unsigned kRescheduledUpdate = 19;
 constexpr unsigned kScheduledUpdate = 24;
 
 // Rows per INSERT, and clients whose stored rows one read asks for: a
-// statement of a few thousand values, well within both engines' limits.
+// statement of a few thousand values, well within both engines' limits; a
+// batch of the distribution wizard's (250 clients) is one read.
 constexpr std::size_t kRowsPerInsert = 100;
-constexpr std::size_t kClientsPerRead = 200;
+constexpr std::size_t kClientsPerRead = 250;
 
 constexpr std::wstring_view kInsert =
     L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, CRTDATETIME, LCDATETIME, CRTUSER, LCUSER, STATUS, UPDTYPE, "

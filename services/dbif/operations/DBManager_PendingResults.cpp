@@ -8,7 +8,7 @@
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/database/NTTableRecordsets.h"
-#include "services/dbif/database/NTTransaction.h"
+#include "services/dbif/pending/OutcomeCommit.h"
 #include "services/dbif/pending/PendingResults.h"
 #include "services/dbif/pending/PendingRows.h"
 #include "services/dbif/pending/PendingWords.h"
@@ -96,34 +96,6 @@ bool WroteOutcomeAudit(long handle, const tag_PENDINGINFO& info, std::wstring_vi
 // telling of an audit row that could not be written.
 int WriteOutcomeAudit(CDBManager& manager, long handle, const tag_PENDINGINFO& info, std::wstring_view description) {
   if (!WroteOutcomeAudit(handle, info, description)) manager.SetLastError(kOutcomeAuditFailed);
-  return 1;
-}
-
-// The row's change and its audit row in one transaction, which the change
-// opens (on SQLite a transaction that read first could not always take the
-// write lock). An audit row that cannot be written leaves the change
-// standing on its own, as a failed statement ends a PostgreSQL transaction.
-// A caller's open transaction takes both, and a failed audit row, as it is.
-int ChangeWithOutcomeAudit(CDBManager& manager, long handle, CNTDatabase& database, const CNTStatement& change,
-                           const tag_PENDINGINFO& info, std::wstring_view description) {
-  if (database.InTransaction()) {
-    return manager.ExecSQL(database, change) ? WriteOutcomeAudit(manager, handle, info, description) : 0;
-  }
-  {
-    CNTTransaction transaction(database);
-    if (!transaction.IsOpen()) {
-      manager.SetLastError(database.GetErrorText());
-      return 0;
-    }
-    if (!manager.ExecSQL(database, change)) return 0;
-    if (WroteOutcomeAudit(handle, info, description)) {
-      if (transaction.Commit()) return 1;
-      manager.SetLastError(database.GetErrorText());
-      return 0;
-    }
-  }
-  if (!manager.ExecSQL(database, change)) return 0;
-  manager.SetLastError(kOutcomeAuditFailed);
   return 1;
 }
 
@@ -234,5 +206,7 @@ int ApplyPendingOutcome(CDBManager& manager, long handle, CNTDatabase& database,
   AppendSqlValue(sql, L"PARAM4", field_view(info.PARAM4));
   AppendSqlValue(sql, L"PARAM5", field_view(info.PARAM5));
   sql.Append(L" Where ").AppendStatement(key);
-  return ChangeWithOutcomeAudit(manager, handle, database, sql, info, description);
+  return CommitOutcome(
+      manager, database, [&] { return manager.ExecSQL(database, sql) != 0; },
+      [&] { return WroteOutcomeAudit(handle, info, description); });
 }

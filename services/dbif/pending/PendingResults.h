@@ -10,8 +10,8 @@
 // Success: after an image, or a package whose script ends with a reboot, the
 // client's updates due within ten minutes of this one move "PostImageWait"
 // minutes later; then the row is deleted, the client's package history
-// booked (an image clears it), these two in one transaction, and the audit
-// row written. 1 or 0.
+// booked (an image clears it) and the audit row written, in one transaction
+// (see CommitOutcome). 1 or 0.
 int ApplyPendingSuccess(CDBManager& manager, long handle, CNTDatabase& database, const tag_PENDINGINFO& info);
 
 // Every other outcome on the row of the record: in progress, error, snooze,

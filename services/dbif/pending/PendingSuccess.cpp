@@ -2,19 +2,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/registry_access.h"
 #include "common/service_config_names.h"
-#include "platform/odbc/statement/value_text.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
 #include "services/common/service_log.h"
 #include "services/dbif/database/NTRecordset.h"
 #include "services/dbif/database/NTTableRecordsets.h"
-#include "services/dbif/database/NTTransaction.h"
+#include "services/dbif/pending/OutcomeCommit.h"
 #include "services/dbif/pending/PendingResults.h"
 #include "services/dbif/pending/PendingRows.h"
 #include "services/dbif/pending/PendingScript.h"
@@ -98,40 +96,21 @@ void HoldBackForReboot(CDBManager& manager, CNTDatabase& database, const tag_PEN
   }
 }
 
-// The next number of the client's package history: one more than the
-// highest, 1 when there is none or it cannot be read (the reason of a read
-// error still becomes the last error). nullopt when the history cannot be
-// read at all.
-std::optional<std::int32_t> NextHistoryNumber(CDBManager& manager, CNTDatabase& database, std::wstring_view mac) {
-  CNTRecordset highest(&database);
-  if (!highest.Open(
-          CNTRecordset::staticCursor,
-          CNTStatement(L"Select MAX(TRANSID) as SEQUENCE from CLSWPKGS where CLMACADD = ?", {SqlValue(mac)}))) {
-    manager.SetLastError(highest.GetErrorText());
-    return std::nullopt;
-  }
-  std::wstring text;
-  if (!highest.GetFieldValue(L"SEQUENCE", text)) {
-    manager.SetLastError(highest.GetErrorText());
-    return 1;
-  }
-  const std::optional<std::int64_t> number = tolmira::odbc::parse_int64(text);
-  if (!number || *number < 0 || *number >= std::numeric_limits<std::int32_t>::max()) return 1;
-  return static_cast<std::int32_t>(*number + 1);
-}
-
 // A new image leaves the client without packages; a package joins its
-// history, sent now. 1 or 0.
+// history, sent now, numbered one more than the client's highest number, or
+// 1 when it has none, the highest is negative or one more would not fit. The
+// insert finds the number itself, a round trip fewer. 1 or 0.
 int BookHistory(CDBManager& manager, CNTDatabase& database, const tag_PENDINGINFO& info, bool image) {
   const std::wstring_view mac = field_view(info.CLMACADD);
   if (image)
     return manager.ExecSQL(database, CNTStatement(L"Delete from CLSWPKGS where CLMACADD = ?", {SqlValue(mac)}));
-  const std::optional<std::int32_t> transId = NextHistoryNumber(manager, database, mac);
-  if (!transId) return 0;
-  return manager.ExecSQL(database,
-                         CNTStatement(L"Insert into CLSWPKGS(CLMACADD, SWPKGNAM, TRANSID, SENDTIME) values (?,?,?,?)",
-                                      {SqlValue(mac), SqlValue(field_view(info.SWPKGNAM)), SqlValue(*transId),
-                                       DateValue(DateTime::now().to_time_t())}));
+  return manager.ExecSQL(
+      database,
+      CNTStatement(L"Insert into CLSWPKGS(CLMACADD, SWPKGNAM, TRANSID, SENDTIME) "
+                   L"Select ?, ?, CASE WHEN MAX(TRANSID) >= 0 AND MAX(TRANSID) < 2147483647 "
+                   L"THEN MAX(TRANSID) + 1 ELSE 1 END, ? from CLSWPKGS where CLMACADD = ?",
+                   {SqlValue(mac), SqlValue(field_view(info.SWPKGNAM)), DateValue(DateTime::now().to_time_t()),
+                    SqlValue(mac)}));
 }
 
 }  // namespace
@@ -145,24 +124,17 @@ int ApplyPendingSuccess(CDBManager& manager, long handle, CNTDatabase& database,
   } else {
     LogMessage(LogLevel::trace, L"Additional Software not rescheduled - client is not rebooting");
   }
-  // The row's removal and the history count together: a failure or a crash
-  // between them leaves the update pending. The audit row follows the
-  // commit, since a failed audit row must leave the booking standing and a
-  // failed statement ends a PostgreSQL transaction.
-  CNTTransaction transaction(database);
-  if (!transaction.IsOpen()) {
-    manager.SetLastError(database.GetErrorText());
-    return 0;
-  }
-  CNTStatement remove(L"Delete from PENDING where ");
-  if (!manager.ExecSQL(database, remove.AppendStatement(PendingKeyFilter(mac, package)))) return 0;
-  if (!BookHistory(manager, database, info, image)) return 0;
-  if (!transaction.Commit()) {
-    manager.SetLastError(database.GetErrorText());
-    return 0;
-  }
-  if (!WritePendingAudit(handle, mac, package, field_view(info.CRTUSER), L"Update succeeded", 0, L"")) {
-    manager.SetLastError(kOutcomeAuditFailed);
-  }
-  return 1;
+  // The row's removal, the history and the audit row count together, one
+  // commit: a failure or a crash before it leaves the update pending. An
+  // audit row that cannot be written leaves the booking standing.
+  return CommitOutcome(
+      manager, database,
+      [&] {
+        CNTStatement remove(L"Delete from PENDING where ");
+        return manager.ExecSQL(database, remove.AppendStatement(PendingKeyFilter(mac, package))) &&
+               BookHistory(manager, database, info, image);
+      },
+      [&] {
+        return WritePendingAudit(handle, mac, package, field_view(info.CRTUSER), L"Update succeeded", 0, L"") != 0;
+      });
 }

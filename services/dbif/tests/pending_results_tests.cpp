@@ -202,7 +202,12 @@ TEST_P(PendingResultsTest, APackageThatDoesNotRebootIsBookedAfterTheHighestNumbe
     std::vector<std::int32_t> history;
     std::int64_t booked;
   };
-  for (const Case& c : {Case{{}, 1}, Case{{1, 2, 5}, 6}}) {
+  // A highest number that is negative, or one more than which would not
+  // fit, starts again at 1.
+  const Case cases[] = {
+      {{}, 1}, {{1, 2, 5}, 6}, {{-3}, 1}, {{3, -5}, 4}, {{2147483646}, 2147483647}, {{2147483647}, 1},
+  };
+  for (const Case& c : cases) {
     db().execute(L"DELETE FROM PENDING");
     db().execute(L"DELETE FROM CLSWPKGS");
     AddPending({.mac = kMacA, .package = L"Tool", .scheduled = kWhen});
@@ -214,7 +219,8 @@ TEST_P(PendingResultsTest, APackageThatDoesNotRebootIsBookedAfterTheHighestNumbe
     ASSERT_EQ(DB_SetPendingUpdate(Handle(), &info, nullptr), 1) << DB_GetLastError();
     EXPECT_FALSE(Stored(kMacA, L"Tool"));
     EXPECT_EQ(Scheduled(kMacA, L"Soon"), After(2));
-    EXPECT_EQ(History(kMacA).back(), c.booked);
+    EXPECT_EQ(db().query_int64(L"SELECT TRANSID FROM CLSWPKGS WHERE SWPKGNAM = 'Tool'"), c.booked);
+    EXPECT_EQ(History(kMacA).size(), c.history.size() + 1);
   }
 }
 
