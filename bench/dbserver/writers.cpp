@@ -13,7 +13,8 @@
 // WRITER is one of:
 //   delete-clients  ROWS clients selected and deleted in the result pane
 //                   after Yes to All (DeleteClientBatch, a batch of 250 at a
-//                   time, as the console deletes them)
+//                   time, as the console deletes them), clients the table's
+//                   statistics know
 //   move-clients    ROWS clients dropped on another group (ModifyClientInfoList,
 //                   a batch of 250 at a time, as the console moves them)
 //   purge-log       DeleteLogEntries over ROWS audit rows
@@ -95,6 +96,13 @@ void InsertClients(odbc::Connection& sql, const wchar_t* prefix, int rows, const
 
 void InsertMovers(odbc::Connection& sql, int rows) { InsertClients(sql, L"1100", rows, L"NT", L"Img"); }
 
+// A group's clients have been in the database for a while before they are
+// deleted, so the table's statistics know them (autovacuum analyses a table
+// within a minute of a tenth of it changing). Without, PostgreSQL took the
+// new rows for few and read the whole of CLIENTS for each list of 250 MACs
+// instead of looking them up in its key.
+void AnalyzeClients(odbc::Connection& sql) { sql.execute(L"ANALYZE CLIENTS"); }
+
 // The audit rows' time span: a year no other row has.
 const DateTime kLogFrom(2001, 1, 1);
 const DateTime kLogTo(2001, 12, 31, 23, 59, 59);
@@ -132,7 +140,10 @@ constexpr std::size_t kClientsPerBatch = 250;
 
 const std::map<std::string, Writer> kWriters = {
     {"delete-clients",
-     {[](Context& c) { InsertMovers(c.sql, c.rows); },
+     {[](Context& c) {
+        InsertMovers(c.sql, c.rows);
+        AnalyzeClients(c.sql);
+      },
       [](Context& c) {
         std::list<CLIENTDELETION> batch;
         for (int row = 0; row < c.rows; ++row) {

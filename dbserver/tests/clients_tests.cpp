@@ -495,6 +495,26 @@ TEST_P(ClientsTest, AFailedDeleteRollsBackTheHistory) {
   EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLSWPKGS"), 1);
 }
 
+// A batch that the database fails as a whole, not one client's row, after
+// the batch's history is deleted: nothing of the batch stands.
+TEST_P(ClientsTest, ABatchTheDatabaseFailsAsAWholeKeepsEveryClientAndItsHistory) {
+  sql().execute(L"INSERT INTO CLSWPKGS (CLMACADD, SWPKGNAM, TRANSID) VALUES (?, 'Office', 1), (?, 'Office', 1)",
+                {kAlpha, std::wstring(L"0A0000000002")});
+  tolmira::testing::fail_writes(sql(), engine(), L"lose_clients", L"DELETE", L"CLIENTS");
+  std::list<CLIENTDELETION> batch;
+  for (const wchar_t* mac : {kAlpha, L"0A0000000002", L"0A0000000003"}) batch.push_back({mac, FALSE, L""});
+  EXPECT_FALSE(server().DeleteClientBatch(db(), &batch));
+  EXPECT_NE(tolmira::text::to_upper(*server().GetLastErrorText()).find(L"NO_SUCH_TABLE"), std::wstring::npos)
+      << tolmira::text::narrow(*server().GetLastErrorText());
+  for (const CLIENTDELETION& client : batch) {
+    EXPECT_FALSE(client.DELETED) << tolmira::text::narrow(client.CLMACADD);
+    EXPECT_EQ(client.ERRTEXT, L"");
+  }
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLIENTS"), 6);
+  EXPECT_EQ(Count(L"SELECT COUNT(*) FROM CLSWPKGS"), 2);
+  EXPECT_TRUE(LoggedRows(sql()).empty());
+}
+
 TOLMIRA_DB_TEST_SUITE(ClientsTest);
 
 }  // namespace

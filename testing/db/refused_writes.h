@@ -1,6 +1,7 @@
 #pragma once
 // Failures injected into a test database: a trigger that makes every write
-// of one kind on a table fail, on either engine.
+// of one kind on a table fail, on either engine, as the row's refusal or as
+// a failure of the statement as a whole.
 #include <string_view>
 
 #include "platform/odbc/connection.h"
@@ -13,5 +14,12 @@ namespace tolmira::testing {
 // for.
 void refuse_writes(odbc::Connection& connection, odbc::Engine engine, std::wstring_view name, std::wstring_view event,
                    std::wstring_view table, std::wstring_view message, std::wstring_view condition = {});
+
+// Makes every `event` on `table` fail as a statement the database cannot
+// run, not as a refusal of a row (Dialect::is_row_refusal): the trigger
+// `name` writes to a table that does not exist. SQLite fails the statement
+// when it prepares it, PostgreSQL when the trigger runs.
+void fail_writes(odbc::Connection& connection, odbc::Engine engine, std::wstring_view name, std::wstring_view event,
+                 std::wstring_view table);
 
 }  // namespace tolmira::testing

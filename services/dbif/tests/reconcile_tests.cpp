@@ -206,6 +206,26 @@ TEST_P(ReconcileTest, AClientTheDatabaseRefusesKeepsItsScheduleAndTheOthersGetTh
   EXPECT_EQ(History(), std::vector<std::wstring>{refused + L"|Old"});
 }
 
+// A batch that the database fails as a whole, not one client's row, after
+// the batch's histories and pending rows are deleted: each client keeps
+// them, none is left with half a schedule.
+TEST_P(ReconcileTest, ABatchTheDatabaseFailsAsAWholeLeavesEachClientsScheduleAsItWas) {
+  AddClient(kNoImage, {});
+  AddClient(kDeviating, L"OLD");
+  for (const wchar_t* mac : {kNoImage, kDeviating}) {
+    AddHistory(mac, {L"P1", L"P3"});
+    AddPending(mac, L"Console");
+  }
+  const std::vector<std::wstring> history = History();
+  const std::vector<std::wstring> pending = Pending();
+  tolmira::testing::fail_writes(db(), engine(), L"lose_pending", L"INSERT", L"PENDING");
+  EXPECT_EQ(DB_ReconcileClients(m_handle), 0);
+  EXPECT_STREQ(DB_GetLastError(), L"Fail to reconcile clients");
+  EXPECT_EQ(History(), history);
+  EXPECT_EQ(Pending(), pending);
+  EXPECT_EQ(pending.size(), 2u);
+}
+
 TOLMIRA_DB_TEST_SUITE(ReconcileTest);
 
 // The next occurrence of the reconciliation's time of day: today when it is
