@@ -7,7 +7,8 @@
 //
 // However many records a list holds, it costs a few statements in the
 // transaction open on the connection: one read of the clients' stored rows
-// (two hundred a read), updates of twenty-five rows each and the audit rows.
+// (two hundred and fifty a read), updates of twenty-five rows each and the
+// audit rows.
 // The records are checked first, in their order, against what is stored and
 // what the records before them write (the same client twice: the second
 // moves it from where the first put it): the first one that names an
