@@ -40,6 +40,15 @@ std::wstring prepare_sqlite(std::vector<Attribute> attributes, const std::option
   set_attribute(attributes, L"Database", *database);
   set_attribute(attributes, L"NoCreat", L"1");
   set_attribute(attributes, L"JournalMode", L"WAL");
+  // The driver's own default syncs the log at checkpoints only, so a crash
+  // of the machine could undo commits already reported done. SQLite's
+  // default, as PostgreSQL's, is a commit that waits for the disk; a
+  // connection that can do without says so (Dialect's
+  // commit_without_waiting_for_disk), as may the connection string or its
+  // DSN.
+  const bool sync_named = find_attribute(attributes, L"SyncPragma") ||
+                          (dsn && profile_entry(*dsn, "SyncPragma", "odbc.ini"));
+  if (!sync_named) set_attribute(attributes, L"SyncPragma", L"FULL");
   set_attribute(attributes, L"Timeout", std::to_wstring(options.busy_timeout.count()));
   configure_sqlite_engine();
   return compose_connection_string(attributes);

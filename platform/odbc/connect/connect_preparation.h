@@ -16,7 +16,9 @@ struct PreparedConnection {
 // Recognises a SQLite driver from the Driver attribute or the DSN's entry
 // (its name or its library). For SQLite, checks that the database file exists
 // and returns the string with the attributes that keep the driver from
-// creating the file, switch on WAL and set the busy timeout. Any other
+// creating the file, switch on WAL, make commits wait for the disk (unless
+// the string or its DSN names its own SyncPragma) and set the busy
+// timeout. Any other
 // connection string is passed on unchanged. Throws odbc::Error.
 PreparedConnection prepare_connection(std::wstring_view connection_string, const ConnectOptions& options);
 

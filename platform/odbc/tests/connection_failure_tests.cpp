@@ -117,6 +117,13 @@ TEST_P(SqliteConnectTest, RunsInWriteAheadLogMode) {
   EXPECT_EQ(text::to_lower(mode.get_text(1).value_or(L"")), L"wal");
 }
 
+TEST_P(SqliteConnectTest, CommitsWaitForTheDiskUnlessTheConnectionStringSaysOtherwise) {
+  // SQLite's FULL is 2, NORMAL 1.
+  EXPECT_EQ(db().query_int64(L"PRAGMA synchronous"), 2);
+  Connection normal(database().connection_string() + L";SyncPragma=NORMAL");
+  EXPECT_EQ(normal.query_int64(L"PRAGMA synchronous"), 1);
+}
+
 TEST_P(SqliteConnectTest, MissingFileFailsAndCreatesNothing) {
   const std::filesystem::path folder = database().folder();
   const std::wstring driver = driver_for(Engine::sqlite);
