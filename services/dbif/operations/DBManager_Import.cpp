@@ -10,6 +10,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,11 +19,14 @@
 
 #include "platform/fs/files/file_content.h"
 #include "platform/odbc/connection.h"
+#include "platform/odbc/error.h"
 #include "platform/odbc/folded_key.h"
+#include "platform/odbc/statement/statement.h"
 #include "platform/odbc/statement/value_text.h"
 #include "platform/text/format.h"
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/operations/ImportFileText.h"
+#include "services/dbif/operations/VoskErrorText.h"
 #include "services/dbif/database/NTTransaction.h"
 #include "services/dbif/database/SqlText.h"
 #include "services/dbif/Vosk.h"
@@ -49,6 +53,9 @@ struct ImportKind {
   // The DELETE of the rows whose first field a line names, up to its list of
   // keys; null for none.
   const wchar_t* deleteByKeys;
+  // The keys the table holds, read before the DELETE so that it names only
+  // those; null when there is no DELETE.
+  const wchar_t* storedKeys;
 };
 
 // Lines whose rows one statement writes (and whose keys one delete names):
@@ -73,11 +80,11 @@ constexpr ImportColumn kDefaultPackageColumns[] = {
 
 const ImportKind kPackages{
     L"Insert into SWPKGS (SWPKGNAM,SWPKGCAT,KAVRINPK,SWPKGDSC,SCRIPTFILE,OS,ACTIVE,INSTYPE,CLMACADD) Values ",
-    kPackageColumns, L"delete from SWPKGS where SWPKGNAM in ("};
+    kPackageColumns, L"delete from SWPKGS where SWPKGNAM in (", L"select SWPKGNAM from SWPKGS"};
 const ImportKind kDefaultImages{L"Insert into DEFIMAGE (DEFIMGNUM,MEDIASIZE,IMAGENAME,GROUP1,GROUP2,GROUP3,OS) Values ",
-                                kDefaultImageColumns, nullptr};
+                                kDefaultImageColumns, nullptr, nullptr};
 const ImportKind kDefaultPackages{L"Insert into DEFSWPKG (DEFIMGNUM,SWPKGNAME,SEQUENCE) Values ",
-                                  kDefaultPackageColumns, nullptr};
+                                  kDefaultPackageColumns, nullptr, nullptr};
 
 std::optional<std::int32_t> NumberOf(std::wstring_view field) {
   const std::optional<std::int64_t> number = tolmira::odbc::parse_int64(field);
@@ -130,6 +137,50 @@ std::vector<std::size_t> LastLineOfEachKey(CNTDatabase& database, const std::vec
   return lines;
 }
 
+// Of the keys of the lines written, those that name a row the table holds,
+// as the database compares them. A DELETE that names only these never goes
+// over the table looking for keys it does not hold: on PostgreSQL a DELETE
+// planned while the table was still small read all of it for each list of
+// keys, so a first import of ten thousand packages took seconds per hundred.
+// Nothing, with the last error set, when the table cannot be read.
+std::optional<std::vector<std::wstring>> KeysToReplace(CNTDatabase& database, const ImportKind& kind,
+                                                       const std::vector<ImportRecord>& records,
+                                                       const std::vector<std::size_t>& written) {
+  tolmira::odbc::Connection& connection = *database.GetConnection();
+  const tolmira::odbc::Engine engine = connection.dialect().engine();
+  std::set<std::wstring> stored;
+  try {
+    tolmira::odbc::Statement read(connection, kind.storedKeys);
+    read.execute();
+    while (read.fetch()) stored.insert(tolmira::odbc::folded_key(engine, read.get_text(1).value_or(L"")));
+  } catch (const tolmira::odbc::Error& error) {
+    DBManager().SetLastError(ExceptionText(error));
+    return std::nullopt;
+  }
+  std::vector<std::wstring> keys;
+  for (const std::size_t line : written) {
+    const std::wstring& key = records[line].fields[0];
+    if (stored.count(tolmira::odbc::folded_key(engine, key)) > 0) keys.push_back(key);
+  }
+  return keys;
+}
+
+// Deletes the rows of the keys, a hundred keys a statement; 1 or 0 with the
+// last error set.
+int DeleteKeys(CNTDatabase& database, const ImportKind& kind, const std::vector<std::wstring>& keys) {
+  for (std::size_t first = 0; first < keys.size(); first += kLinesPerStatement) {
+    const std::size_t end = std::min(first + kLinesPerStatement, keys.size());
+    CNTStatement deletion(kind.deleteByKeys);
+    for (std::size_t i = first; i < end; ++i) {
+      if (i > first) deletion.Append(L", ");
+      deletion.AppendValue(SqlValue(keys[i]));
+    }
+    deletion.Append(L")");
+    if (!DBManager().ExecSQL(database, deletion)) return 0;
+  }
+  return 1;
+}
+
 // Reads one file and writes its lines in the open transaction, a hundred
 // lines a statement; 1 or 0 with the last error set.
 int ImportFile(CNTDatabase& database, std::wstring_view path, const ImportKind& kind) {
@@ -156,18 +207,13 @@ int ImportFile(CNTDatabase& database, std::wstring_view path, const ImportKind& 
   }
   std::vector<std::size_t> written(rows.size());
   std::iota(written.begin(), written.end(), 0);
-  if (kind.deleteByKeys != nullptr) written = LastLineOfEachKey(database, text.records);
+  if (kind.deleteByKeys != nullptr) {
+    written = LastLineOfEachKey(database, text.records);
+    const std::optional<std::vector<std::wstring>> replaced = KeysToReplace(database, kind, text.records, written);
+    if (!replaced || !DeleteKeys(database, kind, *replaced)) return 0;
+  }
   for (std::size_t first = 0; first < written.size(); first += kLinesPerStatement) {
     const std::size_t end = std::min(first + kLinesPerStatement, written.size());
-    if (kind.deleteByKeys != nullptr) {
-      CNTStatement deletion(kind.deleteByKeys);
-      for (std::size_t i = first; i < end; ++i) {
-        if (i > first) deletion.Append(L", ");
-        deletion.AppendValue(SqlValue(text.records[written[i]].fields[0]));
-      }
-      deletion.Append(L")");
-      if (!manager.ExecSQL(database, deletion)) return 0;
-    }
     CNTStatement insert(kind.insert);
     for (std::size_t i = first; i < end; ++i) {
       if (i > first) insert.Append(L", ");
