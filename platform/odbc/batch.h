@@ -16,17 +16,12 @@
 //       [&](const std::vector<Client*>& some) { ...statements for `some`, throwing odbc::Error... },
 //       [&](Client& client, const Error& error) { client.refusal = error.message(); });
 //
-// Each transaction plans its statements for the rows their tables hold
-// then (Dialect::plan_each_run): batch after batch the same statements look
-// up the keys of tables that the batches before them filled or emptied.
-//
 // Savepoints would spare the single transactions, but psqlodbc's own
 // statement savepoints (its default rollback level) release those a
 // program sets.
 #include <vector>
 
 #include "platform/odbc/connection.h"
-#include "platform/odbc/dialect.h"
 #include "platform/odbc/error.h"
 
 namespace tolmira::odbc {
@@ -36,7 +31,6 @@ void write_batch(Connection& connection, const std::vector<Item*>& items, Write&
   if (items.empty()) return;
   try {
     Transaction together(connection);
-    connection.dialect().plan_each_run(connection);
     write(items);
     together.commit();
     return;
@@ -46,7 +40,6 @@ void write_batch(Connection& connection, const std::vector<Item*>& items, Write&
   for (Item* item : items) {
     try {
       Transaction alone(connection);
-      connection.dialect().plan_each_run(connection);
       write(std::vector<Item*>{item});
       alone.commit();
     } catch (const Error& error) {

@@ -4,7 +4,6 @@
 
 #include "platform/odbc/connection.h"
 #include "platform/odbc/error.h"
-#include "platform/odbc/statement/statement.h"
 
 namespace tolmira::odbc {
 namespace {
@@ -61,13 +60,6 @@ void Dialect::hold_off_writers(Connection& connection, std::initializer_list<std
     names += table;
   }
   connection.execute(L"LOCK TABLE " + names + L" IN SHARE MODE");
-}
-
-void Dialect::plan_each_run(Connection& connection) const {
-  if (engine_ == Engine::sqlite) return;
-  // A statement of its own: a setting run through the connection would free
-  // the kept statements, and this one changes no rows they read.
-  Statement(connection, L"SET LOCAL plan_cache_mode = force_custom_plan").execute({});
 }
 
 void Dialect::commit_without_waiting_for_disk(Connection& connection) const {

@@ -40,17 +40,6 @@ class Dialect {
   // timeout fails as busy (is_busy).
   void hold_off_writers(Connection& connection, std::initializer_list<std::wstring_view> tables) const;
 
-  // In the transaction open on the connection, until it ends: each statement
-  // is planned for the values it is given and the rows its tables hold when
-  // it runs, also a statement kept prepared. For batches that grow or
-  // shrink the tables they look up by key from one batch to the next: a plan
-  // PostgreSQL kept from the first batches (taken while a table was nearly
-  // empty) would read the whole table for every list of keys later on.
-  // PostgreSQL's plan_cache_mode for the transaction; SQLite plans a
-  // statement once, from its indexes, and needs nothing. The statements kept
-  // on the connection stay kept.
-  void plan_each_run(Connection& connection) const;
-
   // The connection's commits from now on return without waiting for the
   // disk: a crash may lose the last of them, never leave the database
   // inconsistent (PostgreSQL's synchronous_commit off; SQLite's synchronous

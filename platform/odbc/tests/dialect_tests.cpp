@@ -101,25 +101,6 @@ TEST_P(DialectTest, CommitsNeedNotWaitForTheDisk) {
   EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM SAMPLE"), 1);
 }
 
-TEST_P(DialectTest, PlanningEachRunLastsForTheTransactionAndKeepsTheKeptStatements) {
-  constexpr const wchar_t* kPlannedEachRun =
-      L"SELECT CASE WHEN current_setting('plan_cache_mode') = 'force_custom_plan' THEN 1 ELSE 0 END";
-  db().execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {L"before"});
-  {
-    Transaction transaction(db());
-    const std::size_t kept = db().kept_statements();
-    ASSERT_GT(kept, 0u);
-    dialect().plan_each_run(db());
-    EXPECT_EQ(db().kept_statements(), kept);
-    if (engine() == Engine::postgresql) EXPECT_EQ(db().query_int64(kPlannedEachRun), 1);
-    db().execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {L"within"});
-    EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM SAMPLE WHERE NAME = ?", {L"within"}), 1);
-    transaction.commit();
-  }
-  if (engine() == Engine::postgresql) EXPECT_EQ(db().query_int64(kPlannedEachRun), 0);
-  EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM SAMPLE"), 2);
-}
-
 TOLMIRA_DB_TEST_SUITE(DialectTest);
 
 }  // namespace

@@ -18,8 +18,6 @@
 
 #include "platform/fs/files/file_content.h"
 #include "platform/odbc/connection.h"
-#include "platform/odbc/dialect.h"
-#include "platform/odbc/error.h"
 #include "platform/odbc/folded_key.h"
 #include "platform/odbc/statement/value_text.h"
 #include "platform/text/format.h"
@@ -200,14 +198,6 @@ int DB_ImportFiles(long handle, const wchar_t* packageFile, const wchar_t* defau
   CNTTransaction transaction(*database);
   if (!transaction.IsOpen()) {
     manager.SetLastError(database->GetErrorText());
-    return 0;
-  }
-  // Each delete of a hundred packages looks its keys up in a table that the
-  // inserts before it have grown.
-  try {
-    database->GetConnection()->dialect().plan_each_run(*database->GetConnection());
-  } catch (const tolmira::odbc::Error& error) {
-    manager.SetLastError(error.message());
     return 0;
   }
   // A failed statement ends a PostgreSQL transaction, so the first delete
