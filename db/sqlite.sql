@@ -213,10 +213,6 @@ CREATE TABLE PENDING (
   PRIMARY KEY (CLMACADD, SWPKGNAM)
 );
 
--- The pending-update lookups ask, for each client, whether it has a row in
--- a given status.
-CREATE INDEX PENDING_MAC_STATUS ON PENDING (CLMACADD, STATUS);
-
 CREATE TABLE PERMISS (
   USERID          VARCHAR(255) COLLATE NOCASE NOT NULL PRIMARY KEY,
   ADMIN           INTEGER,

@@ -2,14 +2,17 @@
 // a selection the console deletes at once, a few statements and one commit
 // for them all. A client that pending updates or queued commands
 // still name stays, with the text the console knows.
+#include <cstddef>
 #include <list>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "dbserver/operations/AuditRow.h"
+#include "dbserver/operations/BatchStatements.h"
 #include "dbserver/operations/DatabaseIF.h"
 #include "dbserver/operations/RefusalTexts.h"
 #include "dbserver/operations/StringTable.h"
@@ -40,16 +43,19 @@ std::pair<std::wstring, std::vector<odbc::Value>> MacList(const std::vector<CLIE
   return {markers + L")", std::move(macs)};
 }
 
-// The first column of each row of the query, keyed as the database compares
-// MACs (without regard to case), with the second column as its value.
-std::map<std::wstring, std::wstring> ColumnPairs(odbc::Connection& connection, const std::wstring& sql,
-                                                 const std::vector<odbc::Value>& values) {
-  odbc::Statement query(connection, sql);
-  query.execute(values);
+// Clients whose rows one read asks for: a batch of the console's is one read.
+constexpr std::size_t kClientsPerRead = 250;
+
+// The first column of each row of the query (its text up to the list of
+// MACs), keyed as the database compares MACs (without regard to case), with
+// the second column as its value. Kept prepared, so that the next batch's
+// read is neither parsed again nor freed in a round trip of its own.
+std::map<std::wstring, std::wstring> ColumnPairs(odbc::Connection& connection, std::wstring_view select,
+                                                 const std::vector<odbc::Value>& macs) {
   std::map<std::wstring, std::wstring> pairs;
-  while (query.fetch()) {
-    pairs[tolmira::text::to_upper(query.get_text(1).value_or(L""))] = query.get_text(2).value_or(L"");
-  }
+  ReadRowsOfKeys(connection, select, macs, kClientsPerRead, [&](odbc::Statement& row) {
+    pairs[tolmira::text::to_upper(row.get_text(1).value_or(L""))] = row.get_text(2).value_or(L"");
+  });
   return pairs;
 }
 
@@ -59,7 +65,7 @@ void DeleteTogether(CDatabaseIF& server, DbConnection* db, const std::vector<CLI
   odbc::Connection& connection = db->GetConnection();
   auto [markers, macs] = MacList(clients);
   const std::map<std::wstring, std::wstring> names =
-      ColumnPairs(connection, L"SELECT CLMACADD, CLNAME FROM CLIENTS WHERE CLMACADD IN " + markers, macs);
+      ColumnPairs(connection, L"SELECT CLMACADD, CLNAME FROM CLIENTS WHERE CLMACADD IN (", macs);
   // A client that pending updates or queued commands still name stays; the
   // engines word that refusal differently, the console knows this text. A
   // client both name is refused for its pending updates (read last).
@@ -67,7 +73,7 @@ void DeleteTogether(CDatabaseIF& server, DbConnection* db, const std::vector<CLI
   for (const auto& [constraint, table] : {std::pair{L"FK_RTPEND_CLIENTS", L"RTPEND"},
                                           std::pair{L"FK_PENDING_CLIENTS", L"PENDING"}}) {
     const std::wstring named = std::wstring(L"SELECT DISTINCT CLMACADD, CLMACADD FROM ") + table +
-                               L" WHERE CLMACADD IN " + markers;
+                               L" WHERE CLMACADD IN (";
     for (const auto& [mac, unused] : ColumnPairs(connection, named, macs)) {
       refusals[mac] = ReferenceRefusal(constraint, table, L"CLMACADD");
     }

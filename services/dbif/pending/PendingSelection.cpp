@@ -41,9 +41,9 @@ PendingQuery BuildQuery(std::wstring_view base, UPDATE_TYPE kind, std::wstring_v
 }
 
 // The condition that the row's client has no row in one of the statuses (a
-// list of quoted words). Written with NOT EXISTS so that each client is
-// looked up in the index on PENDING's MAC and status rather than the whole
-// table being read for every lookup.
+// list of quoted words). Written with NOT EXISTS so that each client's rows
+// are found through PENDING's key (its MAC first) rather than the whole table
+// being read for every lookup.
 std::wstring ClientHasNoRowIn(std::wstring_view statuses) {
   return std::wstring(L"not exists (select 1 from PENDING OTHER where OTHER.CLMACADD = PENDING.CLMACADD and "
                       L"OTHER.STATUS in (")

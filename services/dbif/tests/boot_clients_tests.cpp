@@ -118,6 +118,27 @@ TEST_P(BootClientsTest, ManyNotesAreTakenAndDroppedAtOnce) {
   EXPECT_EQ(Notes(), 0);
 }
 
+// A batch's clients come and go in one statement each way; every one of
+// them is noted, for every watcher.
+TEST_P(BootClientsTest, ClientsAddedOrRemovedByOneStatementAreEachNotedForEachWatcher) {
+  AddClient(L"0010A4000009");
+  const long handle = OpenHandle();
+  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1);
+  ASSERT_EQ(DB_WatchBootClients(handle, L"other-host"), 1);
+  db().execute(L"INSERT INTO CLIENTS (CLMACADD) VALUES ('0010A4000001'), ('0010A4000002'), ('0010A4000003')");
+  const std::vector<tag_BOOTCLIENT> added{Known(L"0010A4000001"), Known(L"0010A4000002"), Known(L"0010A4000003")};
+  EXPECT_EQ(Take(handle), added);
+  EXPECT_EQ(Take(handle, L"other-host"), added);
+
+  db().execute(L"DELETE FROM CLIENTS WHERE CLMACADD IN ('0010A4000001', '0010a4000003', '0010A4000009')");
+  const std::vector<tag_BOOTCLIENT> removed{Gone(L"0010A4000001"), Gone(L"0010A4000003"), Gone(L"0010A4000009")};
+  EXPECT_EQ(Take(handle), removed);
+  EXPECT_EQ(Take(handle, L"other-host"), removed);
+  db().execute(L"DELETE FROM CLIENTS WHERE CLMACADD = '0010A4000099'");
+  EXPECT_EQ(Take(handle), std::vector<tag_BOOTCLIENT>{});
+  EXPECT_EQ(Notes(), 0);
+}
+
 TEST_P(BootClientsTest, NothingIsNotedForNoWatcherAndEachWatcherHasItsNotes) {
   const long handle = OpenHandle();
   AddClient(L"0010A4000001");
