@@ -66,6 +66,10 @@ void Dialect::commit_without_waiting_for_disk(Connection& connection) const {
   connection.execute(engine_ == Engine::sqlite ? L"PRAGMA synchronous = NORMAL" : L"SET synchronous_commit = off");
 }
 
+void Dialect::run_plans_uncompiled(Connection& connection) const {
+  if (engine_ == Engine::postgresql) connection.execute(L"SET jit = off");
+}
+
 bool Dialect::is_unknown_column(const Error& error) const {
   if (engine_ == Engine::postgresql) return error.sqlstate() == "42703";
   return error.message().find(L"no such column") != std::wstring::npos;

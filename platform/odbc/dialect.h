@@ -45,6 +45,12 @@ class Dialect {
   // inconsistent (PostgreSQL's synchronous_commit off; SQLite's synchronous
   // NORMAL, which in WAL mode syncs at checkpoints only).
   void commit_without_waiting_for_disk(Connection& connection) const;
+  // The connection's statements from now on run their plans as they are,
+  // never compiled to machine code first (PostgreSQL's jit off; SQLite has
+  // nothing to turn off): for a connection that runs small statements many
+  // times a second, whose cost a planner that misjudges a table's rows would
+  // think worth compiling each time (tens to hundreds of milliseconds).
+  void run_plans_uncompiled(Connection& connection) const;
 
   // The error says that a statement named a column the table does not have.
   bool is_unknown_column(const Error& error) const;
