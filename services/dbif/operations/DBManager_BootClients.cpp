@@ -55,7 +55,7 @@ const std::wstring& AllClientsSql() {
 // EXISTS there is one that PostgreSQL may answer by reading the whole of
 // CLIENTS and PENDING into hash tables, which it does when it expects many
 // notes, as it comes to after a storm of boots has filled and emptied
-// BOOTCHANGES (every look of the watch then read 50,000 clients).
+// BOOTCHANGES (in a trial, every look then hashed all 50,000 clients).
 const std::wstring& NotedClientsSql() {
   static const std::wstring sql =
       L"SELECT BOOTCHANGES.CHANGEID, BOOTCHANGES.CLMACADD, CASE WHEN "
@@ -149,9 +149,9 @@ int DB_WatchBootClients(long handle, const wchar_t* watcher) {
     // The watcher's own handle: a note dropped and lost in a crash is only
     // read again.
     connection.dialect().commit_without_waiting_for_disk(connection);
-    // Its looks are small statements whose plans a planner misjudging the
-    // notes' numbers would compile at every look.
-    connection.dialect().run_plans_uncompiled(connection);
+    // Its looks read the notes by the watcher's index, while the notes of
+    // every boot come and go.
+    connection.dialect().plan_for_small_frequent_reads(connection);
     return 1;
   });
 }
