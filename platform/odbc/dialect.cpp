@@ -66,6 +66,12 @@ void Dialect::commit_without_waiting_for_disk(Connection& connection) const {
   connection.execute(engine_ == Engine::sqlite ? L"PRAGMA synchronous = NORMAL" : L"SET synchronous_commit = off");
 }
 
+void Dialect::plan_for_small_frequent_reads(Connection& connection) const {
+  if (engine_ == Engine::sqlite) return;
+  connection.execute(L"SET jit = off");
+  connection.execute(L"SET enable_bitmapscan = off");
+}
+
 bool Dialect::is_unknown_column(const Error& error) const {
   if (engine_ == Engine::postgresql) return error.sqlstate() == "42703";
   return error.message().find(L"no such column") != std::wstring::npos;

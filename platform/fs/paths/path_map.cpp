@@ -91,6 +91,31 @@ Result<stdfs::path> map_windows_form(std::wstring_view text) {
   return map_below(stdfs::path(), {}, split(text));
 }
 
+// The common cases in one or two looks at the disk instead of one per
+// component: the whole path exists as spelled (then so does every part of it,
+// and the walk below would keep each one), or all of it but its last name
+// does (then only that name is matched). Nothing when neither holds, and the
+// walk decides.
+std::optional<stdfs::path> resolve_in_two_looks(const std::string& base, const std::vector<std::wstring>& components) {
+  if (components.empty()) return std::nullopt;
+  std::string path = base;
+  std::size_t parent_length = 0;
+  for (const auto& component : components) {
+    parent_length = path.size();
+    append_component(path, text::narrow(component));
+  }
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) return stdfs::path(std::move(path));
+  if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+  const std::string parent = path.substr(0, parent_length);
+  if (parent.empty() || ::lstat(parent.c_str(), &info) != 0) return std::nullopt;
+  if (const auto match = detail::find_any_case(parent, components.back())) {
+    path.resize(parent_length);
+    append_component(path, *match);
+  }
+  return stdfs::path(std::move(path));
+}
+
 }  // namespace
 
 // The path grows in one string, never copied per component: a name of many
@@ -98,6 +123,7 @@ Result<stdfs::path> map_windows_form(std::wstring_view text) {
 // disk passes that string as it is; the system reads at most PATH_MAX bytes
 // of it, and the looks stop at the first component that does not exist.
 stdfs::path resolve_components(const stdfs::path& base, const std::vector<std::wstring>& components) {
+  if (auto resolved = resolve_in_two_looks(base.native(), components)) return std::move(*resolved);
   std::string current = base.native();
   bool parent_exists = true;
   for (const auto& component : components) {

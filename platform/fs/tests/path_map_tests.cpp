@@ -124,10 +124,26 @@ TEST(PathMap, MatchesExistingComponentsWithoutRegardToCase) {
       {L"C:\\data\\NewDir\\New.txt", "drives/c/Data/NewDir/New.txt"},
       {L"\\\\localhost\\REP\\PKG.TSP", "shares/Rep/Pkg.tsp"},
       {L"c:\\Data\\Sub\\..\\SUB\\file.txt", "drives/c/Data/Sub/File.TXT"},
+      // Every folder spelled as it exists: only the last name is matched.
+      {L"C:\\Data\\Sub\\FILE.txt", "drives/c/Data/Sub/File.TXT"},
+      {L"C:\\Data\\Sub\\New.txt", "drives/c/Data/Sub/New.txt"},
+      // A file where a folder is named: the name below it stays as given.
+      {L"C:\\Data\\Sub\\File.TXT\\x", "drives/c/Data/Sub/File.TXT/x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(*map_path(c.input), temp.path() / c.expected) << text::narrow(c.input);
   }
+}
+
+// A folder reached through a symbolic link keeps the link's name, whether
+// the name below it is spelled as it exists or otherwise.
+TEST(PathMap, KeepsTheNameOfALinkedFolder) {
+  testing::TempRoot temp;
+  fixture::write_bytes(temp.path() / "drives/c/Real/File.txt", "x");
+  stdfs::create_directory_symlink(temp.path() / "drives/c/Real", temp.path() / "drives/c/Link");
+  EXPECT_EQ(*map_path(L"C:\\Link\\File.txt"), temp.path() / "drives/c/Link/File.txt");
+  EXPECT_EQ(*map_path(L"C:\\Link\\file.TXT"), temp.path() / "drives/c/Link/File.txt");
+  EXPECT_EQ(*map_path(L"C:\\LINK\\file.TXT"), temp.path() / "drives/c/Link/File.txt");
 }
 
 TEST(PathMap, ExactCaseWinsOverOtherSpellings) {

@@ -51,11 +51,18 @@ const std::wstring& AllClientsSql() {
 }
 
 // The notes of a watcher, each with its client's state as of the same moment.
+// Each state is a count of the note's rows, looked up by the MAC's index: an
+// EXISTS there is one that PostgreSQL may answer by reading the whole of
+// CLIENTS and PENDING into hash tables, which it does when it expects many
+// notes, as it comes to after a storm of boots has filled and emptied
+// BOOTCHANGES (in a trial, every look then hashed all 50,000 clients).
 const std::wstring& NotedClientsSql() {
   static const std::wstring sql =
-      L"SELECT BOOTCHANGES.CHANGEID, BOOTCHANGES.CLMACADD, CASE WHEN EXISTS "
-      L"(SELECT 1 FROM CLIENTS WHERE CLIENTS.CLMACADD = BOOTCHANGES.CLMACADD) THEN 1 ELSE 0 END, " +
-      ImageBootOf(L"BOOTCHANGES.CLMACADD") + L" FROM BOOTCHANGES WHERE BOOTCHANGES.WATCHER = ?";
+      L"SELECT BOOTCHANGES.CHANGEID, BOOTCHANGES.CLMACADD, CASE WHEN "
+      L"(SELECT COUNT(*) FROM CLIENTS WHERE CLIENTS.CLMACADD = BOOTCHANGES.CLMACADD) > 0 THEN 1 ELSE 0 END, "
+      L"CASE WHEN (SELECT COUNT(*) FROM PENDING WHERE PENDING.CLMACADD = BOOTCHANGES.CLMACADD "
+      L"AND PENDING.UPDTYPE IN ('LOGIN', 'BOOT')) > 0 THEN 1 ELSE 0 END "
+      L"FROM BOOTCHANGES WHERE BOOTCHANGES.WATCHER = ?";
   return sql;
 }
 
@@ -142,6 +149,9 @@ int DB_WatchBootClients(long handle, const wchar_t* watcher) {
     // The watcher's own handle: a note dropped and lost in a crash is only
     // read again.
     connection.dialect().commit_without_waiting_for_disk(connection);
+    // Its looks read the notes by the watcher's index, while the notes of
+    // every boot come and go.
+    connection.dialect().plan_for_small_frequent_reads(connection);
     return 1;
   });
 }

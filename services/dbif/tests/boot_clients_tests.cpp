@@ -92,6 +92,9 @@ TEST_P(BootClientsTest, EachChangeIsNotedWithTheStateItLeft) {
       {L"UPDATE PENDING SET CLMACADD = '0010A4000002' WHERE CLMACADD = '0010A4000004'",
        {Known(L"0010A4000002", true), Known(L"0010A4000004")}},
       {L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, UPDTYPE) VALUES ('0010A4000004', 'Viewer', 'DEMAND')", {}},
+      // A second image boot of a client that has one: still one client with an image boot.
+      {L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, UPDTYPE) VALUES ('0010a4000002', 'Second', 'BOOT')",
+       {{L"0010a4000002", true, true}}},
       {L"DELETE FROM PENDING WHERE CLMACADD = '0010A4000001'", {Known(L"0010A4000001")}},
       {L"DELETE FROM CLIENTS WHERE CLMACADD = '0010A4000002'", {{L"0010A4000002", false, true}}},
   };
