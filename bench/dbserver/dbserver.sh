@@ -11,9 +11,11 @@
 #    psql's \timing, rows written to /dev/null), in milliseconds;
 #  - a package's distribution to 1,000 and to 10,000 clients
 #    (BENCH_DBSERVER_DISTRIBUTIONS) as the distribution wizard's Create step
-#    sends it, a batch of clients a transaction, and as it sent it before
-#    (one transaction per client; BENCH_DBSERVER_DISTRIBUTION_MODES), in
-#    milliseconds: PostgreSQL against SQLite, runs alternating;
+#    sends it, a batch of clients a transaction, twice in one session (a
+#    console kept open: its second shows plans kept from the first), and as
+#    it sent it before (one transaction per client;
+#    BENCH_DBSERVER_DISTRIBUTION_MODES), in milliseconds: PostgreSQL against
+#    SQLite, runs alternating;
 #  - the writers that go over many clients or rows (BENCH_DBSERVER_WRITERS,
 #    each with BENCH_DBSERVER_ROWS, 10,000, rows): PostgreSQL against
 #    SQLite, runs alternating, in milliseconds.
@@ -107,15 +109,22 @@ dbserver_client_list() {
 }
 
 # PostgreSQL's milliseconds against SQLite's, runs alternating: "$@" is the
-# program and its arguments up to the database.
+# program and its arguments up to the database. A program that times more
+# than one run in its session (a console kept open) gives a figure for each.
 dbserver_engines() {
-  local name=$1 sqlite=() postgresql=() i
+  local name=$1 sqlite=() postgresql=() i run label
   shift
   for ((i = 0; i < dbserver_pairs; i++)); do
     sqlite+=("$(dbserver_run "$@" "${dbserver_arguments_sqlite[@]}" | dbserver_field ours)")
     postgresql+=("$(dbserver_run "$@" "${dbserver_arguments_postgresql[@]}" | dbserver_field ours)")
   done
-  bench_report "$name (ours: PostgreSQL; peer: SQLite)" ms "${postgresql[@]}" -- "${sqlite[@]}"
+  for ((run = 1; run <= $(wc -w <<<"${postgresql[0]}"); run++)); do
+    label=$name
+    ((run == 1)) || label+=", the session's run $run"
+    # shellcheck disable=SC2046 # one figure per process
+    bench_report "$label (ours: PostgreSQL; peer: SQLite)" ms \
+      $(printf '%s\n' "${postgresql[@]}" | cut -d' ' -f"$run") -- $(printf '%s\n' "${sqlite[@]}" | cut -d' ' -f"$run")
+  done
 }
 
 bench_dbserver() {
@@ -124,12 +133,15 @@ bench_dbserver() {
   dbserver_database_sqlite
   dbserver_database_postgresql
   bench_machine
-  local engine clients mode writer
+  local engine clients mode writer runs
   for engine in sqlite postgresql; do dbserver_client_list "$engine"; done
   bench_machine
   for clients in "${dbserver_distributions[@]}"; do
     for mode in "${dbserver_distribution_modes[@]}"; do
-      dbserver_engines "distribution-$clients-$mode" tolmira-bench-distribution 1 "$clients" "$mode" \
+      # Batched, twice in a session; one client at a time (minutes), once.
+      runs=1
+      [ "$mode" = batched ] && runs=2
+      dbserver_engines "distribution-$clients-$mode" tolmira-bench-distribution "$runs" "$clients" "$mode" \
         "$dbserver_package"
     done
   done

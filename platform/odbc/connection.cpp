@@ -123,6 +123,16 @@ void Connection::connect(std::wstring_view connection_string, const ConnectOptio
   if (*engine == Engine::postgresql) {
     try {
       execute(L"SET lock_timeout = " + std::to_wstring(options.busy_timeout.count()));
+      // A statement kept prepared is planned at each run for its values and
+      // the tables as they are then. PostgreSQL would otherwise settle from
+      // a statement's sixth run on one plan for every run, made with the
+      // tables' statistics of that moment, and keep it until the next
+      // analyze: a distribution's read of 250 clients' rows, planned while
+      // PENDING was nearly empty, went on scanning the whole table at every
+      // batch as the table grew (250 ms a batch instead of a few). Small
+      // frequent reads by a key keep their plans (Dialect's
+      // plan_for_small_frequent_reads).
+      execute(L"SET plan_cache_mode = force_custom_plan");
     } catch (const Error&) {
       disconnect();
       throw;

@@ -68,6 +68,7 @@ void Dialect::commit_without_waiting_for_disk(Connection& connection) const {
 
 void Dialect::plan_for_small_frequent_reads(Connection& connection) const {
   if (engine_ == Engine::sqlite) return;
+  connection.execute(L"SET plan_cache_mode = auto");
   connection.execute(L"SET jit = off");
   connection.execute(L"SET enable_bitmapscan = off");
 }

@@ -47,13 +47,17 @@ class Dialect {
   void commit_without_waiting_for_disk(Connection& connection) const;
   // The connection's statements from now on are planned for what they are:
   // small reads by an index, many times a second, of a table whose rows come
-  // and go. PostgreSQL then compiles no plan to machine code (jit off: a
-  // planner misjudging the table's rows may think a compilation of tens to
-  // hundreds of milliseconds worth it at every statement) and reads an index
-  // entry by entry rather than as a bitmap (enable_bitmapscan off: an entry
-  // by entry scan marks the entries of deleted rows dead the first time and
-  // skips them after, where a bitmap scan compares each of them again at
-  // every statement until a vacuum). SQLite has neither.
+  // and go. PostgreSQL then keeps a statement's plan from run to run once it
+  // finds it as good as planning each run (plan_cache_mode auto: a read of a
+  // few rows by their key is planned alike at any size of the table, and
+  // planning it again at every run costs more than the read), compiles no
+  // plan to machine code (jit off: a planner misjudging the table's rows may
+  // think a compilation of tens to hundreds of milliseconds worth it at
+  // every statement) and reads an index entry by entry rather than as a
+  // bitmap (enable_bitmapscan off: an entry by entry scan marks the entries
+  // of deleted rows dead the first time and skips them after, where a bitmap
+  // scan compares each of them again at every statement until a vacuum).
+  // SQLite has none of these.
   void plan_for_small_frequent_reads(Connection& connection) const;
 
   // The error says that a statement named a column the table does not have.

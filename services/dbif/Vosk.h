@@ -47,6 +47,10 @@ TOLMIRA_API int DB_ExecSQL(long handle, const wchar_t* statement);
 // database inconsistent. For callers that must not wait on the disk while
 // someone waits on them.
 TOLMIRA_API int DB_CommitWithoutWaitingForDisk(long handle);
+// The handle's statements from now on are planned for small reads by a key,
+// many times a second (PostgreSQL keeps their plans from run to run, where
+// other handles plan each run for the table as it is then).
+TOLMIRA_API int DB_PlanForSmallFrequentReads(long handle);
 // Fills RUNONCE and the repository path of the record.
 TOLMIRA_API int DB_GetRunOnceAndSwRepInfo(long handle, tag_DBINFO* info);
 // Whether a connection with these credentials succeeds; touches neither the

@@ -19,6 +19,10 @@ bool LookupConnection::Open(tag_DBINFO& info) {
   if (!DB_CommitWithoutWaitingForDisk(handle_)) {
     LogMessage(LogLevel::warning, L"The pxe lookups' commits wait for the disk: %s", DB_GetLastError());
   }
+  // Each answer reads a few rows by their keys, thousands of times a second.
+  if (!DB_PlanForSmallFrequentReads(handle_)) {
+    LogMessage(LogLevel::warning, L"The pxe lookups are planned as other statements are: %s", DB_GetLastError());
+  }
   return true;
 }
 

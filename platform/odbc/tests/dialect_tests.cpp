@@ -105,7 +105,8 @@ TEST_P(DialectTest, PlansCanBeMadeForSmallFrequentReads) {
   dialect().plan_for_small_frequent_reads(db());
   if (engine() == Engine::postgresql) {
     EXPECT_EQ(db().query_int64(L"SELECT CASE WHEN current_setting('jit') = 'off' AND "
-                               L"current_setting('enable_bitmapscan') = 'off' THEN 1 ELSE 0 END"),
+                               L"current_setting('enable_bitmapscan') = 'off' AND "
+                               L"current_setting('plan_cache_mode') = 'auto' THEN 1 ELSE 0 END"),
               1);
   }
   db().execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {L"read"});

@@ -5,6 +5,7 @@
 // that prepares again.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/odbc/error.h"
@@ -80,6 +81,22 @@ TEST_P(KeptStatementTest, ATextLentAlreadyGetsAStatementOfItsOwn) {
   EXPECT_EQ(names(db(), 2), Names{L"two"});
   EXPECT_EQ(outer->get_text(1), L"one");
   EXPECT_EQ(db().kept_statements(), 2u);
+}
+
+// PostgreSQL would settle on one plan for every run from the sixth on, made
+// with the table as it was then, and keep it as the table grows.
+TEST_P(KeptStatementTest, EachRunIsPlannedForItsValuesAndTheTableAsItIsThen) {
+  db().execute(L"ANALYZE SAMPLE");
+  for (std::int32_t number = 1; number <= 8; ++number) EXPECT_EQ(names(db(), number), Names{});
+  if (engine() == Engine::postgresql) {
+    EXPECT_EQ(db().query_int64(L"SELECT SUM(generic_plans) * 100 + SUM(custom_plans) FROM pg_prepared_statements "
+                               L"WHERE statement LIKE 'SELECT NAME FROM SAMPLE WHERE NUM32 = %'"),
+              8)
+        << "each of the 8 runs planned for its own, none on a plan kept";
+  }
+  db().execute(L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+               L"INSERT INTO SAMPLE (NAME, NUM32) SELECT 'grown', i FROM n");
+  EXPECT_EQ(names(db(), 8), Names{L"grown"});
 }
 
 TEST_P(KeptStatementTest, AFailedRunIsNotKept) {

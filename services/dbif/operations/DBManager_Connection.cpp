@@ -1,6 +1,6 @@
 // Opening, closing and testing connections, the database type, single
-// statements in their own transaction, and commits that need not wait for
-// the disk.
+// statements in their own transaction, and the settings of a handle's
+// commits and plans.
 #include <exception>
 #include <memory>
 #include <new>
@@ -35,6 +35,26 @@ std::wstring WithoutPassword(std::wstring text, std::wstring_view password) {
     at += 8;
   }
   return text;
+}
+
+// Applies a setting of the dialect to the handle's connection: 1, or 0 with
+// the last error.
+int ApplyToConnection(long handle, void (tolmira::odbc::Dialect::*setting)(tolmira::odbc::Connection&) const) {
+  CDBManager& manager = DBManager();
+  const std::shared_ptr<CNTDatabase> database = manager.GetDatabase(handle);
+  if (!database) return 0;
+  tolmira::odbc::Connection* connection = database->GetConnection();
+  if (connection == nullptr) {
+    manager.SetLastError(L"Invalid database handle");
+    return 0;
+  }
+  try {
+    (connection->dialect().*setting)(*connection);
+    return 1;
+  } catch (const std::exception& error) {
+    manager.SetLastError(ExceptionText(error));
+    return 0;
+  }
 }
 
 }  // namespace
@@ -122,19 +142,9 @@ int DB_ExecSQL(long handle, const wchar_t* statement) {
 }
 
 int DB_CommitWithoutWaitingForDisk(long handle) {
-  CDBManager& manager = DBManager();
-  const std::shared_ptr<CNTDatabase> database = manager.GetDatabase(handle);
-  if (!database) return 0;
-  tolmira::odbc::Connection* connection = database->GetConnection();
-  if (connection == nullptr) {
-    manager.SetLastError(L"Invalid database handle");
-    return 0;
-  }
-  try {
-    connection->dialect().commit_without_waiting_for_disk(*connection);
-    return 1;
-  } catch (const std::exception& error) {
-    manager.SetLastError(ExceptionText(error));
-    return 0;
-  }
+  return ApplyToConnection(handle, &tolmira::odbc::Dialect::commit_without_waiting_for_disk);
+}
+
+int DB_PlanForSmallFrequentReads(long handle) {
+  return ApplyToConnection(handle, &tolmira::odbc::Dialect::plan_for_small_frequent_reads);
 }

@@ -235,8 +235,9 @@ TEST_P(BootDecision, MasterRepositoryPathIsCachedWithABackslash) {
 
 // A terminal waits for the answer that follows a lookup's writes ("Update
 // started", a LOGIN row made SCHEDULED): the lookups' handle commits without
-// waiting for the disk, whatever the server's own setting.
-TEST_P(BootDecision, LookupsCommitWithoutWaitingForTheDisk) {
+// waiting for the disk, whatever the server's own setting. Its reads by key,
+// thousands a second, keep their plans where other handles plan each run.
+TEST_P(BootDecision, LookupsCommitWithoutWaitingForTheDiskAndKeepTheirPlans) {
   LookupConnection lookups;
   ASSERT_TRUE(proxy_->Connect(lookups));
   const std::shared_ptr<CNTDatabase> handle = DBManager().GetDatabase(lookups.get());
@@ -248,6 +249,11 @@ TEST_P(BootDecision, LookupsCommitWithoutWaitingForTheDisk) {
           : L"SELECT CASE WHEN setting = 'off' AND source = 'session' THEN 1 ELSE 0 END FROM pg_settings "
             L"WHERE name = 'synchronous_commit'";
   EXPECT_EQ(handle->GetConnection()->query_int64(unsynced), 1);
+  if (engine() == tolmira::odbc::Engine::postgresql) {
+    EXPECT_EQ(handle->GetConnection()->query_int64(
+                  L"SELECT CASE WHEN current_setting('plan_cache_mode') = 'auto' THEN 1 ELSE 0 END"),
+              1);
+  }
 }
 
 TOLMIRA_DB_TEST_SUITE(BootDecision);
