@@ -42,7 +42,7 @@ const LogCategory* FindLogCategory(unsigned index) {
   return found == kLogCategories.end() ? nullptr : &*found;
 }
 
-// Rows per INSERT of WriteAuditRows: seven values each.
+// Rows per INSERT of WriteAuditRows: three values each of their own.
 constexpr std::size_t kRowsPerInsert = 100;
 
 constexpr std::wstring_view kLogColumns =
@@ -73,18 +73,19 @@ void WriteAuditRowsNow(CDatabaseIF& server, DbConnection* db, const std::vector<
   const odbc::Value user = LogText(server.GetCurrentUser());
   for (std::size_t first = 0; first < written.size(); first += kRowsPerInsert) {
     const std::size_t count = std::min(kRowsPerInsert, written.size() - first);
-    std::wstring sql = std::wstring(kLogColumns) + L"VALUES ";
-    std::vector<odbc::Value> values;
-    values.reserve(count * 7);
+    // The time, the user, no error text and error 0 are every row's, bound
+    // once; the rest comes from a VALUES list, a row's own.
+    std::wstring sql = std::wstring(kLogColumns) + L"SELECT ?, column1, column2, column3, ?, ?, ? FROM (VALUES ";
+    std::vector<odbc::Value> values{now, user, odbc::Value(), std::int32_t{0}};
+    values.reserve(values.size() + count * 3);
     for (std::size_t i = first; i < first + count; ++i) {
       const AuditEntry& entry = *written[i];
-      sql += i == first ? L"(?, ?, ?, ?, ?, ?, ?)" : L", (?, ?, ?, ?, ?, ?, ?)";
-      for (odbc::Value value : {odbc::Value(now), LogText(entry.mac), LogText(entry.package), LogText(entry.action),
-                                user, odbc::Value(), odbc::Value(std::int32_t{0})}) {
+      sql += i == first ? L"(?, ?, ?)" : L", (?, ?, ?)";
+      for (odbc::Value value : {LogText(entry.mac), LogText(entry.package), LogText(entry.action)}) {
         values.push_back(std::move(value));
       }
     }
-    db->ExecuteSQL(sql, values);
+    db->ExecuteSQL(sql + L") AS v", values);
   }
 }
 

@@ -73,6 +73,10 @@ void Dialect::plan_for_small_frequent_reads(Connection& connection) const {
   connection.execute(L"SET enable_bitmapscan = off");
 }
 
+std::wstring_view Dialect::timestamp_marker() const {
+  return engine_ == Engine::sqlite ? L"?" : L"CAST(? AS TIMESTAMP)";
+}
+
 bool Dialect::is_unknown_column(const Error& error) const {
   if (engine_ == Engine::postgresql) return error.sqlstate() == "42703";
   return error.message().find(L"no such column") != std::wstring::npos;

@@ -60,6 +60,12 @@ class Dialect {
   // SQLite has none of these.
   void plan_for_small_frequent_reads(Connection& connection) const;
 
+  // The parameter marker of a timestamp in a VALUES list whose rows an
+  // INSERT ... SELECT reads, where no column gives the value its type:
+  // PostgreSQL takes an untyped value there as text, which a timestamp
+  // column does not take; SQLite keeps a timestamp as the text bound.
+  std::wstring_view timestamp_marker() const;
+
   // The error says that a statement named a column the table does not have.
   bool is_unknown_column(const Error& error) const;
 

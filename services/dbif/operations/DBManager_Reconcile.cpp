@@ -46,8 +46,8 @@ using tolmira::time::DateTime;
 constexpr int kStatic = CNTRecordset::staticCursor;
 constexpr const wchar_t* kReconcileUser = L"Update Service";
 
-// The clients of one transaction, and the rows of one insert (eight values
-// each).
+// The clients of one transaction, and the rows of one insert (three values
+// each of their own).
 constexpr std::size_t kClientsPerBatch = 250;
 constexpr std::size_t kRowsPerInsert = 200;
 
@@ -277,16 +277,21 @@ void CReconciliation::WriteTogether(const std::vector<NewSchedule*>& schedules, 
   }
   for (std::size_t first = 0; first < rows.size(); first += kRowsPerInsert) {
     const std::size_t count = std::min(kRowsPerInsert, rows.size() - first);
-    std::wstring sql = L"Insert into PENDING (CLMACADD,SWPKGNAM,\"ORDER\",UPDTYPE,SCHDATETIME,CRTDATETIME,CRTUSER,STATUS) values ";
-    std::vector<SqlValue> values;
+    // The type, the times, the user and the status are every row's, bound
+    // once; a row's client, package and order come from a VALUES list (the
+    // order cast: PostgreSQL takes an untyped value there as text).
+    std::wstring sql =
+        L"Insert into PENDING (CLMACADD,SWPKGNAM,\"ORDER\",UPDTYPE,SCHDATETIME,CRTDATETIME,CRTUSER,STATUS) "
+        L"select column1, column2, column3, ?, ?, ?, ?, ? from (values ";
+    std::vector<SqlValue> values{type, when, created, user, status};
+    values.reserve(values.size() + count * 3);
     for (std::size_t i = first; i < first + count; ++i) {
-      sql += i == first ? L"(?, ?, ?, ?, ?, ?, ?, ?)" : L", (?, ?, ?, ?, ?, ?, ?, ?)";
-      for (SqlValue value : {SqlValue(*rows[i].first), SqlValue(rows[i].second->name), SqlValue(rows[i].second->order),
-                             type, when, created, user, status}) {
+      sql += i == first ? L"(?, ?, CAST(? AS INTEGER))" : L", (?, ?, CAST(? AS INTEGER))";
+      for (SqlValue value : {SqlValue(*rows[i].first), SqlValue(rows[i].second->name), SqlValue(rows[i].second->order)}) {
         values.push_back(std::move(value));
       }
     }
-    connection.execute(sql, values);
+    connection.execute(sql + L") as v", values);
   }
 }
 
