@@ -48,9 +48,10 @@ class Dialect {
   // The connection's statements from now on are planned for what they are:
   // small reads by an index, many times a second, of a table whose rows come
   // and go. PostgreSQL then keeps a statement's plan from run to run once it
-  // finds it as good as planning each run (plan_cache_mode auto: a read of a
-  // few rows by their key is planned alike at any size of the table, and
-  // planning it again at every run costs more than the read), compiles no
+  // finds it as good as planning each run (plan_cache_mode auto: planning
+  // each of thousands of small reads a second costs more than the reads; a
+  // plan made while a table was nearly empty stays until the table's next
+  // analyze, which autovacuum makes within a minute or so), compiles no
   // plan to machine code (jit off: a planner misjudging the table's rows may
   // think a compilation of tens to hundreds of milliseconds worth it at
   // every statement) and reads an index entry by entry rather than as a
