@@ -94,20 +94,22 @@ SQLRETURN prepare(SQLHSTMT statement, std::wstring_view sql, TextApi api) {
 }
 
 SQLRETURN column_name(SQLHSTMT statement, SQLUSMALLINT number, TextApi api, std::wstring& name) {
-  SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
-  SQLULEN size = 0;
+  // The name alone: asked for a column's type or nullability, psqlodbc reads
+  // the table's columns from the catalog, a round trip of about a
+  // millisecond for each statement's first run.
+  SQLSMALLINT length = 0;
   for (std::size_t capacity = 256;; capacity = static_cast<std::size_t>(length) + 1) {
     SQLRETURN rc;
     if (api == TextApi::utf8) {
       std::string buffer(capacity, '\0');
       rc = SQLDescribeCol(statement, number, reinterpret_cast<SQLCHAR*>(buffer.data()),
-                          static_cast<SQLSMALLINT>(capacity), &length, &type, &size, &digits, &nullable);
+                          static_cast<SQLSMALLINT>(capacity), &length, nullptr, nullptr, nullptr, nullptr);
       buffer.resize(std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)), capacity - 1));
       name = text::widen(buffer);
     } else {
       std::u16string buffer(capacity, u'\0');
-      rc = SQLDescribeColW(statement, number, sql_chars(buffer), static_cast<SQLSMALLINT>(capacity), &length, &type,
-                           &size, &digits, &nullable);
+      rc = SQLDescribeColW(statement, number, sql_chars(buffer), static_cast<SQLSMALLINT>(capacity), &length, nullptr,
+                           nullptr, nullptr, nullptr);
       buffer.resize(std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)), capacity - 1));
       name = text::from_utf16(buffer);
     }
