@@ -124,7 +124,8 @@ TEST_P(DialectTest, TimestampsOfAValuesListAreInsertedAsTimestamps) {
   db().execute(L"INSERT INTO SAMPLE (NAME, STAMP) SELECT column1, column2 FROM (VALUES " + row + L", " + row +
                    L", " + row + L") AS v",
                {L"first", first, L"second", second, L"none", Value()});
-  for (const auto& [name, stamp] : {std::pair{L"first", std::optional(first)}, std::pair{L"second", std::optional(second)},
+  for (const auto& [name, stamp] : {std::pair{L"first", std::optional(first)},
+                                    std::pair{L"second", std::optional(second)},
                                     std::pair{L"none", std::optional<Timestamp>()}}) {
     Statement select(db(), L"SELECT STAMP FROM SAMPLE WHERE NAME = ?");
     select.execute({name});

@@ -287,7 +287,8 @@ void CReconciliation::WriteTogether(const std::vector<NewSchedule*>& schedules, 
     values.reserve(values.size() + count * 3);
     for (std::size_t i = first; i < first + count; ++i) {
       sql += i == first ? L"(?, ?, CAST(? AS INTEGER))" : L", (?, ?, CAST(? AS INTEGER))";
-      for (SqlValue value : {SqlValue(*rows[i].first), SqlValue(rows[i].second->name), SqlValue(rows[i].second->order)}) {
+      for (SqlValue value :
+           {SqlValue(*rows[i].first), SqlValue(rows[i].second->name), SqlValue(rows[i].second->order)}) {
         values.push_back(std::move(value));
       }
     }
