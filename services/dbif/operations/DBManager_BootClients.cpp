@@ -13,6 +13,7 @@
 #include "platform/odbc/statement/kept_statements.h"
 #include "platform/time/datetime.h"
 #include "services/dbif/operations/DBManager.h"
+#include "services/dbif/operations/HandleConnection.h"
 #include "services/dbif/operations/VoskErrorText.h"
 #include "services/dbif/Vosk.h"
 
@@ -38,11 +39,14 @@ constexpr NotingTrigger kNotingTriggers[] = {
     {L"PENDING", L"PENDING_BOOT_ADDED"}, {L"PENDING", L"PENDING_BOOT_REMOVED"}, {L"PENDING", L"PENDING_BOOT_CHANGED"},
 };
 
+// A PENDING row that boots its client to an image.
+constexpr std::wstring_view kImageBootRow = L"PENDING.UPDTYPE IN ('LOGIN', 'BOOT')";
+
 // 1 when PENDING holds a LOGIN or BOOT update for the MAC of that column, 0
 // otherwise.
 std::wstring ImageBootOf(std::wstring_view macColumn) {
-  return L"CASE WHEN EXISTS (SELECT 1 FROM PENDING WHERE PENDING.CLMACADD = " + std::wstring(macColumn) +
-         L" AND PENDING.UPDTYPE IN ('LOGIN', 'BOOT')) THEN 1 ELSE 0 END";
+  return L"CASE WHEN EXISTS (SELECT 1 FROM PENDING WHERE PENDING.CLMACADD = " + std::wstring(macColumn) + L" AND " +
+         std::wstring(kImageBootRow) + L") THEN 1 ELSE 0 END";
 }
 
 const std::wstring& AllClientsSql() {
@@ -60,9 +64,8 @@ const std::wstring& NotedClientsSql() {
   static const std::wstring sql =
       L"SELECT BOOTCHANGES.CHANGEID, BOOTCHANGES.CLMACADD, CASE WHEN "
       L"(SELECT COUNT(*) FROM CLIENTS WHERE CLIENTS.CLMACADD = BOOTCHANGES.CLMACADD) > 0 THEN 1 ELSE 0 END, "
-      L"CASE WHEN (SELECT COUNT(*) FROM PENDING WHERE PENDING.CLMACADD = BOOTCHANGES.CLMACADD "
-      L"AND PENDING.UPDTYPE IN ('LOGIN', 'BOOT')) > 0 THEN 1 ELSE 0 END "
-      L"FROM BOOTCHANGES WHERE BOOTCHANGES.WATCHER = ?";
+      L"CASE WHEN (SELECT COUNT(*) FROM PENDING WHERE PENDING.CLMACADD = BOOTCHANGES.CLMACADD AND " +
+      std::wstring(kImageBootRow) + L") > 0 THEN 1 ELSE 0 END FROM BOOTCHANGES WHERE BOOTCHANGES.WATCHER = ?";
   return sql;
 }
 
@@ -76,35 +79,10 @@ bool NotesKept(tolmira::odbc::Connection& connection) {
   });
 }
 
-// The connection of the handle, or null with the last error set.
-tolmira::odbc::Connection* ConnectionOf(CDBManager& manager, long handle, std::shared_ptr<CNTDatabase>& database) {
-  database = manager.GetDatabase(handle);
-  if (!database) return nullptr;
-  tolmira::odbc::Connection* connection = database->GetConnection();
-  if (connection == nullptr) manager.SetLastError(L"Invalid database handle");
-  return connection;
-}
-
 bool CheckWatcher(CDBManager& manager, const wchar_t* watcher) {
   if (watcher != nullptr && watcher[0] != L'\0') return true;
   manager.SetLastError(L"The watcher's name must have a value.");
   return false;
-}
-
-// Runs the action on the handle's connection; an exception becomes the last
-// error and the result `failed`.
-template <typename Action>
-int OnConnection(long handle, int failed, Action&& action) {
-  CDBManager& manager = DBManager();
-  std::shared_ptr<CNTDatabase> database;
-  tolmira::odbc::Connection* connection = ConnectionOf(manager, handle, database);
-  if (connection == nullptr) return failed;
-  try {
-    return action(manager, *connection);
-  } catch (const std::exception& error) {
-    manager.SetLastError(ExceptionText(error));
-    return failed;
-  }
 }
 
 // Drops the notes of these numbers, a statement per kMostDroppedAtOnce.

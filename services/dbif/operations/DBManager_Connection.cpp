@@ -12,6 +12,7 @@
 #include "services/common/service_log.h"
 #include "services/dbif/database/ConnectionString.h"
 #include "services/dbif/operations/DBManager.h"
+#include "services/dbif/operations/HandleConnection.h"
 #include "services/dbif/operations/VoskErrorText.h"
 #include "services/dbif/Vosk.h"
 
@@ -35,26 +36,6 @@ std::wstring WithoutPassword(std::wstring text, std::wstring_view password) {
     at += 8;
   }
   return text;
-}
-
-// Applies a setting of the dialect to the handle's connection: 1, or 0 with
-// the last error.
-int ApplyToConnection(long handle, void (tolmira::odbc::Dialect::*setting)(tolmira::odbc::Connection&) const) {
-  CDBManager& manager = DBManager();
-  const std::shared_ptr<CNTDatabase> database = manager.GetDatabase(handle);
-  if (!database) return 0;
-  tolmira::odbc::Connection* connection = database->GetConnection();
-  if (connection == nullptr) {
-    manager.SetLastError(L"Invalid database handle");
-    return 0;
-  }
-  try {
-    (connection->dialect().*setting)(*connection);
-    return 1;
-  } catch (const std::exception& error) {
-    manager.SetLastError(ExceptionText(error));
-    return 0;
-  }
 }
 
 }  // namespace
@@ -142,9 +123,15 @@ int DB_ExecSQL(long handle, const wchar_t* statement) {
 }
 
 int DB_CommitWithoutWaitingForDisk(long handle) {
-  return ApplyToConnection(handle, &tolmira::odbc::Dialect::commit_without_waiting_for_disk);
+  return OnConnection(handle, 0, [](CDBManager&, tolmira::odbc::Connection& connection) {
+    connection.dialect().commit_without_waiting_for_disk(connection);
+    return 1;
+  });
 }
 
 int DB_PlanForSmallFrequentReads(long handle) {
-  return ApplyToConnection(handle, &tolmira::odbc::Dialect::plan_for_small_frequent_reads);
+  return OnConnection(handle, 0, [](CDBManager&, tolmira::odbc::Connection& connection) {
+    connection.dialect().plan_for_small_frequent_reads(connection);
+    return 1;
+  });
 }
