@@ -30,7 +30,6 @@ TEST(UdpBatch, TheWaitingDatagramsArriveInOrderWithTheirReceiveTimes) {
     ASSERT_EQ(sender.send_to(kLoopback, receiver.port(), datagram), 0);
   }
   ASSERT_TRUE(wait_readable(receiver.socket(), Milliseconds(30000), nullptr).ok());
-  const auto after = std::chrono::system_clock::now();
 
   std::array<std::array<std::uint8_t, kBuffer>, 8> buffers{};
   std::vector<DatagramSlot> received;
@@ -46,6 +45,10 @@ TEST(UdpBatch, TheWaitingDatagramsArriveInOrderWithTheirReceiveTimes) {
       received.push_back(slot);
     }
   }
+  // The kernel stamps a datagram on its arrival, or when it is read if the
+  // stamping was not yet switched on then (the first socket to ask for it
+  // switches it on a moment later).
+  const auto after = std::chrono::system_clock::now();
   ASSERT_EQ(received.size(), kCount);
   for (std::size_t i = 0; i < kCount; ++i) {
     SCOPED_TRACE(i);
