@@ -1,7 +1,8 @@
 # The database server benchmark, on SQLite and on PostgreSQL (a throw-away
 # cluster of lib/postgresql.sh in the server namespace, Debian's default
 # settings unless BENCH_PG_SETTINGS=relaxed), with BENCH_DBSERVER_CLIENTS
-# (10,000) clients in each:
+# (10,000) clients in each, each client with BENCH_DBSERVER_PENDING (2)
+# pending updates of other packages, as a fleet in use has them:
 #  - the client list of the view "All Clients" (every client) through the
 #    server's COM interface, a session's first listing and a warm one,
 #    against the same query in a plain ODBC program with none of the
@@ -29,15 +30,20 @@ read -r -a dbserver_distribution_modes <<<"${BENCH_DBSERVER_DISTRIBUTION_MODES:-
 read -r -a dbserver_writers <<<"${BENCH_DBSERVER_WRITERS:-delete-clients move-clients purge-log archive-log import \
 discovery reconcile results}"
 dbserver_rows=${BENCH_DBSERVER_ROWS:-10000}
+dbserver_pending=${BENCH_DBSERVER_PENDING:-2}
 dbserver_package=Editor
 
-# The rows, for both engines: the package, and the clients with the columns
-# a discovered client has filled. $1 to $3 are the SQL expressions of client
+# The rows, for both engines: the package, the clients with the columns a
+# discovered client has filled, and each client's pending updates of other
+# packages (scheduled next year). $1 to $3 are the SQL expressions of client
 # i's MAC, its name and its serial number (names in a shuffled order, so
 # that the list is sorted for real).
 dbserver_rows() {
   cat <<SQL
 INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SCRIPTFILE) VALUES ('$dbserver_package', 'Applications', '$dbserver_package.tsp');
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $dbserver_pending)
+  INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SCRIPTFILE) SELECT 'Scheduled' || i, 'Applications', 'Scheduled' || i || '.tsp'
+  FROM n WHERE i <= $dbserver_pending;
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $dbserver_clients - 1)
   INSERT INTO CLIENTS (CLMACADD, CLNAME, IPADDR, IPTYPE, OS, IMAGE, FLASHSZ, FLASHMFG, MEM,
     GROUP1, GROUP2, LASTDATETIME, ICAVERSION, RDPVERSION, AGENTVERSION, SUBNET, PLATFORM, SERIALNUM,
@@ -46,6 +52,11 @@ WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $dbserv
     'Floor ' || (i % 10), 'Room ' || (i % 100), '2026-12-01 08:00:00', '10.1', '6.0', '3.02', '10.1.0.0', 'x86', $3,
     'Building A', 'Help desk', i, 'SNMP', '255.255.0.0', '10.1.0.1', 1, '10.1.0.2', 0, '3.02'
   FROM n;
+INSERT INTO PENDING (CLMACADD, SWPKGNAM, "ORDER", UPDTYPE, STATUS, SCHDATETIME, CRTDATETIME, CRTUSER, LCDATETIME,
+    LCUSER, MAXPOST, TIMESTRIED)
+  SELECT CLIENTS.CLMACADD, SWPKGS.SWPKGNAM, CAST(substr(SWPKGS.SWPKGNAM, 10) AS INTEGER), 'SCHEDULED', 'PENDING',
+    '2027-06-01 08:00:00', '2026-12-01 08:00:00', 'admin', '2026-12-01 08:00:00', 'admin', 0, 0
+  FROM CLIENTS CROSS JOIN SWPKGS WHERE SWPKGS.SWPKGNAM LIKE 'Scheduled%';
 SQL
 }
 
@@ -63,6 +74,9 @@ dbserver_database_postgresql() {
   bench_postgresql_start tolbench_dbserver
   dbserver_rows "'0A00' || lpad(upper(to_hex(i)), 8, '0')" \
     "'TC' || lpad(((i * 7919) % $dbserver_clients)::text, 5, '0')" "'SN' || lpad(i::text, 8, '0')" | bench_psql
+  # The statistics autovacuum gathers within a minute of the rows' arrival,
+  # at once: the runs are planned as a database in use plans them.
+  bench_psql <<<"ANALYZE"
   dbserver_arguments_postgresql=(postgresql "127.0.0.1:$bench_pg_port/tolbench_dbserver" "$bench_pg_user"
     "$bench_pg_password")
   dbserver_odbc_postgresql="Driver={PostgreSQL Unicode};Servername=127.0.0.1;Port=$bench_pg_port"

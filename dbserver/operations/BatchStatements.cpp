@@ -20,7 +20,8 @@ void ReadRowsOfKeys(tolmira::odbc::Connection& connection, std::wstring_view sel
     const std::size_t count = std::min(per_read, keys.size() - first);
     // Kept prepared: the next batch's read of as many keys is not parsed
     // again, nor its statement freed in a round trip of its own.
-    tolmira::odbc::KeptStatement read = connection.keep(std::wstring(select) + Repeated(L"?", count, L", ") + L")");
+    tolmira::odbc::KeptStatement read =
+        connection.keep(std::wstring(select) + L" " + connection.dialect().text_keys_condition(count));
     try {
       read->execute(std::vector<tolmira::odbc::Value>(keys.begin() + static_cast<std::ptrdiff_t>(first),
                                                       keys.begin() + static_cast<std::ptrdiff_t>(first + count)));

@@ -15,9 +15,10 @@
 // `count` items joined by `separator`: "?, ?, ?" or "(?, ?), (?, ?)".
 std::wstring Repeated(std::wstring_view item, std::size_t count, std::wstring_view separator);
 
-// Runs `select`, a SELECT whose text ends in "IN (", for the keys,
-// `per_read` of them a statement, and calls on_row with the statement at
-// each row it fetches; throws odbc::Error.
+// Runs `select`, a SELECT whose text ends in "WHERE" and a text key column,
+// for the keys, `per_read` of them a statement (the dialect's
+// text_keys_condition), and calls on_row with the statement at each row it
+// fetches; throws odbc::Error.
 void ReadRowsOfKeys(tolmira::odbc::Connection& connection, std::wstring_view select,
                     const std::vector<tolmira::odbc::Value>& keys, std::size_t per_read,
                     const std::function<void(tolmira::odbc::Statement&)>& on_row);

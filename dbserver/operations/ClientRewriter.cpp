@@ -13,6 +13,7 @@
 #include "dbserver/operations/DebugTrace.h"
 #include "dbserver/operations/StringTable.h"
 #include "dbserver/recordset/DbConnection.h"
+#include "platform/odbc/dialect.h"
 #include "platform/odbc/error.h"
 #include "platform/odbc/folded_key.h"
 #include "platform/odbc/statement/statement.h"
@@ -89,7 +90,7 @@ void AppendRowValues(const std::wstring& key, const CLIENTINFO& info, std::vecto
 // LASTDATETIME is the first parameter. Both engines name a VALUES list's columns column1, column2...
 // A number is cast: PostgreSQL takes an untyped value of a VALUES list as
 // text, which a number column does not take.
-std::wstring UpdateStatement(std::size_t rows) {
+std::wstring UpdateStatement(std::size_t rows, const odbc::Dialect& dialect) {
   std::wstring set = L"LASTDATETIME = ?";
   std::wstring row = L"(?";  // column1 is the key
   std::size_t column = 1;
@@ -105,11 +106,11 @@ std::wstring UpdateStatement(std::size_t rows) {
     assign(group);
   }
   row += L")";
-  // The keys again as a list of their own: PostgreSQL compares the text of
-  // the VALUES list with the citext key as text, which its index cannot
-  // serve, so without the list every update would scan the whole table.
+  // The keys again as a condition of their own: PostgreSQL compares the
+  // text of the VALUES list with the citext key as text, which its index
+  // cannot serve, so without it every update would scan the whole table.
   return L"UPDATE CLIENTS SET " + set + L" FROM (VALUES " + Repeated(row, rows, L", ") +
-         L") AS v WHERE CLIENTS.CLMACADD = v.column1 AND CLIENTS.CLMACADD IN (" + Repeated(L"?", rows, L", ") + L")";
+         L") AS v WHERE CLIENTS.CLMACADD = v.column1 AND CLIENTS.CLMACADD " + dialect.text_keys_condition(rows);
 }
 
 }  // namespace
@@ -138,7 +139,7 @@ bool ClientRewriter::ReadStored(const std::list<CLIENTINFO>& clients, StoredClie
   }
   try {
     ReadRowsOfKeys(db_->GetConnection(),
-                   L"SELECT CLMACADD, OS, IMAGE, GROUP1, GROUP2, GROUP3 FROM CLIENTS WHERE CLMACADD IN (", macs,
+                   L"SELECT CLMACADD, OS, IMAGE, GROUP1, GROUP2, GROUP3 FROM CLIENTS WHERE CLMACADD", macs,
                    kClientsPerRead, [&](odbc::Statement& read) {
                      // A NULL column and an empty text are the same.
                      StoredClient row{read.get_text(1).value_or(L""), read.get_text(2).value_or(L""),
@@ -194,6 +195,6 @@ void ClientRewriter::Update(const std::vector<std::pair<std::wstring, const CLIE
     std::vector<odbc::Value> values{now};
     for (std::size_t i = first; i < first + count; ++i) AppendRowValues(rows[i].first, *rows[i].second, values);
     for (std::size_t i = first; i < first + count; ++i) values.emplace_back(rows[i].first);
-    db_->ExecuteSQL(UpdateStatement(count), values);
+    db_->ExecuteSQL(UpdateStatement(count, db_->GetConnection().dialect()), values);
   }
 }

@@ -32,22 +32,18 @@ constexpr wchar_t kNoMacList[] = L"pstrMACAddr pointer is not initilaized.";
 // The name an audit row gives a client that is not there.
 constexpr wchar_t kGoneClient[] = L"Deleted";
 
-// "(?, ?, ...)" with the clients' MACs.
-std::pair<std::wstring, std::vector<odbc::Value>> MacList(const std::vector<CLIENTDELETION*>& clients) {
-  std::wstring markers = L"(";
+// The clients' MACs, as the values of a statement's list of keys.
+std::vector<odbc::Value> MacList(const std::vector<CLIENTDELETION*>& clients) {
   std::vector<odbc::Value> macs;
-  for (const CLIENTDELETION* client : clients) {
-    markers += macs.empty() ? L"?" : L", ?";
-    macs.emplace_back(client->CLMACADD);
-  }
-  return {markers + L")", std::move(macs)};
+  for (const CLIENTDELETION* client : clients) macs.emplace_back(client->CLMACADD);
+  return macs;
 }
 
 // Clients whose rows one read asks for: a batch of the console's is one read.
 constexpr std::size_t kClientsPerRead = 250;
 
-// The first column of each row of the query (its text up to the list of
-// MACs), keyed as the database compares MACs (without regard to case), with
+// The first column of each row of the query (its text up to its condition
+// on CLMACADD), keyed as the database compares MACs (without regard to case), with
 // the second column as its value. Kept prepared, so that the next batch's
 // read is neither parsed again nor freed in a round trip of its own.
 std::map<std::wstring, std::wstring> ColumnPairs(odbc::Connection& connection, std::wstring_view select,
@@ -63,9 +59,9 @@ std::map<std::wstring, std::wstring> ColumnPairs(odbc::Connection& connection, s
 // audit rows; the others are refused. Throws odbc::Error.
 void DeleteTogether(CDatabaseIF& server, DbConnection* db, const std::vector<CLIENTDELETION*>& clients) {
   odbc::Connection& connection = db->GetConnection();
-  auto [markers, macs] = MacList(clients);
+  std::vector<odbc::Value> macs = MacList(clients);
   const std::map<std::wstring, std::wstring> names =
-      ColumnPairs(connection, L"SELECT CLMACADD, CLNAME FROM CLIENTS WHERE CLMACADD IN (", macs);
+      ColumnPairs(connection, L"SELECT CLMACADD, CLNAME FROM CLIENTS WHERE CLMACADD", macs);
   // A client that pending updates or queued commands still name stays; the
   // engines word that refusal differently, the console knows this text. A
   // client both name is refused for its pending updates (read last).
@@ -73,7 +69,7 @@ void DeleteTogether(CDatabaseIF& server, DbConnection* db, const std::vector<CLI
   for (const auto& [constraint, table] : {std::pair{L"FK_RTPEND_CLIENTS", L"RTPEND"},
                                           std::pair{L"FK_PENDING_CLIENTS", L"PENDING"}}) {
     const std::wstring named = std::wstring(L"SELECT DISTINCT CLMACADD, CLMACADD FROM ") + table +
-                               L" WHERE CLMACADD IN (";
+                               L" WHERE CLMACADD";
     for (const auto& [mac, unused] : ColumnPairs(connection, named, macs)) {
       refusals[mac] = ReferenceRefusal(constraint, table, L"CLMACADD");
     }
@@ -86,9 +82,10 @@ void DeleteTogether(CDatabaseIF& server, DbConnection* db, const std::vector<CLI
     if (client->DELETED) deleted.push_back(client);
   }
   if (deleted.empty()) return;
-  std::tie(markers, macs) = MacList(deleted);
-  connection.execute(L"DELETE FROM CLSWPKGS WHERE CLMACADD IN " + markers, macs);
-  connection.execute(L"DELETE FROM CLIENTS WHERE CLMACADD IN " + markers, macs);
+  macs = MacList(deleted);
+  const std::wstring condition = connection.dialect().text_keys_condition(macs.size());
+  connection.execute(L"DELETE FROM CLSWPKGS WHERE CLMACADD " + condition, macs);
+  connection.execute(L"DELETE FROM CLIENTS WHERE CLMACADD " + condition, macs);
   std::vector<CategorizedAuditEntry> audit;
   for (const CLIENTDELETION* client : deleted) {
     const auto name = names.find(tolmira::text::to_upper(client->CLMACADD));

@@ -142,7 +142,7 @@ PendingUpdateWriter::StoredRows PendingUpdateWriter::ReadStored(const std::vecto
   }
   try {
     ReadRowsOfKeys(db_->GetConnection(),
-                   L"SELECT CLMACADD, SWPKGNAM, UPDTYPE, SCHDATETIME FROM PENDING WHERE CLMACADD IN (", macs,
+                   L"SELECT CLMACADD, SWPKGNAM, UPDTYPE, SCHDATETIME FROM PENDING WHERE CLMACADD", macs,
                    kClientsPerRead, [&](odbc::Statement& read) {
                      const std::wstring mac = Fold(read.get_text(1).value_or(L""));
                      Schedule schedule{read.get_text(3).value_or(L""), DateTime::null()};

@@ -77,6 +77,17 @@ std::wstring_view Dialect::timestamp_marker() const {
   return engine_ == Engine::sqlite ? L"?" : L"CAST(? AS TIMESTAMP)";
 }
 
+std::wstring Dialect::text_keys_condition(std::size_t count) const {
+  std::wstring markers;
+  const std::wstring_view marker = engine_ == Engine::sqlite ? L"?" : L"(?)";
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) markers += L", ";
+    markers += marker;
+  }
+  if (engine_ == Engine::sqlite) return L"IN (" + markers + L")";
+  return L"= ANY (ARRAY(SELECT CAST(column1 AS CITEXT) FROM (VALUES " + markers + L") AS keys))";
+}
+
 bool Dialect::is_unknown_column(const Error& error) const {
   if (engine_ == Engine::postgresql) return error.sqlstate() == "42703";
   return error.message().find(L"no such column") != std::wstring::npos;

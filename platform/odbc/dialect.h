@@ -1,8 +1,10 @@
 #pragma once
 // What differs between the two database engines, in one place. Statements
 // are otherwise written once, in the SQL that both engines run.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace tolmira::odbc {
@@ -66,6 +68,18 @@ class Dialect {
   // PostgreSQL takes an untyped value there as text, which a timestamp
   // column does not take; SQLite keeps a timestamp as the text bound.
   std::wstring_view timestamp_marker() const;
+
+  // The condition, after a text column whose texts compare without regard
+  // to case, that holds for any of `count` (at least one) keys, one
+  // parameter marker each:
+  // "IN (?, ?)". On PostgreSQL the keys go into an array, compared as citext:
+  // the planner then plans for a few rows found by the column's index. With
+  // a list of a few hundred values it estimated each value against the
+  // column's statistics (milliseconds of planning where a key has several
+  // rows) and then chose to scan the whole table and compare every row with
+  // the list (15 ms for 250 clients among 50,000 pending updates, against
+  // 4 ms by the index).
+  std::wstring text_keys_condition(std::size_t count) const;
 
   // The error says that a statement named a column the table does not have.
   bool is_unknown_column(const Error& error) const;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/odbc/error.h"
 #include "platform/odbc/statement/statement.h"
@@ -132,6 +133,40 @@ TEST_P(DialectTest, TimestampsOfAValuesListAreInsertedAsTimestamps) {
     ASSERT_TRUE(select.fetch()) << name;
     EXPECT_EQ(select.get_timestamp(1), stamp) << name;
   }
+}
+
+TEST_P(DialectTest, TextKeysFindTheirRowsOnceWithoutRegardToCase) {
+  for (const wchar_t* name : {L"Alpha", L"beta", L"Gamma", L"delta"}) {
+    db().execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {name});
+  }
+  const std::vector<Value> keys = {L"ALPHA", L"Beta", L"beta", L"epsilon"};
+  Statement select(db(), L"SELECT NAME FROM SAMPLE WHERE NAME " + dialect().text_keys_condition(keys.size()) +
+                             L" ORDER BY NAME");
+  select.execute(keys);
+  std::vector<std::wstring> found;
+  while (select.fetch()) found.push_back(select.get_text(1).value_or(L""));
+  EXPECT_EQ(found, (std::vector<std::wstring>{L"Alpha", L"beta"}));
+}
+
+// A batch's keys among many rows, several rows a key, with the table's
+// statistics gathered: PostgreSQL scanned the whole table for an IN list of
+// them.
+TEST_P(DialectTest, TextKeysAreReadByTheIndex) {
+  const bool sqlite = engine() == Engine::sqlite;
+  db().execute(std::wstring(L"CREATE TABLE KEYED (NAME ") + (sqlite ? L"VARCHAR(255) COLLATE NOCASE" : L"CITEXT") +
+               L" NOT NULL, PART INTEGER NOT NULL, PRIMARY KEY (NAME, PART))");
+  db().execute(L"WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 10000) "
+               L"INSERT INTO KEYED SELECT 'key' || n, p.column1 FROM k CROSS JOIN (VALUES (1), (2), (3), (4), (5)) AS p");
+  db().execute(L"ANALYZE KEYED");
+  std::vector<Value> keys;
+  for (int key = 1; key <= 10000; key += 40) keys.emplace_back(L"KEY" + std::to_wstring(key));
+  Statement plan(db(), std::wstring(sqlite ? L"EXPLAIN QUERY PLAN" : L"EXPLAIN") +
+                           L" SELECT PART FROM KEYED WHERE NAME " + dialect().text_keys_condition(keys.size()));
+  plan.execute(keys);
+  std::wstring text;
+  while (plan.fetch()) text += plan.get_text(sqlite ? 4 : 1).value_or(L"") + L"\n";
+  EXPECT_EQ(text.find(sqlite ? L"SCAN" : L"Seq Scan"), std::wstring::npos) << text;
+  EXPECT_NE(text.find(sqlite ? L"USING COVERING INDEX" : L"keyed_pkey"), std::wstring::npos) << text;
 }
 
 TOLMIRA_DB_TEST_SUITE(DialectTest);

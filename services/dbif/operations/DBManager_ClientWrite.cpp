@@ -73,11 +73,11 @@ void WriteClientRows(odbc::Connection& connection, const std::vector<ClientRow*>
   const auto& fields = CNTClientRecordset::kFields;
   std::set<std::wstring> known;
   try {
-    CNTStatement read(L"Select CLMACADD from CLIENTS where CLMACADD in (");
-    for (std::size_t i = 0; i < rows.size(); ++i) read.Append(i == 0 ? L"" : L", ").AppendValue(SqlValue(rows[i]->mac));
-    read.Append(L")");
-    odbc::Statement statement(connection, read.Text());
-    statement.execute(read.Values());
+    std::vector<odbc::Value> macs;
+    for (const ClientRow* row : rows) macs.emplace_back(row->mac);
+    odbc::Statement statement(
+        connection, L"Select CLMACADD from CLIENTS where CLMACADD " + connection.dialect().text_keys_condition(macs.size()));
+    statement.execute(macs);
     while (statement.fetch()) known.insert(tolmira::text::to_upper(statement.get_text(1).value_or(L"")));
   } catch (const odbc::Error& error) {
     throw odbc::Error(error.sqlstate(), kReadFailure);

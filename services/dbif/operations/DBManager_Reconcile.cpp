@@ -128,13 +128,6 @@ std::vector<std::vector<const ClientImage*>> Batches(const std::vector<ClientIma
   return batches;
 }
 
-// "(?, ?, ...)" markers: `count` of them.
-std::wstring Markers(std::size_t count) {
-  std::wstring text = L"(";
-  for (std::size_t i = 0; i < count; ++i) text += i == 0 ? L"?" : L", ?";
-  return text + L")";
-}
-
 class CReconciliation {
  public:
   CReconciliation(long handle, CNTDatabase& database)
@@ -216,8 +209,8 @@ std::optional<std::map<std::wstring, std::vector<std::wstring>>> CReconciliation
   std::vector<SqlValue> macs;
   for (const ClientImage* client : clients) macs.emplace_back(client->mac);
   CNTRecordset rows(&m_database);
-  if (!rows.Open(kStatic, CNTStatement(L"Select CLMACADD, SWPKGNAM from CLSWPKGS where CLMACADD in " +
-                                           Markers(clients.size()) +
+  const std::wstring condition = m_database.GetConnection()->dialect().text_keys_condition(clients.size());
+  if (!rows.Open(kStatic, CNTStatement(L"Select CLMACADD, SWPKGNAM from CLSWPKGS where CLMACADD " + condition +
                                            L" Order by TRANSID NULLS FIRST, SENDTIME NULLS FIRST",
                                        std::move(macs)))) {
     m_manager.SetLastError(rows.GetErrorText());
@@ -262,9 +255,9 @@ void CReconciliation::WriteTogether(const std::vector<NewSchedule*>& schedules, 
   std::vector<SqlValue> macs;
   for (const NewSchedule* schedule : schedules) macs.emplace_back(schedule->client->mac);
   // Each client's schedule starts afresh: its history and every pending row go.
-  const std::wstring clients = Markers(macs.size());
-  connection.execute(L"Delete from CLSWPKGS where CLMACADD in " + clients, macs);
-  connection.execute(L"Delete from PENDING where CLMACADD in " + clients, macs);
+  const std::wstring clients = connection.dialect().text_keys_condition(macs.size());
+  connection.execute(L"Delete from CLSWPKGS where CLMACADD " + clients, macs);
+  connection.execute(L"Delete from PENDING where CLMACADD " + clients, macs);
 
   const SqlValue type(*UpdateTypeWord(time.demand ? DEMAND : SCHEDULED));
   const SqlValue when(time.when.to_sql());
