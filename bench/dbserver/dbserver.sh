@@ -76,7 +76,7 @@ dbserver_database_postgresql() {
     "'TC' || lpad(((i * 7919) % $dbserver_clients)::text, 5, '0')" "'SN' || lpad(i::text, 8, '0')" | bench_psql
   # The statistics autovacuum gathers within a minute of the rows' arrival,
   # at once: the runs are planned as a database in use plans them.
-  bench_psql <<<"ANALYZE"
+  bench_psql <<<"SET client_min_messages = error; ANALYZE"
   dbserver_arguments_postgresql=(postgresql "127.0.0.1:$bench_pg_port/tolbench_dbserver" "$bench_pg_user"
     "$bench_pg_password")
   dbserver_odbc_postgresql="Driver={PostgreSQL Unicode};Servername=127.0.0.1;Port=$bench_pg_port"
