@@ -42,7 +42,8 @@ dbserver_rows() {
   cat <<SQL
 INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SCRIPTFILE) VALUES ('$dbserver_package', 'Applications', '$dbserver_package.tsp');
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $dbserver_pending)
-  INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SCRIPTFILE) SELECT 'Scheduled' || i, 'Applications', 'Scheduled' || i || '.tsp'
+  INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SCRIPTFILE)
+  SELECT 'Scheduled' || i, 'Applications', 'Scheduled' || i || '.tsp'
   FROM n WHERE i <= $dbserver_pending;
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $dbserver_clients - 1)
   INSERT INTO CLIENTS (CLMACADD, CLNAME, IPADDR, IPTYPE, OS, IMAGE, FLASHSZ, FLASHMFG, MEM,

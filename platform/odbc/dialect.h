@@ -71,9 +71,9 @@ class Dialect {
 
   // The condition, after a text column whose texts compare without regard
   // to case, that holds for any of `count` (at least one) keys, one
-  // parameter marker each:
-  // "IN (?, ?)". On PostgreSQL the keys go into an array, compared as citext:
-  // the planner then plans for a few rows found by the column's index. With
+  // parameter marker each: "IN (?, ?)". On PostgreSQL the keys go into an
+  // array, compared as citext: the planner then plans for a few rows found
+  // by the column's index. With
   // a list of a few hundred values it estimated each value against the
   // column's statistics (milliseconds of planning where a key has several
   // rows) and then chose to scan the whole table and compare every row with

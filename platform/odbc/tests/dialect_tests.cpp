@@ -156,7 +156,8 @@ TEST_P(DialectTest, TextKeysAreReadByTheIndex) {
   db().execute(std::wstring(L"CREATE TABLE KEYED (NAME ") + (sqlite ? L"VARCHAR(255) COLLATE NOCASE" : L"CITEXT") +
                L" NOT NULL, PART INTEGER NOT NULL, PRIMARY KEY (NAME, PART))");
   db().execute(L"WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 10000) "
-               L"INSERT INTO KEYED SELECT 'key' || n, p.column1 FROM k CROSS JOIN (VALUES (1), (2), (3), (4), (5)) AS p");
+               L"INSERT INTO KEYED SELECT 'key' || n, p.column1 FROM k "
+               L"CROSS JOIN (VALUES (1), (2), (3), (4), (5)) AS p");
   db().execute(L"ANALYZE KEYED");
   std::vector<Value> keys;
   for (int key = 1; key <= 10000; key += 40) keys.emplace_back(L"KEY" + std::to_wstring(key));

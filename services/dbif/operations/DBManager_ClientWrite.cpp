@@ -75,8 +75,8 @@ void WriteClientRows(odbc::Connection& connection, const std::vector<ClientRow*>
   try {
     std::vector<odbc::Value> macs;
     for (const ClientRow* row : rows) macs.emplace_back(row->mac);
-    odbc::Statement statement(
-        connection, L"Select CLMACADD from CLIENTS where CLMACADD " + connection.dialect().text_keys_condition(macs.size()));
+    odbc::Statement statement(connection, L"Select CLMACADD from CLIENTS where CLMACADD " +
+                                              connection.dialect().text_keys_condition(macs.size()));
     statement.execute(macs);
     while (statement.fetch()) known.insert(tolmira::text::to_upper(statement.get_text(1).value_or(L"")));
   } catch (const odbc::Error& error) {
