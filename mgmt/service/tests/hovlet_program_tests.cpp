@@ -55,10 +55,13 @@ class HovletProgramTest : public hovlet_testing::HovletTest {
     return MGTInit_RPC(&init_, subnets, nullptr, &err);
   }
 
-  // Sends cold starts of the unit until the service hands one out (the
-  // listener may still be registering when the first is sent).
+  // Sends cold starts of the unit until the service hands one out: the
+  // listener may still be registering when the first is sent, and a query
+  // of the unit that goes unanswered on a loaded machine (2 s, no retry) is
+  // asked again only after 1, 2, 4 and 8 s, which the deadline covers.
   bool TrapReachesTheService() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < deadline) {
       if (!hovlet_testing::RunTool({"/usr/bin/snmptrap", "-M", "/dev/null", "-m", "", "-v", "1", "-c", "public",
                                     std::string("--clientaddr=") + kUnit, "127.0.0.1:" + std::to_string(trapPort_),
                                     ".1.3.6.1.4.1.32473.1.1.1", kUnit, "0", "0", "0"})) {
