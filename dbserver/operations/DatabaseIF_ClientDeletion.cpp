@@ -44,8 +44,9 @@ constexpr std::size_t kClientsPerRead = 250;
 
 // The first column of each row of the query (its text up to its condition
 // on CLMACADD), keyed as the database compares MACs (without regard to
-// case), with the second column as its value. Kept prepared, so that the next batch's
-// read is neither parsed again nor freed in a round trip of its own.
+// case), with the second column as its value. Kept prepared, so that the
+// next batch's read is neither parsed again nor freed in a round trip of its
+// own.
 std::map<std::wstring, std::wstring> ColumnPairs(odbc::Connection& connection, std::wstring_view select,
                                                  const std::vector<odbc::Value>& macs) {
   std::map<std::wstring, std::wstring> pairs;

@@ -73,12 +73,11 @@ class Dialect {
   // to case, that holds for any of `count` (at least one) keys, one
   // parameter marker each: "IN (?, ?)". On PostgreSQL the keys go into an
   // array, compared as citext: the planner then plans for a few rows found
-  // by the column's index. With
-  // a list of a few hundred values it estimated each value against the
-  // column's statistics (milliseconds of planning where a key has several
-  // rows) and then chose to scan the whole table and compare every row with
-  // the list (15 ms for 250 clients among 50,000 pending updates, against
-  // 4 ms by the index).
+  // by the column's index. With a list of a few hundred values it estimated
+  // each value against the column's statistics (milliseconds of planning
+  // where a key has several rows) and then chose to scan the whole table
+  // and compare every row with the list (15 ms for 250 clients among 50,000
+  // pending updates, against 4 ms by the index).
   std::wstring text_keys_condition(std::size_t count) const;
 
   // The error says that a statement named a column the table does not have.
