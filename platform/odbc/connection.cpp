@@ -36,15 +36,15 @@ std::optional<Engine> detect_engine(SQLHDBC dbc) {
 }
 
 // A statement that reads or changes rows, as opposed to one that defines
-// tables or sets the session up: its first word is SELECT, INSERT, UPDATE or
-// DELETE.
+// tables or sets the session up: its first word is SELECT, INSERT, UPDATE,
+// DELETE or WITH.
 bool reads_or_writes_rows(std::wstring_view sql) {
   const std::size_t start = sql.find_first_not_of(L" \t\r\n(");
   if (start == std::wstring_view::npos) return false;
   const std::wstring_view rest = sql.substr(start);
   const std::size_t end = rest.find_first_of(L" \t\r\n(");
   const std::wstring_view word = rest.substr(0, end);
-  for (const wchar_t* verb : {L"SELECT", L"INSERT", L"UPDATE", L"DELETE"}) {
+  for (const wchar_t* verb : {L"SELECT", L"INSERT", L"UPDATE", L"DELETE", L"WITH"}) {
     if (text::iequals(word, verb)) return true;
   }
   return false;

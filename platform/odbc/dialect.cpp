@@ -88,6 +88,17 @@ std::wstring Dialect::text_keys_condition(std::size_t count) const {
   return L"= ANY (ARRAY(SELECT CAST(column1 AS CITEXT) FROM (VALUES " + markers + L") AS keys))";
 }
 
+std::optional<std::wstring> Dialect::changes_as_one(const std::vector<std::wstring_view>& statements) const {
+  if (engine_ == Engine::sqlite || statements.empty()) return std::nullopt;
+  std::wstring one;
+  for (std::size_t i = 0; i + 1 < statements.size(); ++i) {
+    one += (i == 0 ? L"WITH change" : L", change") + std::to_wstring(i + 1) + L" AS (";
+    one.append(statements[i]).append(L")");
+  }
+  if (!one.empty()) one += L" ";
+  return one.append(statements.back());
+}
+
 bool Dialect::is_unknown_column(const Error& error) const {
   if (engine_ == Engine::postgresql) return error.sqlstate() == "42703";
   return error.message().find(L"no such column") != std::wstring::npos;

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolmira::odbc {
 
@@ -79,6 +81,16 @@ class Dialect {
   // and compare every row with the list (15 ms for 250 clients among 50,000
   // pending updates, against 4 ms by the index).
   std::wstring text_keys_condition(std::size_t count) const;
+
+  // One statement that makes the changes of several INSERT, UPDATE and
+  // DELETE statements, all or nothing, with their parameter markers in the
+  // same order; nullopt where the engine has no such statement. PostgreSQL
+  // runs them as the parts of one WITH statement: one round trip to the
+  // server and one transaction, where the statements one by one in a
+  // transaction took a round trip each and one for each of the driver's
+  // savepoints between them. Its parts all see the tables as they were
+  // before the statement, so none may read what another one writes.
+  std::optional<std::wstring> changes_as_one(const std::vector<std::wstring_view>& statements) const;
 
   // The error says that a statement named a column the table does not have.
   bool is_unknown_column(const Error& error) const;

@@ -170,6 +170,35 @@ TEST_P(DialectTest, TextKeysAreReadByTheIndex) {
   EXPECT_NE(text.find(sqlite ? L"USING COVERING INDEX" : L"keyed_pkey"), std::wstring::npos) << text;
 }
 
+// Several changes as one statement, where the engine has one: all of them
+// or, when one of them fails, none.
+TEST_P(DialectTest, ChangesAsOneStatementStandOrFallTogether) {
+  const std::optional<std::wstring> one =
+      dialect().changes_as_one({L"DELETE FROM SAMPLE WHERE NAME = ?", L"UPDATE SAMPLE SET NUM32 = ? WHERE NAME = ?",
+                                L"INSERT INTO SAMPLE (NAME, NUM32) VALUES (?, ?)"});
+  if (engine() == Engine::sqlite) {
+    EXPECT_FALSE(one);
+    return;
+  }
+  ASSERT_TRUE(one);
+  for (const wchar_t* name : {L"old", L"kept"}) db().execute(L"INSERT INTO SAMPLE (NAME, NUM32) VALUES (?, 0)", {name});
+  const auto rows = [&] {
+    Statement select(db(), L"SELECT NAME, NUM32 FROM SAMPLE ORDER BY NAME");
+    select.execute();
+    std::vector<std::pair<std::wstring, std::int64_t>> found;
+    while (select.fetch()) found.emplace_back(select.get_text(1).value_or(L""), select.get_int64(2).value_or(-1));
+    return found;
+  };
+  using Rows = std::vector<std::pair<std::wstring, std::int64_t>>;
+
+  db().execute(*one, {L"OLD", 7, L"kept", L"new", 1});
+  EXPECT_EQ(rows(), (Rows{{L"kept", 7}, {L"new", 1}}));
+
+  db().execute(L"ALTER TABLE SAMPLE ADD CHECK (NUM32 < 100)");
+  EXPECT_THROW(db().execute(*one, {L"kept", 5, L"new", L"refused", 100}), Error);
+  EXPECT_EQ(rows(), (Rows{{L"kept", 7}, {L"new", 1}}));
+}
+
 TOLMIRA_DB_TEST_SUITE(DialectTest);
 
 }  // namespace

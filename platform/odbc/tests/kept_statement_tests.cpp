@@ -62,6 +62,17 @@ TEST_P(KeptStatementTest, RunsAgainWithNewValuesOnTheSameStatement) {
   EXPECT_EQ(db().kept_statements(), 2u);
 }
 
+// A statement that begins with WITH reads or writes rows too: it is kept,
+// and does not free the others as a change of the tables' definitions would.
+TEST_P(KeptStatementTest, AStatementWithACommonTableExpressionIsKeptBesideTheOthers) {
+  add(db(), L"one", 1);
+  const std::size_t kept_before = db().kept_statements();
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(db().query_int64(L"WITH numbers AS (SELECT NUM32 FROM SAMPLE) SELECT COUNT(*) FROM numbers"), 1);
+  }
+  EXPECT_EQ(db().kept_statements(), kept_before + 1);
+}
+
 TEST_P(KeptStatementTest, SeesWhatAnotherConnectionWroteBetweenRuns) {
   const std::unique_ptr<Connection> other = connect();
   EXPECT_EQ(names(db(), 1), Names{});

@@ -5,6 +5,7 @@
 
 #include "common/tables/log_columns.h"
 #include "platform/text/bounded_copy.h"
+#include "services/dbif/operations/AuditRowStatement.h"
 #include "services/dbif/operations/DBManager.h"
 #include "services/dbif/database/RecordStatements.h"
 #include "services/dbif/Vosk.h"
@@ -27,9 +28,15 @@ constexpr auto kLogEntryFields = [] {
 
 }  // namespace
 
-// ACTION is one of the services' fixed texts and is stored as it is; the
-// other texts are stored as the value appender writes them. CREATETIME is the
-// time of this call, not the entry's.
+CNTStatement AuditRowStatement(const tag_LOGINFO& entry) {
+  tag_LOGINFO row = entry;
+  row.CREATETIME = tolmira::time::DateTime::now().to_time_t();
+  const std::wstring_view action = field_view(row.ACTION);
+  return InsertStatement(logs::kTable, logs::ACTION.name, action.empty() ? SqlValue() : SqlValue(action),
+                         kLogEntryFields, row, tolmira::tables::all_but(logs::TRANSID, logs::ACTION));
+}
+
+// Writes the entry's audit row; 1 or 0.
 int DB_SetLog(long handle, tag_LOGINFO* entry) {
   CDBManager& manager = DBManager();
   if (entry == nullptr) {
@@ -38,12 +45,5 @@ int DB_SetLog(long handle, tag_LOGINFO* entry) {
   }
   const std::shared_ptr<CNTDatabase> database = manager.GetDatabase(handle);
   if (!database) return 0;
-
-  tag_LOGINFO row = *entry;
-  row.CREATETIME = tolmira::time::DateTime::now().to_time_t();
-  const std::wstring_view action = field_view(row.ACTION);
-  const CNTStatement sql =
-      InsertStatement(logs::kTable, logs::ACTION.name, action.empty() ? SqlValue() : SqlValue(action), kLogEntryFields,
-                      row, tolmira::tables::all_but(logs::TRANSID, logs::ACTION));
-  return manager.ExecSQL(*database, sql);
+  return manager.ExecSQL(*database, AuditRowStatement(*entry));
 }

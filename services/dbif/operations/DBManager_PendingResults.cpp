@@ -85,18 +85,12 @@ OutcomeAudit AuditOf(PENDING_STATUS status) {
   }
 }
 
-bool WroteOutcomeAudit(long handle, const tag_PENDINGINFO& info, std::wstring_view description) {
+// The outcome's audit row; only an error keeps its description.
+CNTStatement OutcomeAuditStatement(const tag_PENDINGINFO& info, std::wstring_view description) {
   const OutcomeAudit audit = AuditOf(info.STATUS);
   const std::wstring_view errorText = info.STATUS == UPDATE_ERROR ? description : std::wstring_view();
-  return WritePendingAudit(handle, field_view(info.CLMACADD), field_view(info.SWPKGNAM), field_view(info.CRTUSER),
-                           audit.action, audit.errorCode, errorText) != 0;
-}
-
-// The audit row of an outcome whose change stands: 1, with the last error
-// telling of an audit row that could not be written.
-int WriteOutcomeAudit(CDBManager& manager, long handle, const tag_PENDINGINFO& info, std::wstring_view description) {
-  if (!WroteOutcomeAudit(handle, info, description)) manager.SetLastError(kOutcomeAuditFailed);
-  return 1;
+  return PendingAuditStatement(field_view(info.CLMACADD), field_view(info.SWPKGNAM), field_view(info.CRTUSER),
+                               audit.action, audit.errorCode, errorText);
 }
 
 // A fresh PENDING row for an outcome whose row is gone: created now, tried
@@ -177,12 +171,12 @@ int DB_SetPendingUpdate(long handle, tag_PENDINGINFO* info, const wchar_t* descr
   if (!CheckPendingKey(manager, *info)) return 0;
   const std::shared_ptr<CNTDatabase> database = manager.GetDatabase(handle);
   if (!database) return 0;
-  if (info->STATUS == UPDATE_SUCCESS) return ApplyPendingSuccess(manager, handle, *database, *info);
-  return ApplyPendingOutcome(manager, handle, *database, *info,
+  if (info->STATUS == UPDATE_SUCCESS) return ApplyPendingSuccess(manager, *database, *info);
+  return ApplyPendingOutcome(manager, *database, *info,
                              description != nullptr ? std::wstring_view(description) : std::wstring_view());
 }
 
-int ApplyPendingOutcome(CDBManager& manager, long handle, CNTDatabase& database, const tag_PENDINGINFO& info,
+int ApplyPendingOutcome(CDBManager& manager, CNTDatabase& database, const tag_PENDINGINFO& info,
                         std::wstring_view description) {
   const CNTStatement key = PendingKeyFilter(field_view(info.CLMACADD), field_view(info.SWPKGNAM));
   CNTPendingRecordset row(&database);
@@ -195,7 +189,11 @@ int ApplyPendingOutcome(CDBManager& manager, long handle, CNTDatabase& database,
   if (row.IsEOF()) {
     // A failure of an update that an administrator deleted meanwhile is
     // booked, but does not bring the row back to be tried again.
-    if (info.STATUS == UPDATE_ERROR) return WriteOutcomeAudit(manager, handle, info, description);
+    if (info.STATUS == UPDATE_ERROR) {
+      if (!manager.ExecSQL(database, OutcomeAuditStatement(info, description)))
+        manager.SetLastError(kOutcomeAuditFailed);
+      return 1;
+    }
     return manager.ExecSQL(database, InsertPendingRow(info, now));
   }
   CNTStatement sql = OutcomeAssignments(info, row.m_rec, now);
@@ -206,7 +204,5 @@ int ApplyPendingOutcome(CDBManager& manager, long handle, CNTDatabase& database,
   AppendSqlValue(sql, L"PARAM4", field_view(info.PARAM4));
   AppendSqlValue(sql, L"PARAM5", field_view(info.PARAM5));
   sql.Append(L" Where ").AppendStatement(key);
-  return CommitOutcome(
-      manager, database, [&] { return manager.ExecSQL(database, sql) != 0; },
-      [&] { return WroteOutcomeAudit(handle, info, description); });
+  return CommitOutcome(manager, database, {sql}, OutcomeAuditStatement(info, description));
 }

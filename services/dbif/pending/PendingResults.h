@@ -12,11 +12,11 @@
 // minutes later; then the row is deleted, the client's package history
 // booked (an image clears it) and the audit row written, in one transaction
 // (see CommitOutcome). 1 or 0.
-int ApplyPendingSuccess(CDBManager& manager, long handle, CNTDatabase& database, const tag_PENDINGINFO& info);
+int ApplyPendingSuccess(CDBManager& manager, CNTDatabase& database, const tag_PENDINGINFO& info);
 
 // Every other outcome on the row of the record: in progress, error, snooze,
 // next login; 1 or 0.
-int ApplyPendingOutcome(CDBManager& manager, long handle, CNTDatabase& database, const tag_PENDINGINFO& info,
+int ApplyPendingOutcome(CDBManager& manager, CNTDatabase& database, const tag_PENDINGINFO& info,
                         std::wstring_view description);
 
 // The last error of an outcome whose audit row could not be written; the

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/text/bounded_copy.h"
+#include "services/dbif/operations/AuditRowStatement.h"
 #include "services/dbif/operations/VoskErrorText.h"
 #include "services/dbif/database/SqlText.h"
 #include "services/dbif/Vosk.h"
@@ -17,8 +18,10 @@ bool CheckPendingKey(CDBManager& manager, const tag_PENDINGINFO& info) {
   return false;
 }
 
-int WritePendingAudit(long handle, std::wstring_view mac, std::wstring_view package, std::wstring_view user,
-                      std::wstring_view action, std::int32_t errorCode, std::wstring_view errorText) {
+namespace {
+
+tag_LOGINFO PendingAuditEntry(std::wstring_view mac, std::wstring_view package, std::wstring_view user,
+                              std::wstring_view action, std::int32_t errorCode, std::wstring_view errorText) {
   using tolmira::text::copy_bounded;
   tag_LOGINFO entry;
   InitLogInfo(&entry);
@@ -28,7 +31,20 @@ int WritePendingAudit(long handle, std::wstring_view mac, std::wstring_view pack
   copy_bounded(entry.ACTION, action);
   entry.ERRCODE = errorCode;
   copy_bounded(entry.ERRDESC, errorText);
+  return entry;
+}
+
+}  // namespace
+
+int WritePendingAudit(long handle, std::wstring_view mac, std::wstring_view package, std::wstring_view user,
+                      std::wstring_view action, std::int32_t errorCode, std::wstring_view errorText) {
+  tag_LOGINFO entry = PendingAuditEntry(mac, package, user, action, errorCode, errorText);
   return DB_SetLog(handle, &entry);
+}
+
+CNTStatement PendingAuditStatement(std::wstring_view mac, std::wstring_view package, std::wstring_view user,
+                                   std::wstring_view action, std::int32_t errorCode, std::wstring_view errorText) {
+  return AuditRowStatement(PendingAuditEntry(mac, package, user, action, errorCode, errorText));
 }
 
 bool WalkFailed(CDBManager& manager, const CNTRecordset& rows) {

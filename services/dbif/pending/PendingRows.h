@@ -23,6 +23,10 @@ bool CheckPendingKey(CDBManager& manager, const tag_PENDINGINFO& info);
 // result.
 int WritePendingAudit(long handle, std::wstring_view mac, std::wstring_view package, std::wstring_view user,
                       std::wstring_view action, std::int32_t errorCode, std::wstring_view errorText);
+// The statement of that audit row, for an outcome that writes it with its
+// change.
+CNTStatement PendingAuditStatement(std::wstring_view mac, std::wstring_view package, std::wstring_view user,
+                                   std::wstring_view action, std::int32_t errorCode, std::wstring_view errorText);
 
 // Whether a walk of the rows (MoveNext until IsEOF) ended on a row that could
 // not be read; its text becomes the last error.

@@ -99,23 +99,20 @@ void HoldBackForReboot(CDBManager& manager, CNTDatabase& database, const tag_PEN
 // A new image leaves the client without packages; a package joins its
 // history, sent now, numbered one more than the client's highest number, or
 // 1 when it has none, the highest is negative or one more would not fit. The
-// insert finds the number itself, a round trip fewer. 1 or 0.
-int BookHistory(CDBManager& manager, CNTDatabase& database, const tag_PENDINGINFO& info, bool image) {
+// insert finds the number itself, a round trip fewer.
+CNTStatement HistoryBooking(const tag_PENDINGINFO& info, bool image) {
   const std::wstring_view mac = field_view(info.CLMACADD);
-  if (image)
-    return manager.ExecSQL(database, CNTStatement(L"Delete from CLSWPKGS where CLMACADD = ?", {SqlValue(mac)}));
-  return manager.ExecSQL(
-      database,
-      CNTStatement(L"Insert into CLSWPKGS(CLMACADD, SWPKGNAM, TRANSID, SENDTIME) "
-                   L"Select ?, ?, CASE WHEN MAX(TRANSID) >= 0 AND MAX(TRANSID) < 2147483647 "
-                   L"THEN MAX(TRANSID) + 1 ELSE 1 END, ? from CLSWPKGS where CLMACADD = ?",
-                   {SqlValue(mac), SqlValue(field_view(info.SWPKGNAM)), DateValue(DateTime::now().to_time_t()),
-                    SqlValue(mac)}));
+  if (image) return CNTStatement(L"Delete from CLSWPKGS where CLMACADD = ?", {SqlValue(mac)});
+  return CNTStatement(L"Insert into CLSWPKGS(CLMACADD, SWPKGNAM, TRANSID, SENDTIME) "
+                      L"Select ?, ?, CASE WHEN MAX(TRANSID) >= 0 AND MAX(TRANSID) < 2147483647 "
+                      L"THEN MAX(TRANSID) + 1 ELSE 1 END, ? from CLSWPKGS where CLMACADD = ?",
+                      {SqlValue(mac), SqlValue(field_view(info.SWPKGNAM)), DateValue(DateTime::now().to_time_t()),
+                       SqlValue(mac)});
 }
 
 }  // namespace
 
-int ApplyPendingSuccess(CDBManager& manager, long handle, CNTDatabase& database, const tag_PENDINGINFO& info) {
+int ApplyPendingSuccess(CDBManager& manager, CNTDatabase& database, const tag_PENDINGINFO& info) {
   const std::wstring_view mac = field_view(info.CLMACADD);
   const std::wstring_view package = field_view(info.SWPKGNAM);
   const bool image = IsImageCategory(field_view(info.SWPKGCAT));
@@ -127,14 +124,8 @@ int ApplyPendingSuccess(CDBManager& manager, long handle, CNTDatabase& database,
   // The row's removal, the history and the audit row count together, one
   // commit: a failure or a crash before it leaves the update pending. An
   // audit row that cannot be written leaves the booking standing.
-  return CommitOutcome(
-      manager, database,
-      [&] {
-        CNTStatement remove(L"Delete from PENDING where ");
-        return manager.ExecSQL(database, remove.AppendStatement(PendingKeyFilter(mac, package))) &&
-               BookHistory(manager, database, info, image);
-      },
-      [&] {
-        return WritePendingAudit(handle, mac, package, field_view(info.CRTUSER), L"Update succeeded", 0, L"") != 0;
-      });
+  CNTStatement remove(L"Delete from PENDING where ");
+  remove.AppendStatement(PendingKeyFilter(mac, package));
+  return CommitOutcome(manager, database, {remove, HistoryBooking(info, image)},
+                       PendingAuditStatement(mac, package, field_view(info.CRTUSER), L"Update succeeded", 0, L""));
 }
