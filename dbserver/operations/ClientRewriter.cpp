@@ -13,10 +13,10 @@
 #include "dbserver/operations/DebugTrace.h"
 #include "dbserver/operations/StringTable.h"
 #include "dbserver/recordset/DbConnection.h"
-#include "platform/odbc/dialect.h"
 #include "platform/odbc/error.h"
 #include "platform/odbc/folded_key.h"
 #include "platform/odbc/statement/statement.h"
+#include "platform/odbc/statement/value_rows.h"
 #include "platform/time/datetime.h"
 
 namespace odbc = tolmira::odbc;
@@ -32,14 +32,9 @@ constexpr std::wstring_view kOpenFailure = L"Failed to open Client recordset";
 constexpr std::wstring_view kOsOrImageChanged =
     L" OS/Image contents in clients can not be updated by dragging and dropping.";
 
-// Clients whose stored rows one read asks for (a batch of the console's
-// moves, 250 clients, is one read), and rows one update writes (forty-seven
-// values each). The SQLite driver grows its list of a statement's values one
-// value at a time, which costs the square of their number (seconds for a few
-// thousand under AddressSanitizer), so an update stays at about twelve
-// hundred.
+// Clients whose stored rows one read asks for: a batch of the console's
+// moves, 250 clients, is one read.
 constexpr std::size_t kClientsPerRead = 250;
-constexpr std::size_t kRowsPerUpdate = 25;
 
 // The record's fields the rewrite writes: all but the key, the vendor id and
 // the licence. GROUP1 to GROUP6 are the record's GROUP array, written apart.
@@ -68,11 +63,23 @@ odbc::Value TextOrNull(const std::wstring& text) {
   return text;
 }
 
-// The record's values of a row of the update's VALUES list, in the order of
+// The kinds of a row's values (RowValues).
+std::vector<odbc::RowValueKind> RowKinds() {
+  std::vector<odbc::RowValueKind> kinds{odbc::RowValueKind::key};
+  tables::for_each_field(kClientInfoFields, [&](const auto& field) {
+    if (!kRewritten(field.column)) return;
+    kinds.push_back(field.column.kind == tables::ColumnKind::text ? odbc::RowValueKind::text
+                                                                  : odbc::RowValueKind::integer);
+  });
+  kinds.insert(kinds.end(), std::size(CLIENTINFO{}.GROUP), odbc::RowValueKind::text);
+  return kinds;
+}
+
+// The values of a row that the update reads, in the order of
 // UpdateStatement's columns: the stored key first, then the rewritten
 // fields, then GROUP1 to GROUP6.
-void AppendRowValues(const std::wstring& key, const CLIENTINFO& info, std::vector<odbc::Value>& values) {
-  values.emplace_back(key);
+std::vector<odbc::Value> RowValues(const std::wstring& key, const CLIENTINFO& info) {
+  std::vector<odbc::Value> values{key};
   tables::for_each_field(kClientInfoFields, [&](const auto& field) {
     if (!kRewritten(field.column)) return;
     const auto& value = info.*field.member;
@@ -83,20 +90,17 @@ void AppendRowValues(const std::wstring& key, const CLIENTINFO& info, std::vecto
     }
   });
   for (const std::wstring& group : info.GROUP) values.push_back(TextOrNull(group));
+  return values;
 }
 
-// UPDATE ... FROM a VALUES list of `rows` rows, each row a client's stored
-// key and its record's values (AppendRowValues), then the rows' keys;
-// LASTDATETIME is the first parameter. Both engines name a VALUES list's columns column1, column2...
-// A number is cast: PostgreSQL takes an untyped value of a VALUES list as
-// text, which a number column does not take.
-std::wstring UpdateStatement(std::size_t rows, const odbc::Dialect& dialect) {
+// UPDATE ... FROM the rows, each a client's stored key and its record's
+// values (RowValues), the rows' keys again as a condition of their own;
+// LASTDATETIME is the first parameter.
+std::wstring UpdateStatement(const odbc::ValueRows& rows) {
   std::wstring set = L"LASTDATETIME = ?";
-  std::wstring row = L"(?";  // column1 is the key
-  std::size_t column = 1;
+  std::size_t column = 1;  // column1 is the key
   const auto assign = [&](const tables::Column& target) {
     set += L", " + tables::sql_name(target) + L" = v.column" + std::to_wstring(++column);
-    row += target.kind == tables::ColumnKind::text ? L", ?" : L", CAST(? AS INTEGER)";
   };
   tables::for_each_field(kClientInfoFields, [&](const auto& field) {
     if (kRewritten(field.column)) assign(field.column);
@@ -105,12 +109,8 @@ std::wstring UpdateStatement(std::size_t rows, const odbc::Dialect& dialect) {
        {clients::GROUP1, clients::GROUP2, clients::GROUP3, clients::GROUP4, clients::GROUP5, clients::GROUP6}) {
     assign(group);
   }
-  row += L")";
-  // The keys again as a condition of their own: PostgreSQL compares the
-  // text of the VALUES list with the citext key as text, which its index
-  // cannot serve, so without it every update would scan the whole table.
-  return L"UPDATE CLIENTS SET " + set + L" FROM (VALUES " + Repeated(row, rows, L", ") +
-         L") AS v WHERE CLIENTS.CLMACADD = v.column1 AND CLIENTS.CLMACADD " + dialect.text_keys_condition(rows);
+  return L"UPDATE CLIENTS SET " + set + L" FROM " + rows.source() +
+         L" AS v WHERE CLIENTS.CLMACADD = v.column1 AND CLIENTS.CLMACADD " + rows.key_condition();
 }
 
 }  // namespace
@@ -190,11 +190,15 @@ bool ClientRewriter::Plan(const std::list<CLIENTINFO>& clients, StoredClients& s
 
 void ClientRewriter::Update(const std::vector<std::pair<std::wstring, const CLIENTINFO*>>& rows) {
   const odbc::Value now = tolmira::time::DateTime::now().to_sql();
-  for (std::size_t first = 0; first < rows.size(); first += kRowsPerUpdate) {
-    const std::size_t count = std::min(kRowsPerUpdate, rows.size() - first);
+  const std::vector<odbc::RowValueKind> kinds = RowKinds();
+  const std::size_t rowsPerUpdate = odbc::ValueRows::max_rows(db_->GetEngine(), kinds.size());
+  for (std::size_t first = 0; first < rows.size(); first += rowsPerUpdate) {
+    const std::size_t count = std::min(rowsPerUpdate, rows.size() - first);
+    odbc::ValueRows written(db_->GetEngine(), kinds);
+    for (std::size_t i = first; i < first + count; ++i) written.add(RowValues(rows[i].first, *rows[i].second));
     std::vector<odbc::Value> values{now};
-    for (std::size_t i = first; i < first + count; ++i) AppendRowValues(rows[i].first, *rows[i].second, values);
-    for (std::size_t i = first; i < first + count; ++i) values.emplace_back(rows[i].first);
-    db_->ExecuteSQL(UpdateStatement(count, db_->GetConnection().dialect()), values);
+    for (odbc::Value& value : written.parameters()) values.push_back(std::move(value));
+    for (odbc::Value& key : written.key_parameters()) values.push_back(std::move(key));
+    db_->ExecuteSQL(UpdateStatement(written), values);
   }
 }

@@ -1,0 +1,142 @@
+#include "platform/odbc/statement/value_rows.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "platform/odbc/statement/value_text.h"
+
+namespace tolmira::odbc {
+namespace {
+
+constexpr std::size_t kSqliteValuesPerStatement = 1200;
+constexpr std::size_t kPostgresqlRowsPerStatement = 1000;
+
+std::wstring_view ArrayType(RowValueKind kind) {
+  switch (kind) {
+    case RowValueKind::key:
+      return L"CITEXT[]";
+    case RowValueKind::integer:
+      return L"INTEGER[]";
+    case RowValueKind::timestamp:
+      return L"TIMESTAMP[]";
+    case RowValueKind::text:
+      break;
+  }
+  return L"TEXT[]";
+}
+
+// A text as an element of an array's text: in double quotes, with a
+// backslash before each double quote and backslash, so that commas, braces,
+// blanks and the word NULL stay part of it.
+void AppendQuoted(std::wstring& array, std::wstring_view text) {
+  array += L'"';
+  for (const wchar_t c : text) {
+    if (c == L'"' || c == L'\\') array += L'\\';
+    array += c;
+  }
+  array += L'"';
+}
+
+void AppendElement(std::wstring& array, const Value& value) {
+  std::visit(
+      [&](const auto& held) {
+        using Held = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<Held, std::monostate>) {
+          array += L"NULL";
+        } else if constexpr (std::is_same_v<Held, std::wstring>) {
+          AppendQuoted(array, held);
+        } else if constexpr (std::is_same_v<Held, Timestamp>) {
+          AppendQuoted(array, format_timestamp(held));
+        } else if constexpr (std::is_same_v<Held, double>) {
+          wchar_t text[40];
+          std::swprintf(text, std::size(text), L"%.17g", held);
+          array += text;
+        } else {
+          array += std::to_wstring(held);
+        }
+      },
+      value.variant());
+}
+
+}  // namespace
+
+ValueRows::ValueRows(Engine engine, std::vector<RowValueKind> columns)
+    : engine_(engine), columns_(std::move(columns)) {
+  if (columns_.empty()) throw std::invalid_argument("ValueRows: no columns");
+}
+
+std::size_t ValueRows::max_rows(Engine engine, std::size_t columns) {
+  if (engine == Engine::postgresql) return kPostgresqlRowsPerStatement;
+  return std::max<std::size_t>(1, kSqliteValuesPerStatement / std::max<std::size_t>(1, columns));
+}
+
+void ValueRows::add(std::vector<Value> row) {
+  if (row.size() != columns_.size()) throw std::invalid_argument("ValueRows: a row of the wrong width");
+  for (Value& value : row) values_.push_back(std::move(value));
+  ++rows_;
+}
+
+std::wstring ValueRows::source() const {
+  std::wstring text;
+  if (engine_ == Engine::sqlite) {
+    std::wstring row = L"(?";
+    for (std::size_t column = 1; column < columns_.size(); ++column) row += L", ?";
+    row += L")";
+    text = L"(VALUES ";
+    for (std::size_t i = 0; i < rows_; ++i) text += (i == 0 ? L"" : L", ") + row;
+    return text + L")";
+  }
+  std::wstring names;
+  text = L"(SELECT * FROM unnest(";
+  for (std::size_t column = 0; column < columns_.size(); ++column) {
+    const std::wstring separator = column == 0 ? L"" : L", ";
+    text += separator + L"CAST(? AS " + std::wstring(ArrayType(columns_[column])) + L")";
+    names += separator + L"column" + std::to_wstring(column + 1);
+  }
+  return text + L") AS rows(" + names + L"))";
+}
+
+std::vector<Value> ValueRows::parameters() const {
+  if (engine_ == Engine::sqlite) return values_;
+  std::vector<Value> arrays;
+  for (std::size_t column = 0; column < columns_.size(); ++column) arrays.push_back(ColumnArray(column));
+  return arrays;
+}
+
+std::wstring ValueRows::key_condition() const {
+  if (engine_ == Engine::postgresql) return L"= ANY (ARRAY(SELECT unnest(CAST(? AS CITEXT[]))))";
+  std::wstring markers;
+  for (std::size_t row = 0; row < rows_; ++row) markers += row == 0 ? L"?" : L", ?";
+  return L"IN (" + markers + L")";
+}
+
+std::vector<Value> ValueRows::key_parameters() const {
+  const std::size_t column = KeyColumn();
+  if (engine_ == Engine::postgresql) return {ColumnArray(column)};
+  std::vector<Value> keys;
+  for (std::size_t row = 0; row < rows_; ++row) keys.push_back(values_[row * columns_.size() + column]);
+  return keys;
+}
+
+std::size_t ValueRows::KeyColumn() const {
+  const auto key = std::find(columns_.begin(), columns_.end(), RowValueKind::key);
+  if (key == columns_.end()) throw std::logic_error("ValueRows: no key column");
+  return static_cast<std::size_t>(key - columns_.begin());
+}
+
+Value ValueRows::ColumnArray(std::size_t column) const {
+  std::wstring array = L"{";
+  for (std::size_t row = 0; row < rows_; ++row) {
+    if (row > 0) array += L',';
+    AppendElement(array, values_[row * columns_.size() + column]);
+  }
+  return array + L"}";
+}
+
+}  // namespace tolmira::odbc
