@@ -4,15 +4,6 @@
 
 #include "platform/odbc/statement/kept_statements.h"
 
-std::wstring Repeated(std::wstring_view item, std::size_t count, std::wstring_view separator) {
-  std::wstring text;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) text += separator;
-    text += item;
-  }
-  return text;
-}
-
 void ReadRowsOfKeys(tolmira::odbc::Connection& connection, std::wstring_view select,
                     const std::vector<tolmira::odbc::Value>& keys, std::size_t per_read,
                     const std::function<void(tolmira::odbc::Statement&)>& on_row) {

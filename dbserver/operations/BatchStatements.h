@@ -1,7 +1,7 @@
 #pragma once
-// What the writers of many rows a statement share: the markers of a
-// statement's lists, and the rows of many keys read a few hundred a
-// statement (find them again by platform/odbc/folded_key.h).
+// What the writers of many rows a statement share: the rows of many keys
+// read a few hundred a statement (find them again by
+// platform/odbc/folded_key.h).
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -11,9 +11,6 @@
 #include "platform/odbc/connection.h"
 #include "platform/odbc/statement/statement.h"
 #include "platform/odbc/statement/value.h"
-
-// `count` items joined by `separator`: "?, ?, ?" or "(?, ?), (?, ?)".
-std::wstring Repeated(std::wstring_view item, std::size_t count, std::wstring_view separator);
 
 // Runs `select`, a SELECT whose text ends in "WHERE" and a text key column,
 // for the keys, `per_read` of them a statement (the dialect's

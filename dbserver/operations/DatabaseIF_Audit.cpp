@@ -17,6 +17,7 @@
 #include "dbserver/recordset/TableRecordsets.h"
 #include "platform/odbc/error.h"
 #include "platform/odbc/statement/value.h"
+#include "platform/odbc/statement/value_rows.h"
 #include "platform/time/datetime.h"
 
 namespace odbc = tolmira::odbc;
@@ -42,9 +43,6 @@ const LogCategory* FindLogCategory(unsigned index) {
   return found == kLogCategories.end() ? nullptr : &*found;
 }
 
-// Rows per INSERT of WriteAuditRows: three values each of their own.
-constexpr std::size_t kRowsPerInsert = 100;
-
 constexpr std::wstring_view kLogColumns =
     L"INSERT INTO LOG (CREATETIME, CLMACADD, SWPKGNAM, ACTION, USERID, ERRDESC, ERRCODE) ";
 
@@ -55,8 +53,8 @@ std::wstring LogFailureText(const odbc::Error& error) {
   return kLogFailure;
 }
 
-// The rows of WriteAuditRows whose categories are on, a hundred to an
-// insert; throws odbc::Error.
+// The rows of WriteAuditRows whose categories are on, as many to an insert
+// as ValueRows allows; throws odbc::Error.
 void WriteAuditRowsNow(CDatabaseIF& server, DbConnection* db, const std::vector<CategorizedAuditEntry>& rows) {
   // The first row of LOGOPTIONS holds the flags; a missing row or a NULL
   // flag counts as off, as for a single row.
@@ -71,21 +69,21 @@ void WriteAuditRowsNow(CDatabaseIF& server, DbConnection* db, const std::vector<
   options.Close();
   const std::optional<odbc::Timestamp> now = tolmira::time::DateTime::now().to_sql();
   const odbc::Value user = LogText(server.GetCurrentUser());
-  for (std::size_t first = 0; first < written.size(); first += kRowsPerInsert) {
-    const std::size_t count = std::min(kRowsPerInsert, written.size() - first);
-    // The time, the user, no error text and error 0 are every row's, bound
-    // once; the rest comes from a VALUES list, a row's own.
-    std::wstring sql = std::wstring(kLogColumns) + L"SELECT ?, column1, column2, column3, ?, ?, ? FROM (VALUES ";
-    std::vector<odbc::Value> values{now, user, odbc::Value(), std::int32_t{0}};
-    values.reserve(values.size() + count * 3);
+  const std::vector<odbc::RowValueKind> kinds(3, odbc::RowValueKind::text);
+  const std::size_t rowsPerInsert = odbc::ValueRows::max_rows(db->GetEngine(), kinds.size());
+  for (std::size_t first = 0; first < written.size(); first += rowsPerInsert) {
+    const std::size_t count = std::min(rowsPerInsert, written.size() - first);
+    odbc::ValueRows entries(db->GetEngine(), kinds);
     for (std::size_t i = first; i < first + count; ++i) {
-      const AuditEntry& entry = *written[i];
-      sql += i == first ? L"(?, ?, ?)" : L", (?, ?, ?)";
-      for (odbc::Value value : {LogText(entry.mac), LogText(entry.package), LogText(entry.action)}) {
-        values.push_back(std::move(value));
-      }
+      entries.add({LogText(written[i]->mac), LogText(written[i]->package), LogText(written[i]->action)});
     }
-    db->ExecuteSQL(sql + L") AS v", values);
+    // The time, the user, no error text and error 0 are every row's, bound
+    // once; the rest is a row's own.
+    std::vector<odbc::Value> values{now, user, odbc::Value(), std::int32_t{0}};
+    for (odbc::Value& value : entries.parameters()) values.push_back(std::move(value));
+    db->ExecuteSQL(std::wstring(kLogColumns) + L"SELECT ?, column1, column2, column3, ?, ?, ? FROM " +
+                       entries.source() + L" AS v",
+                   values);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/odbc/error.h"
 #include "platform/odbc/folded_key.h"
 #include "platform/odbc/statement/statement.h"
+#include "platform/odbc/statement/value_rows.h"
 #include "platform/text/format.h"
 
 namespace odbc = tolmira::odbc;
@@ -27,19 +28,20 @@ namespace {
 constexpr unsigned kRescheduledUpdate = 19;
 constexpr unsigned kScheduledUpdate = 24;
 
-// Rows per INSERT, and clients whose stored rows one read asks for: a
-// statement of a few hundred values, well within both engines' limits; a
-// batch of the distribution wizard's (250 clients) is one read.
-constexpr std::size_t kRowsPerInsert = 100;
+// Clients whose stored rows one read asks for: a batch of the distribution
+// wizard's (250 clients) is one read.
 constexpr std::size_t kClientsPerRead = 250;
 
-// A row's own values come from a VALUES list; those every row shares (the
-// times, the user, the status and the error text) are bound once. Numbers
-// are cast: PostgreSQL takes an untyped value of a VALUES list as text.
+// A row's own values (InsertedKinds) come from ValueRows; those every row
+// shares (the times, the user, the status and the error text) are bound
+// once.
 constexpr std::wstring_view kInsert =
     L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, CRTDATETIME, LCDATETIME, CRTUSER, LCUSER, STATUS, UPDTYPE, "
     L"SCHDATETIME, MAXPOST, ERRDESC, \"ORDER\") SELECT column1, column2, ?, ?, ?, ?, ?, column3, column4, column5, "
-    L"?, column6 FROM (VALUES ";
+    L"?, column6 FROM ";
+const std::vector<odbc::RowValueKind> kInsertedKinds{odbc::RowValueKind::key,       odbc::RowValueKind::text,
+                                                     odbc::RowValueKind::text,      odbc::RowValueKind::timestamp,
+                                                     odbc::RowValueKind::integer,   odbc::RowValueKind::integer};
 // CRTDATETIME, CRTUSER and ORDER keep their values.
 constexpr std::wstring_view kReschedule =
     L"UPDATE PENDING SET LCDATETIME = ?, SUSPENDTILL = ?, TIMESTRIED = 0, LCUSER = ?, STATUS = ?, UPDTYPE = ?, "
@@ -221,22 +223,19 @@ bool PendingUpdateWriter::PlanClient(CLIENTUPDATES& client, StoredRows& stored, 
 
 void PendingUpdateWriter::Execute(const Plan& plan) {
   const std::optional<odbc::Timestamp> now = now_.to_sql();
-  const std::wstring insertRow =
-      L"(?, ?, ?, " + std::wstring(db_->GetConnection().dialect().timestamp_marker()) +
-      L", CAST(? AS INTEGER), CAST(? AS INTEGER))";
-  for (std::size_t first = 0; first < plan.inserts.size(); first += kRowsPerInsert) {
-    const std::size_t count = std::min(kRowsPerInsert, plan.inserts.size() - first);
-    std::vector<odbc::Value> values{now, now, user_, user_, kPendingStatus, kPendingErrorText};
-    values.reserve(values.size() + count * 6);
+  const odbc::Engine engine = db_->GetConnection().engine();
+  const std::size_t rowsPerInsert = odbc::ValueRows::max_rows(engine, kInsertedKinds.size());
+  for (std::size_t first = 0; first < plan.inserts.size(); first += rowsPerInsert) {
+    const std::size_t count = std::min(rowsPerInsert, plan.inserts.size() - first);
+    odbc::ValueRows inserted(engine, kInsertedKinds);
     for (std::size_t i = first; i < first + count; ++i) {
       const tag_UPDATEINFO& update = *plan.inserts[i].update;
-      for (odbc::Value value : {odbc::Value(update.CLMACADD), odbc::Value(update.SWPKGNAM), odbc::Value(WordOf(update)),
-                                odbc::Value(DueTime(update, now_).to_sql()), odbc::Value(update.MAXPOST),
-                                odbc::Value(plan.inserts[i].order)}) {
-        values.push_back(std::move(value));
-      }
+      inserted.add({update.CLMACADD, update.SWPKGNAM, WordOf(update), DueTime(update, now_).to_sql(), update.MAXPOST,
+                    plan.inserts[i].order});
     }
-    db_->ExecuteSQL(std::wstring(kInsert) + Repeated(insertRow, count, L", ") + L") AS v", values);
+    std::vector<odbc::Value> values{now, now, user_, user_, kPendingStatus, kPendingErrorText};
+    for (odbc::Value& value : inserted.parameters()) values.push_back(std::move(value));
+    db_->ExecuteSQL(std::wstring(kInsert) + inserted.source() + L" AS v", values);
   }
   for (const tag_UPDATEINFO* update : plan.reschedules) {
     const std::int64_t changed = db_->ExecuteSQL(

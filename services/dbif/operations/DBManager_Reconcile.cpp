@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/odbc/batch.h"
+#include "platform/odbc/statement/value_rows.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
@@ -46,10 +47,8 @@ using tolmira::time::DateTime;
 constexpr int kStatic = CNTRecordset::staticCursor;
 constexpr const wchar_t* kReconcileUser = L"Update Service";
 
-// The clients of one transaction, and the rows of one insert (three values
-// each of their own).
+// The clients of one transaction.
 constexpr std::size_t kClientsPerBatch = 250;
-constexpr std::size_t kRowsPerInsert = 200;
 
 // The clients with the default images they match; the selections differ in
 // their first condition only. The Order by clauses put NULLs first on both
@@ -268,24 +267,23 @@ void CReconciliation::WriteTogether(const std::vector<NewSchedule*>& schedules, 
   for (const NewSchedule* schedule : schedules) {
     for (const ScheduledPackage& package : schedule->packages) rows.emplace_back(&schedule->client->mac, &package);
   }
-  for (std::size_t first = 0; first < rows.size(); first += kRowsPerInsert) {
-    const std::size_t count = std::min(kRowsPerInsert, rows.size() - first);
-    // The type, the times, the user and the status are every row's, bound
-    // once; a row's client, package and order come from a VALUES list (the
-    // order cast: PostgreSQL takes an untyped value there as text).
-    std::wstring sql =
-        L"Insert into PENDING (CLMACADD,SWPKGNAM,\"ORDER\",UPDTYPE,SCHDATETIME,CRTDATETIME,CRTUSER,STATUS) "
-        L"select column1, column2, column3, ?, ?, ?, ?, ? from (values ";
-    std::vector<SqlValue> values{type, when, created, user, status};
-    values.reserve(values.size() + count * 3);
+  const std::vector<odbc::RowValueKind> kinds{odbc::RowValueKind::key, odbc::RowValueKind::text,
+                                              odbc::RowValueKind::integer};
+  const std::size_t rowsPerInsert = odbc::ValueRows::max_rows(connection.engine(), kinds.size());
+  for (std::size_t first = 0; first < rows.size(); first += rowsPerInsert) {
+    const std::size_t count = std::min(rowsPerInsert, rows.size() - first);
+    odbc::ValueRows pending(connection.engine(), kinds);
     for (std::size_t i = first; i < first + count; ++i) {
-      sql += i == first ? L"(?, ?, CAST(? AS INTEGER))" : L", (?, ?, CAST(? AS INTEGER))";
-      for (SqlValue value :
-           {SqlValue(*rows[i].first), SqlValue(rows[i].second->name), SqlValue(rows[i].second->order)}) {
-        values.push_back(std::move(value));
-      }
+      pending.add({SqlValue(*rows[i].first), SqlValue(rows[i].second->name), SqlValue(rows[i].second->order)});
     }
-    connection.execute(sql + L") as v", values);
+    // The type, the times, the user and the status are every row's, bound
+    // once; a row's client, package and order are its own.
+    std::vector<SqlValue> values{type, when, created, user, status};
+    for (SqlValue& value : pending.parameters()) values.push_back(std::move(value));
+    connection.execute(
+        L"Insert into PENDING (CLMACADD,SWPKGNAM,\"ORDER\",UPDTYPE,SCHDATETIME,CRTDATETIME,CRTUSER,STATUS) "
+        L"select column1, column2, column3, ?, ?, ?, ?, ? from " + pending.source() + L" as v",
+        values);
   }
 }
 
