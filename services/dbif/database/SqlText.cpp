@@ -27,7 +27,12 @@ void AppendSqlValue(CNTStatement& statement, std::wstring_view column, std::wstr
     statement.Append(L"NULL");
     return;
   }
-  statement.AppendValue(SqlValue(StoredText(value, maxChars)));
+  statement.AppendValue(StoredValue(value, maxChars));
+}
+
+SqlValue StoredValue(std::wstring_view value, std::size_t maxChars) {
+  if (value.empty()) return SqlValue();
+  return SqlValue(StoredText(value, maxChars));
 }
 
 std::wstring FormatDateLiteral(DBTYPE type, DBTIME when) {

@@ -19,6 +19,10 @@ inline constexpr std::size_t kMaxSqlValueChars = 255;
 void AppendSqlValue(CNTStatement& statement, std::wstring_view column, std::wstring_view value,
                     std::size_t maxChars = kMaxSqlValueChars);
 
+// The value that AppendSqlValue writes, for a statement that takes its
+// values apart from its text: NULL for an empty value.
+SqlValue StoredValue(std::wstring_view value, std::size_t maxChars = kMaxSqlValueChars);
+
 // The month-first text of a date in local time, "MM/DD/YYYY hh:mm:ss AM",
 // between '#' for an Access database and between apostrophes otherwise. Only
 // for dates that are shown or kept as text: dates in statements are bound

@@ -22,6 +22,7 @@
 #include "platform/odbc/error.h"
 #include "platform/odbc/folded_key.h"
 #include "platform/odbc/statement/statement.h"
+#include "platform/odbc/statement/value_rows.h"
 #include "platform/odbc/statement/value_text.h"
 #include "platform/text/format.h"
 #include "services/dbif/operations/DBManager.h"
@@ -48,7 +49,7 @@ struct ImportColumn {
 };
 
 struct ImportKind {
-  const wchar_t* insert;  // the INSERT up to its rows of values
+  const wchar_t* insert;  // the INSERT up to the SELECT of its rows
   std::span<const ImportColumn> columns;
   // The DELETE of the rows whose first field a line names, up to its list of
   // keys; null for none.
@@ -58,9 +59,9 @@ struct ImportKind {
   const wchar_t* storedKeys;
 };
 
-// Lines whose rows one statement writes (and whose keys one delete names):
-// up to nine hundred values, well within both engines' limits.
-constexpr std::size_t kLinesPerStatement = 100;
+// Lines whose keys one delete names: a hundred values, well within both
+// engines' limits. An insert takes as many lines as ValueRows allows.
+constexpr std::size_t kKeysPerDelete = 100;
 
 constexpr ImportColumn kPackageColumns[] = {
     {L"SWPKGNAM", FieldKind::Key},   {L"SWPKGCAT", FieldKind::Text}, {L"KAVRINPK", FieldKind::Number},
@@ -79,11 +80,11 @@ constexpr ImportColumn kDefaultPackageColumns[] = {
 };
 
 const ImportKind kPackages{
-    L"Insert into SWPKGS (SWPKGNAM,SWPKGCAT,KAVRINPK,SWPKGDSC,SCRIPTFILE,OS,ACTIVE,INSTYPE,CLMACADD) Values ",
+    L"Insert into SWPKGS (SWPKGNAM,SWPKGCAT,KAVRINPK,SWPKGDSC,SCRIPTFILE,OS,ACTIVE,INSTYPE,CLMACADD) ",
     kPackageColumns, L"delete from SWPKGS where SWPKGNAM in (", L"select SWPKGNAM from SWPKGS"};
-const ImportKind kDefaultImages{L"Insert into DEFIMAGE (DEFIMGNUM,MEDIASIZE,IMAGENAME,GROUP1,GROUP2,GROUP3,OS) Values ",
+const ImportKind kDefaultImages{L"Insert into DEFIMAGE (DEFIMGNUM,MEDIASIZE,IMAGENAME,GROUP1,GROUP2,GROUP3,OS) ",
                                 kDefaultImageColumns, nullptr, nullptr};
-const ImportKind kDefaultPackages{L"Insert into DEFSWPKG (DEFIMGNUM,SWPKGNAME,SEQUENCE) Values ",
+const ImportKind kDefaultPackages{L"Insert into DEFSWPKG (DEFIMGNUM,SWPKGNAME,SEQUENCE) ",
                                   kDefaultPackageColumns, nullptr, nullptr};
 
 std::optional<std::int32_t> NumberOf(std::wstring_view field) {
@@ -95,33 +96,47 @@ std::optional<std::int32_t> NumberOf(std::wstring_view field) {
   return static_cast<std::int32_t>(*number);
 }
 
-// The row of values of one line, "(?, ?, ...)"; nothing, with the last error
-// set, when a number field holds no number.
-std::optional<CNTStatement> BuildImportRow(const ImportRecord& record, std::wstring_view path,
-                                           const ImportKind& kind) {
-  CNTStatement statement(L"(");
+// The values of one line's row; nothing, with the last error set, when a
+// number field holds no number.
+std::optional<std::vector<SqlValue>> ImportRowValues(const ImportRecord& record, std::wstring_view path,
+                                                     const ImportKind& kind) {
+  std::vector<SqlValue> values;
   for (std::size_t i = 0; i < kind.columns.size(); ++i) {
     const ImportColumn& column = kind.columns[i];
     const std::wstring& field = record.fields[i];
     if (column.kind == FieldKind::Text) {
-      AppendSqlValue(statement, L"", field);
-      continue;
-    }
-    if (i > 0) statement.Append(L", ");
-    if (column.kind == FieldKind::Key) {
-      statement.AppendValue(SqlValue(field));
-      continue;
-    }
-    const std::optional<std::int32_t> number = NumberOf(field);
-    if (!number) {
+      values.push_back(StoredValue(field));
+    } else if (column.kind == FieldKind::Key) {
+      values.emplace_back(field);
+    } else if (const std::optional<std::int32_t> number = NumberOf(field)) {
+      values.emplace_back(*number);
+    } else {
       DBManager().SetLastError(format(L"Line %d of %s: %s holds '%s', which is not a number", record.line, path,
                                       column.name, field));
       return std::nullopt;
     }
-    statement.AppendValue(SqlValue(*number));
   }
-  statement.Append(L")");
-  return statement;
+  return values;
+}
+
+// The kinds of a row's values, as ValueRows reads them.
+std::vector<tolmira::odbc::RowValueKind> RowKinds(const ImportKind& kind) {
+  std::vector<tolmira::odbc::RowValueKind> kinds;
+  for (const ImportColumn& column : kind.columns) {
+    kinds.push_back(column.kind == FieldKind::Key      ? tolmira::odbc::RowValueKind::key
+                    : column.kind == FieldKind::Number ? tolmira::odbc::RowValueKind::integer
+                                                       : tolmira::odbc::RowValueKind::text);
+  }
+  return kinds;
+}
+
+// "select column1, ..., columnN from "
+std::wstring SelectOfColumns(std::size_t count) {
+  std::wstring select = L"select ";
+  for (std::size_t column = 1; column <= count; ++column) {
+    select += (column == 1 ? L"column" : L", column") + std::to_wstring(column);
+  }
+  return select + L" from ";
 }
 
 // The lines that a keyed import writes: of lines that name the same key (as
@@ -168,8 +183,8 @@ std::optional<std::vector<std::wstring>> KeysToReplace(CNTDatabase& database, co
 // Deletes the rows of the keys, a hundred keys a statement; 1 or 0 with the
 // last error set.
 int DeleteKeys(CNTDatabase& database, const ImportKind& kind, const std::vector<std::wstring>& keys) {
-  for (std::size_t first = 0; first < keys.size(); first += kLinesPerStatement) {
-    const std::size_t end = std::min(first + kLinesPerStatement, keys.size());
+  for (std::size_t first = 0; first < keys.size(); first += kKeysPerDelete) {
+    const std::size_t end = std::min(first + kKeysPerDelete, keys.size());
     CNTStatement deletion(kind.deleteByKeys);
     for (std::size_t i = first; i < end; ++i) {
       if (i > first) deletion.Append(L", ");
@@ -181,8 +196,8 @@ int DeleteKeys(CNTDatabase& database, const ImportKind& kind, const std::vector<
   return 1;
 }
 
-// Reads one file and writes its lines in the open transaction, a hundred
-// lines a statement; 1 or 0 with the last error set.
+// Reads one file and writes its lines in the open transaction; 1 or 0 with
+// the last error set.
 int ImportFile(CNTDatabase& database, std::wstring_view path, const ImportKind& kind) {
   CDBManager& manager = DBManager();
   const tolmira::fs::Result<std::string> bytes = tolmira::fs::read_file(tolmira::fs::PathText(path));
@@ -199,9 +214,9 @@ int ImportFile(CNTDatabase& database, std::wstring_view path, const ImportKind& 
     manager.SetLastError(format(L"The import file %s holds no data", path));
     return 0;
   }
-  std::vector<CNTStatement> rows;
+  std::vector<std::vector<SqlValue>> rows;
   for (const ImportRecord& record : text.records) {
-    std::optional<CNTStatement> row = BuildImportRow(record, path, kind);
+    std::optional<std::vector<SqlValue>> row = ImportRowValues(record, path, kind);
     if (!row) return 0;
     rows.push_back(std::move(*row));
   }
@@ -212,13 +227,15 @@ int ImportFile(CNTDatabase& database, std::wstring_view path, const ImportKind& 
     const std::optional<std::vector<std::wstring>> replaced = KeysToReplace(database, kind, text.records, written);
     if (!replaced || !DeleteKeys(database, kind, *replaced)) return 0;
   }
-  for (std::size_t first = 0; first < written.size(); first += kLinesPerStatement) {
-    const std::size_t end = std::min(first + kLinesPerStatement, written.size());
-    CNTStatement insert(kind.insert);
-    for (std::size_t i = first; i < end; ++i) {
-      if (i > first) insert.Append(L", ");
-      insert.AppendStatement(rows[written[i]]);
-    }
+  const tolmira::odbc::Engine engine = database.GetConnection()->engine();
+  const std::vector<tolmira::odbc::RowValueKind> kinds = RowKinds(kind);
+  const std::size_t linesPerInsert = tolmira::odbc::ValueRows::max_rows(engine, kinds.size());
+  for (std::size_t first = 0; first < written.size(); first += linesPerInsert) {
+    const std::size_t end = std::min(first + linesPerInsert, written.size());
+    tolmira::odbc::ValueRows lines(engine, kinds);
+    for (std::size_t i = first; i < end; ++i) lines.add(rows[written[i]]);
+    const CNTStatement insert(std::wstring(kind.insert) + SelectOfColumns(kinds.size()) + lines.source() + L" as v",
+                              lines.parameters());
     if (!manager.ExecSQL(database, insert)) return 0;
   }
   return 1;
