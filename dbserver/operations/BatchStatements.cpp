@@ -14,8 +14,9 @@ void ReadRowsOfKeys(tolmira::odbc::Connection& connection, std::wstring_view sel
     tolmira::odbc::KeptStatement read =
         connection.keep(std::wstring(select) + L" " + connection.dialect().text_keys_condition(count));
     try {
-      read->execute(std::vector<tolmira::odbc::Value>(keys.begin() + static_cast<std::ptrdiff_t>(first),
-                                                      keys.begin() + static_cast<std::ptrdiff_t>(first + count)));
+      read->execute(connection.dialect().text_keys_values(
+          std::vector<tolmira::odbc::Value>(keys.begin() + static_cast<std::ptrdiff_t>(first),
+                                            keys.begin() + static_cast<std::ptrdiff_t>(first + count))));
       while (read->fetch()) on_row(*read);
     } catch (...) {
       read.discard();

@@ -83,8 +83,8 @@ void DeleteTogether(CDatabaseIF& server, DbConnection* db, const std::vector<CLI
     if (client->DELETED) deleted.push_back(client);
   }
   if (deleted.empty()) return;
-  macs = MacList(deleted);
-  const std::wstring condition = connection.dialect().text_keys_condition(macs.size());
+  macs = connection.dialect().text_keys_values(MacList(deleted));
+  const std::wstring condition = connection.dialect().text_keys_condition(deleted.size());
   connection.execute(L"DELETE FROM CLSWPKGS WHERE CLMACADD " + condition, macs);
   connection.execute(L"DELETE FROM CLIENTS WHERE CLMACADD " + condition, macs);
   std::vector<CategorizedAuditEntry> audit;

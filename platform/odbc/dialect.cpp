@@ -4,6 +4,7 @@
 
 #include "platform/odbc/connection.h"
 #include "platform/odbc/error.h"
+#include "platform/odbc/statement/array_text.h"
 
 namespace tolmira::odbc {
 namespace {
@@ -78,14 +79,15 @@ std::wstring_view Dialect::timestamp_marker() const {
 }
 
 std::wstring Dialect::text_keys_condition(std::size_t count) const {
+  if (engine_ == Engine::postgresql) return L"= ANY (ARRAY(SELECT unnest(CAST(? AS CITEXT[]))))";
   std::wstring markers;
-  const std::wstring_view marker = engine_ == Engine::sqlite ? L"?" : L"(?)";
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) markers += L", ";
-    markers += marker;
-  }
-  if (engine_ == Engine::sqlite) return L"IN (" + markers + L")";
-  return L"= ANY (ARRAY(SELECT CAST(column1 AS CITEXT) FROM (VALUES " + markers + L") AS keys))";
+  for (std::size_t i = 0; i < count; ++i) markers += i == 0 ? L"?" : L", ?";
+  return L"IN (" + markers + L")";
+}
+
+std::vector<Value> Dialect::text_keys_values(std::vector<Value> keys) const {
+  if (engine_ == Engine::sqlite) return keys;
+  return {array_text(keys)};
 }
 
 std::optional<std::wstring> Dialect::changes_as_one(const std::vector<std::wstring_view>& statements) const {

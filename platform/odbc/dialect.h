@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/odbc/statement/value.h"
+
 namespace tolmira::odbc {
 
 class Connection;
@@ -72,15 +74,19 @@ class Dialect {
   std::wstring_view timestamp_marker() const;
 
   // The condition, after a text column whose texts compare without regard
-  // to case, that holds for any of `count` (at least one) keys, one
-  // parameter marker each: "IN (?, ?)". On PostgreSQL the keys go into an
-  // array, compared as citext: the planner then plans for a few rows found
-  // by the column's index. With a list of a few hundred values it estimated
-  // each value against the column's statistics (milliseconds of planning
-  // where a key has several rows) and then chose to scan the whole table
-  // and compare every row with the list (15 ms for 250 clients among 50,000
-  // pending updates, against 4 ms by the index).
+  // to case, that holds for any of `count` (at least one) keys, and the
+  // values of its markers (text_keys_values). SQLite gets an IN list, a
+  // marker for each key. PostgreSQL gets one array of the keys, unnested in
+  // a subquery and compared as citext: the planner then plans for a few rows
+  // found by the column's index, with the statement's text the same for any
+  // number of keys. With a list of a few hundred values it estimated each
+  // value against the column's statistics (milliseconds of planning where a
+  // key has several rows) and then chose to scan the whole table and compare
+  // every row with the list (15 ms for 250 clients among 50,000 pending
+  // updates, against 4 ms by the index); with the array itself in the
+  // condition it counted the keys and still chose to scan the table.
   std::wstring text_keys_condition(std::size_t count) const;
+  std::vector<Value> text_keys_values(std::vector<Value> keys) const;
 
   // One statement that makes the changes of several INSERT, UPDATE and
   // DELETE statements, all or nothing, with their parameter markers in the

@@ -1,15 +1,11 @@
 #include "platform/odbc/statement/value_rows.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <iterator>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <utility>
-#include <variant>
 
-#include "platform/odbc/statement/value_text.h"
+#include "platform/odbc/statement/array_text.h"
 
 namespace tolmira::odbc {
 namespace {
@@ -29,39 +25,6 @@ std::wstring_view ArrayType(RowValueKind kind) {
       break;
   }
   return L"TEXT[]";
-}
-
-// A text as an element of an array's text: in double quotes, with a
-// backslash before each double quote and backslash, so that commas, braces,
-// blanks and the word NULL stay part of it.
-void AppendQuoted(std::wstring& array, std::wstring_view text) {
-  array += L'"';
-  for (const wchar_t c : text) {
-    if (c == L'"' || c == L'\\') array += L'\\';
-    array += c;
-  }
-  array += L'"';
-}
-
-void AppendElement(std::wstring& array, const Value& value) {
-  std::visit(
-      [&](const auto& held) {
-        using Held = std::decay_t<decltype(held)>;
-        if constexpr (std::is_same_v<Held, std::monostate>) {
-          array += L"NULL";
-        } else if constexpr (std::is_same_v<Held, std::wstring>) {
-          AppendQuoted(array, held);
-        } else if constexpr (std::is_same_v<Held, Timestamp>) {
-          AppendQuoted(array, format_timestamp(held));
-        } else if constexpr (std::is_same_v<Held, double>) {
-          wchar_t text[40];
-          std::swprintf(text, std::size(text), L"%.17g", held);
-          array += text;
-        } else {
-          array += std::to_wstring(held);
-        }
-      },
-      value.variant());
 }
 
 }  // namespace
@@ -109,19 +72,13 @@ std::vector<Value> ValueRows::parameters() const {
   return arrays;
 }
 
-std::wstring ValueRows::key_condition() const {
-  if (engine_ == Engine::postgresql) return L"= ANY (ARRAY(SELECT unnest(CAST(? AS CITEXT[]))))";
-  std::wstring markers;
-  for (std::size_t row = 0; row < rows_; ++row) markers += row == 0 ? L"?" : L", ?";
-  return L"IN (" + markers + L")";
-}
+std::wstring ValueRows::key_condition() const { return Dialect(engine_).text_keys_condition(rows_); }
 
 std::vector<Value> ValueRows::key_parameters() const {
   const std::size_t column = KeyColumn();
-  if (engine_ == Engine::postgresql) return {ColumnArray(column)};
   std::vector<Value> keys;
   for (std::size_t row = 0; row < rows_; ++row) keys.push_back(values_[row * columns_.size() + column]);
-  return keys;
+  return Dialect(engine_).text_keys_values(std::move(keys));
 }
 
 std::size_t ValueRows::KeyColumn() const {
@@ -134,7 +91,7 @@ Value ValueRows::ColumnArray(std::size_t column) const {
   std::wstring array = L"{";
   for (std::size_t row = 0; row < rows_; ++row) {
     if (row > 0) array += L',';
-    AppendElement(array, values_[row * columns_.size() + column]);
+    append_array_element(array, values_[row * columns_.size() + column]);
   }
   return array + L"}";
 }

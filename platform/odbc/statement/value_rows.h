@@ -55,12 +55,9 @@ class ValueRows {
 
   // The condition, after the key column of the table that the statement
   // changes, that holds for the keys of the rows (their first key column)
-  // only, and the values of its markers. Without it PostgreSQL's planner
-  // would rather read the whole table and hash it than look up a few hundred
-  // keys in its index. It gets the keys' array through a subquery, as
-  // Dialect::text_keys_condition does: with the array itself in the
-  // condition, it counted its keys and still chose to scan the table (250
-  // keys of 20,000 rows).
+  // only (Dialect::text_keys_condition), and the values of its markers.
+  // Without it PostgreSQL's planner would rather read the whole table and
+  // hash it than look up a few hundred keys in its index.
   std::wstring key_condition() const;
   std::vector<Value> key_parameters() const;
 

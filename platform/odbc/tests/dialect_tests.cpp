@@ -142,7 +142,7 @@ TEST_P(DialectTest, TextKeysFindTheirRowsOnceWithoutRegardToCase) {
   const std::vector<Value> keys = {L"ALPHA", L"Beta", L"beta", L"epsilon"};
   Statement select(db(), L"SELECT NAME FROM SAMPLE WHERE NAME " + dialect().text_keys_condition(keys.size()) +
                              L" ORDER BY NAME");
-  select.execute(keys);
+  select.execute(dialect().text_keys_values(keys));
   std::vector<std::wstring> found;
   while (select.fetch()) found.push_back(select.get_text(1).value_or(L""));
   EXPECT_EQ(found, (std::vector<std::wstring>{L"Alpha", L"beta"}));
@@ -163,7 +163,7 @@ TEST_P(DialectTest, TextKeysAreReadByTheIndex) {
   for (int key = 1; key <= 10000; key += 40) keys.emplace_back(L"KEY" + std::to_wstring(key));
   Statement plan(db(), std::wstring(sqlite ? L"EXPLAIN QUERY PLAN" : L"EXPLAIN") +
                            L" SELECT PART FROM KEYED WHERE NAME " + dialect().text_keys_condition(keys.size()));
-  plan.execute(keys);
+  plan.execute(dialect().text_keys_values(keys));
   std::wstring text;
   while (plan.fetch()) text += plan.get_text(sqlite ? 4 : 1).value_or(L"") + L"\n";
   EXPECT_EQ(text.find(sqlite ? L"SCAN" : L"Seq Scan"), std::wstring::npos) << text;

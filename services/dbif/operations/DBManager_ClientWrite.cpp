@@ -77,7 +77,7 @@ void WriteClientRows(odbc::Connection& connection, const std::vector<ClientRow*>
     for (const ClientRow* row : rows) macs.emplace_back(row->mac);
     odbc::Statement statement(connection, L"Select CLMACADD from CLIENTS where CLMACADD " +
                                               connection.dialect().text_keys_condition(macs.size()));
-    statement.execute(macs);
+    statement.execute(connection.dialect().text_keys_values(std::move(macs)));
     while (statement.fetch()) known.insert(tolmira::text::to_upper(statement.get_text(1).value_or(L"")));
   } catch (const odbc::Error& error) {
     throw odbc::Error(error.sqlstate(), kReadFailure);

@@ -208,10 +208,11 @@ std::optional<std::map<std::wstring, std::vector<std::wstring>>> CReconciliation
   std::vector<SqlValue> macs;
   for (const ClientImage* client : clients) macs.emplace_back(client->mac);
   CNTRecordset rows(&m_database);
-  const std::wstring condition = m_database.GetConnection()->dialect().text_keys_condition(clients.size());
-  if (!rows.Open(kStatic, CNTStatement(L"Select CLMACADD, SWPKGNAM from CLSWPKGS where CLMACADD " + condition +
+  const odbc::Dialect& dialect = m_database.GetConnection()->dialect();
+  if (!rows.Open(kStatic, CNTStatement(L"Select CLMACADD, SWPKGNAM from CLSWPKGS where CLMACADD " +
+                                           dialect.text_keys_condition(clients.size()) +
                                            L" Order by TRANSID NULLS FIRST, SENDTIME NULLS FIRST",
-                                       std::move(macs)))) {
+                                       dialect.text_keys_values(std::move(macs))))) {
     m_manager.SetLastError(rows.GetErrorText());
     return std::nullopt;
   }
@@ -255,6 +256,7 @@ void CReconciliation::WriteTogether(const std::vector<NewSchedule*>& schedules, 
   for (const NewSchedule* schedule : schedules) macs.emplace_back(schedule->client->mac);
   // Each client's schedule starts afresh: its history and every pending row go.
   const std::wstring clients = connection.dialect().text_keys_condition(macs.size());
+  macs = connection.dialect().text_keys_values(std::move(macs));
   connection.execute(L"Delete from CLSWPKGS where CLMACADD " + clients, macs);
   connection.execute(L"Delete from PENDING where CLMACADD " + clients, macs);
 
