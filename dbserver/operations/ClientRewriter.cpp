@@ -197,8 +197,8 @@ void ClientRewriter::Update(const std::vector<std::pair<std::wstring, const CLIE
     odbc::ValueRows written(db_->GetEngine(), kinds);
     for (std::size_t i = first; i < first + count; ++i) written.add(RowValues(rows[i].first, *rows[i].second));
     std::vector<odbc::Value> values{now};
-    for (odbc::Value& value : written.parameters()) values.push_back(std::move(value));
-    for (odbc::Value& key : written.key_parameters()) values.push_back(std::move(key));
+    written.append_parameters(values);
+    written.append_key_parameters(values);
     db_->ExecuteSQL(UpdateStatement(written), values);
   }
 }

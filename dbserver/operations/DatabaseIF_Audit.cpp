@@ -80,7 +80,7 @@ void WriteAuditRowsNow(CDatabaseIF& server, DbConnection* db, const std::vector<
     // The time, the user, no error text and error 0 are every row's, bound
     // once; the rest is a row's own.
     std::vector<odbc::Value> values{now, user, odbc::Value(), std::int32_t{0}};
-    for (odbc::Value& value : entries.parameters()) values.push_back(std::move(value));
+    entries.append_parameters(values);
     db->ExecuteSQL(std::wstring(kLogColumns) + L"SELECT ?, column1, column2, column3, ?, ?, ? FROM " +
                        entries.source() + L" AS v",
                    values);

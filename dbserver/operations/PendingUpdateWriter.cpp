@@ -234,7 +234,7 @@ void PendingUpdateWriter::Execute(const Plan& plan) {
                     plan.inserts[i].order});
     }
     std::vector<odbc::Value> values{now, now, user_, user_, kPendingStatus, kPendingErrorText};
-    for (odbc::Value& value : inserted.parameters()) values.push_back(std::move(value));
+    inserted.append_parameters(values);
     db_->ExecuteSQL(std::wstring(kInsert) + inserted.source() + L" AS v", values);
   }
   for (const tag_UPDATEINFO* update : plan.reschedules) {

@@ -74,10 +74,6 @@ void Dialect::plan_for_small_frequent_reads(Connection& connection) const {
   connection.execute(L"SET enable_bitmapscan = off");
 }
 
-std::wstring_view Dialect::timestamp_marker() const {
-  return engine_ == Engine::sqlite ? L"?" : L"CAST(? AS TIMESTAMP)";
-}
-
 std::wstring Dialect::text_keys_condition(std::size_t count) const {
   if (engine_ == Engine::postgresql) return L"= ANY (ARRAY(SELECT unnest(CAST(? AS CITEXT[]))))";
   std::wstring markers;

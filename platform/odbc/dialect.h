@@ -67,12 +67,6 @@ class Dialect {
   // SQLite has none of these.
   void plan_for_small_frequent_reads(Connection& connection) const;
 
-  // The parameter marker of a timestamp in a VALUES list whose rows an
-  // INSERT ... SELECT reads, where no column gives the value its type:
-  // PostgreSQL takes an untyped value there as text, which a timestamp
-  // column does not take; SQLite keeps a timestamp as the text bound.
-  std::wstring_view timestamp_marker() const;
-
   // The condition, after a text column whose texts compare without regard
   // to case, that holds for any of `count` (at least one) keys, and the
   // values of its markers (text_keys_values). SQLite gets an IN list, a

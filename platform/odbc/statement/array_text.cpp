@@ -20,9 +20,7 @@ void AppendQuoted(std::wstring& array, std::wstring_view text) {
   array += L'"';
 }
 
-}  // namespace
-
-void append_array_element(std::wstring& array, const Value& element) {
+void AppendElement(std::wstring& array, const Value& element) {
   std::visit(
       [&](const auto& held) {
         using Held = std::decay_t<decltype(held)>;
@@ -43,11 +41,13 @@ void append_array_element(std::wstring& array, const Value& element) {
       element.variant());
 }
 
+}  // namespace
+
 std::wstring array_text(const std::vector<Value>& elements) {
   std::wstring array = L"{";
-  for (const Value& element : elements) {
-    if (array.size() > 1) array += L',';
-    append_array_element(array, element);
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (i > 0) array += L',';
+    AppendElement(array, elements[i]);
   }
   return array + L"}";
 }

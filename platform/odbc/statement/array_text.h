@@ -8,12 +8,10 @@
 
 namespace tolmira::odbc {
 
-// Appends one element: NULL, a number, or a text or timestamp in double
-// quotes with a backslash before each double quote and backslash, so that
-// commas, braces, blanks and the word NULL stay part of it.
-void append_array_element(std::wstring& array, const Value& element);
-
-// The array of the elements, in order.
+// The array of the elements, in order. Each is NULL, a number, or a text or
+// timestamp in double quotes with a backslash before each double quote and
+// backslash, so that commas, braces, blanks and the word NULL stay part of
+// it.
 std::wstring array_text(const std::vector<Value>& elements);
 
 }  // namespace tolmira::odbc

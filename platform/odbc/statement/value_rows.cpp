@@ -65,20 +65,20 @@ std::wstring ValueRows::source() const {
   return text + L") AS rows(" + names + L"))";
 }
 
-std::vector<Value> ValueRows::parameters() const {
-  if (engine_ == Engine::sqlite) return values_;
-  std::vector<Value> arrays;
-  for (std::size_t column = 0; column < columns_.size(); ++column) arrays.push_back(ColumnArray(column));
-  return arrays;
+void ValueRows::append_parameters(std::vector<Value>& values) const {
+  if (engine_ == Engine::sqlite) {
+    values.insert(values.end(), values_.begin(), values_.end());
+    return;
+  }
+  for (std::size_t column = 0; column < columns_.size(); ++column) {
+    values.emplace_back(array_text(ColumnValues(column)));
+  }
 }
 
 std::wstring ValueRows::key_condition() const { return Dialect(engine_).text_keys_condition(rows_); }
 
-std::vector<Value> ValueRows::key_parameters() const {
-  const std::size_t column = KeyColumn();
-  std::vector<Value> keys;
-  for (std::size_t row = 0; row < rows_; ++row) keys.push_back(values_[row * columns_.size() + column]);
-  return Dialect(engine_).text_keys_values(std::move(keys));
+void ValueRows::append_key_parameters(std::vector<Value>& values) const {
+  for (Value& key : Dialect(engine_).text_keys_values(ColumnValues(KeyColumn()))) values.push_back(std::move(key));
 }
 
 std::size_t ValueRows::KeyColumn() const {
@@ -87,13 +87,10 @@ std::size_t ValueRows::KeyColumn() const {
   return static_cast<std::size_t>(key - columns_.begin());
 }
 
-Value ValueRows::ColumnArray(std::size_t column) const {
-  std::wstring array = L"{";
-  for (std::size_t row = 0; row < rows_; ++row) {
-    if (row > 0) array += L',';
-    append_array_element(array, values_[row * columns_.size() + column]);
-  }
-  return array + L"}";
+std::vector<Value> ValueRows::ColumnValues(std::size_t column) const {
+  std::vector<Value> values;
+  for (std::size_t row = 0; row < rows_; ++row) values.push_back(values_[row * columns_.size() + column]);
+  return values;
 }
 
 }  // namespace tolmira::odbc

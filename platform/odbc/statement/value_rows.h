@@ -5,8 +5,9 @@
 //
 //   ValueRows rows(connection.engine(), {RowValueKind::key, RowValueKind::integer});
 //   rows.add({L"00A0C9000001", 3});
-//   std::vector<Value> values = rows.parameters();
-//   for (Value& key : rows.key_parameters()) values.push_back(std::move(key));
+//   std::vector<Value> values;
+//   rows.append_parameters(values);
+//   rows.append_key_parameters(values);
 //   connection.execute(L"UPDATE T SET N = v.column2 FROM " + rows.source() +
 //                      L" AS v WHERE T.KEY = v.column1 AND T.KEY " + rows.key_condition(), values);
 //
@@ -50,21 +51,21 @@ class ValueRows {
 
   // The table's text, in parentheses, for at least one row.
   std::wstring source() const;
-  // The values of its parameter markers, in order.
-  std::vector<Value> parameters() const;
+  // Appends the values of its parameter markers, in order.
+  void append_parameters(std::vector<Value>& values) const;
 
   // The condition, after the key column of the table that the statement
   // changes, that holds for the keys of the rows (their first key column)
-  // only (Dialect::text_keys_condition), and the values of its markers.
+  // only (Dialect::text_keys_condition), and appending the values of its
+  // markers.
   // Without it PostgreSQL's planner would rather read the whole table and
   // hash it than look up a few hundred keys in its index.
   std::wstring key_condition() const;
-  std::vector<Value> key_parameters() const;
+  void append_key_parameters(std::vector<Value>& values) const;
 
  private:
   std::size_t KeyColumn() const;
-  // PostgreSQL's text of one column's array.
-  Value ColumnArray(std::size_t column) const;
+  std::vector<Value> ColumnValues(std::size_t column) const;
 
   Engine engine_;
   std::vector<RowValueKind> columns_;

@@ -118,23 +118,6 @@ TEST_P(DialectTest, PlansCanBeMadeForSmallFrequentReads) {
   EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM SAMPLE"), 1);
 }
 
-TEST_P(DialectTest, TimestampsOfAValuesListAreInsertedAsTimestamps) {
-  const Timestamp first{2024, 2, 29, 23, 59, 58, 0};
-  const Timestamp second{1999, 12, 31, 0, 0, 1, 0};
-  const std::wstring row = L"(?, " + std::wstring(dialect().timestamp_marker()) + L")";
-  db().execute(L"INSERT INTO SAMPLE (NAME, STAMP) SELECT column1, column2 FROM (VALUES " + row + L", " + row +
-                   L", " + row + L") AS v",
-               {L"first", first, L"second", second, L"none", Value()});
-  for (const auto& [name, stamp] : {std::pair{L"first", std::optional(first)},
-                                    std::pair{L"second", std::optional(second)},
-                                    std::pair{L"none", std::optional<Timestamp>()}}) {
-    Statement select(db(), L"SELECT STAMP FROM SAMPLE WHERE NAME = ?");
-    select.execute({name});
-    ASSERT_TRUE(select.fetch()) << name;
-    EXPECT_EQ(select.get_timestamp(1), stamp) << name;
-  }
-}
-
 TEST_P(DialectTest, TextKeysFindTheirRowsOnceWithoutRegardToCase) {
   for (const wchar_t* name : {L"Alpha", L"beta", L"Gamma", L"delta"}) {
     db().execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {name});

@@ -39,9 +39,11 @@ TEST_P(ValueRowsTest, RowsOfEveryKindArriveAsWritten) {
   ValueRows rows(engine(), {RowValueKind::integer, RowValueKind::key, RowValueKind::text, RowValueKind::timestamp});
   for (const auto& [number, name, note, stamp] : written) rows.add({number, name, note, stamp});
   EXPECT_EQ(rows.size(), written.size());
+  std::vector<Value> values;
+  rows.append_parameters(values);
   db().execute(L"INSERT INTO SAMPLE (NUM32, NAME, NOTE, STAMP) SELECT column1, column2, column3, column4 FROM " +
                    rows.source() + L" AS v",
-               rows.parameters());
+               values);
 
   Statement select(db(), L"SELECT NUM32, NAME, NOTE, STAMP FROM SAMPLE ORDER BY ID");
   select.execute();
@@ -69,8 +71,9 @@ TEST_P(ValueRowsTest, AnUpdateFindsItsRowsByTheKeysIndex) {
            L" AS v WHERE KEYED.NAME = v.column2 AND KEYED.NAME " + rows.key_condition();
   };
   const auto values = [](const ValueRows& rows) {
-    std::vector<Value> all = rows.parameters();
-    for (Value& key : rows.key_parameters()) all.push_back(std::move(key));
+    std::vector<Value> all;
+    rows.append_parameters(all);
+    rows.append_key_parameters(all);
     return all;
   };
   ValueRows rows(engine(), {RowValueKind::integer, RowValueKind::key});

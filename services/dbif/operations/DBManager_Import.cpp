@@ -234,8 +234,10 @@ int ImportFile(CNTDatabase& database, std::wstring_view path, const ImportKind& 
     const std::size_t end = std::min(first + linesPerInsert, written.size());
     tolmira::odbc::ValueRows lines(engine, kinds);
     for (std::size_t i = first; i < end; ++i) lines.add(rows[written[i]]);
+    std::vector<SqlValue> values;
+    lines.append_parameters(values);
     const CNTStatement insert(std::wstring(kind.insert) + SelectOfColumns(kinds.size()) + lines.source() + L" as v",
-                              lines.parameters());
+                              std::move(values));
     if (!manager.ExecSQL(database, insert)) return 0;
   }
   return 1;

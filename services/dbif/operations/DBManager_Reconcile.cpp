@@ -281,7 +281,7 @@ void CReconciliation::WriteTogether(const std::vector<NewSchedule*>& schedules, 
     // The type, the times, the user and the status are every row's, bound
     // once; a row's client, package and order are its own.
     std::vector<SqlValue> values{type, when, created, user, status};
-    for (SqlValue& value : pending.parameters()) values.push_back(std::move(value));
+    pending.append_parameters(values);
     connection.execute(
         L"Insert into PENDING (CLMACADD,SWPKGNAM,\"ORDER\",UPDTYPE,SCHDATETIME,CRTDATETIME,CRTUSER,STATUS) "
         L"select column1, column2, column3, ?, ?, ?, ?, ? from " + pending.source() + L" as v",
