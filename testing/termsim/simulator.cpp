@@ -288,7 +288,7 @@ void Simulator::on_request(std::size_t index) {
       }
     } else if (admission.kind == Admission::Kind::Forward) {
       if (endpoints.asking.size() >= kMaxAsking) endpoints.asking.clear();
-      endpoints.asking[message->requestId] = datagram->sender;
+      endpoints.asking[message->requestId].push_back(datagram->sender);
       endpoints.agent->send_to(datagram->bytes, endpoints.snmpd);
     }
   }
@@ -308,8 +308,9 @@ void Simulator::on_agent_answer(std::size_t index) {
     if (asker == endpoints.asking.end()) continue;
     // An answer in flight reaches its asker also when the request took the
     // unit down.
-    endpoints.snmp->send_to(datagram->bytes, asker->second);
-    endpoints.asking.erase(asker);
+    endpoints.snmp->send_to(datagram->bytes, asker->second.front());
+    asker->second.pop_front();
+    if (asker->second.empty()) endpoints.asking.erase(asker);
   }
 }
 

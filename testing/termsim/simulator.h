@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -82,7 +83,11 @@ class Simulator {
     std::optional<UdpSocket> agent;  // towards its snmpd
     sockaddr_in snmpd{};             // where its snmpd listens
     std::unique_ptr<SnmpdAgent> snmpdProcess;
-    std::map<long, sockaddr_in> asking;  // request id -> who asked
+    // Request id -> who asked, oldest first. Managers on several threads
+    // may pick the same id (net-snmp's counter is not locked between
+    // threads); a real unit answers each at its own address, and snmpd
+    // answers the simulator's forwards of them in the order it got them.
+    std::map<long, std::deque<sockaddr_in>> asking;
     bool serving = false;                // its snmpd has answered
     std::optional<UdpSocket> probe;
     std::optional<UdpSocket> wol;

@@ -188,8 +188,10 @@ TEST_F(SnmpAccess, DecisionLadder) {
   }
 }
 
+// Threads that start together may draw the same request id: each still gets
+// its own answers. Each thread gives the first step that failed, or nothing.
 TEST_F(SnmpAccess, ExchangesOnSeveralThreadsAtOnce) {
-  std::vector<std::future<bool>> results;
+  std::vector<std::future<std::string>> results;
   for (int t = 0; t < 6; ++t) {
     results.push_back(std::async(std::launch::async, [this, t] {
       const bool klx4100 = t % 2 == 0;
@@ -197,21 +199,27 @@ TEST_F(SnmpAccess, ExchangesOnSeveralThreadsAtOnce) {
                              : MakeRequest(kKlx6100Address, kKlx6100Mac, "KLX6100");
       InitStruct init = init_;
       ErrorStruct err{};
-      bool all = true;
-      for (int i = 0; all && i < 10; ++i) {
+      const auto failed = [&](const std::string& step) {
+        return step + ": " + std::to_string(err.code) + " " + request->req.value;
+      };
+      for (int i = 0; i < 10; ++i) {
         tolmira::text::copy_bounded(request->req.oidName, klx4100 ? "EntOidTrapServer5" : "EntOidTrapServer8");
         const std::string mine = "10.0." + std::to_string(t) + "." + std::to_string(i);
-        all = SetSNMPValue(&request->req, mine.c_str(), &init, &err) == 1 &&
-              GetSNMPStrValue(&request->req, 0, &init, &err) == 1 &&
-              std::string(request->req.value).rfind("10.0.", 0) == 0;
+        if (SetSNMPValue(&request->req, mine.c_str(), &init, &err) != 1) return failed("set " + mine);
+        if (GetSNMPStrValue(&request->req, 0, &init, &err) != 1 ||
+            std::string(request->req.value).rfind("10.0.", 0) != 0) {
+          return failed("get after " + mine);
+        }
         tolmira::text::copy_bounded(request->req.oidName, "OidMacAdr");
-        all = all && GetSNMPStrValue(&request->req, 2, &init, &err) == 1 &&
-              std::string(request->req.value) == (klx4100 ? kKlx4100Mac : kKlx6100Mac);
+        if (GetSNMPStrValue(&request->req, 2, &init, &err) != 1 ||
+            std::string(request->req.value) != (klx4100 ? kKlx4100Mac : kKlx6100Mac)) {
+          return failed("MAC after " + mine);
+        }
       }
-      return all;
+      return std::string();
     }));
   }
-  for (auto& result : results) EXPECT_TRUE(result.get());
+  for (auto& result : results) EXPECT_EQ(result.get(), "");
 }
 
 TEST_F(SnmpAccess, WithoutAUnitNoSessionOpens) {
