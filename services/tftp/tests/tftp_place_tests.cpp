@@ -153,17 +153,17 @@ class Flood {
 };
 
 TEST_F(TftpService, ATransferThatLosesPacketsKeepsItsPlaceThroughAFloodOfRequests) {
-  // The reader (127.0.0.5, a timeout of 1 s) loses three blocks: it sees
-  // nothing of each the first time and answers only when it comes again,
-  // after the timeout. Meanwhile requests are forged from its own address
-  // and from three others.
+  // The reader (127.0.0.5, a timeout of 1 s) loses three packets: block 10
+  // and its first resend, then block 40; it answers a block only when it
+  // comes again, after the timeout. Meanwhile requests are forged from its
+  // own address and from fifteen others.
   const TftpTestClient reader(port_, Loopback(5));
   reader.Request({Opcode::rrq, "boot/image.1", "octet", {{"blksize", "1000"}, {"timeout", "1"}}});
   const auto oack = reader.Receive();
   ASSERT_TRUE(oack.has_value() && DecodeOack(oack->packet));
   reader.Send(oack->port, EncodeAck(0));
-  const Flood flood(port_, 5, 8);
-  std::set<std::uint16_t> lost{10, 40, 70};
+  const Flood flood(port_, 5, 20);
+  std::multiset<std::uint16_t> lost{10, 10, 40};
   std::string received;
   for (std::uint16_t block = 1;;) {
     const auto packet = reader.Receive();
@@ -171,7 +171,10 @@ TEST_F(TftpService, ATransferThatLosesPacketsKeepsItsPlaceThroughAFloodOfRequest
     const auto data = DecodeData(packet->packet);
     ASSERT_TRUE(data.has_value()) << "an error instead of block " << block;
     ASSERT_EQ(data->block, block);
-    if (lost.erase(block) > 0) continue;
+    if (const auto loss = lost.find(block); loss != lost.end()) {
+      lost.erase(loss);
+      continue;
+    }
     received.append(data->payload.begin(), data->payload.end());
     reader.Send(oack->port, EncodeAck(block));
     if (data->payload.size() < 1000) break;
