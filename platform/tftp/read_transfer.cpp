@@ -1,15 +1,11 @@
 #include "platform/tftp/read_transfer.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace tolmira::tftp {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr tolmira::net::Milliseconds kStopStep{200};
-constexpr std::size_t kReceiveBuffer = 65536 + 4;
 // A transfer with a window sends part of the next one ahead only while what
 // it has in flight stays within these: a client's default receive buffer
 // (about 200 KiB, each datagram counted with its overhead) takes that much
@@ -28,118 +24,94 @@ std::uint64_t BlocksAhead(std::uint64_t window, std::uint64_t blockSize) {
 }  // namespace
 
 ReadTransfer::ReadTransfer(tolmira::net::UdpSocket socket, Peer peer, TransferContent content,
-                           TransferSettings settings, TransferControl& control)
+                           TransferSettings settings, SlotClock::time_point now)
     : socket_(std::move(socket)),
       peer_(peer),
       content_(std::move(content)),
       settings_(std::move(settings)),
-      control_(control),
-      blocks_(content_, settings_.blockSize),
-      buffer_(kReceiveBuffer) {}
+      ahead_(BlocksAhead(settings_.windowSize, settings_.blockSize)),
+      end_(now + settings_.lifetime),
+      silentFrom_(now + std::min<SlotClock::duration>(settings_.timeout, kDefaultTimeout)),
+      deadline_(now),
+      optionsPending_(!settings_.accepted.empty()) {}
 
-bool ReadTransfer::send(const Bytes& packet) {
-  if (socket_.send_to(peer_.address, peer_.port, packet) == 0) return true;
-  failure_ = TransferOutcome::sendFailed;
-  return false;
+ReadTransfer::Ended ReadTransfer::start(BlockSender& sender, SlotClock::time_point now) {
+  return optionsPending_ ? sendOptions(now) : sendBlocks(sender, now);
 }
 
-bool ReadTransfer::sendBlocks(std::uint64_t first, std::uint64_t last) {
-  const auto wait = std::chrono::duration_cast<tolmira::net::Milliseconds>(settings_.timeout);
-  if (blocks_.send(socket_, peer_.address, peer_.port, first, last, wait) == 0) return true;
-  failure_ = TransferOutcome::sendFailed;
-  return false;
-}
-
-ReadTransfer::Wait ReadTransfer::awaitAck(std::uint64_t low, std::uint64_t high, std::uint64_t& acknowledged) {
-  const auto deadline = std::min<Clock::time_point>(Clock::now() + settings_.timeout, end_);
-  while (!control_.serverStop.load() && !control_.reclaimed.load()) {
-    const auto left = std::chrono::duration_cast<tolmira::net::Milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0 && deadline == end_) {
-      failure_ = TransferOutcome::timedOut;
-      return Wait::failed;
-    }
-    if (left.count() <= 0) return Wait::again;
-    const auto datagram = socket_.receive_from(buffer_, std::min(left, kStopStep), nullptr);
-    if (datagram.result.status == tolmira::net::IoStatus::timeout) continue;
-    if (!datagram.result.ok()) {
-      failure_ = TransferOutcome::sendFailed;
-      return Wait::failed;
-    }
-    const std::span<const std::uint8_t> packet(buffer_.data(), datagram.result.bytes);
-    if (datagram.source != peer_.address || datagram.source_port != peer_.port) {
-      socket_.send_to(datagram.source, datagram.source_port, EncodeError(kUnknownTransferId, "Unknown transfer ID"));
-      continue;
-    }
-    if (DecodeError(packet)) {
-      failure_ = TransferOutcome::peerError;
-      return Wait::failed;
-    }
-    const auto ack = DecodeAck(packet);
-    if (!ack) continue;
-    // The 64-bit block that this 16-bit number names, counted from `low`.
-    const std::uint64_t block = low + static_cast<std::uint16_t>(ack->block - static_cast<std::uint16_t>(low));
-    if (block > low && block <= high) {
-      acknowledged = block;
-      control_.moves.moved(Clock::now());
-      return Wait::acknowledged;
-    }
-    // A repeated acknowledgement of what was already acknowledged: ignored,
-    // so that duplicates never double the traffic.
+ReadTransfer::Ended ReadTransfer::sendOptions(SlotClock::time_point now) {
+  deadline_ = std::min(now + settings_.timeout, end_);
+  if (socket_.send_to(peer_.address, peer_.port, EncodeOack(settings_.accepted)) != 0) {
+    return TransferOutcome::sendFailed;
   }
-  failure_ = control_.reclaimed.load() ? TransferOutcome::reclaimed : TransferOutcome::stopped;
-  return Wait::failed;
+  return std::nullopt;
 }
 
-bool ReadTransfer::sendOptions() {
-  const Bytes oack = EncodeOack(settings_.accepted);
-  for (int tries = 0;; ++tries) {
-    if (tries > kMaxRetransmits) {
-      failure_ = TransferOutcome::timedOut;
-      return false;
-    }
-    if (!send(oack)) return false;
-    // ACK 0 acknowledges the options: counted from 0xFFFF, 0 is the next
-    // block number.
-    std::uint64_t ignored = 0;
-    const Wait wait = awaitAck(0xFFFF, 0x10000, ignored);
-    if (wait == Wait::failed) return false;
-    if (wait == Wait::acknowledged) return true;
-  }
+ReadTransfer::Ended ReadTransfer::sendBlocks(BlockSender& sender, SlotClock::time_point now) {
+  if (lastBlock_ && acknowledged_ >= *lastBlock_) return TransferOutcome::completed;
+  deadline_ = std::min(now + settings_.timeout, end_);
+  std::uint64_t limit = acknowledged_ + (resending_ ? settings_.windowSize : ahead_);
+  if (lastBlock_) limit = std::min(limit, *lastBlock_);
+  waitsForRoom_ = false;
+  if (sent_ >= limit) return std::nullopt;
+  const BlockSender::Sent sent =
+      sender.send(content_, settings_.blockSize, lastBlock_, socket_, peer_.address, peer_.port, sent_ + 1, limit);
+  sent_ = sent.through;
+  if (sent.error != 0) return TransferOutcome::sendFailed;
+  waitsForRoom_ = sent.full;
+  return std::nullopt;
 }
 
-TransferOutcome ReadTransfer::run() {
-  end_ = Clock::now() + settings_.lifetime;
-  if (!settings_.accepted.empty() && !sendOptions()) return failure_;
-  const std::uint64_t window = settings_.windowSize;
-  const std::uint64_t ahead = BlocksAhead(window, settings_.blockSize);
-  std::uint64_t acknowledged = 0;
-  std::uint64_t sent = 0;
-  bool resending = false;
-  int retransmits = 0;
-  for (;;) {
-    if (blocks_.lastBlock() && acknowledged >= *blocks_.lastBlock()) return TransferOutcome::completed;
-    std::uint64_t limit = acknowledged + (resending ? window : ahead);
-    if (blocks_.lastBlock()) limit = std::min(limit, *blocks_.lastBlock());
-    if (sent < limit) {
-      if (!sendBlocks(sent + 1, limit)) return failure_;
-      sent = blocks_.lastBlock() ? std::min(limit, *blocks_.lastBlock()) : limit;
-    }
-    const std::uint64_t before = acknowledged;
-    const Wait wait = awaitAck(acknowledged, sent, acknowledged);
-    if (wait == Wait::failed) return failure_;
-    if (wait == Wait::again) {
-      if (++retransmits > kMaxRetransmits) return TransferOutcome::timedOut;
-      sent = acknowledged;
-      resending = true;
-      continue;
-    }
-    retransmits = 0;
-    resending = false;
-    content_.release(acknowledged * settings_.blockSize);
-    // An acknowledgement short of a whole window tells of a lost block: the
-    // next window starts after it.
-    if (acknowledged != before + window) sent = acknowledged;
+void ReadTransfer::answeredAt(SlotClock::time_point now) {
+  answered_ = true;
+  retransmits_ = 0;
+  resending_ = false;
+  deadline_ = std::min(now + settings_.timeout, end_);
+}
+
+ReadTransfer::Ended ReadTransfer::received(std::span<const std::uint8_t> packet, Peer source, BlockSender& sender,
+                                           SlotClock::time_point now) {
+  if (source != peer_) {
+    socket_.send_to(source.address, source.port, EncodeError(kUnknownTransferId, "Unknown transfer ID"));
+    return std::nullopt;
   }
+  if (DecodeError(packet)) return TransferOutcome::peerError;
+  const auto ack = DecodeAck(packet);
+  if (!ack) return std::nullopt;
+  if (optionsPending_) {
+    // ACK 0 acknowledges the options.
+    if (ack->block != 0) return std::nullopt;
+    optionsPending_ = false;
+    answeredAt(now);
+    return sendBlocks(sender, now);
+  }
+  // The 64-bit block that this 16-bit number names, counted from the last
+  // acknowledged one. A repeated acknowledgement of what was already
+  // acknowledged is ignored, so that duplicates never double the traffic.
+  const std::uint64_t block =
+      acknowledged_ + static_cast<std::uint16_t>(ack->block - static_cast<std::uint16_t>(acknowledged_));
+  if (block <= acknowledged_ || block > sent_) return std::nullopt;
+  const std::uint64_t before = acknowledged_;
+  acknowledged_ = block;
+  answeredAt(now);
+  content_.release(acknowledged_ * settings_.blockSize);
+  // An acknowledgement short of a whole window tells of a lost block: the
+  // next window starts after it.
+  if (acknowledged_ != before + settings_.windowSize) sent_ = acknowledged_;
+  return sendBlocks(sender, now);
+}
+
+ReadTransfer::Ended ReadTransfer::writable(BlockSender& sender, SlotClock::time_point now) {
+  return waitsForRoom_ ? sendBlocks(sender, now) : std::nullopt;
+}
+
+ReadTransfer::Ended ReadTransfer::expired(BlockSender& sender, SlotClock::time_point now) {
+  if (now < deadline_) return std::nullopt;
+  if (now >= end_ || ++retransmits_ > kMaxRetransmits) return TransferOutcome::timedOut;
+  if (optionsPending_) return sendOptions(now);
+  sent_ = acknowledged_;
+  resending_ = true;
+  return sendBlocks(sender, now);
 }
 
 }  // namespace tolmira::tftp

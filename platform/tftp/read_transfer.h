@@ -1,73 +1,88 @@
 #pragma once
-// One read transfer from its own UDP port (the server's transfer id): the
-// option acknowledgement when options were accepted, then the data. Without
-// a window (RFC 1350) one block waits for its acknowledgement; with a window
-// (RFC 7440) the next window goes out while the acknowledgement of the one
-// before is on its way, and an acknowledgement inside a window (a block was
-// lost) starts the next window after it. Unacknowledged blocks are sent again
-// when the timeout passes. The transfer ends, timed out, when the settings'
-// lifetime has passed, whatever the client does.
-#include <atomic>
+// One read transfer from its own UDP port (the server's transfer id), driven
+// by the server's event loop: the option acknowledgement when options were
+// accepted, then the data. Without a window (RFC 1350) one block waits for
+// its acknowledgement; with a window (RFC 7440) the next window goes out
+// while the acknowledgement of the one before is on its way, and an
+// acknowledgement inside a window (a block was lost) starts the next window
+// after it. Unacknowledged packets are sent again each time the timeout
+// passes, at most kMaxRetransmits times in a row; the transfer ends, timed
+// out, after that, or when the settings' lifetime has passed, whatever the
+// client does. Each call returns the outcome when the transfer has ended.
 #include <chrono>
 #include <cstdint>
-#include <string>
+#include <optional>
+#include <span>
 
 #include "platform/net/socket/udp.h"
 #include "platform/tftp/block_sender.h"
 #include "platform/tftp/tftp_options.h"
 #include "platform/tftp/transfer_content.h"
-#include "platform/tftp/transfer_moves.h"
+#include "platform/tftp/transfer_slots.h"
 
 namespace tolmira::tftp {
 
 // How often a packet is sent again before the transfer is given up.
 inline constexpr int kMaxRetransmits = 5;
 
-enum class TransferOutcome { completed, peerError, timedOut, stopped, reclaimed, sendFailed };
+// `failed`: the system refused it memory or another resource.
+enum class TransferOutcome { completed, peerError, timedOut, stopped, reclaimed, sendFailed, failed };
 
 struct Peer {
   std::uint32_t address = 0;  // host order
   std::uint16_t port = 0;
-};
 
-// What a transfer's thread shares with the server.
-struct TransferControl {
-  TransferControl(const std::atomic<bool>& serverStop, SlotClock::time_point start, SlotClock::duration silence)
-      : serverStop(serverStop), moves(start, silence) {}
-
-  const std::atomic<bool>& serverStop;
-  std::atomic<bool> reclaimed{false};  // set by the server: the transfer is to end
-  TransferMoves moves;                 // noted by the transfer: its client's acknowledgements
-  std::atomic<bool> finished{false};   // set by the transfer's thread as it ends
+  bool operator==(const Peer&) const = default;
 };
 
 class ReadTransfer {
  public:
-  // The transfer ends within 200 ms of a stop or of being reclaimed.
-  ReadTransfer(tolmira::net::UdpSocket socket, Peer peer, TransferContent content, TransferSettings settings,
-               TransferControl& control);
+  using Ended = std::optional<TransferOutcome>;
 
-  TransferOutcome run();
+  ReadTransfer(tolmira::net::UdpSocket socket, Peer peer, TransferContent content, TransferSettings settings,
+               SlotClock::time_point now);
+
+  const tolmira::net::UdpSocket& socket() const { return socket_; }
+  const Peer& peer() const { return peer_; }
+
+  // Sends the option acknowledgement or the first blocks.
+  Ended start(BlockSender& sender, SlotClock::time_point now);
+  // A datagram from `source` came to the transfer's port.
+  Ended received(std::span<const std::uint8_t> packet, Peer source, BlockSender& sender, SlotClock::time_point now);
+  // The send buffer has room again.
+  Ended writable(BlockSender& sender, SlotClock::time_point now);
+  // Sends again, or ends, when the deadline has passed; nothing before.
+  Ended expired(BlockSender& sender, SlotClock::time_point now);
+
+  // When the transfer sends again or ends unless its client answers; it
+  // never moves earlier.
+  SlotClock::time_point deadline() const { return deadline_; }
+  // Whether blocks wait for room in the send buffer.
+  bool waitsForRoom() const { return waitsForRoom_; }
+  SlotHolder holder() const { return {peer_.address, answered_, silentFrom_}; }
 
  private:
-  enum class Wait { acknowledged, again, failed };
-
-  // Waits for the acknowledgement of a block between `low` and `high`
-  // (64-bit block counters), moving `acknowledged` on.
-  Wait awaitAck(std::uint64_t low, std::uint64_t high, std::uint64_t& acknowledged);
-  bool send(const Bytes& packet);
-  bool sendOptions();
-  bool sendBlocks(std::uint64_t first, std::uint64_t last);
+  // Sends what the window allows beyond what was sent.
+  Ended sendBlocks(BlockSender& sender, SlotClock::time_point now);
+  Ended sendOptions(SlotClock::time_point now);
+  void answeredAt(SlotClock::time_point now);
 
   tolmira::net::UdpSocket socket_;
   Peer peer_;
   TransferContent content_;
   TransferSettings settings_;
-  TransferControl& control_;
-  BlockSender blocks_;
-  std::vector<std::uint8_t> buffer_;
-  std::chrono::steady_clock::time_point end_;
-  TransferOutcome failure_ = TransferOutcome::timedOut;
+  std::uint64_t ahead_;  // blocks sent beyond the last acknowledged one
+  SlotClock::time_point end_;
+  SlotClock::time_point silentFrom_;
+  SlotClock::time_point deadline_;
+  bool optionsPending_;  // the option acknowledgement awaits its acknowledgement
+  bool answered_ = false;
+  bool resending_ = false;
+  bool waitsForRoom_ = false;
+  int retransmits_ = 0;
+  std::uint64_t acknowledged_ = 0;
+  std::uint64_t sent_ = 0;
+  std::optional<std::uint64_t> lastBlock_;
 };
 
 }  // namespace tolmira::tftp

@@ -1,8 +1,11 @@
 #include "platform/tftp/tftp_server.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <array>
+#include <exception>
 #include <variant>
-#include <vector>
 
 #include "platform/text/text.h"
 #include "platform/tftp/tftp_root.h"
@@ -12,18 +15,24 @@ namespace tolmira::tftp {
 namespace {
 
 constexpr tolmira::net::Milliseconds kStopStep{200};
-// While requests wait, the listener looks this often for a place that came
-// free because its transfer ended.
-constexpr tolmira::net::Milliseconds kWaitingStep{10};
+constexpr std::uint64_t kListenerKey = 0;
+// Requests are read up to this many at a time, each up to the largest
+// datagram; a client's packets (acknowledgements, errors) are short.
+constexpr std::size_t kRequestSlots = 8;
 constexpr std::size_t kRequestBuffer = 65536;
+constexpr std::size_t kPacketSlots = 16;
+constexpr std::size_t kPacketBuffer = 2048;
+constexpr int kListenerBuffer = 4 << 20;
+// Each transfer holds two descriptors (its socket and its file); this many
+// are left for the rest of the process.
+constexpr rlim_t kOtherDescriptors = 256;
 constexpr const wchar_t* kOutcomeTexts[] = {L"completed",
                                             L"ended by the client",
                                             L"timed out",
                                             L"stopped",
-                                            L"given up: it had fallen silent or behind, and its place was needed",
-                                            L"failed to send"};
-constexpr std::string_view kServerBusy = "Server busy";
-constexpr std::string_view kClientBusy = "Too many transfers for this client";
+                                            L"given up: its client had never answered, and its place was needed",
+                                            L"failed to send",
+                                            L"failed: the system refused it memory or another resource"};
 
 std::wstring PeerText(const Peer& peer) {
   return tolmira::text::format(L"%u.%u.%u.%u:%u", peer.address >> 24, (peer.address >> 16) & 0xFF,
@@ -36,57 +45,102 @@ std::wstring LoggedName(std::string_view name) {
   return tolmira::text::widen(name.substr(0, kMaxNameLength)) + L"...";
 }
 
-bool SamePeer(const Peer& a, const Peer& b) { return a.address == b.address && a.port == b.port; }
+// The places the process's descriptors allow, the limit of open descriptors
+// raised as far as the system lets the process raise it for every place.
+std::size_t PlacesTheDescriptorsAllow() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return kMaxTransfers;
+  const rlim_t wanted = 2 * kMaxTransfers + kOtherDescriptors;
+  if (limit.rlim_cur < wanted) {
+    rlimit raised = limit;
+    raised.rlim_cur = std::min(wanted, limit.rlim_max);
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  if (limit.rlim_cur <= kOtherDescriptors + 2) return 1;
+  return static_cast<std::size_t>(std::min<rlim_t>(kMaxTransfers, (limit.rlim_cur - kOtherDescriptors) / 2));
+}
+
+// A call on a transfer, which ends it when the system refuses it memory.
+template <typename Call>
+ReadTransfer::Ended Guarded(Call call) {
+  try {
+    return call();
+  } catch (const std::exception&) {
+    return TransferOutcome::failed;
+  }
+}
+
+void FillSlots(std::span<std::uint8_t> buffers, std::vector<tolmira::net::DatagramSlot>& slots, std::size_t count,
+               std::size_t size) {
+  slots.resize(count);
+  for (std::size_t i = 0; i < count; ++i) slots[i].buffer = buffers.subspan(i * size, size);
+}
 
 }  // namespace
 
 TftpServer::TftpServer(std::filesystem::path root, std::uint16_t port, const std::atomic<bool>& stop, TftpLog log)
-    : root_(std::move(root)), port_(port), stop_(stop), log_(std::move(log)) {}
-
-TftpServer::~TftpServer() {
-  // Every transfer ends on the stop flag.
-  for (auto* list : {&transfers_, &ending_}) {
-    for (Running& transfer : *list) transfer.thread.join();
-  }
+    : root_(std::move(root)),
+      port_(port),
+      stop_(stop),
+      log_(std::move(log)),
+      buffers_(kRequestSlots * kRequestBuffer + kPacketSlots * kPacketBuffer) {
+  const std::span<std::uint8_t> buffers(buffers_);
+  FillSlots(buffers.first(kRequestSlots * kRequestBuffer), requestSlots_, kRequestSlots, kRequestBuffer);
+  FillSlots(buffers.subspan(kRequestSlots * kRequestBuffer), packetSlots_, kPacketSlots, kPacketBuffer);
 }
+
+TftpServer::~TftpServer() = default;
 
 int TftpServer::bind() {
   if (!listener_.valid()) return listener_.error();
-  return listener_.bind(0, port_);
+  if (!readiness_.valid()) return readiness_.error();
+  places_ = PlacesTheDescriptorsAllow();
+  // Room for the requests of a boot storm that come while others are read
+  // (what the system allows of it).
+  tolmira::net::set_receive_buffer(listener_, kListenerBuffer);
+  if (const int error = listener_.bind(0, port_)) return error;
+  return readiness_.add(listener_.socket(), kListenerKey, false);
 }
 
 void TftpServer::serve() {
-  std::vector<std::uint8_t> buffer(kRequestBuffer);
+  std::array<tolmira::net::Readiness::Event, 256> events;
   while (!stop_.load()) {
-    const auto datagram = listener_.receive_from(buffer, nextWait(), nullptr);
-    retryWaiting(reapFinished());
-    if (!datagram.result.ok()) continue;
-    handle(std::span(buffer).first(datagram.result.bytes), {datagram.source, datagram.source_port});
+    const int count = readiness_.wait(events, nextWait(SlotClock::now()));
+    const auto now = SlotClock::now();
+    for (int i = 0; i < count; ++i) {
+      const auto& event = events[static_cast<std::size_t>(i)];
+      if (event.key == kListenerKey) {
+        receiveRequests(now);
+      } else {
+        serveTransfer(event, now);
+      }
+    }
+    expireTimers(now);
+  }
+  for (auto& running : running_) {
+    if (running) end(*running, TransferOutcome::stopped);
   }
 }
 
-tolmira::net::Milliseconds TftpServer::nextWait() const {
-  auto wait = waiting_.empty() ? kStopStep : kWaitingStep;
-  const auto now = SlotClock::now();
-  for (const Waiting& waiting : waiting_) {
-    const auto left = std::chrono::ceil<tolmira::net::Milliseconds>(waiting.retryAt - now);
-    wait = std::clamp(left, tolmira::net::Milliseconds(0), wait);
+tolmira::net::Milliseconds TftpServer::nextWait(SlotClock::time_point now) const {
+  if (timers_.empty()) return kStopStep;
+  const auto left = std::chrono::ceil<tolmira::net::Milliseconds>(timers_.top().at - now);
+  return std::clamp(left, tolmira::net::Milliseconds(0), kStopStep);
+}
+
+void TftpServer::receiveRequests(SlotClock::time_point now) {
+  const int count = tolmira::net::receive_waiting(listener_, requestSlots_);
+  for (int i = 0; i < count; ++i) {
+    const auto& slot = requestSlots_[static_cast<std::size_t>(i)];
+    handle(slot.buffer.first(slot.bytes), {slot.source, slot.source_port}, now);
   }
-  return wait;
 }
 
 void TftpServer::refuse(Peer peer, std::uint16_t code, std::string_view message) const {
   listener_.send_to(peer.address, peer.port, EncodeError(code, message));
 }
 
-void TftpServer::refuseBusy(const Prepared& transfer, bool byClient) const {
-  const std::string_view reason = byClient ? kClientBusy : kServerBusy;
-  log(3, L"Read request for %s from %s refused: %s", transfer.name, PeerText(transfer.peer),
-      tolmira::text::widen(reason));
-  refuse(transfer.peer, kNotDefined, reason);
-}
-
-void TftpServer::handle(std::span<const std::uint8_t> packet, Peer peer) {
+void TftpServer::handle(std::span<const std::uint8_t> packet, Peer peer, SlotClock::time_point now) {
   const auto request = DecodeRequest(packet);
   if (!request) {
     ++dropped_;
@@ -104,14 +158,24 @@ void TftpServer::handle(std::span<const std::uint8_t> packet, Peer peer) {
     refuse(peer, kIllegalOperation, "Unsupported transfer mode");
     return;
   }
-  prepare(*request, peer);
+  prepare(*request, peer, now);
 }
 
-void TftpServer::prepare(const Request& request, Peer peer) {
+void TftpServer::prepare(const Request& request, Peer peer, SlotClock::time_point now) {
   const std::wstring name = LoggedName(request.filename);
-  if (std::any_of(waiting_.begin(), waiting_.end(),
-                  [&](const Waiting& waiting) { return SamePeer(waiting.transfer.peer, peer); })) {
-    log(4, L"Read request for %s from %s sent again while it waits: dropped", name, PeerText(peer));
+  std::vector<SlotHolder> holders;
+  std::vector<Running*> holding;
+  holders.reserve(count_);
+  holding.reserve(count_);
+  for (const auto& running : running_) {
+    if (!running) continue;
+    holders.push_back(running->transfer.holder());
+    holding.push_back(running.get());
+  }
+  const Placement placement = PlaceTransfer(holders, peer.address, now, places_);
+  if (placement.kind == Placement::ignore) {
+    log(4, L"Read request for %s from %s ignored: %s", name, PeerText(peer),
+        placement.byClient ? L"its client holds its share of the transfers" : L"every transfer is taken");
     return;
   }
   auto opened = OpenUnderRoot(root_, request.filename);
@@ -120,93 +184,110 @@ void TftpServer::prepare(const Request& request, Peer peer) {
     refuse(peer, refusal->code, refusal->message);
     return;
   }
-  RootFile file = std::move(std::get<RootFile>(opened));
-  TransferContent content = request.mode == "netascii" ? TransferContent::Netascii(std::move(file))
-                                                        : TransferContent::Octet(std::move(file));
-  TransferSettings settings = NegotiateOptions(request.options, content.size());
-  Prepared transfer{peer, name, std::move(content), std::move(settings)};
-  const auto wait = place(transfer);
-  if (!wait) return;
-  const auto fromClient = std::count_if(waiting_.begin(), waiting_.end(), [&](const Waiting& waiting) {
-    return waiting.transfer.peer.address == peer.address;
-  });
-  if (waiting_.size() >= kMaxWaiting || static_cast<std::size_t>(fromClient) >= kMaxWaitingPerClient) {
-    refuseBusy(transfer, waiting_.size() < kMaxWaiting);
+  if (placement.reclaim) end(*holding[*placement.reclaim], TransferOutcome::reclaimed);
+  try {
+    tolmira::net::UdpSocket socket;
+    if (!socket.valid() || socket.bind(0, 0) != 0) {
+      log(3, L"Read request for %s from %s refused: no transfer socket", name, PeerText(peer));
+      refuse(peer, kNotDefined, "No transfer socket");
+      return;
+    }
+    RootFile file = std::move(std::get<RootFile>(opened));
+    TransferContent content = request.mode == "netascii" ? TransferContent::Netascii(std::move(file))
+                                                          : TransferContent::Octet(std::move(file));
+    TransferSettings settings = NegotiateOptions(request.options, content.size());
+    launch(ReadTransfer(std::move(socket), peer, std::move(content), std::move(settings), now), name, now);
+  } catch (const std::exception&) {
+    log(3, L"Read request for %s from %s refused: the system refused the transfer memory", name, PeerText(peer));
+    refuse(peer, kNotDefined, "The transfer could not start");
+  }
+}
+
+void TftpServer::launch(ReadTransfer transfer, std::wstring name, SlotClock::time_point now) {
+  auto running = std::make_unique<Running>(Running{std::move(transfer), std::move(name), 0});
+  const std::size_t index = freeIndexes_.empty() ? running_.size() : freeIndexes_.back();
+  if (++generation_ == 0) ++generation_;
+  running->key = (static_cast<std::uint64_t>(generation_) << 32) | index;
+  const Peer peer = running->transfer.peer();
+  if (const int error = readiness_.add(running->transfer.socket().socket(), running->key, false)) {
+    log(3, L"Read request for %s from %s refused: its socket cannot be watched (error %d)", running->name,
+        PeerText(peer), error);
+    refuse(peer, kNotDefined, "No transfer socket");
     return;
   }
-  log(6, L"Read request for %s from %s waits for a place", name, PeerText(peer));
-  const auto deadline = SlotClock::now() + kMaxPlaceWait;
-  waiting_.push_back({std::move(transfer), std::min(wait->retryAt, deadline), deadline});
+  if (index == running_.size()) {
+    running_.push_back(std::move(running));
+  } else {
+    freeIndexes_.pop_back();
+    running_[index] = std::move(running);
+  }
+  ++count_;
+  Running& started = *running_[index];
+  const std::uint64_t key = started.key;
+  log(6, L"Sending %s to %s", started.name, PeerText(peer));
+  follow(started, Guarded([&] { return started.transfer.start(sender_, now); }));
+  if (const Running* still = find(key)) timers_.push({still->transfer.deadline(), key});
 }
 
-std::optional<Placement> TftpServer::place(Prepared& transfer) {
-  std::vector<SlotHolder> holders;
-  std::vector<std::list<Running>::iterator> running;
-  for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
-    holders.push_back(it->control.moves.holder(it->peer.address));
-    running.push_back(it);
-  }
-  const Placement placement = PlaceTransfer(holders, transfer.peer.address, SlotClock::now());
-  if (placement.kind == Placement::wait) return placement;
-  launch(std::move(transfer), placement.reclaim ? running[*placement.reclaim] : transfers_.end());
-  return std::nullopt;
+TftpServer::Running* TftpServer::find(std::uint64_t key) {
+  const std::size_t index = key & 0xFFFFFFFF;
+  if (index >= running_.size() || !running_[index] || running_[index]->key != key) return nullptr;
+  return running_[index].get();
 }
 
-void TftpServer::launch(Prepared transfer, std::list<Running>::iterator reclaim) {
-  if (reclaim != transfers_.end()) {
-    reclaim->control.reclaimed = true;
-    ending_.splice(ending_.end(), transfers_, reclaim);
+void TftpServer::serveTransfer(const tolmira::net::Readiness::Event& event, SlotClock::time_point now) {
+  Running* running = find(event.key);
+  if (running == nullptr) return;
+  ReadTransfer& transfer = running->transfer;
+  ReadTransfer::Ended ended;
+  if (event.readable) {
+    const int count = tolmira::net::receive_waiting(transfer.socket(), packetSlots_);
+    if (count < 0) ended = TransferOutcome::sendFailed;
+    for (int i = 0; i < count && !ended; ++i) {
+      const auto& slot = packetSlots_[static_cast<std::size_t>(i)];
+      ended = Guarded([&] {
+        return transfer.received(slot.buffer.first(slot.bytes), {slot.source, slot.source_port}, sender_, now);
+      });
+    }
   }
-  tolmira::net::UdpSocket socket;
-  if (!socket.valid() || socket.bind(0, 0) != 0) {
-    refuse(transfer.peer, kNotDefined, "No transfer socket");
+  if (!ended && event.writable) ended = Guarded([&] { return transfer.writable(sender_, now); });
+  follow(*running, ended);
+}
+
+void TftpServer::follow(Running& running, ReadTransfer::Ended ended) {
+  if (ended) {
+    end(running, *ended);
     return;
   }
-  const auto silence = std::min<SlotClock::duration>(transfer.settings.timeout, kDefaultTimeout);
-  Running& running = transfers_.emplace_back(stop_, transfer.peer, SlotClock::now(), silence);
-  log(6, L"Sending %s to %s", transfer.name, PeerText(transfer.peer));
-  running.thread = std::thread([this, &running, transfer = std::move(transfer), socket = std::move(socket)]() mutable {
-    ReadTransfer read(std::move(socket), transfer.peer, std::move(transfer.content), std::move(transfer.settings),
-                      running.control);
-    const TransferOutcome outcome = read.run();
-    log(outcome == TransferOutcome::completed ? 6 : 3, L"Transfer of %s to %s %s", transfer.name,
-        PeerText(transfer.peer), kOutcomeTexts[static_cast<int>(outcome)]);
-    running.control.finished = true;
-  });
+  const bool watch = running.transfer.waitsForRoom();
+  if (watch == running.watchesRoom) return;
+  readiness_.change(running.transfer.socket().socket(), running.key, watch);
+  running.watchesRoom = watch;
 }
 
-void TftpServer::retryWaiting(bool placeFreed) {
-  const auto now = SlotClock::now();
-  for (auto it = waiting_.begin(); it != waiting_.end();) {
-    if (!placeFreed && now < it->retryAt) {
-      ++it;
-      continue;
-    }
-    const auto wait = place(it->transfer);
-    if (wait && now < it->deadline) {
-      it->retryAt = std::min(wait->retryAt, it->deadline);
-      ++it;
-      continue;
-    }
-    if (wait) refuseBusy(it->transfer, wait->byClient);
-    it = waiting_.erase(it);
-  }
+void TftpServer::end(Running& running, TransferOutcome outcome) {
+  log(outcome == TransferOutcome::completed ? 6 : 3, L"Transfer of %s to %s %s", running.name,
+      PeerText(running.transfer.peer()), kOutcomeTexts[static_cast<int>(outcome)]);
+  readiness_.remove(running.transfer.socket().socket());
+  const std::size_t index = running.key & 0xFFFFFFFF;
+  running_[index].reset();
+  freeIndexes_.push_back(index);
+  --count_;
 }
 
-bool TftpServer::reapFinished() {
-  bool placeFreed = false;
-  for (auto* list : {&transfers_, &ending_}) {
-    for (auto it = list->begin(); it != list->end();) {
-      if (!it->control.finished.load()) {
-        ++it;
-        continue;
-      }
-      it->thread.join();
-      it = list->erase(it);
-      if (list == &transfers_) placeFreed = true;
+void TftpServer::expireTimers(SlotClock::time_point now) {
+  while (!timers_.empty() && timers_.top().at <= now) {
+    const Timer timer = timers_.top();
+    timers_.pop();
+    Running* running = find(timer.key);
+    if (running == nullptr) continue;
+    if (running->transfer.deadline() <= now) {
+      follow(*running, Guarded([&] { return running->transfer.expired(sender_, now); }));
+      running = find(timer.key);
+      if (running == nullptr) continue;
     }
+    timers_.push({running->transfer.deadline(), timer.key});
   }
-  return placeFreed;
 }
 
 }  // namespace tolmira::tftp

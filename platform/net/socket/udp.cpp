@@ -4,9 +4,9 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "platform/net/address.h"
 
@@ -92,13 +92,27 @@ int UdpSocket::send_to(std::uint32_t address, std::uint16_t port, std::span<cons
 
 int UdpSocket::send_batch_to(std::uint32_t address, std::uint16_t port, std::span<const Parts> datagrams,
                              Milliseconds timeout) const {
-  // The kernel takes at most UIO_MAXIOV (1024) messages per call.
-  constexpr std::size_t kMostPerCall = 1024;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::size_t sent = 0;
+  for (;;) {
+    const IoResult result = send_batch_now(address, port, datagrams.subspan(sent));
+    if (result.status == IoStatus::error) return result.error;
+    if (result.ok()) return 0;
+    sent += result.bytes;
+    const auto left = std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return ETIMEDOUT;
+    const IoResult waited = wait_writable(socket_, left, nullptr);
+    if (waited.status == IoStatus::error) return waited.error;
+  }
+}
+
+IoResult UdpSocket::send_batch_now(std::uint32_t address, std::uint16_t port,
+                                   std::span<const Parts> datagrams) const {
+  // Up to this many datagrams per system call, their headers on the stack.
+  constexpr std::size_t kMostPerCall = 64;
   sockaddr_in target = make_sockaddr(address, port);
-  const std::size_t count = std::min(datagrams.size(), kMostPerCall);
-  std::vector<iovec> parts(2 * count);
-  std::vector<mmsghdr> messages(count);
+  std::array<iovec, 2 * kMostPerCall> parts;
+  std::array<mmsghdr, kMostPerCall> messages;
   std::size_t sent = 0;
   while (sent < datagrams.size()) {
     const std::size_t batch = std::min(datagrams.size() - sent, kMostPerCall);
@@ -118,13 +132,10 @@ int UdpSocket::send_batch_to(std::uint32_t address, std::uint16_t port, std::spa
       continue;
     }
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
-    const auto left = std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return ETIMEDOUT;
-    const IoResult waited = wait_writable(socket_, left, nullptr);
-    if (waited.status == IoStatus::error) return waited.error;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return {IoStatus::error, sent, errno};
+    return {IoStatus::timeout, sent};
   }
-  return 0;
+  return {IoStatus::ok, sent};
 }
 
 Datagram UdpSocket::receive_from(std::span<std::uint8_t> buffer, Milliseconds timeout,

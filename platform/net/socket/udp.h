@@ -64,6 +64,10 @@ class UdpSocket {
   };
   int send_batch_to(std::uint32_t address, std::uint16_t port, std::span<const Parts> datagrams,
                     Milliseconds timeout) const;
+  // Sends the datagrams in order as far as the send buffer takes them now,
+  // without waiting: `ok` when all went, `timeout` when the buffer filled
+  // first, else `error`; `bytes` counts the datagrams sent.
+  IoResult send_batch_now(std::uint32_t address, std::uint16_t port, std::span<const Parts> datagrams) const;
   // Waits for and receives one datagram.
   Datagram receive_from(std::span<std::uint8_t> buffer, Milliseconds timeout, const Interrupter* stop) const;
 

@@ -32,33 +32,37 @@ std::size_t PeakMemoryKib() {
 }
 
 TEST_F(TftpService, OneClientAddressCannotTakeEveryTransfer) {
-  // Requests that are never acknowledged, as many as the server has
-  // transfers: a few start, as many wait for them to fall silent and then
-  // start, the others are refused; another client is served at once. A
-  // request handled after the first of them fell silent (a loaded machine
-  // may deliver the last ones that late) takes a silent place in turn, so
-  // more than those few may start, but the address is refused the rest.
-  const auto greedy = RequestFrom(port_, 1, 1, kMaxTransfers, {Opcode::rrq, "boot/image.1", "octet", {{"tsize", "0"}, {"timeout", "10"}}});
-  std::size_t started = 0;
-  std::size_t refused = 0;
-  for (const TftpTestClient& client : greedy) {
-    const auto reply = client.Receive();
-    ASSERT_TRUE(reply.has_value());
-    if (DecodeOack(reply->packet)) ++started;
-    if (const auto error = DecodeError(reply->packet)) {
-      EXPECT_EQ(error->message, "Too many transfers for this client");
-      ++refused;
+  // Twice its share of requests from one address, never acknowledged: its
+  // share starts, the others get no answer (an error would stop a boot
+  // client, silence makes it ask again). Another client is served at once.
+  constexpr std::size_t kGreedy = 2 * kMaxTransfersPerClient;
+  const auto greedy = RequestFrom(port_, 1, 1, kGreedy, {Opcode::rrq, "boot/image.1", "octet", {{"tsize", "0"}, {"timeout", "1"}}});
+  for (std::size_t i = 0; i < kGreedy; ++i) {
+    // The requests are answered in turn: the share at once; nothing comes
+    // for the first beyond it (while the first timeout, 1 s, of those that
+    // started passes), nor then for the others.
+    const auto limit = i < kMaxTransfersPerClient ? 20000 : i == kMaxTransfersPerClient ? 1500 : 0;
+    const auto reply = greedy[i].Receive(tolmira::net::Milliseconds(limit));
+    EXPECT_EQ(reply.has_value(), i < kMaxTransfersPerClient) << "request " << i;
+    if (reply) {
+      EXPECT_TRUE(DecodeOack(reply->packet)) << "request " << i;
     }
   }
-  EXPECT_GE(started, kMaxTransfersPerClient + kMaxWaitingPerClient);
-  EXPECT_GT(refused, 0u);
-  EXPECT_EQ(refused, kMaxTransfers - started);
 
   const TftpTestClient other(port_, Loopback(2));
   other.Request({Opcode::rrq, "small.txt", "octet", {}});
   const auto data = other.Receive();
   ASSERT_TRUE(IsFirstBlock(data)) << "not served";
   other.Send(data->port, EncodeAck(1));
+
+  // An ignored client asks again: the transfers of its address that were
+  // never answered have passed their first timeout, and one gives its place.
+  const TftpTestClient& again = greedy.back();
+  again.Request({Opcode::rrq, "small.txt", "octet", {}});
+  const auto reply = again.Receive();
+  ASSERT_TRUE(IsFirstBlock(reply)) << "not served when it asked again";
+  again.Send(reply->port, EncodeAck(1));
+  EXPECT_TRUE(log_.WaitFor("Transfer of boot/image.1 to 127.0.0.1:"));
 }
 
 TEST_F(TftpService, SilentRequestsFromEightAddressesKeepNoClientWaiting) {
@@ -70,11 +74,13 @@ TEST_F(TftpService, SilentRequestsFromEightAddressesKeepNoClientWaiting) {
     const auto oack = client.Receive();
     ASSERT_TRUE(oack.has_value() && DecodeOack(oack->packet));
   }
-  // tftp-hpa from one of those addresses, and a client from a ninth.
+  // tftp-hpa from one of those addresses, asking again each second as a
+  // boot client does (its own default is 5 s), and a client from a ninth.
   constexpr auto kServedWithin = 5s;
   const auto start = Clock::now();
   auto hpa = std::async(std::launch::async, [&] {
-    const auto result = RunShell(Hpa("octet", "get small.txt " + Out().string()));
+    const auto result = RunShell("printf 'rexmt 1\\nget small.txt " + Out().string() + "\\n' | /usr/bin/tftp -m octet 127.0.0.1 " +
+                                 std::to_string(port_));
     return std::make_pair(result, Clock::now() - start);
   });
   const TftpTestClient ninth(port_, Loopback(9));
@@ -89,8 +95,8 @@ TEST_F(TftpService, SilentRequestsFromEightAddressesKeepNoClientWaiting) {
   EXPECT_EQ(result.first, 0) << result.second;
   EXPECT_EQ(ReadFile(Out()), "line1\nline2\r\n");
   EXPECT_LT(hpaWaited, kServedWithin);
-  // tftp-hpa took the place of a silent transfer of its own address (it
-  // waited for it, or found it silent already when it came late).
+  // tftp-hpa took the place of a silent transfer of its own address (when
+  // it asked again, or found it silent already when it came late).
   EXPECT_TRUE(log_.WaitFor("Transfer of boot/image.1 to 127.0.0.1:"));
 }
 
@@ -102,7 +108,7 @@ TEST_F(TftpService, NetasciiReadsOfAHugeFileKeepNoClientWaitingNorTakeItsSize) {
   std::filesystem::resize_file(Root() / "huge.txt", kHugeSize);
   const std::size_t peakBefore = PeakMemoryKib();
   const auto start = Clock::now();
-  const auto readers = RequestFrom(port_, 1, 2, kMaxTransfersPerClient, {Opcode::rrq, "huge.txt", "netascii", {{"tsize", "0"}}});
+  const auto readers = RequestFrom(port_, 1, 2, 4, {Opcode::rrq, "huge.txt", "netascii", {{"tsize", "0"}}});
   const TftpTestClient octet(port_, Loopback(3));
   octet.Request({Opcode::rrq, "boot/image.1", "octet", {}});
   const auto data = octet.Receive();

@@ -1,16 +1,20 @@
-// Transfers keep their places only while they move. Two attacks hold every
-// transfer of the server with reads of the boot image from eight addresses,
-// four each: one acknowledges a block every 8 s, the other acknowledges the
-// first block and then goes silent. Meanwhile a legitimate client (curl, from
-// an attacker's address and from another) is served within 3 s at every try,
-// and a slow but steady reader (a block a second) reads its file to the end
-// through a burst of new requests that are never answered.
+// Transfers keep their places, and a few addresses cannot take them all.
+// Three attacks hold transfers of the boot image from eight addresses, four
+// each: one acknowledges a block every 8 s, one a block a second, the last
+// acknowledges the first block and then goes silent. Meanwhile a legitimate
+// client (curl, from an attacker's address and from another) is served
+// within 3 s at every try, and a slow but steady reader (a block a second)
+// reads its file to the end through a burst of new requests that are never
+// answered. A reader that loses packets keeps its transfer through a flood of
+// forged requests, from its own address and from others.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -25,25 +29,32 @@ using namespace tftp_test;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-enum class Attack { trickle, silentAfterFirstBlock };
+enum class Attack { trickle, blockASecond, silentAfterFirstBlock };
 
 const char* AttackName(Attack attack) {
-  return attack == Attack::trickle ? "AckingABlockEvery8s" : "SilentAfterTheFirstBlock";
+  switch (attack) {
+    case Attack::trickle: return "AckingABlockEvery8s";
+    case Attack::blockASecond: return "AckingABlockASecond";
+    case Attack::silentAfterFirstBlock: return "SilentAfterTheFirstBlock";
+  }
+  return "";
 }
 void PrintTo(Attack attack, std::ostream* out) { *out << AttackName(attack); }
 
-// How often a trickling attacker acknowledges a block.
-constexpr auto kTrickle = 8s;
+// The attackers' addresses, 127.0.0.1 to 127.0.0.8, and their reads each.
+constexpr std::uint32_t kAttackAddresses = 8;
+constexpr std::size_t kReadsPerAttacker = 4;
 
-// kMaxTransfers reads of the boot image in blocks of 8 bytes from
-// 127.0.0.1 to 127.0.0.8, asking for the longest timeout; each acknowledges
-// the options, and then one block every kTrickle (a trickle) or the first
+// kAttackAddresses * kReadsPerAttacker reads of the boot image in blocks of
+// 8 bytes, asking for the longest timeout; each acknowledges the options,
+// and then one block every 8 s (a trickle) or every second, or the first
 // block and nothing more.
 class Attacker {
  public:
   Attacker(std::uint16_t port, Attack attack)
-      : clients_(RequestFrom(port, 1, kMaxTransfers / kMaxTransfersPerClient, kMaxTransfersPerClient,
-                             {Opcode::rrq, "boot/image.1", "octet", {{"blksize", "8"}, {"timeout", "10"}}})) {
+      : clients_(RequestFrom(port, 1, kAttackAddresses, kReadsPerAttacker,
+                             {Opcode::rrq, "boot/image.1", "octet", {{"blksize", "8"}, {"timeout", "10"}}})),
+        every_(attack == Attack::trickle ? 8s : 1s) {
     for (const TftpTestClient& client : clients_) {
       const auto oack = client.Receive();
       if (!oack || !DecodeOack(oack->packet)) return;
@@ -54,7 +65,7 @@ class Attacker {
         client.Send(oack->port, EncodeAck(1));
       }
     }
-    if (attack == Attack::trickle) trickle_ = std::thread([this] { Trickle(); });
+    if (attack != Attack::silentAfterFirstBlock) trickle_ = std::thread([this] { Trickle(); });
   }
   ~Attacker() {
     {
@@ -66,18 +77,18 @@ class Attacker {
   }
 
   // Whether every read got its transfer.
-  bool holdsEveryPlace() const { return ports_.size() == kMaxTransfers; }
+  bool holdsItsTransfers() const { return ports_.size() == clients_.size(); }
 
  private:
-  // Each client acknowledges its next block every kTrickle, the clients a
+  // Each client acknowledges its next block every `every_`, the clients a
   // little apart from each other.
   void Trickle() {
     const auto start = Clock::now();
-    const auto apart = kTrickle / static_cast<int>(clients_.size());
+    const auto apart = every_ / static_cast<int>(clients_.size());
     std::unique_lock lock(mutex_);
     for (std::uint16_t block = 1;; ++block) {
       for (std::size_t i = 0; i < clients_.size(); ++i) {
-        if (stopped_.wait_until(lock, start + block * kTrickle + static_cast<int>(i) * apart, [this] { return stop_; })) {
+        if (stopped_.wait_until(lock, start + block * every_ + static_cast<int>(i) * apart, [this] { return stop_; })) {
           return;
         }
         clients_[i].Send(ports_[i], EncodeAck(block));
@@ -87,6 +98,7 @@ class Attacker {
 
   std::vector<TftpTestClient> clients_;
   std::vector<std::uint16_t> ports_;
+  const Clock::duration every_;
   std::mutex mutex_;
   std::condition_variable stopped_;
   bool stop_ = false;
@@ -114,6 +126,91 @@ std::optional<std::string> ReadSteadily(std::uint16_t port) {
   }
 }
 
+// Read requests forged from 127.0.0.`first` to 127.0.0.`last` in turn, each
+// address from several ports, about 100 a second; they are never answered.
+class Flood {
+ public:
+  Flood(std::uint16_t port, std::uint32_t first, std::uint32_t last) {
+    for (std::uint32_t address = first; address <= last; ++address) {
+      for (int i = 0; i < 4; ++i) senders_.emplace_back(port, Loopback(address));
+    }
+    sending_ = std::thread([this] {
+      for (std::size_t next = 0; !stop_.load(); ++next) {
+        senders_[next % senders_.size()].Request({Opcode::rrq, "boot/image.1", "octet", {}});
+        std::this_thread::sleep_for(10ms);
+      }
+    });
+  }
+  ~Flood() {
+    stop_ = true;
+    sending_.join();
+  }
+
+ private:
+  std::vector<TftpTestClient> senders_;
+  std::atomic<bool> stop_{false};
+  std::thread sending_;
+};
+
+TEST_F(TftpService, ATransferThatLosesPacketsKeepsItsPlaceThroughAFloodOfRequests) {
+  // The reader (127.0.0.5, a timeout of 1 s) loses three packets: block 10
+  // and its first resend, then block 40; it answers a block only when it
+  // comes again, after the timeout. Meanwhile requests are forged from its
+  // own address and from fifteen others.
+  const TftpTestClient reader(port_, Loopback(5));
+  reader.Request({Opcode::rrq, "boot/image.1", "octet", {{"blksize", "1000"}, {"timeout", "1"}}});
+  const auto oack = reader.Receive();
+  ASSERT_TRUE(oack.has_value() && DecodeOack(oack->packet));
+  reader.Send(oack->port, EncodeAck(0));
+  const Flood flood(port_, 5, 20);
+  std::multiset<std::uint16_t> lost{10, 10, 40};
+  std::string received;
+  for (std::uint16_t block = 1;;) {
+    const auto packet = reader.Receive();
+    ASSERT_TRUE(packet.has_value()) << "no block " << block;
+    const auto data = DecodeData(packet->packet);
+    ASSERT_TRUE(data.has_value()) << "an error instead of block " << block;
+    ASSERT_EQ(data->block, block);
+    if (const auto loss = lost.find(block); loss != lost.end()) {
+      lost.erase(loss);
+      continue;
+    }
+    received.append(data->payload.begin(), data->payload.end());
+    reader.Send(oack->port, EncodeAck(block));
+    if (data->payload.size() < 1000) break;
+    ++block;
+  }
+  EXPECT_EQ(received, Image());
+}
+
+TEST_F(TftpService, EveryClientOfABootStormIsServedAtItsFirstRequest) {
+  // Many boot clients ask for the boot image at once, each of 32 addresses
+  // with a full share; all are answered at their first request, and read
+  // the image side by side.
+  constexpr std::uint32_t kAddresses = 32;
+  const auto clients = RequestFrom(port_, 1, kAddresses, kMaxTransfersPerClient,
+                                   {Opcode::rrq, "boot/image.1", "octet", {{"blksize", "1468"}}});
+  std::vector<std::uint16_t> ports;
+  for (const TftpTestClient& client : clients) {
+    const auto oack = client.Receive();
+    ASSERT_TRUE(oack.has_value()) << "client " << ports.size() << " got no answer";
+    ASSERT_TRUE(DecodeOack(oack->packet)) << "client " << ports.size() << " was refused";
+    ports.push_back(oack->port);
+    client.Send(oack->port, EncodeAck(0));
+  }
+  std::vector<std::string> received(clients.size());
+  for (std::uint16_t block = 1; block <= kImageSize / 1468 + 1; ++block) {
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      const auto packet = clients[i].Receive();
+      const auto data = packet ? DecodeData(packet->packet) : std::nullopt;
+      ASSERT_TRUE(data.has_value() && data->block == block) << "client " << i << ", block " << block;
+      received[i].append(data->payload.begin(), data->payload.end());
+      clients[i].Send(ports[i], EncodeAck(block));
+    }
+  }
+  for (std::size_t i = 0; i < clients.size(); ++i) EXPECT_TRUE(received[i] == Image()) << "client " << i;
+}
+
 class TftpUnderAttack : public TftpService, public ::testing::WithParamInterface<Attack> {
  protected:
   // curl, from 127.0.0.`address`, with 3 s to read the small file.
@@ -127,7 +224,7 @@ class TftpUnderAttack : public TftpService, public ::testing::WithParamInterface
 
 TEST_P(TftpUnderAttack, LegitimateClientsAreServedAndASteadyReaderCompletes) {
   const Attacker attacker(port_, GetParam());
-  ASSERT_TRUE(attacker.holdsEveryPlace());
+  ASSERT_TRUE(attacker.holdsItsTransfers());
   auto reader = std::async(std::launch::async, [this] { return ReadSteadily(port_); });
 
   // A try a second, from an attacker's address and from another.
@@ -149,7 +246,7 @@ TEST_P(TftpUnderAttack, LegitimateClientsAreServedAndASteadyReaderCompletes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, TftpUnderAttack,
-                         ::testing::Values(Attack::trickle, Attack::silentAfterFirstBlock),
+                         ::testing::Values(Attack::trickle, Attack::blockASecond, Attack::silentAfterFirstBlock),
                          [](const ::testing::TestParamInfo<Attack>& info) { return AttackName(info.param); });
 
 }  // namespace

@@ -3,6 +3,8 @@
 // that sends packets one by one.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -174,6 +176,45 @@ TEST_F(TftpService, ALongNameIsRefusedWhileAnotherClientIsServed) {
   ASSERT_TRUE(refused.has_value());
   ASSERT_TRUE(DecodeError(refused->packet).has_value());
   EXPECT_EQ(DecodeError(refused->packet)->code, kAccessViolation);
+}
+
+// Limits the process's address space to what it uses now and a little
+// more, too little for a thread's stack, while it lives.
+class AddressSpaceLimit {
+ public:
+  AddressSpaceLimit() {
+    ::getrlimit(RLIMIT_AS, &before_);
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("VmSize:", 0) == 0) {
+        rlimit limit = before_;
+        limit.rlim_cur = std::stoull(line.substr(7)) * 1024 + (1 << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+      }
+    }
+  }
+  ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &before_); }
+
+ private:
+  rlimit before_{};
+};
+
+TEST_F(TftpService, ARequestUnderAnAddressSpaceLimitFailsAloneAndTheServerRunsOn) {
+  const TftpTestClient limited(port_);
+  const TftpTestClient later(port_, Loopback(2));
+  {
+    const AddressSpaceLimit limit;
+    limited.Request({Opcode::rrq, "small.txt", "octet", {}});
+    // Served, or refused with an error: answered either way.
+    const auto reply = limited.Receive();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_TRUE(IsFirstBlock(reply) || DecodeError(reply->packet)) << "neither data nor an error";
+    if (IsFirstBlock(reply)) limited.Send(reply->port, EncodeAck(1));
+  }
+  later.Request({Opcode::rrq, "small.txt", "octet", {}});
+  const auto data = later.Receive();
+  ASSERT_TRUE(IsFirstBlock(data)) << "the server no longer serves";
+  later.Send(data->port, EncodeAck(1));
 }
 
 TEST(TftpServicePortInUse, SaysWhyAndEndsWithoutServing) {
