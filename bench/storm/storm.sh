@@ -46,14 +46,21 @@ storm_root() {
 }
 
 # Runs the terminals against the PXE server $1 and the TFTP server $2
-# (process ids) and prints their line, the servers' CPU seconds (with the
-# TFTP server's children) and the machine's load average when it began.
+# (process ids) and prints their line, the servers' CPU seconds over it and
+# the machine's load average when it began. The CPU is perf's task clock of
+# both servers' threads and of every process they start meanwhile, since
+# tftpd-hpa's processes, one per read, are never waited for (it ignores
+# SIGCHLD), so their time joins no parent's.
 storm_measure() {
-  local line load
+  local line load perf
   load=$(cut -d' ' -f1 /proc/loadavg)
+  perf stat -e task-clock -x, -o "$work/storm.cpu" -p "$1,$2" &
+  perf=$!
   line=$(in_client taskset -c "$storm_load_cpus" "$release/bin/tolmira-storm-terminals" "$bench_server_ip" \
     "$pxe_clients" "$storm_spread" "$storm_limit" "$storm_first_terminal" "$storm_file_bytes")
-  echo "$line cpu=$(python3 -c "print(f'{$(pxe_cpu_seconds "$1" tree) + $(pxe_cpu_seconds "$2" tree):.2f}')") load=$load"
+  kill -INT "$perf"
+  wait "$perf" || true
+  echo "$line cpu=$(awk -F, '$3 == "task-clock" { printf "%.2f", $1 / 1000 }' "$work/storm.cpu") load=$load"
 }
 
 # Our servers' run; on PostgreSQL the line also gives the cluster's CPU
