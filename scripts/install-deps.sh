@@ -20,8 +20,9 @@ packages=(
   # account lookups a test gives its own users and groups (no privilege)
   libnss-wrapper
   # the peers of the benchmarks (bench/; they start their own servers in
-  # network namespaces, so tftpd-hpa's service may stay disabled)
-  dnsmasq-base tftpd-hpa atftp snmptrapd
+  # network namespaces, so tftpd-hpa's service may stay disabled), and perf,
+  # which counts the CPU of tftpd-hpa's processes in the storm benchmark
+  dnsmasq-base tftpd-hpa atftp snmptrapd linux-perf
   # the PXE firmware the boot tests run in QEMU (dnsmasq-base, above, is
   # their DHCP server)
   qemu-system-x86 ipxe-qemu ovmf

@@ -7,10 +7,53 @@
 # that database (SQLite or the PostgreSQL cluster of lib/postgresql.sh), or
 # dnsmasq in proxy mode. BENCH_PXE_OURS names another build's
 # tolmira-bench-pxe-proxy (to measure before a change; put it in
-# build-release/bin/ for its libraries). Sourced with $release and $work set.
+# build-release/bin/ for its libraries). $pxe_cpus, when the including script
+# sets it, names the cores (taskset) of the servers and of the PostgreSQL
+# cluster. Sourced with $release and $work set.
 pxe_ours=${BENCH_PXE_OURS:-$release/bin/tolmira-bench-pxe-proxy}
+pxe_cpus=${pxe_cpus:-}
 pxe_clients=0
 pxe_login=()
+
+# The CPU seconds (user and system) that process $1 has used so far; with
+# "tree", with its children, those that ended and those still running.
+pxe_cpu_seconds() {
+  local pid=$1 ticks child
+  ticks=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  if [ "${2:-}" = tree ]; then
+    ticks=$(awk '{ print $14 + $15 + $16 + $17 }' "/proc/$pid/stat")
+    for child in $(pgrep -P "$pid"); do
+      ticks=$((ticks + $(awk '{ print $14 + $15 }' "/proc/$child/stat" 2>/dev/null || echo 0)))
+    done
+  fi
+  python3 -c "print(f'{$ticks / $(getconf CLK_TCK):.2f}')"
+}
+
+# The postmaster of lib/postgresql.sh's cluster.
+pxe_postmaster() {
+  local data
+  data=$(sed -n 's/^data=//p' "$work/pg/pg/state")
+  head -1 "$data/cluster/postmaster.pid"
+}
+
+# Puts the PostgreSQL cluster, once started, on the servers' cores (its
+# sessions to come are forked by the postmaster, so they stay there).
+pxe_pin_cluster() {
+  [ -n "$pxe_cpus" ] || return 0
+  local postmaster pid
+  postmaster=$(pxe_postmaster)
+  for pid in "$postmaster" $(pgrep -P "$postmaster"); do taskset -a -p -c "$pxe_cpus" "$pid" >/dev/null; done
+}
+
+# Runs a command in the server namespace on the servers' cores, in place
+# of the shell that runs it: started in the background, $! is the server's
+# own id (which the CPU figures read and the end of a run stops).
+pxe_in_server() {
+  if [ -n "$pxe_cpus" ]; then
+    exec ip netns exec "$bench_server_ns" taskset -c "$pxe_cpus" "$@"
+  fi
+  exec ip netns exec "$bench_server_ns" "$@"
+}
 
 # The clients and their script updates, for both engines, with $1 the SQL
 # expression of client i's MAC; the MASTER repository (where the status files
@@ -90,7 +133,7 @@ pxe_start_ours() {
   local engine=$1 out=$work/ours.out
   "pxe_use_$engine"
   rm -rf "$work/root/drives/c/repo" && mkdir -p "$work/root/drives/c/repo/pxelogs"
-  TOLMIRA_ROOT=$work/root ip netns exec "$bench_server_ns" "$pxe_ours" "$work/db.ini" "$bench_server_ip" \
+  TOLMIRA_ROOT=$work/root pxe_in_server "$pxe_ours" "$work/db.ini" "$bench_server_ip" \
     "${pxe_login[@]}" >"$out" 2>&1 &
   pxe_server=$!
   for _ in $(seq 100); do grep -q listening "$out" && break; sleep 0.1; done
@@ -99,7 +142,7 @@ pxe_start_ours() {
 # Starts dnsmasq in proxy mode in the server namespace with the PXE services
 # given (--pxe-service=... and what they need); $pxe_server is its process id.
 pxe_start_dnsmasq() {
-  ip netns exec "$bench_server_ns" dnsmasq --no-daemon --conf-file=/dev/null --port=0 --interface=bsrv0 --bind-interfaces \
+  pxe_in_server dnsmasq --no-daemon --conf-file=/dev/null --port=0 --interface=bsrv0 --bind-interfaces \
     --dhcp-range=10.99.0.0,proxy "$@" --leasefile-ro \
     --quiet-dhcp --pid-file="$work/dnsmasq.pid" --log-facility="$work/dnsmasq.log" >"$work/dnsmasq.out" 2>&1 &
   pxe_server=$!

@@ -45,39 +45,8 @@ read -r -a pxe_engines <<<"${BENCH_PXE_ENGINES:-sqlite postgresql}"
 pxe_cpus=${BENCH_PXE_CPUS:-}
 pxe_load_cpus=${BENCH_PXE_LOAD_CPUS:-}
 pxe_before=${BENCH_PXE_BEFORE:-}
-# The fleet, its databases and pxe_ours.
+# The fleet, its databases, pxe_ours and the servers' cores.
 source bench/lib/pxe_fleet.sh
-
-# The CPU seconds (user and system) that process $1 has used so far; with
-# "tree", with its children, those that ended and those still running.
-pxe_cpu_seconds() {
-  local pid=$1 ticks child
-  ticks=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
-  if [ "${2:-}" = tree ]; then
-    ticks=$(awk '{ print $14 + $15 + $16 + $17 }' "/proc/$pid/stat")
-    for child in $(pgrep -P "$pid"); do
-      ticks=$((ticks + $(awk '{ print $14 + $15 }' "/proc/$child/stat" 2>/dev/null || echo 0)))
-    done
-  fi
-  python3 -c "print(f'{$ticks / $(getconf CLK_TCK):.2f}')"
-}
-
-# The postmaster of lib/postgresql.sh's cluster.
-pxe_postmaster() {
-  local data
-  data=$(sed -n 's/^data=//p' "$work/pg/pg/state")
-  head -1 "$data/cluster/postmaster.pid"
-}
-
-# Runs a command in the server namespace on the benchmark's cores, in place
-# of the shell that runs it: started in the background, $! is the server's
-# own id (which the CPU figures read and the end of a run stops).
-pxe_in_server() {
-  if [ -n "$pxe_cpus" ]; then
-    exec ip netns exec "$bench_server_ns" taskset -c "$pxe_cpus" "$@"
-  fi
-  exec ip netns exec "$bench_server_ns" "$@"
-}
 
 # Runs the load at a rate against the server process $1 (started by the
 # caller) and prints the load's line followed by the server's CPU seconds
@@ -156,11 +125,7 @@ bench_pxe() {
   ip -n "$bench_server_ns" route add default dev bsrv0
   if [[ " ${pxe_engines[*]} " == *" postgresql "* ]]; then
     bench_postgresql_start tolbench
-    if [ -n "$pxe_cpus" ]; then
-      local postmaster
-      postmaster=$(pxe_postmaster)
-      for pid in "$postmaster" $(pgrep -P "$postmaster"); do taskset -a -p -c "$pxe_cpus" "$pid" >/dev/null; done
-    fi
+    pxe_pin_cluster
   fi
   local results=$work/pxe.results fleet server rate i times ceiling servers=(dnsmasq) engine
   for engine in "${pxe_engines[@]}"; do

@@ -26,7 +26,6 @@ constexpr std::chrono::milliseconds kRequestWaits[] = {std::chrono::milliseconds
                                                        std::chrono::milliseconds(4000)};
 constexpr std::chrono::milliseconds kAckWait{1000};
 constexpr int kAckSends = 5;
-constexpr std::chrono::milliseconds kReadAgain{1000};
 constexpr std::chrono::milliseconds kStopStep{50};
 enum Opcode : std::uint16_t { rrq = 1, data = 3, ack = 4, error = 5, oack = 6 };
 
@@ -116,7 +115,8 @@ class BootFileReads::Worker {
     std::uint16_t expected = 1;
     std::uint64_t bytes = 0;
     std::array<std::uint8_t, 4> lastAck{};
-    int sends = 0;
+    int sends = 0;         // of the request, or of the last acknowledgement
+    int requestSends = 0;  // of the request
     std::uint64_t generation = 0;  // of its timer
   };
   struct Timer {
@@ -166,7 +166,7 @@ class BootFileReads::Worker {
     const std::uint32_t terminal = order.terminal;
     Read& read = readsByTerminal_[terminal];
     read = Read{std::move(order), Descriptor(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0)), 0, kBlockSize, 1, 0,
-                {}, 0, read.generation + 1};
+                {}, 0, 0, read.generation + 1};
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(read.order.address);
@@ -188,6 +188,7 @@ class BootFileReads::Worker {
   void sendRequest(Read& read) {
     const auto request = ReadRequest(read.order.file);
     sendTo(read, kTftpPort, request.data(), request.size());
+    ++read.requestSends;
     arm(read, kRequestWaits[read.sends++]);
   }
 
@@ -215,7 +216,7 @@ class BootFileReads::Worker {
       const std::uint16_t block = static_cast<std::uint16_t>((packet[2] << 8) | packet[3]);
       if (opcode == error) {
         ++reads_.counts_.refused;
-        return again(read);
+        return fail(read);
       }
       if (opcode == oack && read.serverPort == 0) {
         read.serverPort = port;
@@ -243,20 +244,23 @@ class BootFileReads::Worker {
   void finish(Read& read) {
     if (read.bytes != fileBytes_) {
       ++reads_.counts_.stalled;
-      return again(read);
+      return fail(read);
     }
     const double at = std::chrono::duration<double>(Clock::now() - start_).count();
     reads_.doneAt_[read.order.terminal] = at;
-    ++reads_.done_;
-    readsByTerminal_.erase(read.order.terminal);
+    if (read.requestSends == 1) ++reads_.counts_.firstRequest;
+    end(read);
   }
 
-  // Starts the read again from its request after kReadAgain.
-  void again(Read& read) {
-    read.socket = Descriptor();
-    read.sends = 0;
-    read.serverPort = 0;
-    arm(read, kReadAgain);
+  // The terminal's boot failed: its firmware reads no more.
+  void fail(Read& read) {
+    ++reads_.failed_;
+    end(read);
+  }
+
+  void end(Read& read) {
+    ++reads_.done_;
+    readsByTerminal_.erase(read.order.terminal);
   }
 
   void fireTimers() {
@@ -267,9 +271,7 @@ class BootFileReads::Worker {
       const auto found = readsByTerminal_.find(timer.terminal);
       if (found == readsByTerminal_.end() || found->second.generation != timer.generation) continue;
       Read& read = found->second;
-      if (read.socket.get() < 0) {
-        start(std::move(read.order));
-      } else if (read.serverPort == 0 && read.sends < static_cast<int>(std::size(kRequestWaits))) {
+      if (read.serverPort == 0 && read.sends < static_cast<int>(std::size(kRequestWaits))) {
         ++reads_.counts_.resent;
         sendRequest(read);
       } else if (read.serverPort != 0 && read.sends < kAckSends) {
@@ -279,7 +281,7 @@ class BootFileReads::Worker {
         arm(read, kAckWait);
       } else {
         ++(read.serverPort == 0 ? reads_.counts_.unanswered : reads_.counts_.stalled);
-        again(read);
+        fail(read);
       }
     }
   }

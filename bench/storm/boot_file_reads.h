@@ -3,10 +3,13 @@
 // them, on a few worker threads (each terminal's read on the same one):
 // from the terminal's own address and a port of its own, a read request
 // for blocks of 1,432 bytes and the file's size, one acknowledgement per
-// block. The request is sent again after 1, 2 and 4 s without an answer and
-// an acknowledgement after 1 s, up to five times; a read that gets an error
-// or no answer by then, or ends short of the file's size, starts again from
-// its request a second later, until the readers stop.
+// block. Silence is met as a boot ROM meets it: the request is sent again
+// 1 s and 3 s after the first while unanswered (the read is given up 4 s
+// after the last), an acknowledgement again after 1 s, up to five times.
+// Each terminal reads once, as its firmware does: a read refused with an
+// error, never answered, or whose data stops coming or ends short of the
+// file's size, is a failed boot (the firmware goes on to the next boot
+// device, or stops).
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -31,6 +34,7 @@ struct ReadCounts {
   std::atomic<std::uint64_t> unanswered{0};  // read requests never answered
   std::atomic<std::uint64_t> stalled{0};     // reads whose data stopped coming, or ended short
   std::atomic<std::uint64_t> resent{0};      // requests and acknowledgements sent again
+  std::atomic<std::uint64_t> firstRequest{0};  // files read whole on a request sent once
 };
 
 class BootFileReads {
@@ -46,7 +50,9 @@ class BootFileReads {
   // Seconds from the start until the terminal's file was read whole; a
   // negative value while it is not.
   double doneAt(std::uint32_t terminal) const { return doneAt_[terminal].load(); }
+  // Reads that ended: the file read whole, or the boot failed.
   std::size_t done() const { return done_.load(); }
+  std::size_t failed() const { return failed_.load(); }
   const ReadCounts& counts() const { return counts_; }
 
  private:
@@ -54,6 +60,7 @@ class BootFileReads {
 
   std::vector<std::atomic<double>> doneAt_;
   std::atomic<std::size_t> done_{0};
+  std::atomic<std::size_t> failed_{0};
   ReadCounts counts_;
   std::vector<std::unique_ptr<Worker>> workers_;
 };

@@ -5,9 +5,11 @@
 // first offer decides: when the boot menu's first item is the local boot,
 // the terminal boots from its disk; else it asks the item's boot server for
 // it (again after 1, 2 and 3 s without an answer; 4 s after the last its boot
-// starts over with a new DHCPDISCOVER) and reads the file named in the
-// answer by TFTP (boot_file_reads.h). Written apart from the project's PXE
-// and TFTP code, which it measures.
+// starts over with a DHCPDISCOVER) and reads the file named in the answer by
+// TFTP, once, as its firmware does (boot_file_reads.h): a read refused with
+// an error, or given up, is a failed boot. A terminal keeps one transaction
+// id throughout, as a firmware does. Written apart from the project's PXE and
+// TFTP code, which it measures.
 //
 //   tolmira-storm-terminals SERVER TERMINALS SPREAD LIMIT FIRST_ADDRESS FILE_BYTES
 //
@@ -18,14 +20,17 @@
 // a boot-server request carries as the client's (dnsmasq answers one only
 // from a client in its proxy's subnet); the answers come to port 68. The run
 // ends when every
-// terminal has booted or given up, or LIMIT seconds after the start. It
-// prints one line of NAME=VALUE: terminals, images (the terminals told to
-// read a file), booted, gave_up; all_offered, all_files and all_booted, the
+// terminal has booted, failed or given up, or LIMIT seconds after the start.
+// It prints one line of NAME=VALUE: terminals, images (the terminals told to
+// read a file), booted, first_read_boots (image boots whose file came whole
+// on a read request sent once), failed_boots (reads refused, unanswered or
+// stalled), gave_up (no offer); all_offered, all_files and all_booted, the
 // seconds from the start until the last terminal had its first offer, its
-// file read whole, or either; booted_60s, the terminals booted within 60 s
-// of the start; offer_p50, _p90, _p99 and _max, and file_p50 ... file_max:
-// the seconds from each terminal's first DHCPDISCOVER to its first offer and
-// to its file read whole; and what was sent again or refused.
+// file read whole, or either (of those that did); booted_60s, the terminals
+// booted within 60 s of the start; offer_p50, _p90, _p99 and _max, and
+// file_p50 ... file_max: the seconds from each terminal's first DHCPDISCOVER
+// to its first offer and to its file read whole; and what was sent again,
+// refused (tftp_refused: ERROR answers), unanswered or stalled.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -123,11 +128,12 @@ class Storm {
         start_(Clock::now()),
         terminals_(terminals),
         ownAddress_(LocalAddressTowards(server)),
-        reads_(kReadWorkers, terminals, fileBytes, start_),
-        firstXid_(static_cast<std::uint32_t>(::getpid()) << 20) {
+        reads_(kReadWorkers, terminals, fileBytes, start_) {
+    const auto firstXid = static_cast<std::uint32_t>(::getpid()) << 20;
     std::mt19937 random(1);
     std::uniform_real_distribution<double> moment(0, spread);
     for (std::uint32_t n = 0; n < terminals; ++n) {
+      terminals_[n].xid = firstXid + n;
       terminals_[n].firstDiscover = moment(random);
       arm(n, terminals_[n].firstDiscover);
     }
@@ -181,11 +187,13 @@ class Storm {
       allBooted = std::max(allBooted, bootedAt);
       if (bootedAt <= 60) ++bootedIn60s;
     }
-    std::printf("terminals=%zu images=%zu booted=%zu gave_up=%zu all_offered=%.2f all_files=%.2f all_booted=%.2f "
-                "booted_60s=%zu offer_p50=%.3f offer_p90=%.3f offer_p99=%.3f offer_max=%.3f file_p50=%.3f "
+    std::printf("terminals=%zu images=%zu booted=%zu first_read_boots=%llu failed_boots=%zu gave_up=%zu "
+                "all_offered=%.2f all_files=%.2f all_booted=%.2f booted_60s=%zu offer_p50=%.3f offer_p90=%.3f offer_p99=%.3f offer_max=%.3f file_p50=%.3f "
                 "file_p90=%.3f file_p99=%.3f file_max=%.3f discovers_resent=%llu bootserver_resent=%llu "
                 "boots_started_over=%llu tftp_refused=%llu tftp_unanswered=%llu tftp_stalled=%llu tftp_resent=%llu\n",
-                terminals_.size(), images, booted, gaveUp, allOffered, allFiles, allBooted, bootedIn60s,
+                terminals_.size(), images, booted,
+                static_cast<unsigned long long>(reads_.counts().firstRequest.load()), reads_.failed(), gaveUp,
+                allOffered, allFiles, allBooted, bootedIn60s,
                 Percentile(offers, 0.5), Percentile(offers, 0.9), Percentile(offers, 0.99), Percentile(offers, 1),
                 Percentile(files, 0.5), Percentile(files, 0.9), Percentile(files, 0.99), Percentile(files, 1),
                 static_cast<unsigned long long>(counts_.discoversResent),
@@ -206,7 +214,6 @@ class Storm {
   void discover(std::uint32_t n) {
     Terminal& terminal = terminals_[n];
     terminal.step = Terminal::Step::discovering;
-    terminal.xid = firstXid_ + nextXid_++;
     terminal.sends = 0;
     sendDiscover(n);
   }
@@ -294,8 +301,6 @@ class Storm {
   std::vector<Terminal> terminals_;
   std::uint32_t ownAddress_;
   storm::BootFileReads reads_;
-  std::uint32_t firstXid_;
-  std::uint32_t nextXid_ = 0;
   std::size_t bootedFromDisk_ = 0;
   std::size_t gaveUp_ = 0;
   Counts counts_;
