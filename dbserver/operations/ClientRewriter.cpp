@@ -135,7 +135,9 @@ bool ClientRewriter::ReadStored(const std::list<CLIENTINFO>& clients, StoredClie
   std::vector<odbc::Value> macs;
   std::set<std::wstring> asked;
   for (const CLIENTINFO& client : clients) {
-    if (asked.insert(odbc::folded_key(db_->GetEngine(), client.CLMACADD)).second) macs.emplace_back(client.CLMACADD);
+    if (asked.insert(odbc::folded_key(db_->GetConnection(), client.CLMACADD)).second) {
+      macs.emplace_back(client.CLMACADD);
+    }
   }
   try {
     ReadRowsOfKeys(db_->GetConnection(),
@@ -145,7 +147,7 @@ bool ClientRewriter::ReadStored(const std::list<CLIENTINFO>& clients, StoredClie
                      StoredClient row{read.get_text(1).value_or(L""), read.get_text(2).value_or(L""),
                                       read.get_text(3).value_or(L""), read.get_text(4).value_or(L""),
                                       read.get_text(5).value_or(L""), read.get_text(6).value_or(L"")};
-                     const std::wstring folded = odbc::folded_key(db_->GetEngine(), row.key);
+                     const std::wstring folded = odbc::folded_key(db_->GetConnection(), row.key);
                      stored.emplace(folded, std::move(row));
                    });
   } catch (const odbc::Error& error) {
@@ -165,7 +167,7 @@ bool ClientRewriter::Plan(const std::list<CLIENTINFO>& clients, StoredClients& s
                           std::map<std::wstring, const CLIENTINFO*>& written,
                           std::vector<CategorizedAuditEntry>& audit) {
   for (const CLIENTINFO& info : clients) {
-    const std::wstring folded = odbc::folded_key(db_->GetEngine(), info.CLMACADD);
+    const std::wstring folded = odbc::folded_key(db_->GetConnection(), info.CLMACADD);
     const auto found = stored.find(folded);
     if (found == stored.end()) {
       server_.SetLastErrorText(L"Client " + info.CLMACADD + L" does not exist in database");

@@ -262,4 +262,6 @@ bool PendingUpdateWriter::MayReschedule(std::wstring& refusal) {
   return refusal.empty();
 }
 
-std::wstring PendingUpdateWriter::Fold(const std::wstring& text) const { return odbc::folded_key(db_->GetEngine(), text); }
+std::wstring PendingUpdateWriter::Fold(const std::wstring& text) const {
+  return odbc::folded_key(db_->GetConnection(), text);
+}

@@ -53,7 +53,7 @@ class PendingUpdateWriter {
   void Execute(const Plan& plan);
   // Whether the current user may reschedule; otherwise the refusal.
   bool MayReschedule(std::wstring& refusal);
-  // The key of a row as the engine compares texts.
+  // The key of a row as the database compares texts.
   std::wstring Fold(const std::wstring& text) const;
 
   CDatabaseIF& server_;

@@ -196,6 +196,31 @@ TEST_P(PendingBatchTest, AnUpdateNamedAgainInTheBatchReschedulesItsRow) {
                                        L"Scheduled update"}));
 }
 
+// A package named in other letters beyond ASCII is the stored row's, or one
+// named before in the batch, where the database folds every letter
+// (PostgreSQL under a UTF-8 character type): it reschedules that row. Where
+// the database folds the ASCII letters only (SQLite, PostgreSQL under C) it
+// is a package of its own and gets a row of its own. No client is refused.
+TEST_P(PendingBatchTest, APackageIsTheRowTheDatabaseComparesItWith) {
+  const std::wstring upper = L"case\u03a9";
+  const std::wstring lower = L"case\u03c9";
+  sql().execute(L"INSERT INTO PENDING (CLMACADD, SWPKGNAM, \"ORDER\", UPDTYPE, STATUS) "
+                L"VALUES (?, ?, 1, 'LOGIN', 'PENDING')",
+                {Mac(1), upper});
+  std::list<CLIENTUPDATES> batch{Client({Update(Mac(1), lower)}),
+                                 Client({Update(Mac(2), upper), Update(Mac(2), lower)})};
+  ASSERT_TRUE(Send(batch)) << LastError();
+  EXPECT_EQ(Outcomes(batch), (std::vector<std::wstring>{L"SCHEDULED", L"SCHEDULED"}));
+  if (folds_ascii_letters_only()) {
+    EXPECT_EQ(Rows(), (std::vector<std::wstring>{
+                          Mac(1) + L" " + upper + L" LOGIN 1", Mac(1) + L" " + lower + L" DEMAND 2",
+                          Mac(2) + L" " + upper + L" DEMAND 1", Mac(2) + L" " + lower + L" DEMAND 2"}));
+  } else {
+    EXPECT_EQ(Rows(), (std::vector<std::wstring>{Mac(1) + L" " + upper + L" DEMAND 1",
+                                                Mac(2) + L" " + upper + L" DEMAND 1"}));
+  }
+}
+
 // Another connection holds the write lock past the wait: nothing of the
 // batch is written, and the entries say so.
 TEST_P(PendingBatchTest, ABatchThatCannotBeWrittenLeavesNothing) {
@@ -239,6 +264,6 @@ TEST_P(PendingBatchTest, TheBatchNeedsItsListAndAUser) {
 
 }  // namespace
 
-TOLMIRA_DB_TEST_SUITE(PendingBatchTest);
+TOLMIRA_DB_TEST_SUITE_WITH_C_CTYPE(PendingBatchTest);
 
 }  // namespace gorvantrel::testing

@@ -10,6 +10,7 @@
 #include "platform/fs/paths/this_host.h"
 #include "platform/net/address.h"
 #include "platform/net/local_address.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/text.h"
 
 namespace tolmira::net {
@@ -22,7 +23,7 @@ namespace {
 std::optional<std::uint32_t> own_name_address(std::string_view name) {
   const std::wstring wide = text::widen(name);
   if (!fs::is_this_host(wide)) return std::nullopt;
-  if (text::iequals(wide, L"localhost")) return kLoopback;
+  if (text::ascii_iequals(wide, L"localhost")) return kLoopback;
   return local_ipv4_address().value_or(kLoopback);
 }
 

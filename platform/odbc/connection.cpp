@@ -154,6 +154,7 @@ void Connection::disconnect() noexcept {
   state.connection.reset();
   state.environment.reset();
   state.dialect.reset();
+  state.key_folding.reset();
 }
 
 bool Connection::is_open() const { return state_->is_open(); }
@@ -163,6 +164,11 @@ Engine Connection::engine() const { return dialect().engine(); }
 const Dialect& Connection::dialect() const {
   state_->require_open();
   return *state_->dialect;
+}
+
+KeyFolding Connection::key_folding() {
+  if (!state_->key_folding) state_->key_folding = dialect().key_folding(*this);
+  return *state_->key_folding;
 }
 
 void Connection::begin() {

@@ -51,6 +51,9 @@ class Connection {
   // The engine and its dialect; throw when not open.
   Engine engine() const;
   const Dialect& dialect() const;
+  // How the database folds the letters of case-insensitive texts
+  // (Dialect::key_folding): asked at the first call, kept until disconnect.
+  KeyFolding key_folding();
 
   // Transactions: begin switches autocommit off, commit and rollback end the
   // transaction and switch it back on. A failed commit rolls back, ends the

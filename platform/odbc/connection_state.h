@@ -14,6 +14,8 @@ struct Connection::State {
   detail::Handle environment;
   detail::Handle connection;
   std::optional<Dialect> dialect;
+  // The database's key folding, once asked (Connection::key_folding).
+  std::optional<KeyFolding> key_folding;
   detail::TextApi text_api = detail::TextApi::utf16;
   bool in_transaction = false;
   // Live statements, whose handles are freed before the connection goes.

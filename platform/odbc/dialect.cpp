@@ -63,6 +63,15 @@ void Dialect::hold_off_writers(Connection& connection, std::initializer_list<std
   connection.execute(L"LOCK TABLE " + names + L" IN SHARE MODE");
 }
 
+KeyFolding Dialect::key_folding(Connection& connection) const {
+  if (engine_ == Engine::sqlite) return KeyFolding::ascii;
+  // Greek capital and small omega: one letter under a UTF-8 character type,
+  // two under C.
+  const std::optional<std::int64_t> folds = connection.query_int64(
+      L"SELECT CASE WHEN lower(CAST(? AS TEXT)) = CAST(? AS TEXT) THEN 1 ELSE 0 END", {L"\u03a9", L"\u03c9"});
+  return folds.value_or(0) == 1 ? KeyFolding::every_letter : KeyFolding::ascii;
+}
+
 void Dialect::commit_without_waiting_for_disk(Connection& connection) const {
   connection.execute(engine_ == Engine::sqlite ? L"PRAGMA synchronous = NORMAL" : L"SET synchronous_commit = off");
 }

@@ -18,6 +18,13 @@ class Error;
 
 enum class Engine { sqlite, postgresql };
 
+// Which letters a database's case-insensitive text columns take as equal
+// to another case of themselves: SQLite's NOCASE the ASCII letters only;
+// PostgreSQL's citext compares texts lowered under the database's character
+// type (LC_CTYPE), so the ASCII letters only under C or POSIX (a cluster made
+// without a locale), every letter under a UTF-8 one.
+enum class KeyFolding { ascii, every_letter };
+
 // "SQLite" or "PostgreSQL".
 std::wstring_view engine_name(Engine engine);
 
@@ -45,6 +52,11 @@ class Dialect {
   // from its first write on. A wait longer than the connection's busy
   // timeout fails as busy (is_busy).
   void hold_off_writers(Connection& connection, std::initializer_list<std::wstring_view> tables) const;
+
+  // How the connection's database folds the letters of case-insensitive
+  // texts. On PostgreSQL it asks the database whether lower() folds a letter
+  // beyond ASCII; Connection::key_folding keeps the answer.
+  KeyFolding key_folding(Connection& connection) const;
 
   // The connection's commits from now on return without waiting for the
   // disk: a crash may lose the last of them, never leave the database

@@ -36,6 +36,20 @@ std::wstring unique_database_name() {
   return name.str();
 }
 
+// Letters of their own need template0, which holds no text that other
+// letters could have sorted.
+std::wstring_view creation_options(TestLetters letters) {
+  switch (letters) {
+    case TestLetters::c_ctype:
+      return L" TEMPLATE template0 ENCODING 'UTF8' LC_CTYPE 'C' LC_COLLATE 'C'";
+    case TestLetters::turkish:
+      return L" TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8' LOCALE_PROVIDER icu ICU_LOCALE 'tr'";
+    case TestLetters::server:
+      break;
+  }
+  return L"";
+}
+
 std::wstring postgresql_server() {
   const char* server = std::getenv("TOLMIRA_TEST_PG");
   if (server == nullptr || *server == '\0') {
@@ -71,23 +85,36 @@ bool only_comments(std::wstring_view text) {
 
 }  // namespace
 
-std::string engine_test_name(const ::testing::TestParamInfo<odbc::Engine>& info) {
-  return info.param == odbc::Engine::sqlite ? "sqlite" : "postgresql";
+void PrintTo(const TestDatabaseKind& kind, std::ostream* out) {
+  *out << engine_test_name({kind, 0});
 }
 
-TestDatabase::TestDatabase(odbc::Engine engine) : engine_(engine), folder_(make_temp_folder()) {
+std::string engine_test_name(const ::testing::TestParamInfo<TestDatabaseKind>& info) {
+  if (info.param.engine == odbc::Engine::sqlite) return "sqlite";
+  switch (info.param.letters) {
+    case TestLetters::c_ctype:
+      return "postgresql_c_ctype";
+    case TestLetters::turkish:
+      return "postgresql_turkish";
+    case TestLetters::server:
+      break;
+  }
+  return "postgresql";
+}
+
+TestDatabase::TestDatabase(TestDatabaseKind kind) : engine_(kind.engine), folder_(make_temp_folder()) {
   try {
-    if (engine == odbc::Engine::sqlite) {
+    if (engine_ == odbc::Engine::sqlite) {
       const std::filesystem::path file = folder_ / "test.db";
       std::ofstream created(file);
       connection_string_ = odbc::compose_connection_string(
-          {{L"Driver", odbc::driver_for(engine)}, {L"Database", text::widen(file.string())}});
+          {{L"Driver", odbc::driver_for(engine_)}, {L"Database", text::widen(file.string())}});
       return;
     }
     const std::wstring server = postgresql_server();
     maintenance_ = std::make_unique<odbc::Connection>(with_database(server, L"postgres"));
     name_ = unique_database_name();
-    maintenance_->execute(L"CREATE DATABASE " + name_);
+    maintenance_->execute(L"CREATE DATABASE " + name_ + std::wstring(creation_options(kind.letters)));
     connection_string_ = with_database(server, name_);
     odbc::Connection(connection_string_).execute(L"CREATE EXTENSION IF NOT EXISTS citext");
   } catch (const std::exception&) {

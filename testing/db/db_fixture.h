@@ -10,6 +10,8 @@
 // test server named by $TOLMIRA_TEST_PG (an ODBC connection string without a
 // Database attribute, exported by testing/peers/postgresql.sh), with the
 // citext extension, and dropped after the test. Without $TOLMIRA_TEST_PG the PostgreSQL instance fails.
+// A suite whose behaviour hangs on which letters the database folds runs
+// on a third database as well (TOLMIRA_DB_TEST_SUITE_WITH_C_CTYPE).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,14 +30,31 @@ void PrintTo(Engine engine, std::ostream* out);
 
 namespace tolmira::testing {
 
-// "sqlite" or "postgresql", the suffix of each instance's name.
-std::string engine_test_name(const ::testing::TestParamInfo<odbc::Engine>& info);
+// The letters of a PostgreSQL test database, by which citext compares
+// texts: those of the test server (C.UTF-8, every letter folded as Unicode
+// has it); the C character type (LC_CTYPE), as on a cluster made without a
+// locale, under which the ASCII letters only are folded; or ICU's Turkish
+// rules, under which I folds to the dotless i.
+enum class TestLetters { server, c_ctype, turkish };
+
+// The database a test runs on: the engine and, on PostgreSQL, its letters.
+struct TestDatabaseKind {
+  TestDatabaseKind(odbc::Engine engine, TestLetters letters = TestLetters::server)
+      : engine(engine), letters(letters) {}
+  odbc::Engine engine;
+  TestLetters letters;
+};
+void PrintTo(const TestDatabaseKind& kind, std::ostream* out);
+
+// "sqlite", "postgresql", "postgresql_c_ctype" or "postgresql_turkish", the
+// suffix of each instance's name.
+std::string engine_test_name(const ::testing::TestParamInfo<TestDatabaseKind>& info);
 
 // A fresh, empty database that is removed when the object goes. Throws
 // std::runtime_error (with the reason) when it cannot be made.
 class TestDatabase {
  public:
-  explicit TestDatabase(odbc::Engine engine);
+  explicit TestDatabase(TestDatabaseKind kind);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
@@ -66,12 +85,17 @@ void run_sql_script(odbc::Connection& connection, const std::filesystem::path& s
 // db/seed.sql under $TOLMIRA_SOURCE_DIR.
 void create_schema(odbc::Connection& connection);
 
-class DbTest : public ::testing::TestWithParam<odbc::Engine> {
+class DbTest : public ::testing::TestWithParam<TestDatabaseKind> {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  odbc::Engine engine() const { return GetParam(); }
+  odbc::Engine engine() const { return GetParam().engine; }
+  // The database takes only the ASCII letters of case-insensitive texts for
+  // equal to their other case (SQLite; PostgreSQL whose character type is C).
+  bool folds_ascii_letters_only() const {
+    return engine() == odbc::Engine::sqlite || GetParam().letters == TestLetters::c_ctype;
+  }
   const TestDatabase& database() const { return *database_; }
   // The connection that SetUp opened to the test's database.
   odbc::Connection& db() { return *connection_; }
@@ -91,6 +115,18 @@ class DbTest : public ::testing::TestWithParam<odbc::Engine> {
   INSTANTIATE_TEST_SUITE_P(Engines, suite,                                                             \
                            ::testing::Values(::tolmira::odbc::Engine::sqlite,                          \
                                              ::tolmira::odbc::Engine::postgresql),                     \
+                           ::tolmira::testing::engine_test_name)
+
+// Runs every TEST_P of the suite on both engines and on a PostgreSQL
+// database whose character type is C, for behaviour that hangs on which
+// letters the database folds.
+#define TOLMIRA_DB_TEST_SUITE_WITH_C_CTYPE(suite)                                                       \
+  INSTANTIATE_TEST_SUITE_P(Engines, suite,                                                             \
+                           ::testing::Values(::tolmira::odbc::Engine::sqlite,                          \
+                                             ::tolmira::odbc::Engine::postgresql,                      \
+                                             ::tolmira::testing::TestDatabaseKind(                     \
+                                                 ::tolmira::odbc::Engine::postgresql,                  \
+                                                 ::tolmira::testing::TestLetters::c_ctype)),           \
                            ::tolmira::testing::engine_test_name)
 
 // Runs every TEST_P of the suite on one engine, for behaviour that only that

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/text/ascii_case.h"
 #include "platform/text/text.h"
 
 namespace tolmira::fs {
@@ -32,15 +33,15 @@ bool names_this_machine(std::wstring_view host) {
   if (gethostname(buffer, sizeof buffer - 1) != 0) return false;
   const std::wstring full = text::widen(buffer);
   const std::wstring short_name = full.substr(0, full.find(L'.'));
-  return (!full.empty() && text::iequals(host, full)) ||
-         (!short_name.empty() && text::iequals(host, short_name));
+  return (!full.empty() && text::ascii_iequals(host, full)) ||
+         (!short_name.empty() && text::ascii_iequals(host, short_name));
 }
 
 }  // namespace
 
 bool is_this_host(std::wstring_view host) {
   if (host.empty()) return false;
-  if (text::iequals(host, L"localhost") || host == L"127.0.0.1") return true;
+  if (text::ascii_iequals(host, L"localhost") || host == L"127.0.0.1") return true;
   if (names_this_machine(host)) return true;
   in_addr address{};
   const std::string dotted = text::narrow(host);

@@ -225,6 +225,9 @@ TEST(PathMap, RecognisesThisMachine) {
   EXPECT_TRUE(is_this_host(L"LocalHost"));
   EXPECT_TRUE(is_this_host(L"127.0.0.1"));
   EXPECT_FALSE(is_this_host(L"fileserver"));
+  // Host names are ASCII: the long s only case-maps to S.
+  EXPECT_FALSE(is_this_host(L"localho\u017ft"));
+  EXPECT_FALSE(is_this_host(L"LOCALHO\u017fT"));
   EXPECT_FALSE(is_this_host(L""));
   EXPECT_FALSE(is_this_host(L"192.0.2.77"));
 }

@@ -70,6 +70,22 @@ TEST(ResolveIpv4, ThisMachinesUnlistedNameGivesItsFirstAddress) {
   EXPECT_EQ(found, (std::vector<std::optional<std::uint32_t>>{address, address, address, std::nullopt}));
 }
 
+// Host names are ASCII: a name that Unicode case mapping alone makes this
+// machine's (long s, dotless i) names some other host, which no one here
+// knows.
+TEST(ResolveIpv4, ThisMachinesNameMatchesItsAsciiLettersOnly) {
+  testing::NetworkNamespace netns;
+  const std::string name = "tolmira-srv-" + std::to_string(::getpid());
+  const std::vector<std::string> impostors = {
+      "localho\u017ft", "LOCALHO\u017fT", "tolm\u0131ra-srv-" + std::to_string(::getpid()),
+      "TOLM\u0131RA-SRV-" + std::to_string(::getpid()), "tolmira-\u017frv-" + std::to_string(::getpid())};
+  std::vector<std::string> names = {"LocalHost", "TOLMIRA-SRV-" + std::to_string(::getpid())};
+  names.insert(names.end(), impostors.begin(), impostors.end());
+  std::vector<std::optional<std::uint32_t>> expected = {kLoopback, kLoopback};
+  expected.resize(names.size(), std::nullopt);
+  EXPECT_EQ(ResolveAsHost(netns, name, names), expected);
+}
+
 TEST(ResolveIpv4, ThisMachinesUnlistedNameWithoutANetworkGivesLoopback) {
   testing::NetworkNamespace netns;
   const std::string name = UnlistedHostName();

@@ -26,6 +26,7 @@
 #include "platform/odbc/statement/value_text.h"
 #include "platform/text/format.h"
 #include "services/dbif/operations/DBManager.h"
+#include "services/dbif/operations/HandleConnection.h"
 #include "services/dbif/operations/ImportFileText.h"
 #include "services/dbif/operations/VoskErrorText.h"
 #include "services/dbif/database/NTTransaction.h"
@@ -57,6 +58,9 @@ struct ImportKind {
   // The keys the table holds, read before the DELETE so that it names only
   // those; null when there is no DELETE.
   const wchar_t* storedKeys;
+  // The number of rows of one key, as the database compares keys; null when
+  // there is no DELETE.
+  const wchar_t* rowsOfKey;
 };
 
 // Lines whose keys one delete names: a hundred values, well within both
@@ -81,11 +85,12 @@ constexpr ImportColumn kDefaultPackageColumns[] = {
 
 const ImportKind kPackages{
     L"Insert into SWPKGS (SWPKGNAM,SWPKGCAT,KAVRINPK,SWPKGDSC,SCRIPTFILE,OS,ACTIVE,INSTYPE,CLMACADD) ",
-    kPackageColumns, L"delete from SWPKGS where SWPKGNAM in (", L"select SWPKGNAM from SWPKGS"};
+    kPackageColumns, L"delete from SWPKGS where SWPKGNAM in (", L"select SWPKGNAM from SWPKGS",
+    L"select count(*) from SWPKGS where SWPKGNAM = ?"};
 const ImportKind kDefaultImages{L"Insert into DEFIMAGE (DEFIMGNUM,MEDIASIZE,IMAGENAME,GROUP1,GROUP2,GROUP3,OS) ",
-                                kDefaultImageColumns, nullptr, nullptr};
+                                kDefaultImageColumns, nullptr, nullptr, nullptr};
 const ImportKind kDefaultPackages{L"Insert into DEFSWPKG (DEFIMGNUM,SWPKGNAME,SEQUENCE) ",
-                                  kDefaultPackageColumns, nullptr, nullptr};
+                                  kDefaultPackageColumns, nullptr, nullptr, nullptr};
 
 std::optional<std::int32_t> NumberOf(std::wstring_view field) {
   const std::optional<std::int64_t> number = tolmira::odbc::parse_int64(field);
@@ -142,10 +147,10 @@ std::wstring SelectOfColumns(std::size_t count) {
 // The lines that a keyed import writes: of lines that name the same key (as
 // the database compares keys), the last one, which replaces the others as
 // it would if each line's row were deleted and inserted in turn.
-std::vector<std::size_t> LastLineOfEachKey(CNTDatabase& database, const std::vector<ImportRecord>& records) {
-  const tolmira::odbc::Engine engine = database.GetConnection()->dialect().engine();
+std::vector<std::size_t> LastLineOfEachKey(tolmira::odbc::KeyFolding folding,
+                                           const std::vector<ImportRecord>& records) {
   std::map<std::wstring, std::size_t> last;
-  for (std::size_t i = 0; i < records.size(); ++i) last[tolmira::odbc::folded_key(engine, records[i].fields[0])] = i;
+  for (std::size_t i = 0; i < records.size(); ++i) last[tolmira::odbc::folded_key(folding, records[i].fields[0])] = i;
   std::vector<std::size_t> lines;
   for (const auto& [key, line] : last) lines.push_back(line);
   std::sort(lines.begin(), lines.end());
@@ -158,16 +163,15 @@ std::vector<std::size_t> LastLineOfEachKey(CNTDatabase& database, const std::vec
 // planned while the table was still small read all of it for each list of
 // keys, so a first import of ten thousand packages took seconds per hundred.
 // Nothing, with the last error set, when the table cannot be read.
-std::optional<std::vector<std::wstring>> KeysToReplace(CNTDatabase& database, const ImportKind& kind,
-                                                       const std::vector<ImportRecord>& records,
+std::optional<std::vector<std::wstring>> KeysToReplace(CNTDatabase& database, tolmira::odbc::KeyFolding folding,
+                                                       const ImportKind& kind, const std::vector<ImportRecord>& records,
                                                        const std::vector<std::size_t>& written) {
   tolmira::odbc::Connection& connection = *database.GetConnection();
-  const tolmira::odbc::Engine engine = connection.dialect().engine();
   std::set<std::wstring> stored;
   try {
     tolmira::odbc::Statement read(connection, kind.storedKeys);
     read.execute();
-    while (read.fetch()) stored.insert(tolmira::odbc::folded_key(engine, read.get_text(1).value_or(L"")));
+    while (read.fetch()) stored.insert(tolmira::odbc::folded_key(folding, read.get_text(1).value_or(L"")));
   } catch (const tolmira::odbc::Error& error) {
     DBManager().SetLastError(ExceptionText(error));
     return std::nullopt;
@@ -175,9 +179,35 @@ std::optional<std::vector<std::wstring>> KeysToReplace(CNTDatabase& database, co
   std::vector<std::wstring> keys;
   for (const std::size_t line : written) {
     const std::wstring& key = records[line].fields[0];
-    if (stored.count(tolmira::odbc::folded_key(engine, key)) > 0) keys.push_back(key);
+    if (stored.count(tolmira::odbc::folded_key(folding, key)) > 0) keys.push_back(key);
   }
   return keys;
+}
+
+// Whether every line that a later line replaced (LastLineOfEachKey) names a
+// row that the table holds now, as the database compares keys. A database
+// whose letters fold otherwise than the connection was told (a locale with
+// rules of its own) could tell apart two keys taken for one: the import then
+// fails rather than lose the line. False, with the last error set.
+bool ReplacedLinesStand(CNTDatabase& database, const ImportKind& kind, const std::vector<ImportRecord>& records,
+                        const std::vector<std::size_t>& written, std::wstring_view path) {
+  std::vector<bool> isWritten(records.size(), false);
+  for (const std::size_t line : written) isWritten[line] = true;
+  try {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (isWritten[i]) continue;
+      const std::wstring& key = records[i].fields[0];
+      if (database.GetConnection()->query_int64(kind.rowsOfKey, {key}).value_or(0) > 0) continue;
+      DBManager().SetLastError(format(L"Line %d of %s: the database tells %s from the key of the later line that "
+                                      L"would replace it, so the line would be lost",
+                                      records[i].line, path, key));
+      return false;
+    }
+  } catch (const tolmira::odbc::Error& error) {
+    DBManager().SetLastError(ExceptionText(error));
+    return false;
+  }
+  return true;
 }
 
 // Deletes the rows of the keys, a hundred keys a statement; 1 or 0 with the
@@ -223,8 +253,11 @@ int ImportFile(CNTDatabase& database, std::wstring_view path, const ImportKind& 
   std::vector<std::size_t> written(rows.size());
   std::iota(written.begin(), written.end(), 0);
   if (kind.deleteByKeys != nullptr) {
-    written = LastLineOfEachKey(database, text.records);
-    const std::optional<std::vector<std::wstring>> replaced = KeysToReplace(database, kind, text.records, written);
+    const std::optional<tolmira::odbc::KeyFolding> folding = KeyFoldingOf(DBManager(), database);
+    if (!folding) return 0;
+    written = LastLineOfEachKey(*folding, text.records);
+    const std::optional<std::vector<std::wstring>> replaced =
+        KeysToReplace(database, *folding, kind, text.records, written);
     if (!replaced || !DeleteKeys(database, kind, *replaced)) return 0;
   }
   const tolmira::odbc::Engine engine = database.GetConnection()->engine();
@@ -240,6 +273,7 @@ int ImportFile(CNTDatabase& database, std::wstring_view path, const ImportKind& 
                               std::move(values));
     if (!manager.ExecSQL(database, insert)) return 0;
   }
+  if (kind.rowsOfKey != nullptr && !ReplacedLinesStand(database, kind, text.records, written, path)) return 0;
   return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/text/format.h"
 #include "services/common/service_log.h"
 #include "services/dbif/operations/DBManager.h"
+#include "services/dbif/operations/HandleConnection.h"
 #include "services/dbif/pending/PendingRows.h"
 #include "services/dbif/pending/PendingSelection.h"
 #include "services/dbif/pending/PendingWords.h"
@@ -188,6 +189,9 @@ int DB_GetPendingImageBoot(long handle, const wchar_t* mac, tag_PENDINGINFO* log
   const std::shared_ptr<CNTDatabase> database = manager.GetDatabase(handle);
   if (!database) return -1;
 
+  const std::optional<tolmira::odbc::KeyFolding> folding = KeyFoldingOf(manager, *database);
+  if (!folding) return -1;
+
   CNTPendingScriptRecordset rows(database.get());
   if (!OpenCandidates(rows, ImageBootQuery(mac))) {
     manager.SetLastError(L"Failed to open pending recordset");
@@ -197,8 +201,7 @@ int DB_GetPendingImageBoot(long handle, const wchar_t* mac, tag_PENDINGINFO* log
   std::optional<PendingCandidate> firstLogin;
   std::optional<PendingCandidate> firstBoot;
   for (; !rows.IsEOF(); rows.MoveNext()) {
-    const std::wstring_view type = field_view(rows.m_rec.UPDTYPE);
-    std::optional<PendingCandidate>& first = type == L"LOGIN" ? firstLogin : firstBoot;
+    std::optional<PendingCandidate>& first = IsLoginRow(*folding, rows.m_rec) ? firstLogin : firstBoot;
     if (!first) first = rows.m_rec;
   }
   if (WalkFailed(manager, rows)) return -1;

@@ -3,6 +3,7 @@
 // directly.
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "platform/odbc/connection.h"
 #include "services/dbif/operations/DBManager.h"
@@ -16,6 +17,22 @@ inline tolmira::odbc::Connection* ConnectionOf(CDBManager& manager, long handle,
   tolmira::odbc::Connection* connection = database->GetConnection();
   if (connection == nullptr) manager.SetLastError(L"Invalid database handle");
   return connection;
+}
+
+// How the database folds the letters of case-insensitive texts; nothing,
+// with the last error set, when it cannot be asked.
+inline std::optional<tolmira::odbc::KeyFolding> KeyFoldingOf(CDBManager& manager, CNTDatabase& database) {
+  tolmira::odbc::Connection* connection = database.GetConnection();
+  if (connection == nullptr) {
+    manager.SetLastError(L"Invalid database handle");
+    return std::nullopt;
+  }
+  try {
+    return connection->key_folding();
+  } catch (const tolmira::odbc::Error& error) {
+    manager.SetLastError(ExceptionText(error));
+    return std::nullopt;
+  }
 }
 
 // Runs the action on the handle's connection; an exception becomes the last

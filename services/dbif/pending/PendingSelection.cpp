@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/backslashes.h"
+#include "platform/odbc/folded_key.h"
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/operations/OperationSupport.h"
 #include "services/dbif/pending/PendingWords.h"
@@ -76,6 +77,10 @@ PendingQuery ImageBootQuery(std::wstring_view mac) {
   // counts for BOOT rows only (NULL for every LOGIN row).
   query.sort = std::wstring(L"CASE WHEN UPDTYPE = 'BOOT' THEN SCHDATETIME END NULLS FIRST,") + kLoginLookupSort;
   return query;
+}
+
+bool IsLoginRow(tolmira::odbc::KeyFolding folding, const PendingCandidate& row) {
+  return tolmira::odbc::folded_key(folding, field_view(row.UPDTYPE)) == tolmira::odbc::folded_key(folding, L"LOGIN");
 }
 
 CandidateVerdict PeekVerdict(UPDATE_TYPE kind, const PendingCandidate& row, DBTIME now) {

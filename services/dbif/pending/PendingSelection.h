@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/odbc/dialect.h"
 #include "services/dbif/database/NTStatement.h"
 #include "services/dbif/database/NTTableRecordsets.h"
 #include "services/dbif/VoskRecords.h"
@@ -27,6 +28,11 @@ PendingQuery LookupQuery(UPDATE_TYPE kind, std::wstring_view mac);
 // one query: the first LOGIN row of these is the LOGIN lookup's, the first
 // BOOT row the BOOT lookup's.
 PendingQuery ImageBootQuery(std::wstring_view mac);
+
+// Whether a row of ImageBootQuery is a LOGIN row (else a BOOT row), its word
+// compared as the database compared it when it chose the row: without regard
+// to the case of the letters the database folds.
+bool IsLoginRow(tolmira::odbc::KeyFolding folding, const PendingCandidate& row);
 
 enum class CandidateVerdict {
   qualifies,

@@ -136,6 +136,27 @@ TEST_P(ImportTest, ManyLinesAreAllWrittenAndALaterLineOfAPackageReplacesAnEarlie
   EXPECT_EQ(Defaults(), kImportedDefaults);
 }
 
+// Package names that differ in the case of a letter beyond ASCII name one
+// package where the database folds every letter (PostgreSQL under a UTF-8
+// character type), and two where it folds the ASCII letters only (SQLite,
+// PostgreSQL under C): every line is kept or replaced as the database
+// compares its name, none lost.
+TEST_P(ImportTest, PackageNamesAreOneWhereTheDatabaseComparesThemAsOne) {
+  const std::string lines =
+      "case\u03a9,Apps,1,First,a.tsp,NT,1,Full,\r\n"
+      "case\u03c9,Apps,1,Second,b.tsp,NT,1,Full,\r\n"
+      "CASE\u03a9,Apps,1,Third,c.tsp,NT,1,Full,\r\n";
+  ASSERT_EQ(Import(WriteFiles([&](std::size_t file, std::string text) { return file == 0 ? text + lines : text; })), 1)
+      << DB_GetLastError();
+  std::vector<std::wstring> expected = kImportedPackages;
+  if (folds_ascii_letters_only()) expected.push_back(L"case\u03c9|Apps|1|Second|b.tsp|NT|1|Full|<NULL>");
+  expected.push_back(L"CASE\u03a9|Apps|1|Third|c.tsp|NT|1|Full|<NULL>");
+  std::vector<std::wstring> packages = Packages();
+  std::sort(expected.begin(), expected.end());
+  std::sort(packages.begin(), packages.end());
+  EXPECT_EQ(packages, expected);
+}
+
 // Lines that end in LF read as those that end in CR LF; a last line without
 // a line end keeps all its characters; blank lines and a byte-order mark are
 // skipped.
@@ -214,4 +235,29 @@ TEST_P(ImportTest, RefusesMissingFileNamesAndHandles) {
   EXPECT_EQ(Packages(), kSeedPackages);
 }
 
-TOLMIRA_DB_TEST_SUITE(ImportTest);
+TOLMIRA_DB_TEST_SUITE_WITH_C_CTYPE(ImportTest);
+
+// Under letters with rules of their own (ICU's Turkish, where I folds to the
+// dotless i), two names that the import takes for one can be two to the
+// database: the import then fails as a whole rather than lose the earlier
+// line.
+class ImportUnderOtherLettersTest : public ImportTest {};
+
+TEST_P(ImportUnderOtherLettersTest, NamesTheDatabaseTellsApartAreNeverLost) {
+  const std::string lines =
+      "PAKET-I,Apps,1,First,a.tsp,NT,1,Full,\r\n"
+      "paket-i,Apps,1,Second,b.tsp,NT,1,Full,\r\n";
+  const std::array<std::wstring, 3> paths =
+      WriteFiles([&](std::size_t file, std::string text) { return file == 0 ? text + lines : text; });
+  EXPECT_EQ(Import(paths), 0);
+  const std::wstring error = DB_GetLastError();
+  EXPECT_NE(error.find(L"Line 5 of " + paths[0] + L": the database tells PAKET-I from"), std::wstring::npos) << error;
+  EXPECT_EQ(Packages(), kSeedPackages);
+  EXPECT_EQ(Images(), kSeedImages);
+  EXPECT_EQ(Defaults(), kSeedDefaults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, ImportUnderOtherLettersTest,
+                         ::testing::Values(tolmira::testing::TestDatabaseKind(tolmira::odbc::Engine::postgresql,
+                                                                              tolmira::testing::TestLetters::turkish)),
+                         tolmira::testing::engine_test_name);

@@ -303,6 +303,9 @@ TEST_P(PendingSelectionTest, TheImageBootLookupTakesWhatEachKindsLookupTakes) {
         {.mac = kMacA, .package = L"Broken", .status = L"ERROR"}}},
       {"another client's rows",
        {{.mac = kMacB, .package = L"Login", .type = L"LOGIN"}, {.mac = kMacB, .package = L"Boot", .type = L"BOOT"}}},
+      {"a LOGIN row in small letters", {{.mac = kMacA, .package = L"Login", .type = L"login"}}},
+      {"LOGIN and BOOT rows in other letters",
+       {{.mac = kMacA, .package = L"Login", .type = L"Login"}, {.mac = kMacA, .package = L"Boot", .type = L"boot"}}},
   };
   for (const State& state : states) {
     SCOPED_TRACE(state.name);
