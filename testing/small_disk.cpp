@@ -1,7 +1,6 @@
 #include "testing/small_disk.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <system_error>
 
 #include "platform/fs/files/fd_io.h"
+#include "testing/private_mounts.h"
 
 namespace tolmira::testing {
 
@@ -20,11 +20,10 @@ SmallDisk::SmallDisk(const std::filesystem::path& folder, std::size_t bytes) : f
   const std::string options = "size=" + std::to_string(bytes);
   if (error) {
     reason_ = "cannot make " + folder_.string() + ": " + error.message();
-  } else if (::unshare(CLONE_NEWNS) != 0) {
-    reason_ = std::string("no mount namespace of the test's own (needs root): ") + std::strerror(errno);
-  } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    reason_ = std::string("the test's mounts cannot be made private: ") + std::strerror(errno);
-  } else if (::mount("tolmira-small-disk", folder_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    return;
+  }
+  reason_ = TakePrivateMounts();
+  if (reason_.empty() && ::mount("tolmira-small-disk", folder_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
     reason_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
   }
 }

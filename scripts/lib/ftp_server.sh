@@ -10,6 +10,17 @@
 # configuration, its password file and its log (vsftpd.log, with every
 # transfer) stay in $ROOT/ftp.
 #
+# Every version-3 terminal holds the FTP login, so what it may put into
+# diagnostics/ is bounded: the folder is a file system of its own (a tmpfs
+# that the set-up mounts), so that no upload reaches the disk of the
+# database, with room for TOLMIRA_FTP_REPORTS_WAITING reports taking
+# TOLMIRA_FTP_REPORTS_SPACE together; vsftpd may write no file larger than
+# TOLMIRA_FTP_REPORT_LIMIT (its own log included: a log past it is set
+# aside at the next start). An upload past a bound is refused and what came
+# of it deleted; the terminal's GF fails with the server's answer, which the
+# diagnostics page shows. Where no file system can be mounted, the folder
+# stays closed to the "ftp" account.
+#
 # vsftpd takes named logins only through PAM and the system's accounts,
 # which live outside the root, so the terminals log in as vsftpd's anonymous
 # user with a password of the root's own (ftp/passwords, made once); a
@@ -26,10 +37,18 @@
 #       it has no FTP server yet; a swrep.ini still waiting for the services
 #       gets them too, since the services take the row's account and FTP
 #       fields from it together
-#   tolmira_ftp_start ROOT                  starts vsftpd in the background;
-#       its process id is then in tolmira_ftp_pid
+#   tolmira_ftp_exec ROOT                   replaces the shell by vsftpd,
+#       with the bound on the size of a file
+#   tolmira_ftp_start ROOT                  tolmira_ftp_exec in the
+#       background; its process id is then in tolmira_ftp_pid
 
 tolmira_ftp_port() { printf '%s\n' "${TOLMIRA_FTP_PORT:-21}"; }
+
+# The bounds of diagnostics/: the largest file in kibibytes, how many
+# reports may wait, and the space of them all (tmpfs's size syntax).
+tolmira_ftp_report_limit_kib() { printf '%s\n' "${TOLMIRA_FTP_REPORT_LIMIT:-4096}"; }
+tolmira_ftp_reports_waiting() { printf '%s\n' "${TOLMIRA_FTP_REPORTS_WAITING:-256}"; }
+tolmira_ftp_reports_space() { printf '%s\n' "${TOLMIRA_FTP_REPORTS_SPACE:-64m}"; }
 
 # The address terminals reach this machine at: its first global IPv4
 # address, else its host name.
@@ -52,15 +71,27 @@ tolmira_scramble() {
 
 # The folder of the share where the console's diagnostics wait for the
 # terminals' reports (console/dialogs/sheet/ClientDiagnostics.cpp names it
-# too): the "ftp" account may create files in it (write and search, no
-# listing); root, as the console and the services run, does the rest.
+# too), a bounded file system of its own: the "ftp" account may create files
+# in it (write and search, no listing); root, as the console and the
+# services run, does the rest. A file system already mounted there keeps
+# its reports and takes the bounds of this run.
 tolmira_ftp_reports_folder() {
-  local folder="$1/diagnostics"
+  local folder="$1/diagnostics" options
   if [ -L "$folder" ] || { [ -e "$folder" ] && [ ! -d "$folder" ]; }; then
     echo "ftp_server: $folder is not a folder; terminals cannot send diagnostics reports" >&2
     return 0
   fi
   mkdir -p "$folder"
+  # The root folder takes one of the tmpfs's inodes.
+  options="size=$(tolmira_ftp_reports_space),nr_inodes=$(($(tolmira_ftp_reports_waiting) + 1))"
+  if mountpoint -q "$folder"; then
+    mount -o "remount,$options" "$folder" 2>/dev/null || true
+  elif ! mount -t tmpfs -o "$options,nosuid,nodev,noexec" tolmira-diagnostics "$folder"; then
+    chown root "$folder"
+    chmod 0700 "$folder"
+    echo "ftp_server: cannot mount a bounded file system on $folder; terminals cannot send diagnostics reports" >&2
+    return 0
+  fi
   chown ftp "$folder"
   chmod 0300 "$folder"
 }
@@ -89,6 +120,8 @@ anon_upload_enable=YES
 anon_mkdir_write_enable=NO
 anon_other_write_enable=NO
 anon_umask=077
+delete_failed_uploads=YES
+lock_upload_files=YES
 anon_root=$share
 ftp_username=ftp
 no_anon_password=NO
@@ -122,8 +155,20 @@ tolmira_ftp_setup() {
   fi
 }
 
+# A write past the size bound fails (the signal that would end the session
+# is ignored), and vsftpd deletes the refused upload. Its log is under the
+# same bound: one past half of it is set aside as vsftpd.log.1.
+tolmira_ftp_exec() {
+  local log="$1/ftp/vsftpd.log" limit
+  limit=$(tolmira_ftp_report_limit_kib)
+  if [ -f "$log" ] && [ "$(stat -c %s "$log")" -gt $((limit * 512)) ]; then mv -f "$log" "$log.1"; fi
+  trap '' XFSZ
+  ulimit -f "$limit"
+  exec /usr/sbin/vsftpd "$1/ftp/vsftpd.conf"
+}
+
 tolmira_ftp_start() {
-  /usr/sbin/vsftpd "$1/ftp/vsftpd.conf" &
+  (tolmira_ftp_exec "$1") &
   # shellcheck disable=SC2034  # the caller reads it
   tolmira_ftp_pid=$!
 }

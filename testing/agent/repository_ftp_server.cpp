@@ -10,6 +10,7 @@
 #include "platform/net/socket/tcp.h"
 #include "platform/text/text.h"
 #include "testing/agent/ftp_server_peer.h"
+#include "testing/private_mounts.h"
 #include "testing/process/eventually.h"
 
 namespace fs = std::filesystem;
@@ -53,7 +54,7 @@ std::string FileText(const fs::path& path) {
 std::string RepositoryFtpServer::Missing() {
   if (!FtpServerAvailable()) return "no vsftpd or no \"ftp\" account on this machine";
   if (::geteuid() != 0) return "vsftpd needs root";
-  return {};
+  return tolmira::testing::TakePrivateMounts();
 }
 
 RepositoryFtpServer::RepositoryFtpServer(const fs::path& root, const fs::path& share)
@@ -69,9 +70,9 @@ RepositoryFtpServer::RepositoryFtpServer(const fs::path& root, const fs::path& s
   const std::optional<int> status = setup.wait(kScriptWait);
   if (port_ == 0 || !status || tolmira::testing::exit_code(*status) != 0) return;
   try {
-    // The command that the script's tolmira_ftp_start runs.
-    server_ = std::make_unique<tolmira::testing::ChildProcess>(
-        std::vector<std::string>{"/usr/sbin/vsftpd", (root / "ftp" / "vsftpd.conf").string()});
+    // The shell becomes vsftpd, as in the script's tolmira_ftp_start.
+    server_ = std::make_unique<tolmira::testing::ChildProcess>(std::vector<std::string>{
+        "/bin/bash", "-c", "source \"$0\" && tolmira_ftp_exec \"$1\"", TOLMIRA_FTP_SERVER_SCRIPT, root.string()});
   } catch (const std::runtime_error& error) {
     setupOutput_ += error.what();
     return;

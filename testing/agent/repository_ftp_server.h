@@ -2,7 +2,9 @@
 // The FTP server that scripts/run.sh runs for the MASTER repository, for
 // one test: vsftpd with the configuration that scripts/lib/ftp_server.sh
 // writes into ROOT/ftp, serving the share, on a free port of every local
-// address; stopped when the object goes.
+// address, started by the script's own function; stopped when the object
+// goes. The bounded file system that the script mounts on the share's
+// diagnostics/ lives in the test program's own mount namespace.
 
 #include <filesystem>
 #include <memory>
@@ -12,8 +14,10 @@
 
 class RepositoryFtpServer {
  public:
-  // Why the server cannot run here (no vsftpd or no "ftp" account, or not
-  // root, which vsftpd needs), or empty.
+  // Why the server cannot run here (no vsftpd or no "ftp" account, not
+  // root, which vsftpd needs, or no mount namespace of the test's own for
+  // the reports' file system), or empty. Takes the test program that
+  // namespace.
   static std::string Missing();
 
   // Configures the server with the script's own function and starts it.

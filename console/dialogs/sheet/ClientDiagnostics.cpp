@@ -17,6 +17,7 @@
 #include "console/util/text/ErrorText.h"
 #include "console/util/text/NameChecks.h"
 #include "platform/fs/files/file_content.h"
+#include "platform/fs/files/being_written.h"
 #include "platform/fs/files/file_ops.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
@@ -127,6 +128,12 @@ class DiagnosticsRun {
   }
   void CancelShare() { winEx_.DisconnectShare(folder_, true); }
   bool Connect();
+  // Whether the report has come whole, whatever became of the script: a
+  // fetch by the service makes it appear whole; the repository's FTP
+  // server holds it locked while it comes, and creates it empty a moment
+  // before it takes the lock, so that an empty report counts only once the
+  // service has ended the script and removed it.
+  bool ReportWhole() const;
   // The file that came back, or none after the wait.
   std::optional<std::wstring> Wait(int steps);
 
@@ -153,11 +160,16 @@ bool DiagnosticsRun::Connect() {
   return false;
 }
 
+bool DiagnosticsRun::ReportWhole() const {
+  if (!tolmira::fs::file_exists(files_.report)) return false;
+  if (!tolmira::fs::file_exists(files_.script)) return true;
+  const auto size = tolmira::fs::get_file_size(files_.report);
+  return size && *size > 0 && !tolmira::fs::being_written(files_.report);
+}
+
 std::optional<std::wstring> DiagnosticsRun::Wait(int steps) {
   for (int step = 1; step <= steps; ++step) {
-    // The report is whole once the service has ended the script and
-    // removed it: an FTP upload or a fetch writes the report as it comes.
-    if (tolmira::fs::file_exists(files_.report) && !tolmira::fs::file_exists(files_.script)) return files_.report;
+    if (ReportWhole()) return files_.report;
     if (tolmira::fs::file_exists(files_.reply)) return files_.reply;
     QThread::msleep(100);
     PumpWaitingMessages();

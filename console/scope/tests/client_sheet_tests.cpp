@@ -3,6 +3,7 @@
 // lists of the pages and their sorting, and the diagnostics page's work
 // against the MASTER share and the real-time command table (the service's
 // side is the end-to-end suite's).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "console/controls/ScopeImages.h"
 #include "console/dialogs/sheet/ClientDiagnostics.h"
@@ -25,6 +27,7 @@
 #include "console/scope/ComponentData.h"
 #include "testing/console/scope_fixture.h"
 #include "console/tree/NodeTypes.h"
+#include "platform/fs/files/fd_io.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 
@@ -47,6 +50,24 @@ std::vector<fs::path> FilesWithExtension(const fs::path& folder, const std::stri
   }
   return files;
 }
+
+// A report coming as the repository's FTP server writes one: created,
+// locked for writing until the whole has come, then closed.
+class ReportComing {
+ public:
+  explicit ReportComing(const fs::path& path)
+      : file_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_EQ(::fcntl(file_.get(), F_SETLK, &lock), 0) << path;
+  }
+  void Write(const std::string& text) { EXPECT_EQ(tolmira::fs::write_all(file_.get(), text), 0); }
+  void End() { file_ = tolmira::fs::UniqueFd(); }
+
+ private:
+  tolmira::fs::UniqueFd file_;
+};
 
 // Client nodes below the Client Manager of "Lab"; the MASTER repository is
 // the share \\localhost\rep of the test's root.
@@ -305,28 +326,79 @@ TEST_P(ClientSheetTest, TheScriptIsQueuedAndTheReplyFileIsShown) {
   EXPECT_TRUE(fs::is_directory(share_ / "diagnostics"));
 }
 
-// The report is written as it comes (by the repository's FTP server or the
-// service's fetch): the page waits for the service to end the script.
+// The report is written as it comes by the repository's FTP server, which
+// holds it locked meanwhile: the page waits for the whole.
 TEST_P(ClientSheetTest, AReportStillComingIsShownOnlyWhole) {
   db().execute(L"UPDATE PARAMTR SET CLINFOTIMEOUT = 30");
   CSheetClientProperties* sheet = Open(AddClient(L"term1", L"0A0000000001", L"XP"));
   ASSERT_NE(sheet, nullptr);
   fs::path report;
+  std::optional<ReportComing> upload;
   QTimer service;
   QObject::connect(&service, &QTimer::timeout, [&] {
     const auto scripts = FilesWithExtension(share_, ".scr");
     if (scripts.empty()) return;
     if (report.empty()) {
       report = share_ / "diagnostics" / fs::path(scripts[0]).stem().concat(".txt");
-      std::ofstream(report) << "System Information report for term1\n";
+      upload.emplace(report);
+      upload->Write("System Information report for term1\n");
     } else {
-      std::ofstream(report, std::ios::app) << "Processor: x86\n";
+      upload->Write("Processor: x86\n");
+      upload->End();
       fs::remove(scripts[0]);
     }
   });
   service.start(200);
   EXPECT_EQ(RunDiagnostics(*sheet), L"System Information report for term1\nProcessor: x86\n");
   EXPECT_FALSE(fs::exists(report));
+}
+
+// Whether the service could remove the script or not, the page shows the
+// report once it has come whole: no writer holds it any more and it is not
+// the empty file that the FTP server creates before it locks it; an empty
+// report is whole once the service has removed the script.
+TEST_P(ClientSheetTest, TheReportIsShownWholeWhateverBecameOfTheScript) {
+  db().execute(L"UPDATE PARAMTR SET CLINFOTIMEOUT = 3");
+  const std::wstring notRetrieved = L"Tolmira could not retrieve the client configuration file.";
+  const struct {
+    const char* name;
+    std::string report;
+    bool stillWritten;
+    bool scriptRemoved;
+    std::wstring shown;
+  } cases[] = {
+      {"whole, the script left", "System Information report for term1\n", false, false,
+       L"System Information report for term1\n"},
+      {"whole, the script removed", "System Information report for term1\n", false, true,
+       L"System Information report for term1\n"},
+      {"still written, the script left", "System Information", true, false, notRetrieved},
+      {"empty, the script left", "", false, false, notRetrieved},
+      {"empty, the script removed", "", false, true, L""},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    const std::wstring mac = L"0A000000000" + std::to_wstring(++number);
+    CSheetClientProperties* sheet = Open(AddClient(L"term1", mac.c_str(), L"XP"));
+    ASSERT_NE(sheet, nullptr) << c.name;
+    std::optional<ReportComing> upload;
+    QTimer service;
+    QObject::connect(&service, &QTimer::timeout, [&] {
+      const auto scripts = FilesWithExtension(share_, ".scr");
+      if (scripts.empty() || upload) return;
+      upload.emplace(share_ / "diagnostics" / fs::path(scripts[0]).stem().concat(".txt"));
+      upload->Write(c.report);
+      if (!c.stillWritten) upload->End();
+      if (c.scriptRemoved) fs::remove(scripts[0]);
+    });
+    service.start(100);
+    RunDiagnostics(*sheet);
+    const auto* shown = sheet->findChild<QPlainTextEdit*>("diagnostics");
+    ASSERT_NE(shown, nullptr) << c.name;
+    EXPECT_EQ(shown->toPlainText().toStdWString(), c.shown) << c.name;
+    upload.reset();
+    for (const auto& entry : fs::directory_iterator(share_ / "diagnostics")) fs::remove(entry.path());
+    for (const fs::path& script : FilesWithExtension(share_, ".scr")) fs::remove(script);
+  }
 }
 
 TEST_P(ClientSheetTest, NothingBackWithinTheShortestWait) {

@@ -1,11 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
 
 #include "platform/fs/errors.h"
 #include "platform/fs/files/file_content.h"
+#include "platform/fs/files/being_written.h"
 #include "platform/fs/files/file_ops.h"
 #include "platform/fs/tests/test_files.h"
 #include "platform/fs/files/tree_ops.h"
@@ -114,6 +119,43 @@ TEST(FileOps, ReadsAndChangesAttributes) {
   EXPECT_EQ(std::chrono::system_clock::to_time_t(*written), st.st_mtime);
   EXPECT_TRUE(file_exists(L"c:\\D"));
   EXPECT_FALSE(file_exists(L"C:\\d\\g.txt"));
+}
+
+// Another process holds a write lock on `path` until the returned process
+// is ended: as an FTP server holds a file while it is uploaded.
+pid_t LockInAnotherProcess(const stdfs::path& path) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const char locked = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+    if (::write(ready[1], &locked, 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char locked = 'n';
+  const bool told = child > 0 && ::read(ready[0], &locked, 1) == 1;
+  ::close(ready[0]);
+  EXPECT_TRUE(told && locked == 'y') << "the other process took no lock";
+  return child;
+}
+
+TEST(FileOps, SeesAFileThatAnotherProcessIsWriting) {
+  testing::TempRoot temp;
+  write_bytes(temp.path() / "drives/c/dir/coming.txt", "part of it");
+  EXPECT_FALSE(being_written(L"C:\\dir\\coming.txt"));
+  const pid_t writer = LockInAnotherProcess(temp.path() / "drives/c/dir/coming.txt");
+  ASSERT_GT(writer, 0);
+  EXPECT_TRUE(being_written(L"C:\\dir\\coming.txt"));
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_FALSE(being_written(L"C:\\dir\\coming.txt"));
+  EXPECT_FALSE(being_written(L"C:\\dir\\none.txt"));
 }
 
 TEST(FileContent, ReplacesAtomicallyAndKeepsPermissions) {

@@ -8,11 +8,15 @@
 // through the repository's FTP server as scripts/run.sh runs it), and the
 // page shows it.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <QApplication>
 #include <QPointer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <string>
@@ -37,6 +41,8 @@
 #include "services/ipclient/remote/holdvane_listener.h"
 #include "testing/agent/agent_process.h"
 #include "testing/agent/repository_ftp_server.h"
+#include "testing/private_mounts.h"
+#include "testing/process/child_process.h"
 
 namespace {
 
@@ -108,7 +114,9 @@ class DiagnosticsRoadTest : public quillane_testing::ScopeDatabaseTest {
   // The diagnostics page of client term1, whose agent of protocol
   // `version` keeps its disk in `disk`, with the real client-communications
   // service running: what the page shows once its work has ended.
-  std::wstring GatherDiagnostics(const std::string& version, const fs::path& disk, ServiceLog& log) {
+  // `onServiceThread` runs first on the service's thread.
+  std::wstring GatherDiagnostics(const std::string& version, const fs::path& disk, ServiceLog& log,
+                                 const std::function<void()>& onServiceThread = {}) {
     fs::create_directories(disk);
     // The terminal's own system report program is the one its agent keeps
     // on its disk; nothing of the test's stands in for it.
@@ -119,7 +127,10 @@ class DiagnosticsRoadTest : public quillane_testing::ScopeDatabaseTest {
                  L"('0A0000000001', 'term1', '127.0.0.1', 'XP', 'Agent', 64)");
 
     SetUpServiceLog(log.handle());
-    std::future<unsigned> service = std::async(std::launch::async, [&log] { return com_service(log.handle()); });
+    std::future<unsigned> service = std::async(std::launch::async, [&log, &onServiceThread] {
+      if (onServiceThread) onServiceThread();
+      return com_service(log.handle());
+    });
 
     NODEINFO header = Header(L"Client Manager", NODETYPE_CLIENT_MANAGER, databaseNode_);
     CNode* manager = scope_->CreateNode(databaseNode_, &header, true, true);
@@ -219,6 +230,137 @@ TEST_P(DiagnosticsRoadTest, AReportTheFtpServerRefusesIsNamedWithItsServerOnTheP
   }
   EXPECT_EQ(reply.find(L"Unknown error"), std::wstring::npos) << reply;
   EXPECT_EQ(ShareFilesLeft(), std::vector<std::string>{}) << log.Text();
+}
+
+// A service that cannot remove the script it has run logs so and goes on;
+// the report has come whole all the same, and the page shows it.
+TEST_P(DiagnosticsRoadTest, TheReportIsShownThoughTheServiceCouldNotRemoveTheScript) {
+  if (const std::string missing = RepositoryFtpServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  const RepositoryFtpServer ftp(root_.path(), share_);
+  ASSERT_TRUE(ftp.Started()) << ftp.Log();
+  UseFtpServer(ftp);
+  // The service sees the share read-only, in a mount namespace of its
+  // thread's own; the console and the FTP server write to it as before.
+  const auto readOnlyShare = [this] {
+    const std::string taken = tolmira::testing::TakePrivateMounts();
+    EXPECT_EQ(taken, "");
+    EXPECT_EQ(::mount(share_.c_str(), share_.c_str(), nullptr, MS_BIND, nullptr), 0);
+    EXPECT_EQ(::mount(nullptr, share_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+  };
+
+  ServiceLog log;
+  const std::wstring report = GatherDiagnostics("3", root_.path() / "disk", log, readOnlyShare);
+  EXPECT_EQ(report.rfind(L"System Information report for term1\nOperating system: ", 0), 0u) << report << "\n"
+                                                                                                << log.Text();
+  EXPECT_NE(log.Text().find("Unable to remove temporary script"), std::string::npos) << log.Text();
+  const std::vector<std::string> left = ShareFilesLeft();
+  ASSERT_EQ(left.size(), 1u) << log.Text();
+  EXPECT_TRUE(left[0].ends_with(".scr")) << left[0];
+}
+
+// What a terminal may put into the reports' folder with the FTP login that
+// every version-3 terminal holds: the bounds of scripts/lib/ftp_server.sh.
+constexpr std::uintmax_t kReportLimitBytes = 4096 * 1024;
+constexpr int kReportsWaiting = 256;
+constexpr std::uintmax_t kReportsSpaceBytes = 64 * 1024 * 1024;
+
+// Sends `copies` files of `bytes` bytes each (zeros, from a sparse file)
+// into diagnostics/ with the terminals' FTP login, in one run of a real FTP
+// client, as a terminal gone wrong would: the names are PREFIX-N.txt.
+void Flood(const RepositoryFtpServer& ftp, const fs::path& work, const std::string& prefix, std::uintmax_t bytes,
+           int copies) {
+  const fs::path source = work / (prefix + ".source");
+  std::ofstream{source};
+  fs::resize_file(source, bytes);
+  tolmira::testing::ChildProcess client({"/usr/bin/curl", "--config", "-"}, {}, {.error_to_output = true});
+  client.write_line("silent\nshow-error\nuser = \"anonymous:" + tolmira::text::narrow(ftp.Password()) + "\"");
+  for (int copy = 0; copy < copies; ++copy) {
+    client.write_line("url = \"ftp://" + tolmira::text::narrow(ftp.Address()) + "/diagnostics/" + prefix + "-" +
+                      std::to_string(copy) + ".txt\"\nupload-file = \"" + source.string() + "\"");
+  }
+  client.close_input();
+  EXPECT_TRUE(client.read_to_end(std::chrono::minutes(5)).has_value()) << prefix;
+  EXPECT_TRUE(client.wait(std::chrono::minutes(1)).has_value()) << prefix;
+  fs::remove(source);
+}
+
+// The files of the reports' folder whose names begin with `prefix`.
+int FilesNamed(const fs::path& folder, const std::string& prefix) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) count += entry.path().filename().string().starts_with(prefix);
+  return count;
+}
+
+// The uploads land on a file system of their own, never on the disk of the
+// share (and of the database beside it), and past a bound the server
+// refuses them and keeps nothing of what came: one report larger than a
+// report may be, more reports than may wait, more space than they may take.
+TEST_P(DiagnosticsRoadTest, UploadsIntoTheReportsFolderStopAtItsBounds) {
+  if (const std::string missing = RepositoryFtpServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  const RepositoryFtpServer ftp(root_.path(), share_);
+  ASSERT_TRUE(ftp.Started()) << ftp.Log();
+  const fs::path reports = share_ / "diagnostics";
+  struct stat folder {};
+  struct stat shareDisk {};
+  ASSERT_EQ(::stat(reports.c_str(), &folder), 0);
+  ASSERT_EQ(::stat(share_.c_str(), &shareDisk), 0);
+  EXPECT_NE(folder.st_dev, shareDisk.st_dev) << "the reports' folder is not a file system of its own";
+
+  struct Case {
+    std::string prefix;
+    std::uintmax_t bytes;
+    int copies;
+    int kept;
+  };
+  for (const Case& flood : {Case{"huge", 200 * 1024 * 1024, 1, 0}, Case{"many", 1024, 2000, kReportsWaiting},
+                            Case{"large", kReportLimitBytes - 96 * 1024, 20,
+                                 static_cast<int>(kReportsSpaceBytes / (kReportLimitBytes - 96 * 1024))}}) {
+    Flood(ftp, root_.path(), flood.prefix, flood.bytes, flood.copies);
+    EXPECT_EQ(FilesNamed(reports, flood.prefix), flood.kept) << flood.prefix << "\n" << ftp.Log();
+    struct statvfs space {};
+    ASSERT_EQ(::statvfs(reports.c_str(), &space), 0);
+    EXPECT_LE(std::uintmax_t{space.f_blocks} * space.f_frsize, kReportsSpaceBytes) << flood.prefix;
+    for (const auto& entry : fs::directory_iterator(reports)) {
+      EXPECT_EQ(fs::file_size(entry.path()), flood.bytes) << entry.path() << ": a refused upload was kept";
+      fs::remove(entry.path());
+    }
+  }
+  EXPECT_NE(ftp.Log().find("FAIL UPLOAD"), std::string::npos) << ftp.Log();
+}
+
+// After a refused upload nothing of it is left in the way: the terminal's
+// real report still comes back.
+TEST_P(DiagnosticsRoadTest, AReportStillComesBackAfterAnUploadTooLargeWasRefused) {
+  if (const std::string missing = RepositoryFtpServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  const RepositoryFtpServer ftp(root_.path(), share_);
+  ASSERT_TRUE(ftp.Started()) << ftp.Log();
+  UseFtpServer(ftp);
+  Flood(ftp, root_.path(), "huge", 200 * 1024 * 1024, 1);
+
+  ServiceLog log;
+  const std::wstring report = GatherDiagnostics("3", root_.path() / "disk", log);
+  EXPECT_EQ(report.rfind(L"System Information report for term1\nOperating system: ", 0), 0u) << report << "\n"
+                                                                                                << log.Text();
+  EXPECT_EQ(ShareFilesLeft(), std::vector<std::string>{}) << log.Text();
+}
+
+// With as many reports waiting as may wait, the server refuses the
+// terminal's report and the page says so.
+TEST_P(DiagnosticsRoadTest, AReportRefusedWhileTheFolderIsFullIsSaidOnThePage) {
+  if (const std::string missing = RepositoryFtpServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  const RepositoryFtpServer ftp(root_.path(), share_);
+  ASSERT_TRUE(ftp.Started()) << ftp.Log();
+  UseFtpServer(ftp);
+  Flood(ftp, root_.path(), "many", 16, kReportsWaiting + 1);
+  ASSERT_EQ(FilesNamed(share_ / "diagnostics", "many"), kReportsWaiting) << ftp.Log();
+
+  ServiceLog log;
+  const std::wstring reply = GatherDiagnostics("3", root_.path() / "disk", log);
+  for (const std::wstring& part :
+       {std::wstring(L"[SCRIPT_ERROR]"), std::wstring(L"the terminal could not send C:\\Winnt\\System32\\term1.txt"),
+        std::wstring(L"Failed FTP upload: 553")}) {
+    EXPECT_NE(reply.find(part), std::wstring::npos) << tolmira::text::narrow(part) << "\n" << reply;
+  }
 }
 
 TOLMIRA_DB_TEST_SUITE(DiagnosticsRoadTest);
