@@ -47,6 +47,15 @@ HSCOPEITEM handle_of(const QTreeWidgetItem* item) {
   return item ? static_cast<HSCOPEITEM>(item->data(0, kHandleRole).toLongLong()) : 0;
 }
 
+// The height of `toolbar` with a button in it.
+int button_row_height(QToolBar& toolbar) {
+  QAction* probe = toolbar.addAction(QStringLiteral("Probe"));
+  const int height = toolbar.sizeHint().height();
+  toolbar.removeAction(probe);
+  delete probe;
+  return height;
+}
+
 }  // namespace
 
 ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent, std::unique_ptr<WebPage> web_page)
@@ -71,6 +80,9 @@ ConsoleWindow::ConsoleWindow(console::SnapinSession& session, QWidget* parent, s
   result_list_->setContextMenuPolicy(Qt::CustomContextMenu);
   description_bar_->setObjectName(QStringLiteral("descriptionBar"));
   toolbar_->setObjectName(QStringLiteral("toolbar"));
+  // The toolbar holds the room of its buttons from the start, so that the
+  // panes do not move under the pointer when the snap-in's first ones come.
+  toolbar_->setMinimumHeight(button_row_height(*toolbar_));
   result_pane_->insertWidget(kListPage, result_list_);
   result_pane_->insertWidget(kWebPage, web_page_->widget());
 

@@ -155,6 +155,28 @@ TEST_F(ConsoleWindowTest, ShowsTheResultListToolbarAndStatusOfTheSelectedFolder)
   EXPECT_EQ(seen->title, QStringLiteral("Sample"));
 }
 
+// The toolbar holds the room of its buttons before the snap-in adds any, so
+// that the tree does not move under the pointer when the first ones come: a
+// folder is where it was seen, and a click aimed at it hits it.
+TEST_F(ConsoleWindowTest, TheScopeTreeStaysInPlaceWhenTheToolbarFirstShowsButtons) {
+  QTreeWidgetItem* machines = folder(QStringLiteral("Machines"));
+  ASSERT_NE(machines, nullptr);
+  auto* toolbar = window_->findChild<QToolBar*>(QStringLiteral("toolbar"));
+  ASSERT_TRUE(toolbar->actions().isEmpty());
+  const QPoint treeBefore = tree_->mapTo(window_.get(), QPoint(0, 0));
+  const QPoint aimedAt = tree_->viewport()->mapTo(window_.get(), tree_->visualItemRect(machines).center());
+
+  tree_->setCurrentItem(machines);
+  settle();
+  ASSERT_EQ(toolbar->actions().size(), 1);
+  // The window has laid itself out for the toolbar's button.
+  ASSERT_TRUE(QTest::qWaitFor([toolbar] { return toolbar->height() == toolbar->sizeHint().height(); }));
+  EXPECT_EQ(tree_->mapTo(window_.get(), QPoint(0, 0)), treeBefore);
+  const QTreeWidgetItem* hit = tree_->itemAt(tree_->viewport()->mapFrom(window_.get(), aimedAt));
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->text(0), QStringLiteral("Machines"));
+}
+
 TEST(SnapinMessage, ButtonsIconAndAnswerFollowTheStyle) {
   struct Case {
     UINT style;
