@@ -30,6 +30,8 @@ namespace quillane {
 namespace {
 
 constexpr const wchar_t* kRegistryReadText = L"An error occurred while attempting to read the registry.";
+// The services read table SUBNET again when they take this command.
+constexpr const wchar_t* kRefreshSubnetsAction = L"RefreshSubnets";
 constexpr const wchar_t* kSwrepNotWrittenText =
     L"The Software Repository account could not be written to swrep.ini in %s.";
 
@@ -173,7 +175,15 @@ bool CSheetDBWiz::StoreFirstSetUp() {
   }
   if (!m_setup.SWREPPATH.empty()) m_strRepositoryPath = WithTrailingBackslash(m_setup.SWREPPATH);
   m_nFirstUse = 0;
+  if (!m_setup.SUBNETS.empty()) QueueRefreshSubnets(*database);
   return true;
+}
+
+void CSheetDBWiz::QueueRefreshSubnets(IDatabaseComponent& database) {
+  COMMANDINFO command;
+  command.ACTION = kRefreshSubnetsAction;
+  // The set-up is stored: a refused command is shown and the wizard goes on.
+  if (!database.AddCommand(m_pDatabase, &command)) Warn(*database.GetLastErrorText());
 }
 
 void CSheetDBWiz::HandOverRepositoryAccount() {

@@ -57,7 +57,9 @@ class CSheetDBWiz : public tolmira::ui::PropertySheet {
   bool SetRepositoryPath(std::wstring& path);
   // The first set-up of a database never set up: the repository path given
   // on the repository page, the users and the subnets, all at once; the
-  // last-error text on failure.
+  // last-error text on failure. Stored subnets are followed by the
+  // real-time command RefreshSubnets, so that a running service reloads its
+  // subnet list.
   bool StoreFirstSetUp();
   // Writes swrep.ini with the repository path and its share account into
   // the base directory and restarts the service, which imports it.
@@ -92,6 +94,7 @@ class CSheetDBWiz : public tolmira::ui::PropertySheet {
 
  private:
   void CloseDatabase();
+  void QueueRefreshSubnets(IDatabaseComponent& database);
   void RestartServiceIn(const std::wstring& baseDir);
 
   CPageDBWiz1* m_page1;

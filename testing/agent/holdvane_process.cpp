@@ -12,8 +12,10 @@ constexpr std::chrono::minutes kRunLimit{1};
 
 }  // namespace
 
-HoldvaneRun RunHoldvane(const std::vector<std::string>& arguments, std::uint16_t listenerPort) {
-  std::vector<std::string> argv = {TOLMIRA_HOLDVANE_BINARY};
+HoldvaneRun RunHoldvane(const std::vector<std::string>& arguments, std::uint16_t listenerPort,
+                        const std::vector<std::string>& launcher) {
+  std::vector<std::string> argv = launcher;
+  argv.push_back(TOLMIRA_HOLDVANE_BINARY);
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   tolmira::testing::ChildProcess process(argv, {"TOLMIRA_HOLDVANE_PORT=" + std::to_string(listenerPort)});
   process.close_input();

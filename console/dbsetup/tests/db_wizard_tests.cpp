@@ -69,6 +69,8 @@ TEST_P(DbWizard, AFreshDatabaseGetsItsRepositoryUsersAndSubnetsAtOnceAndANode) {
   EXPECT_EQ(Users(), expected);
   EXPECT_EQ(Single(L"SELECT SUBNET || ' ' || IP || ' ' || SUBNETMASK || ' ' || SUBNETDS FROM SUBNET"),
             L"192.168.7.255 192.168.7.10 255.255.255.0 Lab floor");
+  // A service that runs meanwhile is told to reload its subnet list.
+  EXPECT_EQ(Single(L"SELECT ACTION FROM RTPEND WHERE CLMACADD IS NULL AND ARG1 IS NULL"), L"RefreshSubnets");
 
   // swrep.ini hands the share account to the service.
   const std::wstring ini = (base_ / "swrep.ini").wstring();

@@ -163,10 +163,13 @@ int PV_IP_Obj::WaitHoldvane(int seconds) {
 
 bool PV_IP_Obj::TakeHoldvanePacket(const AGENT_PACKET& packet, std::uint32_t peer) {
   if (!SetState(IP_OBJ_COPYING, IP_OBJ_WAITING)) return false;
-  if (peer != m_pausedAddress) {
-    LogMessage(LogLevel::activity, L"Holdvane: report for thread %d came from %S, not from the paused terminal %S",
-               static_cast<int>(m_ownerThreadId), tolmira::net::ipv4_text(peer),
-               tolmira::net::ipv4_text(m_pausedAddress));
+  // The terminal may come back from its restart at another address: what
+  // it proves is its MAC, which must be that of the paused terminal.
+  const std::string reportedMac = AgentMacText(packet.mac);
+  if (!text::iequals(text::widen(reportedMac), m_pausedMac)) {
+    LogMessage(LogLevel::activity,
+               L"Holdvane: report for thread %d from %S names MAC %S, not the paused terminal's MAC %s",
+               static_cast<int>(m_ownerThreadId), tolmira::net::ipv4_text(peer), reportedMac, m_pausedMac);
     SetState(IP_OBJ_WAITING, IP_OBJ_COPYING);
     return false;
   }
@@ -182,7 +185,7 @@ int PV_IP_Obj::PivoPauseScript(long seconds, wchar_t* message, long messageSize)
     write_message(message, messageSize, kPauseNotConnectedText);
     return PAUSE_SCRIPT_FAILED;
   }
-  m_pausedAddress = m_address;
+  m_pausedMac = m_macText;
   PivoDisconnect();
   const int waited = WaitHoldvane(static_cast<int>(seconds));
   if (waited == WAIT_HOLDVANE_ARRIVED) {

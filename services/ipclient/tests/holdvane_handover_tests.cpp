@@ -1,7 +1,9 @@
 // The end-pause hand-over on loopback: a PV_IP_Obj connected to the real
 // terminal agent pauses its script, the listener of the library takes the
 // report of the real Holdvane program, and the listener's checks refuse
-// what no waiting object asked for.
+// what no waiting object asked for. On loopback the terminal's network card
+// is lo, whose hardware address is all zeros: the agent answers with that
+// MAC, as a terminal answers with its card's, and Holdvane reports it.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,9 @@
 #include "platform/net/address.h"
 #include "platform/net/socket/tcp.h"
 #include "platform/profile/profile.h"
+#include "platform/registry/registry.h"
 #include "protocol/agent/holdvane_packet.h"
+#include "services/common/service_log.h"
 #include "services/dbif/VoskRecords.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/remote/holdvane_listener.h"
@@ -23,6 +27,7 @@
 #include "testing/agent/fake_discovery_agent.h"
 #include "testing/process/eventually.h"
 #include "testing/agent/holdvane_process.h"
+#include "testing/service_log_waiter.h"
 #include "testing/temp_root.h"
 
 namespace {
@@ -32,7 +37,8 @@ namespace fs = std::filesystem;
 namespace net = tolmira::net;
 using net::kLoopback;
 
-constexpr const char* kMac = "0010A412ABCD";
+constexpr const char* kMac = "000000000000";
+constexpr const wchar_t* kWideMac = L"000000000000";
 constexpr long kPauseSeconds = 120;
 
 // An object with the client record that a script run gives it.
@@ -51,6 +57,9 @@ class HandOverTest : public ::testing::Test {
  protected:
   HandOverTest() : m_disk(m_root.path() / "drives" / "c") {
     fs::create_directories(m_disk);
+    tolmira::registry::write_string(tolmira::registry::HKEY_LOCAL_MACHINE,
+                                    L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\1",
+                                    L"ServiceName", L"lo");
     SetHoldvaneListenerPort(0);
     EXPECT_TRUE(StartHoldvaneListener());
   }
@@ -111,7 +120,7 @@ class HandOverTest : public ::testing::Test {
 TEST_F(HandOverTest, HoldvaneReportResumesThePausedScript) {
   const auto agent = StartAgent("3", "XP");
   ScriptObject object;
-  ASSERT_EQ(object.PivoConnect(kLoopback, L"0010A412ABCD", nullptr), 0);
+  ASSERT_EQ(object.PivoConnect(kLoopback, kWideMac, nullptr), 0);
   ASSERT_EQ(object.WritePauseIni(), 0);
   EXPECT_EQ(PauseValue(L"SERVER", L"PID"), std::to_wstring(object.GetOwnerThreadId()));
   EXPECT_EQ(PauseValue(L"SERVER", L"PKTINT"), L"10");
@@ -136,7 +145,7 @@ TEST_F(HandOverTest, HoldvaneReportResumesThePausedScript) {
 TEST_F(HandOverTest, TerminalErrorEndsThePauseWithItsText) {
   const auto agent = StartAgent("3", "NT");
   ScriptObject object;
-  ASSERT_EQ(object.PivoConnect(kLoopback, L"0010A412ABCD", nullptr), 0);
+  ASSERT_EQ(object.PivoConnect(kLoopback, kWideMac, nullptr), 0);
   ASSERT_EQ(object.WritePauseIni(), 0);
   SetTerminalStatus("3", "\"disk full\"");
   const std::int32_t osKind = object.GetOsKind();
@@ -149,14 +158,36 @@ TEST_F(HandOverTest, TerminalErrorEndsThePauseWithItsText) {
   EXPECT_FALSE(fs::exists(m_disk / "pause.ini")) << "Holdvane deletes it without /V";
 }
 
-TEST_F(HandOverTest, ReportFromAnotherAddressIsRefusedAndShutdownEndsTheWait) {
+// The terminal may come back from its restart with another address: a
+// report is taken by the MAC it names, from whatever address it comes, and
+// one that names another terminal is refused and logged.
+TEST_F(HandOverTest, AReportEndsThePauseByTheTerminalsMacFromAnyAddress) {
+  tolmira::testing::LogWaiter log(LOG_COMPONENT_CLIENT_COMMS);
+  SetLogComponentId(LOG_COMPONENT_CLIENT_COMMS);
+  SetLogHwnd(static_cast<tolmira::window::HWND>(log.handle()));
   const auto agent = StartAgent("3", "XP");
   ScriptObject object;
-  ASSERT_EQ(object.PivoConnect(kLoopback, L"0010A412ABCD", nullptr), 0);
+  ASSERT_EQ(object.PivoConnect(kLoopback, kWideMac, nullptr), 0);
   auto paused = Pause(object);
-  EXPECT_EQ(SendReport(0x7F000002, ReportFor(object)), kHoldvaneRefused);
-  EXPECT_EQ(object.GetState(), IP_OBJ_WAITING);
 
+  AGENT_PACKET otherTerminal = ReportFor(object);
+  otherTerminal.mac = {0x00, 0x10, 0xA4, 0x12, 0xAB, 0xCD};
+  EXPECT_EQ(SendReport(kLoopback, otherTerminal), kHoldvaneRefused);
+  EXPECT_EQ(object.GetState(), IP_OBJ_WAITING);
+  EXPECT_TRUE(log.WaitFor("Holdvane: report for thread " + std::to_string(object.GetOwnerThreadId()) +
+                          " from 127.0.0.1 names MAC 0010A412ABCD, not the paused terminal's MAC 000000000000"));
+
+  EXPECT_EQ(SendReport(0x7F000002, ReportFor(object)), kHoldvaneTaken);
+  EXPECT_EQ(paused.get(), std::make_pair(PAUSE_SCRIPT_OK, std::wstring()));
+  EXPECT_EQ(object.GetState(), IP_OBJ_IDLE);
+  SetLogHwnd(nullptr);
+}
+
+TEST_F(HandOverTest, ShutdownEndsTheWait) {
+  const auto agent = StartAgent("3", "XP");
+  ScriptObject object;
+  ASSERT_EQ(object.PivoConnect(kLoopback, kWideMac, nullptr), 0);
+  auto paused = Pause(object);
   object.ShutDown();
   EXPECT_EQ(paused.get(), std::make_pair(PAUSE_SCRIPT_FAILED, std::wstring(kPauseShutdownText)));
   EXPECT_EQ(object.GetState(), IP_OBJ_IDLE);
@@ -216,7 +247,7 @@ TEST_F(HandOverTest, WaitsThatCannotBegin) {
   ASSERT_TRUE(object.SetState(IP_OBJ_IDLE, IP_OBJ_WAITING));
 
   const auto agent = StartAgent("3", "XP");
-  ASSERT_EQ(object.PivoConnect(kLoopback, L"0010A412ABCD", nullptr), 0);
+  ASSERT_EQ(object.PivoConnect(kLoopback, kWideMac, nullptr), 0);
   wchar_t shortMessage[6] = {};
   EXPECT_EQ(object.PivoPauseScript(0, shortMessage, 6), PAUSE_SCRIPT_FAILED);
   EXPECT_STREQ(shortMessage, L"Never") << "cut to the message size";
@@ -240,7 +271,7 @@ TEST_F(HandOverTest, PauseFileFollowsTheOsKind) {
     fs::create_directories(m_disk / "etc");
     const auto agent = StartAgent(c.version, c.os);
     ScriptObject object;
-    ASSERT_EQ(object.PivoConnect(kLoopback, L"0010A412ABCD", nullptr), 0);
+    ASSERT_EQ(object.PivoConnect(kLoopback, kWideMac, nullptr), 0);
     EXPECT_EQ(object.SetupHoldvane(), c.setup);
     EXPECT_TRUE(fs::exists(m_disk / c.file));
     EXPECT_EQ(object.DeletePauseIni(), 0);
