@@ -3,8 +3,8 @@
 -- the MACs whose boot state may have changed since it last looked
 -- (BOOTCHANGES). A client's boot state is whether CLIENTS holds its MAC and
 -- whether PENDING holds a LOGIN or BOOT update for it; the triggers note
--- every insert, delete and change of MAC or update type that can change it,
--- whoever makes it, once for each watcher. Nothing is noted while no proxy
+-- every insert, delete, truncate and change of MAC or update type that can
+-- change it, whoever makes it, once for each watcher. Nothing is noted while no proxy
 -- watches. Each note is a row of its own, so that writers never wait for
 -- each other on a note, and a note becomes visible with the change it notes.
 --
@@ -47,6 +47,11 @@ CREATE OR REPLACE FUNCTION BOOT_CHANGE_OF_BOTH_ROWS() RETURNS trigger LANGUAGE p
   INSERT INTO BOOTCHANGES (WATCHER, CLMACADD) SELECT WATCHER, OLD.CLMACADD FROM BOOTWATCHERS
   ; INSERT INTO BOOTCHANGES (WATCHER, CLMACADD) SELECT WATCHER, NEW.CLMACADD FROM BOOTWATCHERS; RETURN NULL; END $$;
 
+-- A TRUNCATE removes rows without a row trigger or a table of them: the note
+-- without a MAC tells each watcher that every client may have changed.
+CREATE OR REPLACE FUNCTION BOOT_CHANGE_OF_EVERY_ROW() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
+  INSERT INTO BOOTCHANGES (WATCHER, CLMACADD) SELECT WATCHER, NULL FROM BOOTWATCHERS; RETURN NULL; END $$;
+
 CREATE OR REPLACE TRIGGER CLIENTS_BOOT_ADDED AFTER INSERT ON CLIENTS
   REFERENCING NEW TABLE AS NEW_ROWS FOR EACH STATEMENT EXECUTE FUNCTION BOOT_CHANGES_OF_NEW_ROWS();
 
@@ -66,3 +71,9 @@ CREATE OR REPLACE TRIGGER PENDING_BOOT_CHANGED AFTER UPDATE OF CLMACADD, UPDTYPE
   FOR EACH ROW WHEN ((OLD.UPDTYPE IN ('LOGIN', 'BOOT') OR NEW.UPDTYPE IN ('LOGIN', 'BOOT'))
     AND (OLD.CLMACADD IS DISTINCT FROM NEW.CLMACADD OR OLD.UPDTYPE IS DISTINCT FROM NEW.UPDTYPE))
   EXECUTE FUNCTION BOOT_CHANGE_OF_BOTH_ROWS();
+
+CREATE OR REPLACE TRIGGER CLIENTS_BOOT_EMPTIED AFTER TRUNCATE ON CLIENTS
+  FOR EACH STATEMENT EXECUTE FUNCTION BOOT_CHANGE_OF_EVERY_ROW();
+
+CREATE OR REPLACE TRIGGER PENDING_BOOT_EMPTIED AFTER TRUNCATE ON PENDING
+  FOR EACH STATEMENT EXECUTE FUNCTION BOOT_CHANGE_OF_EVERY_ROW();

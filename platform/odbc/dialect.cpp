@@ -48,8 +48,12 @@ bool Dialect::trigger_exists(Connection& connection, std::wstring_view table, st
       engine_ == Engine::sqlite
           ? L"SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE "
             L"AND name = ? COLLATE NOCASE"
-          : L"SELECT COUNT(*) FROM information_schema.triggers WHERE event_object_schema = current_schema() "
-            L"AND lower(event_object_table) = lower(?) AND lower(trigger_name) = lower(?)";
+          // pg_trigger, since information_schema.triggers leaves out the
+          // triggers of TRUNCATE.
+          : L"SELECT COUNT(*) FROM pg_trigger JOIN pg_class ON pg_class.oid = pg_trigger.tgrelid "
+            L"JOIN pg_namespace ON pg_namespace.oid = pg_class.relnamespace "
+            L"WHERE pg_namespace.nspname = current_schema() AND NOT pg_trigger.tgisinternal "
+            L"AND lower(pg_class.relname) = lower(?) AND lower(pg_trigger.tgname) = lower(?)";
   return connection.query_int64(sql, {std::wstring(table), std::wstring(trigger)}).value_or(0) > 0;
 }
 

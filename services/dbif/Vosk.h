@@ -168,8 +168,12 @@ TOLMIRA_API int DB_StopWatchingBootClients(long handle, const wchar_t* watcher);
 TOLMIRA_API int DB_GetBootClients(long handle, std::vector<tag_BOOTCLIENT>& clients);
 // Appends each client noted for the watcher, with its state at the moment
 // the notes were read, and drops the notes read (a note that cannot be
-// dropped is read again next time). The number appended, -1 on failure.
-TOLMIRA_API int DB_TakeBootClientChanges(long handle, const wchar_t* watcher, std::vector<tag_BOOTCLIENT>& clients);
+// dropped is read again next time). When a note says that CLIENTS or
+// PENDING was emptied (a TRUNCATE, which names no client), `everyClient` is
+// set and every client is appended instead, read after the notes, to be
+// taken in place of all those held. The number appended, -1 on failure.
+TOLMIRA_API int DB_TakeBootClientChanges(long handle, const wchar_t* watcher, std::vector<tag_BOOTCLIENT>& clients,
+                                         bool& everyClient);
 
 // --- Import, reconciliation and schema version --------------------------------------------
 

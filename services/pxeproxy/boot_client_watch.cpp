@@ -1,8 +1,12 @@
 #include "services/pxeproxy/boot_client_watch.h"
 
+#include <cstdint>
+#include <random>
 #include <utility>
 #include <vector>
 
+#include "platform/net/local_address.h"
+#include "platform/text/text.h"
 #include "services/common/service_log.h"
 #include "services/dbif/Vosk.h"
 #include "services/pxeproxy/proxy_database.h"
@@ -17,13 +21,17 @@ BootClientWatch::BootClientWatch(ProxyDatabase& database, std::wstring watcher)
     : database_(database), watcher_(std::move(watcher)), thread_(&BootClientWatch::Run, this) {}
 
 BootClientWatch::~BootClientWatch() {
+  Stop();
+  thread_.join();
+}
+
+void BootClientWatch::Stop() {
   {
     const std::lock_guard lock(mutex_);
     stop_ = true;
   }
   lookWanted_.notify_all();
   lookDone_.notify_all();
-  thread_.join();
 }
 
 bool BootClientWatch::WaitFirstReading(std::chrono::milliseconds limit) {
@@ -89,18 +97,17 @@ void BootClientWatch::Run() {
     if (wanted) {
       if (!SleepUntil(lastLook + kLookPeriod)) break;
       lastLook = Clock::now();
-      if (Look()) {
-        {
-          const std::lock_guard lock(mutex_);
-          coveredBefore_ = lastLook;
-        }
-        lookDone_.notify_all();
-      } else {
-        watching = false;
+      const bool looked = Look();
+      // A new reading of every client covers the look's requests as well.
+      if (!looked) watching = WatchAgain() == kWatching;
+      if (looked) {
+        const std::lock_guard lock(mutex_);
+        coveredBefore_ = lastLook;
       }
+      if (watching) lookDone_.notify_all();
     }
     if (watching && Clock::now() >= aliveAt) {
-      watching = StillWatching();
+      watching = StillWatching() || WatchAgain() == kWatching;
       aliveAt = Clock::now() + kAliveEvery;
     }
     if (!watching) {
@@ -159,13 +166,25 @@ int BootClientWatch::StartWatching() {
 
 bool BootClientWatch::Look() {
   changed_.clear();
-  const auto calls = database_.VoskCallsBeside();
-  if (DB_TakeBootClientChanges(handle_.get(), watcher_.c_str(), changed_) < 0) {
-    LogMessage(LogLevel::warning, L"Unable to read the changes of the clients' boot state: %s", DB_GetLastError());
-    return false;
+  bool everyClient = false;
+  {
+    const auto calls = database_.VoskCallsBeside();
+    if (DB_TakeBootClientChanges(handle_.get(), watcher_.c_str(), changed_, everyClient) < 0) {
+      LogMessage(LogLevel::warning, L"Unable to read the changes of the clients' boot state: %s", DB_GetLastError());
+      return false;
+    }
   }
-  if (!changed_.empty()) clients_.Apply(changed_);
+  if (everyClient) {
+    clients_.Replace(changed_);
+  } else if (!changed_.empty()) {
+    clients_.Apply(changed_);
+  }
   return true;
+}
+
+int BootClientWatch::WatchAgain() {
+  handle_.Close();
+  return StartWatching();
 }
 
 bool BootClientWatch::StillWatching() {
@@ -181,4 +200,14 @@ void BootClientWatch::StopWatching() {
   const auto calls = database_.VoskCallsBeside();
   DB_StopWatchingBootClients(handle_.get(), watcher_.c_str());
   handle_.Close();
+}
+
+std::wstring NewWatcherName() {
+  std::random_device random;
+  std::uint64_t number = (std::uint64_t{random()} << 32) | random();
+  std::wstring digits(16, L'0');
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit, number >>= 4) {
+    *digit = L"0123456789ABCDEF"[number & 0xF];
+  }
+  return tolmira::text::widen(tolmira::net::local_host_name().value_or("localhost")) + L"/" + digits;
 }

@@ -11,7 +11,13 @@
 // kLookPeriod, so the database sees a bounded number of looks a second
 // however many requests come. While the table cannot be used (before the
 // first reading, on a database that keeps no notes, after a failure, until
-// the watch is in place again) the requests are decided on the database.
+// the watch is in place again) the requests are decided on the database. A
+// look that fails (the server restarted, say) opens a new handle and watches
+// again at once, so that the requests waiting for it are still served from
+// the table.
+//
+// Each watch is its own watcher: two proxies on machines of the same name
+// (containers, cloned machines) must not take each other's notes.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -42,17 +48,20 @@ class BootClientWatch {
   static constexpr std::chrono::seconds kFailureRetry{5};
   static constexpr std::chrono::seconds kNoNotesRetry{60};
 
-  // Starts the thread, which watches as `watcher` on the database db.ini
-  // names.
+  // Starts the thread, which watches as `watcher` (NewWatcherName) on the
+  // database db.ini names.
   BootClientWatch(ProxyDatabase& database, std::wstring watcher);
   // Stops the thread and ends the watch.
   ~BootClientWatch();
   BootClientWatch(const BootClientWatch&) = delete;
   BootClientWatch& operator=(const BootClientWatch&) = delete;
 
-  // Waits, at most `limit`, until the first attempt to read every client
-  // has ended; whether the table can be used.
+  // Waits, at most `limit` and until Stop, until the first attempt to read
+  // every client has ended; whether the table can be used.
   bool WaitFirstReading(std::chrono::milliseconds limit);
+  // Asks the thread to stop, which it does once its database call in hand
+  // has returned; every wait returns at once.
+  void Stop();
 
   // Whether the table holds every change committed before `arrival`: waits,
   // at most until `deadline`, for a look at the notes that began at or after
@@ -62,6 +71,7 @@ class BootClientWatch {
   bool HoldsChangesBefore(Clock::time_point arrival);
 
   const BootClients& clients() const { return clients_; }
+  const std::wstring& watcher() const { return watcher_; }
 
  private:
   // Whether the table is usable and holds every change committed before
@@ -73,6 +83,9 @@ class BootClientWatch {
   int StartWatching();
   // Takes the notes in; false (logged) on failure.
   bool Look();
+  // Watches again on a new handle after a failure: 1, 0 or -1 as
+  // StartWatching.
+  int WatchAgain();
   // Tells the database the watch is alive; false when it must start again.
   bool StillWatching();
   void StopWatching();
@@ -97,3 +110,7 @@ class BootClientWatch {
   bool failureLogged_ = false;         // the thread's own
   std::thread thread_;
 };
+
+// A watcher name of this proxy's own: the host name, which tells the
+// database's administrator whose it is, and a random number.
+std::wstring NewWatcherName();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "services/pxeproxy/dhcp.h"
@@ -11,7 +12,7 @@ namespace {
 
 std::atomic<bool> exitFlag{false};
 std::mutex wakeupMutex;
-std::vector<tolmira::net::Interrupter*> wakeups;  // guarded by wakeupMutex
+std::vector<ExitFlagWakeup*> wakeups;  // guarded by wakeupMutex
 
 }  // namespace
 
@@ -19,19 +20,22 @@ void SetDHCPExitFlag(bool flag) {
   std::lock_guard lock(wakeupMutex);
   exitFlag.store(flag);
   if (flag) {
-    for (auto* interrupter : wakeups) interrupter->interrupt();
+    for (ExitFlagWakeup* wakeup : wakeups) wakeup->Wake();
   }
 }
 
 bool GetDHCPExitFlag() { return exitFlag.load(); }
 
-ExitFlagWakeup::ExitFlagWakeup(tolmira::net::Interrupter& interrupter) : interrupter_(interrupter) {
+ExitFlagWakeup::ExitFlagWakeup(tolmira::net::Interrupter& interrupter)
+    : ExitFlagWakeup([&interrupter] { interrupter.interrupt(); }) {}
+
+ExitFlagWakeup::ExitFlagWakeup(std::function<void()> wake) : wake_(std::move(wake)) {
   std::lock_guard lock(wakeupMutex);
-  wakeups.push_back(&interrupter_);
-  if (exitFlag.load()) interrupter_.interrupt();
+  wakeups.push_back(this);
+  if (exitFlag.load()) Wake();
 }
 
 ExitFlagWakeup::~ExitFlagWakeup() {
   std::lock_guard lock(wakeupMutex);
-  wakeups.erase(std::remove(wakeups.begin(), wakeups.end(), &interrupter_), wakeups.end());
+  wakeups.erase(std::remove(wakeups.begin(), wakeups.end(), this), wakeups.end());
 }

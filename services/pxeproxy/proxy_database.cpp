@@ -138,11 +138,20 @@ int ProxyDatabase::MACHasPendingPXE(LookupConnection& lookups, std::wstring_view
     LogMessage(LogLevel::warning, L"Error connecting to db for PXE lookup");
     return kBootLocal;
   }
+  const bool kept = lookups.get() != 0 && lookups.OpenedWith(info);
   if (!OpenWith(lookups, info)) {
     LogMessage(LogLevel::always, L"Unable to open DB for PXE lookup: %s", DB_GetLastError());
     return kDatabaseError;
   }
-  const int mode = DecideOnOpenDatabase(lookups.get(), mac, client, bootName, size);
+  int mode = DecideOnOpenDatabase(lookups.get(), mac, client, bootName, size);
+  // A kept handle may have outlived its connection (the server restarted):
+  // asked again on a new one. kDatabaseError comes from the reads and the
+  // audit of the row as started, before the decision changes a row or a
+  // status file, so asking again decides the same boot.
+  if (mode == kDatabaseError && kept) {
+    lookups.Close();
+    if (lookups.Open(info)) mode = DecideOnOpenDatabase(lookups.get(), mac, client, bootName, size);
+  }
   // The connection may be what failed: the next lookup opens a new one.
   if (mode == kDatabaseError || mode == kNoRepository) lookups.Close();
   return mode;

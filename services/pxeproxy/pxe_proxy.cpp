@@ -9,7 +9,6 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/net/local_address.h"
 #include "platform/net/socket/udp_batch.h"
 #include "platform/net/winsock_errors.h"
 #include "platform/text/text.h"
@@ -54,10 +53,6 @@ std::unique_ptr<UdpSocket> MakeListener(const wchar_t* failureFormat) {
   }
   return socket;
 }
-
-// The watcher name under which the database notes the changes of the
-// clients for this proxy.
-std::wstring WatcherName() { return tolmira::text::widen(tolmira::net::local_host_name().value_or("localhost")); }
 
 }  // namespace
 
@@ -119,8 +114,17 @@ int PxeProxy::RunProxy() {
   }
   // Read now, so that the first requests are not kept waiting for them.
   settings_.Current(Clock::now());
-  watch_ = std::make_unique<BootClientWatch>(database_, WatcherName());
-  watch_->WaitFirstReading(kFirstReadingWait);
+  watch_ = std::make_unique<BootClientWatch>(database_, NewWatcherName());
+  {
+    // The host waits a second for a stop: one during the reading ends the
+    // start-up at once.
+    const ExitFlagWakeup stop([this] { watch_->Stop(); });
+    watch_->WaitFirstReading(kFirstReadingWait);
+  }
+  if (GetDHCPExitFlag()) {
+    LogMessage(LogLevel::status, L"PivoPXEProxy shutting down");
+    return kProxyEnded;
+  }
   LogMessage(LogLevel::debug, L"OSInit entered");
   LogMessage(LogLevel::debug, L"OSInit successful");
 
@@ -294,8 +298,15 @@ void PxeProxy::ServeBatch(RequestLanes& requests, Lane& lane, DatabaseHandOff& d
   const BootClients* table = nullptr;
   if (!settings.registryBootMenu && watch_) {
     Clock::time_point newest{};
-    for (const ReceivedRequest& received : batch) newest = std::max(newest, received.arrived);
-    if (watch_->AwaitLookAfter(newest, newest + options_.patience)) table = &watch_->clients();
+    Clock::time_point oldest = Clock::time_point::max();
+    for (const ReceivedRequest& received : batch) {
+      newest = std::max(newest, received.arrived);
+      oldest = std::min(oldest, received.arrived);
+    }
+    // A look that takes longer (a backlog of notes, a busy database) leaves
+    // the requests the other half of their patience to be decided on the
+    // database.
+    if (watch_->AwaitLookAfter(newest, oldest + options_.patience / 2)) table = &watch_->clients();
   }
   for (const ReceivedRequest& received : batch) {
     if (!requests.InTime(received)) continue;

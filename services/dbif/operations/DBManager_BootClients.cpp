@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ constexpr NotingTrigger kNotingTriggers[] = {
     {L"CLIENTS", L"CLIENTS_BOOT_ADDED"}, {L"CLIENTS", L"CLIENTS_BOOT_REMOVED"}, {L"CLIENTS", L"CLIENTS_BOOT_RENAMED"},
     {L"PENDING", L"PENDING_BOOT_ADDED"}, {L"PENDING", L"PENDING_BOOT_REMOVED"}, {L"PENDING", L"PENDING_BOOT_CHANGED"},
 };
+// PostgreSQL's TRUNCATE, which SQLite does not have: noted without a MAC.
+constexpr NotingTrigger kEmptyingTriggers[] = {
+    {L"CLIENTS", L"CLIENTS_BOOT_EMPTIED"},
+    {L"PENDING", L"PENDING_BOOT_EMPTIED"},
+};
 
 // A PENDING row that boots its client to an image.
 constexpr std::wstring_view kImageBootRow = L"PENDING.UPDTYPE IN ('LOGIN', 'BOOT')";
@@ -69,14 +75,25 @@ const std::wstring& NotedClientsSql() {
   return sql;
 }
 
+void AppendEveryClient(tolmira::odbc::Connection& connection, std::vector<tag_BOOTCLIENT>& clients) {
+  const tolmira::odbc::KeptStatement rows = connection.keep(AllClientsSql());
+  rows->execute();
+  while (rows->fetch()) {
+    clients.push_back({rows->get_text(1).value_or(L""), true, rows->get_int32(2).value_or(0) != 0});
+  }
+}
+
 bool NotesKept(tolmira::odbc::Connection& connection) {
   const tolmira::odbc::Dialect& dialect = connection.dialect();
   if (!dialect.table_exists(connection, L"BOOTWATCHERS") || !dialect.table_exists(connection, L"BOOTCHANGES")) {
     return false;
   }
-  return std::all_of(std::begin(kNotingTriggers), std::end(kNotingTriggers), [&](const NotingTrigger& noting) {
+  const auto exists = [&](const NotingTrigger& noting) {
     return dialect.trigger_exists(connection, noting.table, noting.trigger);
-  });
+  };
+  return std::all_of(std::begin(kNotingTriggers), std::end(kNotingTriggers), exists) &&
+         (connection.engine() == tolmira::odbc::Engine::sqlite ||
+          std::all_of(std::begin(kEmptyingTriggers), std::end(kEmptyingTriggers), exists));
 }
 
 bool CheckWatcher(CDBManager& manager, const wchar_t* watcher) {
@@ -156,28 +173,37 @@ int DB_StopWatchingBootClients(long handle, const wchar_t* watcher) {
 
 int DB_GetBootClients(long handle, std::vector<tag_BOOTCLIENT>& clients) {
   return OnConnection(handle, -1, [&](CDBManager&, tolmira::odbc::Connection& connection) {
-    const tolmira::odbc::KeptStatement rows = connection.keep(AllClientsSql());
-    rows->execute();
-    int count = 0;
-    for (; rows->fetch(); ++count) {
-      clients.push_back({rows->get_text(1).value_or(L""), true, rows->get_int32(2).value_or(0) != 0});
-    }
-    return count;
+    const std::size_t first = clients.size();
+    AppendEveryClient(connection, clients);
+    return static_cast<int>(clients.size() - first);
   });
 }
 
-int DB_TakeBootClientChanges(long handle, const wchar_t* watcher, std::vector<tag_BOOTCLIENT>& clients) {
+int DB_TakeBootClientChanges(long handle, const wchar_t* watcher, std::vector<tag_BOOTCLIENT>& clients,
+                             bool& everyClient) {
+  everyClient = false;
   if (!CheckWatcher(DBManager(), watcher)) return -1;
   return OnConnection(handle, -1, [&](CDBManager& manager, tolmira::odbc::Connection& connection) {
+    const std::size_t first = clients.size();
     std::vector<std::int64_t> read;
     {
       const tolmira::odbc::KeptStatement rows = connection.keep(NotedClientsSql());
       rows->execute({std::wstring(watcher)});
       while (rows->fetch()) {
         read.push_back(rows->get_int64(1).value_or(0));
-        clients.push_back({rows->get_text(2).value_or(L""), rows->get_int32(3).value_or(0) != 0,
-                           rows->get_int32(4).value_or(0) != 0});
+        std::optional<std::wstring> mac = rows->get_text(2);
+        if (!mac) {
+          everyClient = true;
+          continue;
+        }
+        clients.push_back({std::move(*mac), rows->get_int32(3).value_or(0) != 0, rows->get_int32(4).value_or(0) != 0});
       }
+    }
+    if (everyClient) {
+      // A table was emptied: every client, read after the notes, in place of
+      // the noted ones (a change since is noted and read next time).
+      clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(first), clients.end());
+      AppendEveryClient(connection, clients);
     }
     try {
       DropNotes(connection, read);
@@ -186,6 +212,6 @@ int DB_TakeBootClientChanges(long handle, const wchar_t* watcher, std::vector<ta
       // the same.
       manager.SetLastError(ExceptionText(error));
     }
-    return static_cast<int>(read.size());
+    return static_cast<int>(clients.size() - first);
   });
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,8 +39,10 @@ class BootClientsTest : public VoskDbTest {
   // The noted clients, each once, in MAC order.
   std::vector<tag_BOOTCLIENT> Take(long handle, const wchar_t* watcher = kWatcher) {
     std::vector<tag_BOOTCLIENT> clients;
-    const int count = DB_TakeBootClientChanges(handle, watcher, clients);
+    bool everyClient = true;
+    const int count = DB_TakeBootClientChanges(handle, watcher, clients, everyClient);
     EXPECT_EQ(count, static_cast<int>(clients.size())) << tolmira::text::narrow(DB_GetLastError());
+    EXPECT_FALSE(everyClient);
     std::sort(clients.begin(), clients.end(), [](const auto& a, const auto& b) { return a.CLMACADD < b.CLMACADD; });
     clients.erase(std::unique(clients.begin(), clients.end()), clients.end());
     return clients;
@@ -191,6 +195,29 @@ TEST_P(BootClientsTest, ADatabaseWithoutTheNotesIsToldApart) {
   EXPECT_EQ(DB_WatchBootClients(handle, L""), 0);
 }
 
+// A database made before the notes of an emptied table (PostgreSQL's
+// TRUNCATE triggers) is asked for each boot until the engine's file is run
+// on it again, which adds them and leaves the watches and their notes.
+TEST_P(BootClientsTest, RunningTheNotesFileAgainUpgradesADatabaseMadeBefore) {
+  const bool postgresql = engine() == tolmira::odbc::Engine::postgresql;
+  const long handle = OpenHandle();
+  ASSERT_EQ(DB_WatchBootClients(handle, L"other-host"), 1);
+  AddClient(L"0010A4000001");
+  if (postgresql) {
+    db().execute(L"DROP TRIGGER CLIENTS_BOOT_EMPTIED ON CLIENTS");
+    db().execute(L"DROP TRIGGER PENDING_BOOT_EMPTIED ON PENDING");
+    EXPECT_EQ(DB_WatchBootClients(handle, kWatcher), -1);
+  }
+  const char* source = std::getenv("TOLMIRA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  tolmira::testing::run_sql_script(db(), std::filesystem::path(source) / "db" /
+                                             (postgresql ? "boot-changes-postgresql.sql" : "boot-changes-sqlite.sql"));
+  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1) << tolmira::text::narrow(DB_GetLastError());
+  AddClient(L"0010A4000002");
+  EXPECT_EQ(Take(handle), std::vector<tag_BOOTCLIENT>{Known(L"0010A4000002")});
+  EXPECT_EQ(Take(handle, L"other-host"), (std::vector<tag_BOOTCLIENT>{Known(L"0010A4000001"), Known(L"0010A4000002")}));
+}
+
 TOLMIRA_DB_TEST_SUITE(BootClientsTest);
 
 class BootClientsWatchTest : public BootClientsTest {};
@@ -220,8 +247,45 @@ TEST_P(BootClientsWatchTest, AWriterOpenWhenTheWatchBeginsIsWaitedFor) {
   EXPECT_NE(std::find(seen.begin(), seen.end(), Known(L"0010A4000001")), seen.end());
 }
 
+// A TRUNCATE names no client: its note gives every client, to be taken in
+// place of those held, whichever of the two tables it empties.
+TEST_P(BootClientsWatchTest, AnEmptiedTableIsNotedAsAChangeOfEveryClient) {
+  const long handle = OpenHandle();
+  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1);
+  struct Case {
+    const wchar_t* statement;
+    std::vector<tag_BOOTCLIENT> clients;
+  };
+  const Case cases[] = {
+      {L"TRUNCATE PENDING", {Known(L"0010A4000001"), Known(L"0010A4000002")}},
+      {L"TRUNCATE CLIENTS", {}},
+      {L"TRUNCATE CLIENTS, PENDING", {}},
+  };
+  for (const Case& emptied : cases) {
+    SCOPED_TRACE(tolmira::text::narrow(emptied.statement));
+    db().execute(L"DELETE FROM CLIENTS");
+    db().execute(L"DELETE FROM PENDING");
+    AddClient(L"0010A4000001");
+    AddClient(L"0010A4000002");
+    AddUpdate(L"0010A4000002", L"Image", L"BOOT");
+    Take(handle);
+    db().execute(emptied.statement);
+    std::vector<tag_BOOTCLIENT> clients{Known(L"0010A4000099")};
+    bool everyClient = false;
+    EXPECT_EQ(DB_TakeBootClientChanges(handle, kWatcher, clients, everyClient),
+              static_cast<int>(emptied.clients.size()))
+        << tolmira::text::narrow(DB_GetLastError());
+    EXPECT_TRUE(everyClient);
+    std::sort(clients.begin() + 1, clients.end(), [](const auto& a, const auto& b) { return a.CLMACADD < b.CLMACADD; });
+    std::vector<tag_BOOTCLIENT> expected{Known(L"0010A4000099")};
+    expected.insert(expected.end(), emptied.clients.begin(), emptied.clients.end());
+    EXPECT_EQ(clients, expected) << "what the caller held stays; every client follows it";
+    EXPECT_EQ(Notes(), 0);
+  }
+}
+
 // SQLite lets one writer at a time: the watch's first write waits for the
-// open writer by itself.
+// open writer by itself. SQLite has no TRUNCATE.
 TOLMIRA_DB_TEST_SUITE_ON(BootClientsWatchTest, tolmira::odbc::Engine::postgresql);
 
 }  // namespace

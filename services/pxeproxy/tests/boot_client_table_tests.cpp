@@ -347,6 +347,65 @@ TEST_P(BootClientTable, AChangeRightAfterALookShowsToEveryRequestThatCameAfterIt
   }
 }
 
+// A statement that empties CLIENTS or PENDING as a whole (PostgreSQL's
+// TRUNCATE, which no row trigger sees; SQLite has none) shows in the next
+// answer as any other change does.
+TEST_P(BootClientTable, AnEmptiedTableShowsInTheNextAnswer) {
+  const bool postgresql = engine() == tolmira::odbc::Engine::postgresql;
+  struct Emptying {
+    const wchar_t* table;
+    BootClients::State seen;
+  };
+  const Emptying emptyings[] = {
+      {L"PENDING", BootClients::State::local},
+      {L"CLIENTS", BootClients::State::unknown},
+  };
+  for (const Emptying& emptying : emptyings) {
+    SCOPED_TRACE(tolmira::text::narrow(emptying.table));
+    Clear();
+    InsertRow(L"CLIENTS", {{L"CLMACADD", std::wstring(kMac)}});
+    AddImage(L"BOOT");
+    std::wstring bootName;
+    ASSERT_EQ(DecideAsTheProxy(bootName), kBootImage);
+    db().execute((postgresql ? L"TRUNCATE " : L"DELETE FROM ") + std::wstring(emptying.table));
+    const int mode = DecideAsTheProxy(bootName);
+    EXPECT_EQ(TableState(), emptying.seen);
+    EXPECT_EQ(mode, emptying.seen == BootClients::State::unknown ? kClientUnknown : kBootLocal);
+  }
+}
+
+// Two proxies on machines of one name (containers, cloned machines) each
+// keep a watch of their own: every change shows to both, whichever looks
+// first.
+TEST_P(BootClientTable, TwoProxiesOnMachinesOfOneNameEachSeeEveryChange) {
+  InsertRow(L"CLIENTS", {{L"CLMACADD", std::wstring(kMac)}});
+  const std::unique_ptr<BootClientWatch> watches[] = {std::make_unique<BootClientWatch>(*proxy_, NewWatcherName()),
+                                                      std::make_unique<BootClientWatch>(*proxy_, NewWatcherName())};
+  for (const auto& watch : watches) ASSERT_TRUE(watch->WaitFirstReading(kWait)) << "the table could not be read";
+  EXPECT_NE(watches[0]->watcher(), watches[1]->watcher());
+  struct Change {
+    const char* name;
+    std::function<void()> commit;
+    BootClients::State seen;
+  };
+  const Change changes[] = {
+      {"the client deleted", [&] { db().execute(L"DELETE FROM CLIENTS"); }, BootClients::State::unknown},
+      {"the client added", [&] { InsertRow(L"CLIENTS", {{L"CLMACADD", std::wstring(kMac)}}); },
+       BootClients::State::local},
+      {"an image boot booked", [&] { AddImage(L"BOOT"); }, BootClients::State::image},
+      {"the image boot taken back", [&] { db().execute(L"DELETE FROM PENDING"); }, BootClients::State::local},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    change.commit();
+    for (const auto& watch : watches) {
+      const Clock::time_point arrival = Clock::now();
+      EXPECT_TRUE(watch->AwaitLookAfter(arrival, arrival + kWait)) << "the table is not current";
+      EXPECT_EQ(watch->clients().Find(*MacKeyOfText(kMac)), change.seen) << tolmira::text::narrow(watch->watcher());
+    }
+  }
+}
+
 // A database made before the notes: every request is decided on the
 // database, with the same answers.
 TEST_P(BootClientTable, ADatabaseWithoutNotesIsAskedForEachRequest) {
@@ -368,5 +427,29 @@ TEST_P(BootClientTable, ADatabaseWithoutNotesIsAskedForEachRequest) {
 }
 
 TOLMIRA_DB_TEST_SUITE(BootClientTable);
+
+class BootClientTableAfterRestart : public BootClientTable {};
+
+// The server restarts, ending every session: the next request is still
+// decided on the table, which watches again on a new connection, and on the
+// lookups' kept handle, which connects again and asks again.
+TEST_P(BootClientTableAfterRestart, TheNextRequestIsAnsweredOnNewConnections) {
+  InsertRow(L"CLIENTS", {{L"CLMACADD", std::wstring(kMac)}});
+  AddImage(L"BOOT");
+  std::wstring bootName;
+  ASSERT_EQ(DecideAsTheProxy(bootName), kBootImage);
+  ASSERT_NE(lookups_.get(), 0);
+  const auto ended = db().query_int64(
+      L"SELECT CAST(COUNT(pg_terminate_backend(pid, 60000)) AS INTEGER) FROM pg_stat_activity "
+      L"WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  ASSERT_GE(ended, 2) << "the watch's and the lookups' sessions";
+  bootName.clear();
+  EXPECT_EQ(DecideAsTheProxy(bootName), kBootImage);
+  EXPECT_EQ(bootName, kDefaultBootName);
+  EXPECT_EQ(TableState(), BootClients::State::image);
+}
+
+// Only PostgreSQL has sessions that a server ends.
+TOLMIRA_DB_TEST_SUITE_ON(BootClientTableAfterRestart, tolmira::odbc::Engine::postgresql);
 
 }  // namespace

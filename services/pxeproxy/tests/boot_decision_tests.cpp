@@ -261,8 +261,8 @@ TOLMIRA_DB_TEST_SUITE(BootDecision);
 class BootDecisionAfterLostConnection : public BootDecision {};
 
 // The lookups share one connection; when the server ends it, the lookup
-// that finds out gives no reply and the next one connects again.
-TEST_P(BootDecisionAfterLostConnection, TheNextLookupConnectsAgain) {
+// that finds out connects again and asks again.
+TEST_P(BootDecisionAfterLostConnection, TheLookupThatFindsItLostConnectsAgain) {
   InsertRow(L"CLIENTS", {{L"CLMACADD", std::wstring(kMac)}});
   ASSERT_EQ(Decide(), kBootLocal);
   // The proxy's session is the newest one of the test database.
@@ -270,7 +270,7 @@ TEST_P(BootDecisionAfterLostConnection, TheNextLookupConnectsAgain) {
       L"SELECT CAST(pg_terminate_backend(pid, 60000) AS INTEGER) FROM pg_stat_activity "
       L"WHERE datname = current_database() AND pid <> pg_backend_pid() ORDER BY backend_start DESC LIMIT 1");
   ASSERT_EQ(ended, 1);
-  EXPECT_EQ(Decide(), kDatabaseError);
+  EXPECT_EQ(Decide(), kBootLocal);
   EXPECT_EQ(Decide(), kBootLocal);
 }
 

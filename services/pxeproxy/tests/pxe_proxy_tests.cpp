@@ -19,6 +19,9 @@ namespace {
 using namespace dhcp_test;
 
 constexpr std::uint32_t kLoopback = 0x7F000001;
+// A backlog of notes whose look takes several times this patience.
+constexpr int kBacklogNotes = 100'005;
+constexpr auto kLookBacklogPatience = std::chrono::milliseconds(500);
 
 class PxeProxyRegistryMenu : public ::testing::Test {
  protected:
@@ -196,6 +199,59 @@ TEST_P(PxeProxyDatabase, AClientDecidedFromMemoryIsNotHeldBehindAnotherClientsIm
         ExpectReply(client.Receive(), DHCPACK, 31, kBootServerAddress, "tolmira.1");
       },
       std::move(oneThreadEach));
+}
+
+// A look at the notes that takes longer than half the patience (here a
+// backlog of notes waiting for it) leaves its requests the other half to be
+// decided on the database: the first discovery of an image boot is
+// answered, not dropped.
+TEST_P(PxeProxyDatabase, ARequestWhoseLookOutlastsHalfThePatienceIsDecidedOnTheDatabase) {
+  SetAddresses();
+  AddPending(pending_test::PendingRow{.mac = L"0010A412ABCD", .package = L"Image", .type = L"BOOT",
+                                      .category = L"Images"});
+  ProxyDatabase database(DbIni());
+  PxeProxy::Options options = PatientProxy();
+  options.patience = kLookBacklogPatience;
+  RunProxyInside(
+      netns_, database,
+      [&](const PxeTestClient& client, PxeProxy&) {
+        connect()->execute(
+            L"INSERT INTO BOOTCHANGES (WATCHER, CLMACADD) WITH RECURSIVE n(i) AS "
+            L"(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            L"SELECT BOOTWATCHERS.WATCHER, printf('0020A4%06X', n.i) FROM BOOTWATCHERS, n",
+            {std::int32_t{kBacklogNotes}});
+        client.Send(kDhcpServerPort, Discover({.xid = 40, .ciaddr = kLoopback}));
+        const auto offer = client.Receive();
+        ExpectReply(offer, DHCPOFFER, 40, kProxyAddress, "bstrap.0");
+        ExpectMenuItem(offer, "Tolmira PXE");
+      },
+      std::move(options));
+}
+
+// The host waits a second for the proxy to stop. A stop while start-up
+// waits for the first reading of the clients' boot state (held up here by
+// another connection's write) ends the proxy there: it neither waits for the
+// reading nor goes on to its ports, which others hold here and whose loss
+// it would report.
+TEST_P(PxeProxyDatabase, AStopDuringTheFirstReadingEndsTheStartUp) {
+  SetAddresses();
+  ProxyDatabase database(DbIni());
+  const auto writer = connect();
+  writer->begin();
+  writer->execute(L"UPDATE SWREPS SET SWREPPATH = SWREPPATH");
+  const int result = netns_.inside([&] {
+    tolmira::net::UdpSocket dhcp;
+    tolmira::net::UdpSocket bootServer;
+    EXPECT_EQ(dhcp.bind(0, kDhcpServerPort), 0);
+    EXPECT_EQ(bootServer.bind(0, kBootServerPort), 0);
+    SetDHCPExitFlag(true);
+    PxeProxy proxy(database, PatientProxy());
+    const int ended = proxy.PXEProxyMain();
+    SetDHCPExitFlag(false);
+    return ended;
+  });
+  writer->rollback();
+  EXPECT_EQ(result, kProxyEnded);
 }
 
 TOLMIRA_DB_TEST_SUITE_ON(PxeProxyDatabase, tolmira::odbc::Engine::sqlite);
