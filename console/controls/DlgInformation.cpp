@@ -14,6 +14,7 @@
 #include "platform/text/format.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/whole_caption.h"
 
 namespace quillane {
 
@@ -68,6 +69,7 @@ CDlgInformation::CDlgInformation(std::wstring text, std::optional<std::wstring> 
   layout->addLayout(row);
   layout->addWidget(showAgainBox_);
   layout->addWidget(buttons);
+  tolmira::ui::KeepCaptionWhole(this);
 }
 
 std::wstring CDlgInformation::MessageText() const { return message_->text().toStdWString(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The information dialog (251): a message with an icon and, for a named
 // warning, a "Show this message again." box whose choice is kept in the
-// registry under the Warnings key.
+// registry under the Warnings key; the dialog is wide enough to show its
+// caption whole.
 #include <QDialog>
 #include <optional>
 #include <string>

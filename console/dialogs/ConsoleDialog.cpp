@@ -8,6 +8,7 @@
 #include "console/scope/ComponentData.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/whole_caption.h"
 
 namespace quillane {
 
@@ -23,6 +24,7 @@ CConsoleDialog::CConsoleDialog(int dialogId, const char* objectName, const QStri
   setObjectName(objectName);
   tolmira::ui::SetControlId(this, dialogId);
   setWindowTitle(caption);
+  tolmira::ui::KeepCaptionWhole(this);
 }
 
 int CConsoleDialog::DoModal() {

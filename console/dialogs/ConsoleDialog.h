@@ -1,8 +1,9 @@
 #pragma once
 // What the console's modal dialogs with a Help button share: the row of
 // Help (9), OK (1) and Cancel (2), the help topic shown through the scope
-// pane, and DoModal, which runs the dialog only when it initialised; and
-// the browse button "&..." of any dialog.
+// pane, DoModal, which runs the dialog only when it initialised, and a
+// width that shows the caption whole; and the browse button "&..." of any
+// dialog.
 #include <QDialog>
 #include <string>
 

@@ -9,6 +9,7 @@
 
 #include "console/controls/TreeCtrlX.h"
 #include "console/dialogs/tools/DlgExportTables.h"
+#include "platform/ui/whole_caption.h"
 #include "services/dbif/Vosk.h"
 #include "testing/console/database_node_fixture.h"
 #include "testing/db/vosk_db_test.h"
@@ -263,6 +264,19 @@ TEST_P(ExportTablesTest, TheOpenDatabasesMenuRunsTheExport) {
   EXPECT_EQ(driver_->scope_command(32806, Item(databaseNode_)), S_FALSE);
   EXPECT_EQ(shown, "exportTables");
   EXPECT_TRUE(boxes_.empty());
+}
+
+// The dialog is wide enough for a title bar to show its caption uncut.
+TEST_P(ExportTablesTest, TheCaptionIsShownWhole) {
+  QString caption;
+  int width = 0;
+  DriveNextDialog([&](QWidget& dialog) {
+    caption = dialog.windowTitle();
+    width = dialog.width();
+  });
+  scope_->OnExportTables();
+  EXPECT_EQ(caption, "Export Default Software Information");
+  EXPECT_GE(width, tolmira::ui::WholeCaptionWidth(caption)) << width;
 }
 
 }  // namespace
