@@ -6,12 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "console/controls/ConsolePictures.h"
 #include "console/scope/rights/Permissions.h"
 
 // The information dialog: caption, text and the id of its bitmap.
 using InformationDisplay = std::function<void(const std::wstring& caption, const std::wstring& text, int bitmapId)>;
 
-inline constexpr int kNoPermissionsBitmap = 252;
+inline constexpr int kNoPermissionsBitmap = quillane::IDB_NO_PERMISSIONS;
 
 // "No %s Permissions" with the product name.
 std::wstring NoPermissionsCaption();

@@ -8,14 +8,18 @@
 
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <csignal>
 #include <filesystem>
 
+#include "console/controls/ConsolePictures.h"
 #include "console/dialogs/tools/DlgArchiveLog.h"
 #include "console/util/system/RegistrySettings.h"
+#include "platform/ui/whole_caption.h"
 #include "testing/console/database_node_fixture.h"
 #include "testing/db/refused_writes.h"
 
@@ -189,10 +193,20 @@ TEST_P(ArchiveLogTest, AUserWithoutTheRightIsRefusedBeforeTheDialog) {
   // A user who sees the log reports, without the right to archive them.
   db().execute(L"UPDATE PERMISS SET ADMIN = 0, REPORT = 1, ARCHIVELOG = 0");
   std::vector<scope_testing::DialogShown> shown;
-  scope_testing::AnswerNextDialog("ok", shown);
+  // The refusal shows its picture, and is wide enough for its whole caption.
+  QImage picture;
+  int width = 0;
+  scope_testing::AnswerNextDialog("ok", shown, [&](QWidget& refusal) {
+    picture = refusal.findChild<QLabel*>("icon")->pixmap().toImage();
+    width = refusal.width();
+  });
   scope_->OnArchiveLog();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, L"No Tolmira Permissions");
+  EXPECT_GE(width, tolmira::ui::WholeCaptionWidth(QStringLiteral("No Tolmira Permissions")));
+  ASSERT_EQ(picture.size(), QSize(32, 32));
+  EXPECT_EQ(picture, quillane::DrawnConsolePicture(252).toImage().convertToFormat(picture.format()));
+  EXPECT_GT(picture.pixelColor(16, 24).alpha(), 0) << "the picture is drawn, not empty";
   EXPECT_EQ(shown[0].text,
             L"You do not have permission to archive log items.  Please contact your administrator to obtain permission.");
   EXPECT_EQ(Actions().size(), 3u);
