@@ -11,6 +11,7 @@
 #include "console/defaults/SheetDefaultSW.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
+#include "platform/ui/control_id.h"
 
 namespace quillane {
 namespace {
@@ -62,7 +63,12 @@ void CPageDefaultSW1::OnSetActive() {
     m_images->addItem("None Available");
     m_images->setEnabled(false);
     m_note->show();
+    // Nothing can be built: every button is off, and the window's close
+    // button (or Escape) leaves the wizard as the note asks.
     sheet->SetWizardButtons(0);
+    for (const int id : {tolmira::ui::IDCANCEL_BUTTON, tolmira::ui::IDHELP_BUTTON}) {
+      tolmira::ui::FindControl(sheet, id)->setEnabled(false);
+    }
     return;
   }
   if (const DEFIMAGEINFO* edited = sheet->EditedConfiguration()) {

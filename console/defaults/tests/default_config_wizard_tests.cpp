@@ -10,6 +10,7 @@
 #include <QTimeEdit>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -226,6 +227,45 @@ TEST_P(DefaultConfigurationWizard, APackageForAnotherSystemAndTheNoneRowAreRefus
                          L"system (XP) for the image you have selected (XP Image).",
                          L"Please select a valid software package in the list before deleting.\nSelection < None > can "
                          L"not be deleted."}));
+  EXPECT_EQ(Rows(L"SELECT COUNT(*) FROM DEFIMAGE"), std::vector<std::wstring>{L"0"});
+}
+
+// Without an image there is nothing to build: the first page says so, and
+// every button of the wizard is off; the window's close button or Escape
+// leaves it, and nothing is stored.
+TEST_P(DefaultConfigurationWizard, WithoutAnImageEveryButtonIsOffAndTheWindowStillCloses) {
+  db().execute(L"DELETE FROM SWPKGS WHERE SWPKGCAT = 'Images'");
+  struct ButtonSeen {
+    const char* name;
+    bool usable;
+  };
+  std::vector<ButtonSeen> buttons;
+  bool noteShown = false;
+  QString imageText;
+  bool imageEnabled = true;
+  bool closedByEscape = false;
+  RunWizard([this] { scope_->OnNewDefaultConfiguration(); }, [&](PropertySheet& sheet) {
+    noteShown = sheet.findChild<QWidget*>("noImages")->isVisible();
+    auto* image = sheet.findChild<QComboBox*>("image");
+    imageText = image->currentText();
+    imageEnabled = image->isEnabled();
+    for (const auto& [name, id] : {std::pair{"Back", tolmira::ui::ID_WIZBACK}, std::pair{"Next", tolmira::ui::ID_WIZNEXT},
+                                   std::pair{"Finish", tolmira::ui::ID_WIZFINISH},
+                                   std::pair{"Cancel", tolmira::ui::IDCANCEL_BUTTON},
+                                   std::pair{"Help", tolmira::ui::IDHELP_BUTTON}}) {
+      const QWidget* button = tolmira::ui::FindControl(&sheet, id);
+      buttons.push_back({name, button->isVisible() && button->isEnabled()});
+    }
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&sheet, &escape);
+    closedByEscape = !sheet.isVisible();
+  });
+  EXPECT_TRUE(noteShown);
+  EXPECT_EQ(imageText, "None Available");
+  EXPECT_FALSE(imageEnabled);
+  ASSERT_EQ(buttons.size(), 5u);
+  for (const ButtonSeen& button : buttons) EXPECT_FALSE(button.usable) << button.name;
+  EXPECT_TRUE(closedByEscape);
   EXPECT_EQ(Rows(L"SELECT COUNT(*) FROM DEFIMAGE"), std::vector<std::wstring>{L"0"});
 }
 
