@@ -162,6 +162,11 @@ tolmira_ftp_exec() {
   local log="$1/ftp/vsftpd.log" limit
   limit=$(tolmira_ftp_report_limit_kib)
   if [ -f "$log" ] && [ "$(stat -c %s "$log")" -gt $((limit * 512)) ]; then mv -f "$log" "$log.1"; fi
+  # vsftpd writes each anonymous login's password, the terminals' shared
+  # one, into its log: for root alone.
+  (umask 077 && touch "$log")
+  chmod 0600 "$log"
+  if [ -f "$log.1" ]; then chmod 0600 "$log.1"; fi
   trap '' XFSZ
   ulimit -f "$limit"
   exec /usr/sbin/vsftpd "$1/ftp/vsftpd.conf"
