@@ -52,7 +52,9 @@ std::vector<fs::path> FilesWithExtension(const fs::path& folder, const std::stri
 }
 
 // A report coming as the repository's FTP server writes one: created,
-// locked for writing until the whole has come, then closed.
+// locked for writing until the whole has come, then closed. The FTP server
+// is another process; in this one the lock is one of the opening's own, which
+// the page's closing of its own openings of the file does not release.
 class ReportComing {
  public:
   explicit ReportComing(const fs::path& path)
@@ -60,7 +62,7 @@ class ReportComing {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    EXPECT_EQ(::fcntl(file_.get(), F_SETLK, &lock), 0) << path;
+    EXPECT_EQ(::fcntl(file_.get(), F_OFD_SETLK, &lock), 0) << path;
   }
   void Write(const std::string& text) { EXPECT_EQ(tolmira::fs::write_all(file_.get(), text), 0); }
   void End() { file_ = tolmira::fs::UniqueFd(); }
