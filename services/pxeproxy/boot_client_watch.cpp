@@ -1,11 +1,11 @@
 #include "services/pxeproxy/boot_client_watch.h"
 
-#include <cstdint>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "platform/net/local_address.h"
+#include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "services/common/service_log.h"
 #include "services/dbif/Vosk.h"
@@ -97,12 +97,12 @@ void BootClientWatch::Run() {
     if (wanted) {
       if (!SleepUntil(lastLook + kLookPeriod)) break;
       lastLook = Clock::now();
-      const bool looked = Look();
-      // A new reading of every client covers the look's requests as well.
-      if (!looked) watching = WatchAgain() == kWatching;
-      if (looked) {
+      if (Look()) {
         const std::lock_guard lock(mutex_);
         coveredBefore_ = lastLook;
+      } else {
+        // A new reading of every client covers the look's requests as well.
+        watching = WatchAgain() == kWatching;
       }
       if (watching) lookDone_.notify_all();
     }
@@ -204,10 +204,8 @@ void BootClientWatch::StopWatching() {
 
 std::wstring NewWatcherName() {
   std::random_device random;
-  std::uint64_t number = (std::uint64_t{random()} << 32) | random();
-  std::wstring digits(16, L'0');
-  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit, number >>= 4) {
-    *digit = L"0123456789ABCDEF"[number & 0xF];
-  }
-  return tolmira::text::widen(tolmira::net::local_host_name().value_or("localhost")) + L"/" + digits;
+  const unsigned high = random();
+  const unsigned low = random();
+  return tolmira::text::format(L"%s/%08X%08X",
+                               tolmira::text::widen(tolmira::net::local_host_name().value_or("localhost")), high, low);
 }
