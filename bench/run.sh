@@ -15,7 +15,7 @@ selected=("${@:-${bench_names[@]}}")
 # The programs each benchmark runs.
 declare -A bench_programs=(
   [pxe]="tolmira-pxe-load tolmira-bench-pxe-proxy"
-  [tftp]="tolmira-bench-tftp tolmira-udp-stream"
+  [tftp]="tolmira-bench-tftp tolmira-udp-stream tolmira-tftp-window-read"
   [storm]="tolmira-storm-terminals tolmira-bench-pxe-proxy tolmira-bench-tftp"
   [trap]="tolmira-trap-load tolmira-bench-trap-service tolmira-bench-trap-silent termsim"
   [dbserver]="tolmira-bench-client-list tolmira-bench-odbc-client-list tolmira-bench-distribution tolmira-bench-writers Gorvantrel regsvr"

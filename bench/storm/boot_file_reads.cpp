@@ -4,61 +4,33 @@
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <mutex>
 #include <queue>
 #include <thread>
 #include <unordered_map>
 
+#include "bench/lib/tftp_client_packets.h"
+
 namespace storm {
 
 namespace {
 
-constexpr std::uint16_t kTftpPort = 69;
 constexpr std::size_t kBlockSize = 1432;
 constexpr std::chrono::milliseconds kRequestWaits[] = {std::chrono::milliseconds(1000), std::chrono::milliseconds(2000),
                                                        std::chrono::milliseconds(4000)};
 constexpr std::chrono::milliseconds kAckWait{1000};
 constexpr int kAckSends = 5;
 constexpr std::chrono::milliseconds kStopStep{50};
-enum Opcode : std::uint16_t { rrq = 1, data = 3, ack = 4, error = 5, oack = 6 };
-
-std::vector<std::uint8_t> ReadRequest(const std::string& file) {
-  std::vector<std::uint8_t> packet{0, rrq};
-  const auto text = [&packet](const std::string& part) {
-    packet.insert(packet.end(), part.begin(), part.end());
-    packet.push_back(0);
-  };
-  for (const std::string& part : {file, std::string("octet"), std::string("blksize"), std::to_string(kBlockSize),
-                                  std::string("tsize"), std::string("0")}) {
-    text(part);
-  }
-  return packet;
-}
-
-std::array<std::uint8_t, 4> Ack(std::uint16_t block) {
-  return {0, ack, static_cast<std::uint8_t>(block >> 8), static_cast<std::uint8_t>(block)};
-}
 
 // The blksize an option acknowledgement names; 512 when it names none.
 std::size_t AcceptedBlockSize(const std::uint8_t* options, std::size_t size) {
-  std::vector<std::string> parts;
-  for (std::size_t at = 0; at < size;) {
-    const auto* end = static_cast<const std::uint8_t*>(std::memchr(options + at, 0, size - at));
-    if (end == nullptr) break;
-    parts.emplace_back(options + at, end);
-    at = static_cast<std::size_t>(end - options) + 1;
-  }
-  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-    if (strcasecmp(parts[i].c_str(), "blksize") == 0) return std::stoul(parts[i + 1]);
-  }
-  return 512;
+  const auto value = bench_tftp::OptionValue(options, size, "blksize");
+  return value ? std::stoul(*value) : 512;
 }
 
 class Descriptor {
@@ -186,14 +158,15 @@ class BootFileReads::Worker {
   }
 
   void sendRequest(Read& read) {
-    const auto request = ReadRequest(read.order.file);
-    sendTo(read, kTftpPort, request.data(), request.size());
+    const auto request =
+        bench_tftp::ReadRequest(read.order.file, {{"blksize", std::to_string(kBlockSize)}, {"tsize", "0"}});
+    sendTo(read, bench_tftp::kServerPort, request.data(), request.size());
     ++read.requestSends;
     arm(read, kRequestWaits[read.sends++]);
   }
 
   void sendAck(Read& read, std::uint16_t block) {
-    read.lastAck = Ack(block);
+    read.lastAck = bench_tftp::Ack(block);
     read.sends = 1;
     sendTo(read, read.serverPort, read.lastAck.data(), read.lastAck.size());
     arm(read, kAckWait);
@@ -212,19 +185,19 @@ class BootFileReads::Worker {
       if (size < 4) return;
       const std::uint16_t port = ntohs(from.sin_port);
       if (read.serverPort != 0 && port != read.serverPort) continue;
-      const std::uint16_t opcode = static_cast<std::uint16_t>((packet[0] << 8) | packet[1]);
-      const std::uint16_t block = static_cast<std::uint16_t>((packet[2] << 8) | packet[3]);
-      if (opcode == error) {
+      const std::uint16_t opcode = bench_tftp::OpcodeOf(packet.data());
+      const std::uint16_t block = bench_tftp::BlockOf(packet.data());
+      if (opcode == bench_tftp::error) {
         ++reads_.counts_.refused;
         return fail(read);
       }
-      if (opcode == oack && read.serverPort == 0) {
+      if (opcode == bench_tftp::oack && read.serverPort == 0) {
         read.serverPort = port;
         read.blockSize = AcceptedBlockSize(packet.data() + 2, static_cast<std::size_t>(size) - 2);
         sendAck(read, 0);
         continue;
       }
-      if (opcode != data) continue;
+      if (opcode != bench_tftp::data) continue;
       if (read.serverPort == 0) {
         read.serverPort = port;
         read.blockSize = 512;  // the options were not answered

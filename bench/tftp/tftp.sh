@@ -2,18 +2,20 @@
 # into the client namespace, blksize 1468 (a 1472-byte datagram):
 # - curl, one block per acknowledgement (curl has no windowsize), from ours
 #   and from tftpd-hpa;
-# - atftp with windowsize 16 and 64 from ours, against the ceiling of a UDP
-#   stream of 1472-byte datagrams on the same link (tolmira-udp-stream, the
-#   receiver taking one datagram a call as a TFTP client does): tftpd-hpa has
-#   no windowsize, so its one block per acknowledgement is no measure for a
-#   window.
+# - with windowsize 16 and 64 from ours, against the ceiling of a UDP stream
+#   of 1472-byte datagrams on the same link (tolmira-udp-stream): read by
+#   tolmira-tftp-window-read, which takes its datagrams as that stream's
+#   receiver does, so that the figure is the server's, and by atftp, with
+#   the share of a core atftp spent (at a whole core the figure is atftp's
+#   own limit). tftpd-hpa has no windowsize, so its one block per
+#   acknowledgement is no measure for a window.
 # BENCH_TFTP_OURS names another build's tolmira-bench-tftp (to measure before
 # a change; it finds its libraries in ../lib beside it). Sourced by run.sh
 # with $release and $work.
 tftp_pairs=${BENCH_PAIRS:-3}
 tftp_mib=64
 tftp_ours=${BENCH_TFTP_OURS:-$release/bin/tolmira-bench-tftp}
-cmake --build "$release" -j "${TOLMIRA_JOBS:-2}" --target tolmira-udp-stream >/dev/null
+cmake --build "$release" -j "${TOLMIRA_JOBS:-2}" --target tolmira-udp-stream tolmira-tftp-window-read >/dev/null
 
 tftp_root() {
   mkdir -p "$work/tftp"
@@ -39,18 +41,27 @@ tftp_stop() {
   wait "$tftp_server" || true
 }
 
-# MiB/s of one read with the client named (curl, or atftp and its window);
-# 0 when the file did not arrive whole.
+# MiB/s of one read with the client named (curl; atftp and its window;
+# window and its window: tolmira-tftp-window-read); 0 when the file did not
+# arrive whole. atftp's share of a core is added to $work/atftp.cpu.
 tftp_read() {
-  local start end got=$work/got.bin
+  local start end times=$work/atftp.times got=$work/got.bin
   rm -f "$got"
   start=$(date +%s.%N)
   case $1 in
     curl) in_client curl -s -o "$got" --tftp-blksize 1468 "tftp://$bench_server_ip/big.bin" || true ;;
-    atftp) in_client atftp --option "blksize 1468" --option "windowsize $2" -g -r big.bin -l "$got" \
-             "$bench_server_ip" >/dev/null 2>&1 || true ;;
+    atftp)
+      { TIMEFORMAT='%R %U %S'; time in_client atftp --option "blksize 1468" --option "windowsize $2" -g -r big.bin \
+          -l "$got" "$bench_server_ip" >/dev/null 2>&1 || true; } 2>"$times" ;;
+    window)
+      in_client "$release/bin/tolmira-tftp-window-read" "$bench_server_ip" big.bin 1468 "$2" "$work/tftp/big.bin" || true
+      return ;;
   esac
   end=$(date +%s.%N)
+  if [ "$1" = atftp ]; then
+    python3 -c "elapsed, user, system = map(float, open('$times').read().split()); print(f'{(user + system) / elapsed:.2f}')" \
+      >>"$work/atftp.cpu"
+  fi
   if cmp -s "$got" "$work/tftp/big.bin"; then
     python3 -c "print(f'{$tftp_mib / ($end - $start):.1f}')"
   else
@@ -82,14 +93,19 @@ bench_tftp() {
   done
   bench_report "tftp-curl" "MiB/s" "${ours[@]}" -- "${peer[@]}"
   for window in 16 64; do
-    ours=() peer=()
+    local reader=() ceiling=()
+    ours=()
+    rm -f "$work/atftp.cpu"
     for ((i = 0; i < tftp_pairs; i++)); do
       tftp_start ours
+      reader+=("$(tftp_read window "$window")")
       ours+=("$(tftp_read atftp "$window")")
       tftp_stop
-      peer+=("$(tftp_udp_ceiling)")
+      ceiling+=("$(tftp_udp_ceiling)")
     done
-    bench_report "tftp-atftp-window$window" "MiB/s" "${ours[@]}" -- "${peer[@]}"
-    echo "  peer: the UDP stream ceiling of the same link (1472-byte datagrams)"
+    bench_report "tftp-window$window" "MiB/s" "${reader[@]}" -- "${ceiling[@]}"
+    echo "  ours: read by tolmira-tftp-window-read; peer: the UDP stream ceiling of the same link (1472-byte datagrams)"
+    bench_report "tftp-atftp-window$window" "MiB/s" "${ours[@]}" -- "${ceiling[@]}"
+    echo "  ours: read by atftp, which spent $(sort -n "$work/atftp.cpu" | tr '\n' ' ')of a core; peer: the same ceiling"
   done
 }

@@ -21,6 +21,27 @@ BlockSender::BlockSender() : piece_(std::max(kPieceSize, kMaxBlockSize)), header
   datagrams_.reserve(kMostBlocksPerPiece);
 }
 
+void BlockSender::addDatagram(std::size_t index, std::uint64_t number, std::span<const std::uint8_t> payload) {
+  std::uint8_t* header = &headers_[index * kHeaderSize];
+  const auto low = static_cast<std::uint16_t>(number);
+  header[0] = 0;
+  header[1] = static_cast<std::uint8_t>(Opcode::data);
+  header[2] = static_cast<std::uint8_t>(low >> 8);
+  header[3] = static_cast<std::uint8_t>(low & 0xFF);
+  datagrams_.push_back({std::span(headers_).subspan(index * kHeaderSize, kHeaderSize), payload});
+}
+
+BlockSender::Sent BlockSender::sendDatagrams(const tolmira::net::UdpSocket& socket, std::uint32_t address,
+                                             std::uint16_t port, std::uint64_t first) {
+  const tolmira::net::IoResult result = socket.send_batch_now(address, port, datagrams_);
+  Sent sent{first + result.bytes - 1};
+  if (!result.ok()) {
+    sent.full = result.status == tolmira::net::IoStatus::timeout;
+    sent.error = result.error;
+  }
+  return sent;
+}
+
 BlockSender::Sent BlockSender::send(TransferContent& content, std::size_t blockSize,
                                     std::optional<std::uint64_t>& lastBlock, const tolmira::net::UdpSocket& socket,
                                     std::uint32_t address, std::uint16_t port, std::uint64_t first,
@@ -36,27 +57,22 @@ BlockSender::Sent BlockSender::send(TransferContent& content, std::size_t blockS
     }
     datagrams_.clear();
     for (std::size_t i = 0; i < count; ++i) {
-      std::uint8_t* header = &headers_[i * kHeaderSize];
-      const auto number = static_cast<std::uint16_t>(block + i);
-      header[0] = 0;
-      header[1] = static_cast<std::uint8_t>(Opcode::data);
-      header[2] = static_cast<std::uint8_t>(number >> 8);
-      header[3] = static_cast<std::uint8_t>(number & 0xFF);
       const std::size_t start = i * blockSize;
-      const std::size_t length = std::min(blockSize, got - std::min(got, start));
-      datagrams_.push_back({std::span(headers_).subspan(i * kHeaderSize, kHeaderSize),
-                            std::span(piece_).subspan(start, length)});
+      addDatagram(i, block + i, std::span(piece_).subspan(start, std::min(blockSize, got - std::min(got, start))));
     }
-    const tolmira::net::IoResult result = socket.send_batch_now(address, port, datagrams_);
-    sent.through = block + result.bytes - 1;
-    if (!result.ok()) {
-      sent.full = result.status == tolmira::net::IoStatus::timeout;
-      sent.error = result.error;
-      return sent;
-    }
+    sent = sendDatagrams(socket, address, port, block);
+    if (sent.full || sent.error != 0) return sent;
     block += count;
   }
   return sent;
+}
+
+BlockSender::Sent BlockSender::sendRead(const tolmira::net::UdpSocket& socket, std::uint32_t address,
+                                        std::uint16_t port, std::uint64_t number,
+                                        std::span<const std::uint8_t> payload) {
+  datagrams_.clear();
+  addDatagram(0, number, payload);
+  return sendDatagrams(socket, address, port, number);
 }
 
 }  // namespace tolmira::tftp

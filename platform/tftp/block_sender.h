@@ -32,8 +32,16 @@ class BlockSender {
   Sent send(TransferContent& content, std::size_t blockSize, std::optional<std::uint64_t>& lastBlock,
             const tolmira::net::UdpSocket& socket, std::uint32_t address, std::uint16_t port, std::uint64_t first,
             std::uint64_t last);
+  // Sends block `number`, its payload read already.
+  Sent sendRead(const tolmira::net::UdpSocket& socket, std::uint32_t address, std::uint16_t port,
+                std::uint64_t number, std::span<const std::uint8_t> payload);
 
  private:
+  // Sends the datagrams of blocks `first` on; `through` counts what went.
+  Sent sendDatagrams(const tolmira::net::UdpSocket& socket, std::uint32_t address, std::uint16_t port,
+                     std::uint64_t first);
+  void addDatagram(std::size_t index, std::uint64_t number, std::span<const std::uint8_t> payload);
+
   std::vector<std::uint8_t> piece_;
   std::vector<std::uint8_t> headers_;
   std::vector<tolmira::net::UdpSocket::Parts> datagrams_;

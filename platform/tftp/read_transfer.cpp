@@ -12,6 +12,10 @@ namespace {
 // without loss.
 constexpr std::uint64_t kAheadBytes = 64 * 1024;
 constexpr std::uint64_t kAheadPackets = 48;
+// Lock-step transfers with blocks up to this size read their next block
+// ahead: 4,096 of them hold 32 MiB at most for it. A larger block costs its
+// read less beside its sending.
+constexpr std::size_t kMostReadAhead = 8192;
 
 // Blocks sent ahead of the last acknowledged one: one window, and with a
 // window of several blocks part or all of the next one as well, so that the
@@ -55,11 +59,25 @@ ReadTransfer::Ended ReadTransfer::sendBlocks(BlockSender& sender, SlotClock::tim
   waitsForRoom_ = false;
   if (sent_ >= limit) return std::nullopt;
   const BlockSender::Sent sent =
-      sender.send(content_, settings_.blockSize, lastBlock_, socket_, peer_.address, peer_.port, sent_ + 1, limit);
+      nextNumber_ == sent_ + 1
+          ? sender.sendRead(socket_, peer_.address, peer_.port, nextNumber_, next_)
+          : sender.send(content_, settings_.blockSize, lastBlock_, socket_, peer_.address, peer_.port, sent_ + 1,
+                        limit);
   sent_ = sent.through;
   if (sent.error != 0) return TransferOutcome::sendFailed;
   waitsForRoom_ = sent.full;
+  if (settings_.windowSize == 1 && settings_.blockSize <= kMostReadAhead && !waitsForRoom_) readNext();
   return std::nullopt;
+}
+
+void ReadTransfer::readNext() {
+  const std::uint64_t number = sent_ + 1;
+  if (nextNumber_ == number || (lastBlock_ && number > *lastBlock_)) return;
+  next_.resize(settings_.blockSize);
+  const std::size_t got = content_.read(sent_ * settings_.blockSize, next_);
+  next_.resize(got);
+  nextNumber_ = number;
+  if (got < settings_.blockSize) lastBlock_ = number;
 }
 
 void ReadTransfer::answeredAt(SlotClock::time_point now) {

@@ -2,17 +2,19 @@
 // One read transfer from its own UDP port (the server's transfer id), driven
 // by the server's event loop: the option acknowledgement when options were
 // accepted, then the data. Without a window (RFC 1350) one block waits for
-// its acknowledgement; with a window (RFC 7440) the next window goes out
-// while the acknowledgement of the one before is on its way, and an
-// acknowledgement inside a window (a block was lost) starts the next window
-// after it. Unacknowledged packets are sent again each time the timeout
-// passes, at most kMaxRetransmits times in a row; the transfer ends, timed
-// out, after that, or when the settings' lifetime has passed, whatever the
-// client does. Each call returns the outcome when the transfer has ended.
+// its acknowledgement, and the next (when small) is read meanwhile; with a
+// window (RFC 7440) the next window goes out while the acknowledgement of
+// the one before is on its way, and an acknowledgement inside a window (a
+// block was lost) starts the next window after it. Unacknowledged packets
+// are sent again each time the timeout passes, at most kMaxRetransmits times
+// in a row; the transfer ends, timed out, after that, or when the settings'
+// lifetime has passed, whatever the client does. Each call returns the
+// outcome when the transfer has ended.
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/net/socket/udp.h"
 #include "platform/tftp/block_sender.h"
@@ -65,6 +67,9 @@ class ReadTransfer {
   // Sends what the window allows beyond what was sent.
   Ended sendBlocks(BlockSender& sender, SlotClock::time_point now);
   Ended sendOptions(SlotClock::time_point now);
+  // Lock-step: reads the block after the one just sent while the client
+  // takes that one, so that its acknowledgement is answered without a read.
+  void readNext();
   void answeredAt(SlotClock::time_point now);
 
   tolmira::net::UdpSocket socket_;
@@ -83,6 +88,8 @@ class ReadTransfer {
   std::uint64_t acknowledged_ = 0;
   std::uint64_t sent_ = 0;
   std::optional<std::uint64_t> lastBlock_;
+  std::uint64_t nextNumber_ = 0;  // the block in `next_`, 0 when none
+  std::vector<std::uint8_t> next_;
 };
 
 }  // namespace tolmira::tftp

@@ -139,10 +139,14 @@ TEST_F(TftpService, LostAcknowledgementIsAnsweredByARetransmit) {
   ASSERT_TRUE(foreign.has_value());
   EXPECT_EQ(DecodeError(foreign->packet)->code, kUnknownTransferId);
 
+  // The second block was read while the first was in flight: what comes is
+  // still the file's second block.
   client.Send(oack->port, EncodeAck(1));
   const auto second = client.Receive();
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(DecodeData(second->packet)->block, 2);
+  const std::string image = Image();
+  EXPECT_EQ(DecodeData(second->packet)->payload, Bytes(image.begin() + 512, image.begin() + 1024));
   client.Send(oack->port, EncodeError(0, "enough"));
   EXPECT_TRUE(log_.WaitFor("Transfer of boot/image.1 to 127.0.0.1:"));
 }
