@@ -51,13 +51,11 @@ class WindowRead {
         server_(server),
         request_(bench_tftp::ReadRequest(
             file, {{"blksize", std::to_string(blockSize)}, {"windowsize", std::to_string(window)}})),
-        got_(expectedBytes + blockSize),
+        got_(expectedBytes + blockSize),  // zeroed, so touched before the clock starts
         buffers_(kBatch * kDatagramBuffer),
         parts_(kBatch),
         messages_(kBatch),
         sources_(kBatch) {
-    // The memory the file comes into is touched before the clock starts.
-    std::fill(got_.begin(), got_.end(), std::uint8_t{0});
     for (int i = 0; i < kBatch; ++i) {
       parts_[i] = {&buffers_[i * kDatagramBuffer], kDatagramBuffer};
       messages_[i].msg_hdr.msg_iov = &parts_[i];

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -157,13 +158,6 @@ class DiagnosticsRoadTest : public quillane_testing::ScopeDatabaseTest {
     return page == nullptr ? std::wstring() : page->Text();
   }
 
-  // The MASTER row names the FTP server and its anonymous login, as the
-  // set-up of scripts/run.sh fills it.
-  void UseFtpServer(const RepositoryFtpServer& ftp) {
-    db().execute(L"UPDATE SWREPS SET FTPPATH = ?, FTPUSR = 'anonymous', FTPPWD = ? WHERE SWREPNAME = 'MASTER'",
-                 {ftp.Address(), ScramblePassword(ftp.Password())});
-  }
-
   // What the share holds, and the reports' folder holds, once the work has
   // ended: the script, the report and any reply are gone.
   std::vector<std::string> ShareFilesLeft() const {
@@ -175,6 +169,30 @@ class DiagnosticsRoadTest : public quillane_testing::ScopeDatabaseTest {
   }
 
   fs::path share_;
+};
+
+// The road through the repository's FTP server: the one scripts/run.sh
+// runs, vsftpd with the configuration of scripts/lib/ftp_server.sh, which
+// the MASTER row names with its anonymous login as the set-up fills it.
+class DiagnosticsFtpRoadTest : public DiagnosticsRoadTest {
+ protected:
+  void SetUp() override {
+    DiagnosticsRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (const std::string missing = RepositoryFtpServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    ftp_ = std::make_unique<RepositoryFtpServer>(root_.path(), share_);
+    ASSERT_TRUE(ftp_->Started()) << ftp_->Log();
+    db().execute(L"UPDATE SWREPS SET FTPPATH = ?, FTPUSR = 'anonymous', FTPPWD = ? WHERE SWREPNAME = 'MASTER'",
+                 {ftp_->Address(), ScramblePassword(ftp_->Password())});
+  }
+
+  // The server stops before the folders it serves are removed.
+  void TearDown() override {
+    ftp_.reset();
+    DiagnosticsRoadTest::TearDown();
+  }
+
+  std::unique_ptr<RepositoryFtpServer> ftp_;
 };
 
 TEST_P(DiagnosticsRoadTest, TheTerminalsReportComesBackToThePage) {
@@ -191,36 +209,26 @@ TEST_P(DiagnosticsRoadTest, TheTerminalsReportComesBackToThePage) {
 }
 
 // A version-3 agent hands the report to its FTP client, which puts it on
-// the repository's FTP server: the one scripts/run.sh runs, vsftpd with the
-// configuration of scripts/lib/ftp_server.sh.
-TEST_P(DiagnosticsRoadTest, AVersion3TerminalsReportComesBackThroughTheRepositorysFtpServer) {
-  if (const std::string missing = RepositoryFtpServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
-  const RepositoryFtpServer ftp(root_.path(), share_);
-  ASSERT_TRUE(ftp.Started()) << ftp.Log();
-  UseFtpServer(ftp);
-
+// the repository's FTP server.
+TEST_P(DiagnosticsFtpRoadTest, AVersion3TerminalsReportComesBackThroughTheRepositorysFtpServer) {
   ServiceLog log;
   const std::wstring report = GatherDiagnostics("3", root_.path() / "disk", log);
   EXPECT_EQ(report.rfind(L"System Information report for term1\nOperating system: ", 0), 0u) << report << "\n"
                                                                                                 << log.Text();
-  EXPECT_NE(ftp.Log().find("OK UPLOAD"), std::string::npos) << "the report came by FTP\n" << ftp.Log();
+  EXPECT_NE(ftp_->Log().find("OK UPLOAD"), std::string::npos) << "the report came by FTP\n" << ftp_->Log();
   EXPECT_EQ(ShareFilesLeft(), std::vector<std::string>{}) << log.Text();
   EXPECT_TRUE(scope_testing::ColumnTexts(db(), L"SELECT ACTION FROM RTPEND").empty());
 }
 
 // When the FTP server refuses the report, the page says which file, which
 // server and what the terminal's FTP client was told.
-TEST_P(DiagnosticsRoadTest, AReportTheFtpServerRefusesIsNamedWithItsServerOnThePage) {
-  if (const std::string missing = RepositoryFtpServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
-  const RepositoryFtpServer ftp(root_.path(), share_);
-  ASSERT_TRUE(ftp.Started()) << ftp.Log();
-  UseFtpServer(ftp);
+TEST_P(DiagnosticsFtpRoadTest, AReportTheFtpServerRefusesIsNamedWithItsServerOnThePage) {
   // The reports' folder as the FTP login may enter but not write to it.
   fs::permissions(share_ / "diagnostics", fs::perms::owner_exec);
 
   ServiceLog log;
   const std::wstring reply = GatherDiagnostics("3", root_.path() / "disk", log);
-  const std::wstring server = ftp.Address();
+  const std::wstring server = ftp_->Address();
   for (const std::wstring& part : {std::wstring(L"[SCRIPT_ERROR]"),
                                    std::wstring(L"Get File failed: the terminal could not send "
                                                 L"C:\\Winnt\\System32\\term1.txt to the FTP server ") +
@@ -234,11 +242,7 @@ TEST_P(DiagnosticsRoadTest, AReportTheFtpServerRefusesIsNamedWithItsServerOnTheP
 
 // A service that cannot remove the script it has run logs so and goes on;
 // the report has come whole all the same, and the page shows it.
-TEST_P(DiagnosticsRoadTest, TheReportIsShownThoughTheServiceCouldNotRemoveTheScript) {
-  if (const std::string missing = RepositoryFtpServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
-  const RepositoryFtpServer ftp(root_.path(), share_);
-  ASSERT_TRUE(ftp.Started()) << ftp.Log();
-  UseFtpServer(ftp);
+TEST_P(DiagnosticsFtpRoadTest, TheReportIsShownThoughTheServiceCouldNotRemoveTheScript) {
   // The service sees the share read-only, in a mount namespace of its
   // thread's own; the console and the FTP server write to it as before.
   const auto readOnlyShare = [this] {
@@ -295,10 +299,7 @@ int FilesNamed(const fs::path& folder, const std::string& prefix) {
 // share (and of the database beside it), and past a bound the server
 // refuses them and keeps nothing of what came: one report larger than a
 // report may be, more reports than may wait, more space than they may take.
-TEST_P(DiagnosticsRoadTest, UploadsIntoTheReportsFolderStopAtItsBounds) {
-  if (const std::string missing = RepositoryFtpServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
-  const RepositoryFtpServer ftp(root_.path(), share_);
-  ASSERT_TRUE(ftp.Started()) << ftp.Log();
+TEST_P(DiagnosticsFtpRoadTest, UploadsIntoTheReportsFolderStopAtItsBounds) {
   const fs::path reports = share_ / "diagnostics";
   struct stat folder {};
   struct stat shareDisk {};
@@ -315,8 +316,8 @@ TEST_P(DiagnosticsRoadTest, UploadsIntoTheReportsFolderStopAtItsBounds) {
   for (const Case& flood : {Case{"huge", 200 * 1024 * 1024, 1, 0}, Case{"many", 1024, 2000, kReportsWaiting},
                             Case{"large", kReportLimitBytes - 96 * 1024, 20,
                                  static_cast<int>(kReportsSpaceBytes / (kReportLimitBytes - 96 * 1024))}}) {
-    Flood(ftp, root_.path(), flood.prefix, flood.bytes, flood.copies);
-    EXPECT_EQ(FilesNamed(reports, flood.prefix), flood.kept) << flood.prefix << "\n" << ftp.Log();
+    Flood(*ftp_, root_.path(), flood.prefix, flood.bytes, flood.copies);
+    EXPECT_EQ(FilesNamed(reports, flood.prefix), flood.kept) << flood.prefix << "\n" << ftp_->Log();
     struct statvfs space {};
     ASSERT_EQ(::statvfs(reports.c_str(), &space), 0);
     EXPECT_LE(std::uintmax_t{space.f_blocks} * space.f_frsize, kReportsSpaceBytes) << flood.prefix;
@@ -325,17 +326,13 @@ TEST_P(DiagnosticsRoadTest, UploadsIntoTheReportsFolderStopAtItsBounds) {
       fs::remove(entry.path());
     }
   }
-  EXPECT_NE(ftp.Log().find("FAIL UPLOAD"), std::string::npos) << ftp.Log();
+  EXPECT_NE(ftp_->Log().find("FAIL UPLOAD"), std::string::npos) << ftp_->Log();
 }
 
 // After a refused upload nothing of it is left in the way: the terminal's
 // real report still comes back.
-TEST_P(DiagnosticsRoadTest, AReportStillComesBackAfterAnUploadTooLargeWasRefused) {
-  if (const std::string missing = RepositoryFtpServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
-  const RepositoryFtpServer ftp(root_.path(), share_);
-  ASSERT_TRUE(ftp.Started()) << ftp.Log();
-  UseFtpServer(ftp);
-  Flood(ftp, root_.path(), "huge", 200 * 1024 * 1024, 1);
+TEST_P(DiagnosticsFtpRoadTest, AReportStillComesBackAfterAnUploadTooLargeWasRefused) {
+  Flood(*ftp_, root_.path(), "huge", 200 * 1024 * 1024, 1);
 
   ServiceLog log;
   const std::wstring report = GatherDiagnostics("3", root_.path() / "disk", log);
@@ -346,13 +343,9 @@ TEST_P(DiagnosticsRoadTest, AReportStillComesBackAfterAnUploadTooLargeWasRefused
 
 // With as many reports waiting as may wait, the server refuses the
 // terminal's report and the page says so.
-TEST_P(DiagnosticsRoadTest, AReportRefusedWhileTheFolderIsFullIsSaidOnThePage) {
-  if (const std::string missing = RepositoryFtpServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
-  const RepositoryFtpServer ftp(root_.path(), share_);
-  ASSERT_TRUE(ftp.Started()) << ftp.Log();
-  UseFtpServer(ftp);
-  Flood(ftp, root_.path(), "many", 16, kReportsWaiting + 1);
-  ASSERT_EQ(FilesNamed(share_ / "diagnostics", "many"), kReportsWaiting) << ftp.Log();
+TEST_P(DiagnosticsFtpRoadTest, AReportRefusedWhileTheFolderIsFullIsSaidOnThePage) {
+  Flood(*ftp_, root_.path(), "many", 16, kReportsWaiting + 1);
+  ASSERT_EQ(FilesNamed(share_ / "diagnostics", "many"), kReportsWaiting) << ftp_->Log();
 
   ServiceLog log;
   const std::wstring reply = GatherDiagnostics("3", root_.path() / "disk", log);
@@ -364,5 +357,6 @@ TEST_P(DiagnosticsRoadTest, AReportRefusedWhileTheFolderIsFullIsSaidOnThePage) {
 }
 
 TOLMIRA_DB_TEST_SUITE(DiagnosticsRoadTest);
+TOLMIRA_DB_TEST_SUITE(DiagnosticsFtpRoadTest);
 
 }  // namespace
