@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,15 +35,17 @@ struct Client {
   bool closing = false;  // answered a packet that was not a report: read until the peer closes
 };
 
-// Hands the report to the object that waits for it; the reply's status.
+// Hands the report to the object that waits for it; the reply's status. A
+// refusal is logged once, with its reason.
 std::int32_t HandOver(const AGENT_PACKET& packet, std::uint32_t peer) {
   bool taken = false;
+  std::wstring refusal;
   const bool listed = LiveObjects().WithObject(static_cast<pid_t>(packet.argument), [&](PV_IP_Obj& object) {
-    taken = object.TakeHoldvanePacket(packet, peer);
+    taken = object.TakeHoldvanePacket(packet, peer, refusal);
   });
   if (!taken) {
     LogMessage(LogLevel::activity, L"Holdvane: refused the report for thread %d from %S (%s)", packet.argument,
-               net::ipv4_text(peer), listed ? L"not waiting for it" : L"no such thread");
+               net::ipv4_text(peer), listed ? refusal : std::wstring(L"no such thread"));
   }
   return taken ? kHoldvaneTaken : kHoldvaneRefused;
 }
