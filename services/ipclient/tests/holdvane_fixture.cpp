@@ -9,6 +9,7 @@
 #include "platform/registry/registry.h"
 #include "protocol/agent/holdvane_packet.h"
 #include "services/ipclient/brantock_globals.h"
+#include "services/ipclient/remote/holdvane_connections.h"
 #include "services/ipclient/remote/holdvane_listener.h"
 #include "testing/process/eventually.h"
 
@@ -26,10 +27,17 @@ HoldvaneFixture::HoldvaneFixture() : m_disk(m_root.path() / "drives" / "c") {
   fs::create_directories(m_disk);
   NameFirstCard(L"lo");
   SetHoldvaneListenerPort(0);
+  SetHoldvanePacketTime(kHoldvanePacketTime);
   EXPECT_TRUE(StartHoldvaneListener());
 }
 
 HoldvaneFixture::~HoldvaneFixture() { StopHoldvaneListener(); }
+
+void HoldvaneFixture::RestartListener(std::chrono::seconds packetTime) {
+  StopHoldvaneListener();
+  SetHoldvanePacketTime(packetTime);
+  EXPECT_TRUE(StartHoldvaneListener());
+}
 
 std::unique_ptr<AgentProcess> HoldvaneFixture::StartAgent(const char* version, const char* os, const char* mac) {
   auto agent = std::make_unique<AgentProcess>(std::vector<std::string>{

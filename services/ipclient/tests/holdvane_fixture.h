@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -43,6 +44,10 @@ class HoldvaneFixture : public ::testing::Test {
  protected:
   HoldvaneFixture();
   ~HoldvaneFixture() override;
+
+  // Starts the listener again, giving each connection `packetTime` for each
+  // whole packet.
+  void RestartListener(std::chrono::seconds packetTime);
 
   std::unique_ptr<AgentProcess> StartAgent(const char* version, const char* os, const char* mac = kLoopbackCardMac);
 
