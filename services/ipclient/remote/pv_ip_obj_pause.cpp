@@ -60,6 +60,12 @@ std::wstring local_program_copy() {
   return tolmira::fs::file_exists(path) ? path : std::wstring();
 }
 
+// A terminal that reported no MAC (all zeros, or none) cannot be known by it:
+// any end-pause program that learnt no MAC would send the same.
+bool IsKnownMac(std::wstring_view mac) {
+  return mac.find_first_not_of(L'0') != std::wstring_view::npos;
+}
+
 }  // namespace
 
 const wchar_t* PauseIniPath(std::int32_t osKind) {
@@ -171,7 +177,8 @@ bool PV_IP_Obj::TakeHoldvanePacket(const AGENT_PACKET& packet, std::uint32_t pee
   // back at after the restart, or by the address it was paused at: its
   // end-pause program may have learnt no MAC, or that of another card.
   const std::string reportedMac = AgentMacText(packet.mac);
-  if (!text::iequals(text::widen(reportedMac), m_pausedMac) && peer != m_pausedAddress) {
+  const bool namesPausedMac = IsKnownMac(m_pausedMac) && text::iequals(text::widen(reportedMac), m_pausedMac);
+  if (!namesPausedMac && peer != m_pausedAddress) {
     refusal = text::format(L"it names MAC %S; the paused terminal is %s at %S", reportedMac, m_pausedMac,
                            tolmira::net::ipv4_text(m_pausedAddress));
     SetState(IP_OBJ_WAITING, IP_OBJ_COPYING);

@@ -127,6 +127,19 @@ TEST_F(HandOverTest, WhichReportsEndThePause) {
   SetLogHwnd(nullptr);
 }
 
+// A terminal that reported no MAC when it was paused is known only by its
+// address: a report without a MAC from elsewhere could come from anyone.
+TEST_F(HandOverTest, ATerminalWithoutAMacIsKnownOnlyByItsAddress) {
+  const auto agent = StartAgent("3", "XP");
+  ScriptObject object;
+  ASSERT_EQ(object.PivoConnect(kLoopback, kWideMac, nullptr), 0);
+  auto paused = Pause(object);
+  EXPECT_EQ(SendReport(0x7F000002, ReportFor(object, AgentMac{})), kHoldvaneRefused);
+  EXPECT_EQ(object.GetState(), IP_OBJ_WAITING);
+  EXPECT_EQ(SendReport(kLoopback, ReportFor(object, AgentMac{})), kHoldvaneTaken);
+  EXPECT_EQ(paused.get(), std::make_pair(PAUSE_SCRIPT_OK, std::wstring()));
+}
+
 // The real end-pause program on a terminal whose first card cannot be read
 // sends no MAC; it reports from the address the terminal was paused at.
 TEST_F(HandOverTest, HoldvaneThatLearntNoMacEndsThePauseFromTheTerminalsAddress) {
