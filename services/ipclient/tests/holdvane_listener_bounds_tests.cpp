@@ -116,9 +116,12 @@ TEST_F(HoldvaneListenerTest, IdleConnectionsLeaveTheReportAnswered) {
   SetLogHwnd(static_cast<tolmira::window::HWND>(log.handle()));
   RestartListener(kBeyondTheTest);
 
-  const auto agent = StartAgent("3", "XP");
+  // The report comes from an address of its own, so it names the paused
+  // terminal by its MAC.
+  constexpr AgentMac kPausedMac = {0x00, 0x10, 0xA4, 0x12, 0xAB, 0xCD};
+  const auto agent = StartAgent("3", "XP", "0010A412ABCD");
   HoldvaneScriptObject object;
-  ASSERT_EQ(object.PivoConnect(net::kLoopback, L"000000000000", nullptr), 0);
+  ASSERT_EQ(object.PivoConnect(net::kLoopback, L"0010A412ABCD", nullptr), 0);
   auto paused = Pause(object);
 
   std::vector<net::Socket> idle;
@@ -132,7 +135,7 @@ TEST_F(HoldvaneListenerTest, IdleConnectionsLeaveTheReportAnswered) {
   EXPECT_EQ(idle.size(), static_cast<std::size_t>(kIdleConnections)) << "connections the listener let in";
 
   const auto sent = Clock::now();
-  const auto status = SendReport(0x7F000002, ReportFor(object));
+  const auto status = SendReport(0x7F000002, ReportFor(object, kPausedMac));
   const auto answered = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
   std::printf("report answered after %lld ms beside %zu idle connections\n", static_cast<long long>(answered.count()),
               idle.size());
