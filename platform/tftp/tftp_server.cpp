@@ -1,5 +1,6 @@
 #include "platform/tftp/tftp_server.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -23,6 +24,9 @@ constexpr std::size_t kRequestBuffer = 65536;
 constexpr std::size_t kPacketSlots = 16;
 constexpr std::size_t kPacketBuffer = 2048;
 constexpr int kListenerBuffer = 4 << 20;
+// The memory that transfers left free is given back to the system once
+// three quarters of at least this many transfers that ran at once ended.
+constexpr std::size_t kTrimAfter = 256;
 // Each transfer holds two descriptors (its socket and its file); this many
 // are left for the rest of the process.
 constexpr rlim_t kOtherDescriptors = 256;
@@ -223,6 +227,7 @@ void TftpServer::launch(ReadTransfer transfer, std::wstring name, SlotClock::tim
   Running& started = *running_[index];
   const std::uint64_t key = started.key;
   slots_.add(key, peer.address, started.transfer.silentFrom());
+  mostRunning_ = std::max(mostRunning_, slots_.size());
   log(6, TftpLogKind::transferStarted, L"Sending %s to %s", started.name, PeerText(peer));
   follow(started, Guarded([&] { return started.transfer.start(sender_, now); }));
   if (const Running* still = find(key)) timers_.push({still->transfer.deadline(), key});
@@ -276,6 +281,13 @@ void TftpServer::end(Running& running, TransferOutcome outcome) {
   const std::size_t index = running.key & 0xFFFFFFFF;
   running_[index].reset();
   freeIndexes_.push_back(index);
+  giveBackMemory();
+}
+
+void TftpServer::giveBackMemory() {
+  if (mostRunning_ < kTrimAfter || slots_.size() > mostRunning_ / 4) return;
+  ::malloc_trim(0);
+  mostRunning_ = slots_.size();
 }
 
 void TftpServer::expireTimers(SlotClock::time_point now) {

@@ -96,6 +96,10 @@ class TftpServer {
   void follow(Running& running, ReadTransfer::Ended ended);
   void end(Running& running, TransferOutcome outcome);
   void expireTimers(SlotClock::time_point now);
+  // Gives the memory that ended transfers left free back to the system
+  // (the allocator keeps it otherwise), once most of the transfers that ran
+  // at once since it last did have ended.
+  void giveBackMemory();
   tolmira::net::Milliseconds nextWait(SlotClock::time_point now) const;
   template <typename... Args>
   void log(int level, TftpLogKind kind, std::wstring_view format, const Args&... args) const {
@@ -119,6 +123,7 @@ class TftpServer {
   std::vector<std::unique_ptr<Running>> running_;
   std::vector<std::size_t> freeIndexes_;
   TransferSlots slots_;
+  std::size_t mostRunning_ = 0;  // since memory was last given back
   std::uint32_t generation_ = 0;
   std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
   // Where the datagrams received are put, a slot each: requests on the

@@ -92,8 +92,8 @@ void TransferSlots::moved(std::uint64_t key, std::size_t moves, SlotClock::time_
     paces_.push({holder.behindFrom, key});
     if (paces_.size() > holders_.size() + kStalePaces) dropEndedPaces();
   }
-  const auto earned = std::max(holder.behindFrom, now) + static_cast<int>(moves) * kPacePerMove;
-  holder.behindFrom = std::min(earned, now + kPaceReserve);
+  // What it fell behind by is made up first.
+  holder.behindFrom = std::min(holder.behindFrom + static_cast<int>(moves) * kPacePerMove, now + kPaceReserve);
 }
 
 void TransferSlots::remove(std::uint64_t key) {

@@ -26,11 +26,13 @@
 // it has kPaceGrace from its client's first answer, and each
 // acknowledgement of something new gives it kPacePerMove more, up to
 // kPaceReserve ahead of the present; when that time runs out it has fallen
-// behind, until its client acknowledges again. A firmware acknowledges
-// hundreds of blocks a second, a slow but steady client a block every
-// 50 ms; a client that has lost a few packets has its reserve, since each
-// loss stalls it one time-out (at most kMaxTimeout); a client that
-// acknowledges a block every few seconds to hold a place falls behind.
+// behind, and it stays behind until its acknowledgements have made up the
+// time it fell behind by. A firmware acknowledges hundreds of blocks a
+// second, a slow but steady client a block every 50 ms; a client that has
+// lost a few packets has its reserve, since each loss stalls it one
+// time-out (at most kMaxTimeout), and makes up at once what a longer stall
+// cost it; a client that acknowledges a block every few seconds to hold a
+// place falls behind for good.
 // Moves are counted in acknowledgements, not in blocks or bytes: each costs
 // its client a round trip, whereas a larger block or window brings more
 // bytes per acknowledgement without the client answering any more often.

@@ -144,18 +144,36 @@ TEST(TransferSlots, SlowButSteadyAndLossyReadersKeepPaceWhileAReaderOfABlockEver
     EXPECT_TRUE(placement.fellBehind);
     ++slowBehind;
   }
-  // Once its grace was spent (from the 13th second on), behind but in the
-  // second after each acknowledgement: 86 of the 120 requests.
-  EXPECT_EQ(slowBehind, 86u);
+  // Behind from the 14th second on, once its grace and its acknowledgements
+  // were spent: 107 of the 120 requests.
+  EXPECT_EQ(slowBehind, 107u);
 
-  // A reader that acknowledges again keeps pace again; one that ends gives
-  // its place.
+  // An acknowledgement does not make up what it fell behind by; a
+  // transfer that ends gives its place.
   const SlotClock::time_point later = start + 120s + 1ms;
   slots.moved(slow, 1, later);
-  EXPECT_EQ(slots.place(9, later).kind, Placement::ignore);
+  EXPECT_EQ(slots.place(9, later).reclaim, slow);
   slots.remove(slow);
   EXPECT_EQ(slots.place(9, later).kind, Placement::start);
   EXPECT_FALSE(slots.place(9, later).reclaim.has_value());
+}
+
+TEST(TransferSlots, AStallLongerThanTheReserveIsMadeUpByAFastTransfer) {
+  // A transfer of a block every 50 ms that stalls 40 s: behind from 30 s
+  // into the stall, 10 s behind when it resumes, and keeping pace again
+  // within a second (each block makes up a second).
+  TransferSlots slots(1);
+  slots.add(0, 1, kNow + 2s);
+  auto now = kNow;
+  slots.moved(0, 1, now);
+  for (; now < kNow + 10s; now += 50ms) slots.moved(0, 1, now);
+  EXPECT_EQ(slots.place(9, now + 29s).kind, Placement::ignore);
+  EXPECT_EQ(slots.place(9, now + 31s).reclaim, 0u);
+  now += 40s;
+  for (int block = 0; block < 10; ++block, now += 50ms) slots.moved(0, 1, now);
+  EXPECT_EQ(slots.place(9, now).reclaim, 0u) << "still behind by a few seconds";
+  for (int block = 0; block < 10; ++block, now += 50ms) slots.moved(0, 1, now);
+  EXPECT_EQ(slots.place(9, now).kind, Placement::ignore);
 }
 
 TEST(TransferSlots, ThousandsOfTransfersThatStartAnswerAndEndLeaveTheRunningOnesFound) {
