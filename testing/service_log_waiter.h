@@ -59,6 +59,19 @@ class LogWaiter {
     });
     return seen;
   }
+  // Whether a line holding `text` came, waiting for it at most `limit`.
+  bool WaitForContaining(const std::string& text, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] {
+      return std::any_of(lines_.begin(), lines_.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    });
+  }
+  // The lines so far.
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
   // Forgets the lines so far.
   void Forget() {
     std::lock_guard lock(mutex_);
