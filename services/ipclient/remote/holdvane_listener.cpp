@@ -14,6 +14,7 @@
 #include "platform/net/socket/tcp.h"
 #include "protocol/agent/holdvane_packet.h"
 #include "services/common/service_log.h"
+#include "services/common/service_log_rate.h"
 #include "services/ipclient/remote/holdvane_connections.h"
 #include "services/ipclient/remote/live_objects.h"
 #include "services/ipclient/remote/pv_ip_obj.h"
@@ -34,8 +35,22 @@ constexpr std::chrono::minutes kSummaryPeriod{1};
 
 std::atomic<std::uint64_t> g_incomplete{0};
 
+// What a stranger can make the listener complain of, a line a packet: each
+// kind is logged at a bounded rate.
+enum class Complaint { refusedReport, notAReport };
+
+template <typename... Args>
+void LogComplaint(Complaint kind, std::wstring_view format, const Args&... args) {
+  static ServiceLogRate rate;
+  if (static_cast<int>(LogLevel::activity) > GetReportLevel()) return;
+  if (const auto leftOut = rate.admit(static_cast<int>(kind))) {
+    LogMessage(LogLevel::activity, L"%s",
+               ServiceLogRate::with_left_out(tolmira::text::format(format, args...), *leftOut));
+  }
+}
+
 // Hands the report to the object that waits for it; the reply's status. A
-// refusal is logged once, with its reason.
+// refusal is logged once, with its reason (at the complaints' rate).
 std::int32_t HandOver(const AGENT_PACKET& packet, std::uint32_t peer) {
   bool taken = false;
   std::wstring refusal;
@@ -43,7 +58,7 @@ std::int32_t HandOver(const AGENT_PACKET& packet, std::uint32_t peer) {
     taken = object.TakeHoldvanePacket(packet, peer, refusal);
   });
   if (!taken) {
-    LogMessage(LogLevel::activity, L"Holdvane: refused the report for thread %d from %S (%s)", packet.argument,
+    LogComplaint(Complaint::refusedReport, L"Holdvane: refused the report for thread %d from %S (%s)", packet.argument,
                net::ipv4_text(peer), listed ? refusal : std::wstring(L"no such thread"));
   }
   return taken ? kHoldvaneTaken : kHoldvaneRefused;
@@ -61,7 +76,7 @@ Served Answer(HoldvaneConnection& connection) {
   const bool report = packet->command == kHoldvaneCommand;
   const std::int32_t status = report ? HandOver(*packet, connection.peer) : kHoldvaneNotAReport;
   if (!report) {
-    LogMessage(LogLevel::activity, L"Holdvane: packet with command %d from %S is not a report", packet->command,
+    LogComplaint(Complaint::notAReport, L"Holdvane: packet with command %d from %S is not a report", packet->command,
                net::ipv4_text(connection.peer));
   }
   if (!net::send_all(connection.socket, EncodeHoldvaneReply(*packet, status), net::Milliseconds(0), nullptr).ok()) {

@@ -14,6 +14,7 @@
 #include "platform/net/socket/tcp.h"
 #include "protocol/agent/holdvane_packet.h"
 #include "services/common/service_log.h"
+#include "services/common/service_log_rate.h"
 #include "services/ipclient/remote/holdvane_connections.h"
 #include "services/ipclient/remote/holdvane_listener.h"
 #include "services/ipclient/script/script_pause.h"
@@ -97,6 +98,31 @@ TEST_F(HoldvaneListenerTest, OneAddressHoldsOnlyAFew) {
   std::vector<std::uint8_t> reply(kHoldvaneReplySize);
   ASSERT_TRUE(net::receive_exactly(other, reply, kConnectLimit, nullptr).ok());
   EXPECT_EQ(DecodeHoldvaneReplyStatus(reply), kHoldvaneRefused);
+}
+
+// A stranger that sends report after report on one connection costs the
+// log a burst of lines and then a line now and then, not a line a packet.
+TEST_F(HoldvaneListenerTest, RefusalsAreLoggedAtABoundedRate) {
+  constexpr int kReports = 200;
+  tolmira::testing::LogWaiter log(LOG_COMPONENT_CLIENT_COMMS);
+  SetLogComponentId(LOG_COMPONENT_CLIENT_COMMS);
+  SetLogHwnd(static_cast<tolmira::window::HWND>(log.handle()));
+  const net::Socket socket = ConnectFrom(0x7F040004, kConnectLimit);
+  ASSERT_TRUE(socket.valid());
+  HOLDVANE_PACKET report;
+  report.threadId = 1;
+  const std::vector<std::uint8_t> packet = EncodeHoldvanePacket(report);
+  std::vector<std::uint8_t> reply(kHoldvaneReplySize);
+  for (int i = 0; i < kReports; ++i) {
+    ASSERT_TRUE(net::send_all(socket, packet, kConnectLimit, nullptr).ok());
+    ASSERT_TRUE(net::receive_exactly(socket, reply, kConnectLimit, nullptr).ok());
+    ASSERT_EQ(DecodeHoldvaneReplyStatus(reply), kHoldvaneRefused);
+  }
+  StopHoldvaneListener();
+  const std::size_t lines = log.Count("Holdvane: refused the report for thread 1 from 127.4.0.4");
+  EXPECT_GE(lines, 1u);
+  EXPECT_LE(lines, ServiceLogRate::kDefaultBound.burst + 2) << "refusals logged of " << kReports;
+  SetLogHwnd(nullptr);
 }
 
 // 1,000 connections that never send a byte, from 16 addresses, while a
