@@ -8,7 +8,20 @@
 # or delete one, nor make a folder; nothing is written anywhere else in the
 # share (the system's "ftp" account owns only that folder). Its
 # configuration, its password file and its log (vsftpd.log, with every
-# transfer) stay in $ROOT/ftp.
+# login and transfer) stay in $ROOT/ftp.
+#
+# A stranger on the terminals' network may hold little of it: at most
+# TOLMIRA_FTP_PER_ADDRESS connections from one address (3; 2000 in all),
+# and a connection is closed once it has sent no command for 30 s, before a
+# login as after it, so that connections that never log in cannot shut the
+# terminals out of their fetches and reports.
+#
+# vsftpd writes each anonymous login's password, the terminals' shared one,
+# into its log, so the log stays a file for root alone (the system's journal
+# would show it to the groups adm and systemd-journal). It is under the
+# bound on a file below, and set aside as vsftpd.log.1 whenever it is past
+# half of it, at vsftpd's start and then every second while vsftpd runs, so
+# that it goes on recording.
 #
 # Every version-3 terminal holds the FTP login, so what it may put into
 # diagnostics/ is bounded: the folder is a file system of its own (a tmpfs
@@ -43,6 +56,9 @@
 #       background; its process id is then in tolmira_ftp_pid
 
 tolmira_ftp_port() { printf '%s\n' "${TOLMIRA_FTP_PORT:-21}"; }
+
+# The connections that one address may hold.
+tolmira_ftp_connections_per_address() { printf '%s\n' "${TOLMIRA_FTP_PER_ADDRESS:-3}"; }
 
 # The bounds of diagnostics/: the largest file in kibibytes, how many
 # reports may wait, and the space of them all (tmpfs's size syntax).
@@ -134,6 +150,9 @@ secure_chroot_dir=$dir/empty
 seccomp_sandbox=NO
 vsftpd_log_file=$dir/vsftpd.log
 xferlog_enable=YES
+max_clients=2000
+max_per_ip=$(tolmira_ftp_connections_per_address)
+idle_session_timeout=30
 CONF
   tolmira_ftp_reports_folder "$share"
 }
@@ -157,19 +176,42 @@ tolmira_ftp_setup() {
 
 # A write past the size bound fails (the signal that would end the session
 # is ignored), and vsftpd deletes the refused upload. Its log is under the
-# same bound: one past half of it is set aside as vsftpd.log.1.
+# same bound, set aside past half of it by a watcher that ends with vsftpd
+# (a process of its own, never vsftpd's child: vsftpd counts its children
+# as sessions).
 tolmira_ftp_exec() {
-  local log="$1/ftp/vsftpd.log" limit
+  local log="$1/ftp/vsftpd.log" limit server=$BASHPID
   limit=$(tolmira_ftp_report_limit_kib)
-  if [ -f "$log" ] && [ "$(stat -c %s "$log")" -gt $((limit * 512)) ]; then mv -f "$log" "$log.1"; fi
-  # vsftpd writes each anonymous login's password, the terminals' shared
-  # one, into its log: for root alone.
+  # The log holds the terminals' password: for root alone.
   (umask 077 && touch "$log")
   chmod 0600 "$log"
   if [ -f "$log.1" ]; then chmod 0600 "$log.1"; fi
+  _tolmira_ftp_log_set_aside "$log" $((limit * 512))
+  (_tolmira_ftp_log_watch "$log" $((limit * 512)) "$server" </dev/null >/dev/null 2>&1 &)
   trap '' XFSZ
   ulimit -f "$limit"
   exec /usr/sbin/vsftpd "$1/ftp/vsftpd.conf"
+}
+
+# Sets the log aside past HALF bytes, once a second while the process
+# SERVER lives: LOG HALF SERVER.
+_tolmira_ftp_log_watch() {
+  local log=$1 half=$2 server=$3
+  while kill -0 "$server" 2>/dev/null; do
+    _tolmira_ftp_log_set_aside "$log" "$half"
+    sleep 1
+  done
+}
+
+# Sets the log aside as LOG.1, replacing an older one, when it is larger
+# than HALF bytes: LOG HALF. Each vsftpd session appends to the log it
+# opened when it began, so the log is copied and then emptied in place
+# rather than renamed, and every session goes on writing into the emptied
+# file; a line written between the copy and the emptying is lost.
+_tolmira_ftp_log_set_aside() {
+  local log=$1 half=$2
+  [ -f "$log" ] && [ "$(stat -c %s "$log")" -gt "$half" ] || return 0
+  (umask 077 && cp "$log" "$log.1.new") && mv -f "$log.1.new" "$log.1" && truncate -s 0 "$log"
 }
 
 tolmira_ftp_start() {

@@ -18,7 +18,8 @@ std::wstring ServiceNameOfComponent(WPARAM id) {
   }
 }
 
-ServiceLogEcho::ServiceLogEcho(bool toStandardError) : m_toStandardError(toStandardError) {}
+ServiceLogEcho::ServiceLogEcho(bool toStandardError)
+    : m_toStandardError(toStandardError), m_file(kStandardErrorFileLimit) {}
 
 void ServiceLogEcho::Write(WPARAM id, std::wstring_view line, WORD type) const {
   if (line.empty()) return;
@@ -26,8 +27,9 @@ void ServiceLogEcho::Write(WPARAM id, std::wstring_view line, WORD type) const {
   tolmira::service::write_system_log(type, text);
   if (!m_toStandardError) return;
   const std::string stderrLine = text + '\n';
-  // One write, so that the lines of several threads do not interleave.
+  const std::lock_guard writing(m_writing);
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, stderrLine.data(), stderrLine.size());
+  m_file.SetAsideWhenFull();
 }
 
 bool ServiceLogEcho::StandardErrorIsTheJournal() {

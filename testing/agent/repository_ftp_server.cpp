@@ -90,4 +90,6 @@ std::wstring RepositoryFtpServer::Password() const {
   return tolmira::text::widen(line);
 }
 
-std::string RepositoryFtpServer::Log() const { return setupOutput_ + FileText(root_ / "ftp" / "vsftpd.log"); }
+std::string RepositoryFtpServer::Log() const {
+  return setupOutput_ + FileText(root_ / "ftp" / "vsftpd.log.1") + FileText(root_ / "ftp" / "vsftpd.log");
+}

@@ -33,7 +33,7 @@ class RepositoryFtpServer {
   // The password of its anonymous login, as the script made it.
   std::wstring Password() const;
   // What the configuration printed, then vsftpd's log of sessions and
-  // transfers.
+  // transfers (what was set aside of it first).
   std::string Log() const;
 
  private:

@@ -128,11 +128,12 @@ class DiagnosticsRun {
   }
   void CancelShare() { winEx_.DisconnectShare(folder_, true); }
   bool Connect();
-  // Whether the report has come whole, whatever became of the script: a
-  // fetch by the service makes it appear whole; the repository's FTP
-  // server holds it locked while it comes, and creates it empty a moment
-  // before it takes the lock, so that an empty report counts only once the
-  // service has ended the script and removed it.
+  // Whether the report has come whole. The report comes with the script's
+  // last line, and the service removes the script once it has run it; until
+  // then a report may still be coming (an FTP server writes it as it comes,
+  // locked or not, whatever it holds so far). A report still locked by its
+  // writer (the repository's FTP server locks an upload until its end)
+  // after the script has gone is one whose sending the service gave up.
   bool ReportWhole() const;
   // The file that came back, or none after the wait.
   std::optional<std::wstring> Wait(int steps);
@@ -161,10 +162,8 @@ bool DiagnosticsRun::Connect() {
 }
 
 bool DiagnosticsRun::ReportWhole() const {
-  if (!tolmira::fs::file_exists(files_.report)) return false;
-  if (!tolmira::fs::file_exists(files_.script)) return true;
-  const auto size = tolmira::fs::get_file_size(files_.report);
-  return size && *size > 0 && !tolmira::fs::being_written(files_.report);
+  return tolmira::fs::file_exists(files_.report) && !tolmira::fs::file_exists(files_.script) &&
+         !tolmira::fs::being_written(files_.report);
 }
 
 std::optional<std::wstring> DiagnosticsRun::Wait(int steps) {

@@ -51,14 +51,17 @@ std::vector<fs::path> FilesWithExtension(const fs::path& folder, const std::stri
   return files;
 }
 
-// A report coming as the repository's FTP server writes one: created,
-// locked for writing until the whole has come, then closed. The FTP server
-// is another process; in this one the lock is one of the opening's own, which
-// the page's closing of its own openings of the file does not release.
+// A report coming as an FTP server writes one: created, written in parts,
+// then closed. The repository's FTP server locks it for writing until the
+// whole has come; an FTP server of the administrator's own may take no lock
+// at all. The FTP server is another process; in this one the lock is one of
+// the opening's own, which the page's closing of its own openings of the
+// file does not release.
 class ReportComing {
  public:
-  explicit ReportComing(const fs::path& path)
+  ReportComing(const fs::path& path, bool locked)
       : file_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) {
+    if (!locked) return;
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
@@ -328,38 +331,46 @@ TEST_P(ClientSheetTest, TheScriptIsQueuedAndTheReplyFileIsShown) {
   EXPECT_TRUE(fs::is_directory(share_ / "diagnostics"));
 }
 
-// The report is written as it comes by the repository's FTP server, which
-// holds it locked meanwhile: the page waits for the whole.
+// The report is written as it comes, in parts, by an FTP server that locks
+// it meanwhile (the repository's) or by one that takes no lock: either way
+// the page waits until the service has ended the script, whose last line
+// sends the report, and shows the whole.
 TEST_P(ClientSheetTest, AReportStillComingIsShownOnlyWhole) {
   db().execute(L"UPDATE PARAMTR SET CLINFOTIMEOUT = 30");
-  CSheetClientProperties* sheet = Open(AddClient(L"term1", L"0A0000000001", L"XP"));
-  ASSERT_NE(sheet, nullptr);
-  fs::path report;
-  std::optional<ReportComing> upload;
-  QTimer service;
-  QObject::connect(&service, &QTimer::timeout, [&] {
-    const auto scripts = FilesWithExtension(share_, ".scr");
-    if (scripts.empty()) return;
-    if (report.empty()) {
-      report = share_ / "diagnostics" / fs::path(scripts[0]).stem().concat(".txt");
-      upload.emplace(report);
-      upload->Write("System Information report for term1\n");
-    } else {
-      upload->Write("Processor: x86\n");
-      upload->End();
-      fs::remove(scripts[0]);
-    }
-  });
-  service.start(200);
-  EXPECT_EQ(RunDiagnostics(*sheet), L"System Information report for term1\nProcessor: x86\n");
-  EXPECT_FALSE(fs::exists(report));
+  int number = 0;
+  for (const bool locked : {true, false}) {
+    const std::wstring mac = L"0A000000000" + std::to_wstring(++number);
+    CSheetClientProperties* sheet = Open(AddClient(L"term1", mac.c_str(), L"XP"));
+    ASSERT_NE(sheet, nullptr);
+    fs::path report;
+    std::optional<ReportComing> upload;
+    QTimer service;
+    QObject::connect(&service, &QTimer::timeout, [&] {
+      const auto scripts = FilesWithExtension(share_, ".scr");
+      if (scripts.empty()) return;
+      if (report.empty()) {
+        report = share_ / "diagnostics" / fs::path(scripts[0]).stem().concat(".txt");
+        upload.emplace(report, locked);
+        upload->Write("System Information report for term1\n");
+      } else {
+        upload->Write("Processor: x86\n");
+        upload->End();
+        fs::remove(scripts[0]);
+      }
+    });
+    service.start(200);
+    EXPECT_EQ(RunDiagnostics(*sheet), L"System Information report for term1\nProcessor: x86\n")
+        << (locked ? "locked" : "unlocked");
+    EXPECT_FALSE(fs::exists(report));
+  }
 }
 
-// Whether the service could remove the script or not, the page shows the
-// report once it has come whole: no writer holds it any more and it is not
-// the empty file that the FTP server creates before it locks it; an empty
-// report is whole once the service has removed the script.
-TEST_P(ClientSheetTest, TheReportIsShownWholeWhateverBecameOfTheScript) {
+// A report is taken once the service has ended the script and no writer
+// holds it any more. While the script is left the report may still be
+// coming, whatever it holds and whether or not the FTP server locks it; a
+// report still locked after the script has gone is one the service gave up
+// waiting for. An empty report is whole once the script has gone.
+TEST_P(ClientSheetTest, AReportIsTakenOnlyOnceTheScriptHasEndedAndNoWriterHoldsIt) {
   db().execute(L"UPDATE PARAMTR SET CLINFOTIMEOUT = 3");
   const std::wstring notRetrieved = L"Tolmira could not retrieve the client configuration file.";
   const struct {
@@ -369,11 +380,11 @@ TEST_P(ClientSheetTest, TheReportIsShownWholeWhateverBecameOfTheScript) {
     bool scriptRemoved;
     std::wstring shown;
   } cases[] = {
-      {"whole, the script left", "System Information report for term1\n", false, false,
-       L"System Information report for term1\n"},
       {"whole, the script removed", "System Information report for term1\n", false, true,
        L"System Information report for term1\n"},
+      {"unlocked, the script left", "System Information", false, false, notRetrieved},
       {"still written, the script left", "System Information", true, false, notRetrieved},
+      {"still written, the script removed", "System Information", true, true, notRetrieved},
       {"empty, the script left", "", false, false, notRetrieved},
       {"empty, the script removed", "", false, true, L""},
   };
@@ -387,7 +398,7 @@ TEST_P(ClientSheetTest, TheReportIsShownWholeWhateverBecameOfTheScript) {
     QObject::connect(&service, &QTimer::timeout, [&] {
       const auto scripts = FilesWithExtension(share_, ".scr");
       if (scripts.empty() || upload) return;
-      upload.emplace(share_ / "diagnostics" / fs::path(scripts[0]).stem().concat(".txt"));
+      upload.emplace(share_ / "diagnostics" / fs::path(scripts[0]).stem().concat(".txt"), c.stillWritten);
       upload->Write(c.report);
       if (!c.stillWritten) upload->End();
       if (c.scriptRemoved) fs::remove(scripts[0]);

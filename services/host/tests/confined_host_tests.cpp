@@ -8,16 +8,12 @@
 #include <string>
 
 #include "common/service_config_names.h"
-#include "platform/service/service_control.h"
-#include "platform/text/text.h"
 #include "services/host/tests/host_fixture.h"
 #include "testing/netns/network_namespace.h"
 #include "testing/process/child_process.h"
 #include "testing/process/confined_command.h"
 
 namespace {
-
-namespace svc = tolmira::service;
 
 class ConfinedHostTest : public HostRegistryTest {
  protected:
@@ -28,13 +24,7 @@ class ConfinedHostTest : public HostRegistryTest {
     base.create(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey);
     base.set_dword(config_names::kProxyReportLevelValue, 7);
 
-    svc::ServiceManager manager;
-    ASSERT_EQ(manager.open(), ERROR_SUCCESS);
-    svc::ServiceConfig config;
-    config.service_name = L"Tolmira";
-    config.binary_path_name = tolmira::text::widen(TOLMIRA_SERVICES);
-    svc::Service service;
-    ASSERT_EQ(service.create(manager, config), ERROR_SUCCESS);
+    ASSERT_TRUE(RegisterHostService());
 
     m_isolated.run({"/usr/sbin/ip", "link", "add", "h0", "type", "veth", "peer", "name", "h1"});
     m_isolated.run({"/usr/sbin/ip", "addr", "add", "10.77.0.1/24", "dev", "h0"});

@@ -4,6 +4,7 @@
 
 #include "common/password_scrambler.h"
 #include "common/service_config_names.h"
+#include "platform/service/service_control.h"
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/common/service_database_login.h"
@@ -29,6 +30,16 @@ std::wstring HostValue(const std::wstring& subkey, const std::wstring& name) {
     return L"<missing>";
   }
   return value;
+}
+
+bool RegisterHostService() {
+  tolmira::service::ServiceManager manager;
+  if (manager.open() != ERROR_SUCCESS) return false;
+  tolmira::service::ServiceConfig config;
+  config.service_name = L"Tolmira";
+  config.binary_path_name = tolmira::text::widen(TOLMIRA_SERVICES);
+  tolmira::service::Service service;
+  return service.create(manager, config) == ERROR_SUCCESS;
 }
 
 void HostDbTest::SetUp() {

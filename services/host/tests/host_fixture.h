@@ -20,6 +20,9 @@ void CreateHostKeys();
 void SetHostValue(const std::wstring& subkey, const std::wstring& name, const std::wstring& value);
 // The REG_SZ value, or "<missing>".
 std::wstring HostValue(const std::wstring& subkey, const std::wstring& name);
+// Registers the host program of this build as the service "Tolmira", as the
+// service starter knows it; false when it could not.
+bool RegisterHostService();
 
 class HostRegistryTest : public ::testing::Test {
  protected:

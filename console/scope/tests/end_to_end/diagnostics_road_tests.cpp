@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -240,9 +241,14 @@ TEST_P(DiagnosticsFtpRoadTest, AReportTheFtpServerRefusesIsNamedWithItsServerOnT
   EXPECT_EQ(ShareFilesLeft(), std::vector<std::string>{}) << log.Text();
 }
 
-// A service that cannot remove the script it has run logs so and goes on;
-// the report has come whole all the same, and the page shows it.
-TEST_P(DiagnosticsFtpRoadTest, TheReportIsShownThoughTheServiceCouldNotRemoveTheScript) {
+// A service that cannot remove the script it has run logs so and goes on.
+// The page cannot tell then that the report has come whole (an FTP server
+// may write it as it comes, without a lock): it leaves the report where it
+// is and says that nothing came back.
+TEST_P(DiagnosticsFtpRoadTest, AReportIsNotTakenWhileTheServiceCouldNotEndItsScript) {
+  // The page waits long enough for the report to come (the script pauses
+  // 10 s on the server before it is sent).
+  db().execute(L"UPDATE PARAMTR SET CLINFOTIMEOUT = 30");
   // The service sees the share read-only, in a mount namespace of its
   // thread's own; the console and the FTP server write to it as before.
   const auto readOnlyShare = [this] {
@@ -253,13 +259,21 @@ TEST_P(DiagnosticsFtpRoadTest, TheReportIsShownThoughTheServiceCouldNotRemoveThe
   };
 
   ServiceLog log;
-  const std::wstring report = GatherDiagnostics("3", root_.path() / "disk", log, readOnlyShare);
-  EXPECT_EQ(report.rfind(L"System Information report for term1\nOperating system: ", 0), 0u) << report << "\n"
-                                                                                                << log.Text();
+  const std::wstring shown = GatherDiagnostics("3", root_.path() / "disk", log, readOnlyShare);
+  EXPECT_EQ(shown, L"Tolmira could not retrieve the client configuration file.") << log.Text();
   EXPECT_NE(log.Text().find("Unable to remove temporary script"), std::string::npos) << log.Text();
   const std::vector<std::string> left = ShareFilesLeft();
-  ASSERT_EQ(left.size(), 1u) << log.Text();
-  EXPECT_TRUE(left[0].ends_with(".scr")) << left[0];
+  ASSERT_EQ(left.size(), 2u) << log.Text();
+  const auto script = std::find_if(left.begin(), left.end(), [](const std::string& file) { return file.ends_with(".scr"); });
+  const auto reportFile = std::find_if(left.begin(), left.end(), [](const std::string& file) {
+    return file.starts_with("diagnostics/") && file.ends_with(".txt");
+  });
+  EXPECT_NE(script, left.end()) << "the script stays";
+  ASSERT_NE(reportFile, left.end()) << "the report stays";
+  std::ifstream report(share_ / *reportFile);
+  std::string firstLine;
+  std::getline(report, firstLine);
+  EXPECT_EQ(firstLine, "System Information report for term1\r") << "the whole report came and stays";
 }
 
 // What a terminal may put into the reports' folder with the FTP login that
