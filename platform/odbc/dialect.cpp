@@ -67,6 +67,12 @@ void Dialect::hold_off_writers(Connection& connection, std::initializer_list<std
   connection.execute(L"LOCK TABLE " + names + L" IN SHARE MODE");
 }
 
+std::wstring Dialect::seconds_ago_sql() const {
+  return engine_ == Engine::sqlite
+             ? L"datetime('now', '-' || CAST(? AS INTEGER) || ' seconds')"
+             : L"(CAST(CURRENT_TIMESTAMP AT TIME ZONE 'UTC' AS TIMESTAMP) - CAST(? AS INTEGER) * INTERVAL '1 second')";
+}
+
 KeyFolding Dialect::key_folding(Connection& connection) const {
   if (engine_ == Engine::sqlite) return KeyFolding::ascii;
   // Greek capital and small omega: one letter under a UTF-8 character type,

@@ -53,6 +53,14 @@ class Dialect {
   // timeout fails as busy (is_busy).
   void hold_off_writers(Connection& connection, std::initializer_list<std::wstring_view> tables) const;
 
+  // An expression for the database's own time, by its clock in UTC, a number
+  // of seconds ago: one `?` marker, the seconds (an integer; 0 for now). For
+  // times that several machines write and compare, whose own clocks and
+  // time zones may differ. Its values compare with each other, as a
+  // TIMESTAMP column holds them, on one engine (PostgreSQL's TIMESTAMP,
+  // SQLite's text "YYYY-MM-DD HH:MM:SS").
+  std::wstring seconds_ago_sql() const;
+
   // How the connection's database folds the letters of case-insensitive
   // texts. On PostgreSQL it asks the database whether lower() folds a letter
   // beyond ASCII; Connection::key_folding keeps the answer.

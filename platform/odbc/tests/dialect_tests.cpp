@@ -94,6 +94,23 @@ TEST_P(DialectTest, WritersAreHeldOffUntilTheTransactionEnds) {
   EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM SAMPLE"), 2);
 }
 
+// Times written by the database's own clock, kept in a TIMESTAMP column,
+// compare as the moments they are.
+TEST_P(DialectTest, TimesByTheDatabasesClockCompareAsTheirMoments) {
+  const std::wstring insert = L"INSERT INTO SAMPLE (NAME, STAMP) VALUES (?, " + dialect().seconds_ago_sql() + L")";
+  db().execute(insert, {L"now", std::int32_t{0}});
+  db().execute(insert, {L"an hour ago", std::int32_t{3600}});
+  db().execute(insert, {L"a minute ago", std::int32_t{60}});
+  Statement order(db(), L"SELECT NAME FROM SAMPLE ORDER BY STAMP");
+  order.execute();
+  std::vector<std::wstring> names;
+  while (order.fetch()) names.push_back(order.get_text(1).value_or(L""));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"an hour ago", L"a minute ago", L"now"}));
+  EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM SAMPLE WHERE STAMP < " + dialect().seconds_ago_sql(),
+                             {std::int32_t{30}}),
+            2);
+}
+
 TEST_P(DialectTest, CommitsNeedNotWaitForTheDisk) {
   dialect().commit_without_waiting_for_disk(db());
   // SQLite's NORMAL is 1.
