@@ -3,7 +3,6 @@
 // are otherwise written once, in the SQL that both engines run.
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,16 +41,6 @@ class Dialect {
 
   // A trigger of that name exists on the table (letter case ignored).
   bool trigger_exists(Connection& connection, std::wstring_view table, std::wstring_view trigger) const;
-
-  // In the transaction open on the connection: waits until every other
-  // transaction that has written one of the tables has ended, and keeps the
-  // others from writing them until this one ends, so that nothing this
-  // transaction reads or writes next can precede a change to them that
-  // commits later. PostgreSQL locks the tables in SHARE mode; SQLite lets one
-  // writer at a time anyway, so there a transaction holds the others off
-  // from its first write on. A wait longer than the connection's busy
-  // timeout fails as busy (is_busy).
-  void hold_off_writers(Connection& connection, std::initializer_list<std::wstring_view> tables) const;
 
   // An expression for the database's own time, by its clock in UTC, a number
   // of seconds ago: one `?` marker, the seconds (an integer; 0 for now). For

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -72,26 +71,6 @@ TEST_P(DialectTest, TriggerExistsOnItsTableIgnoringLetterCase) {
   EXPECT_TRUE(dialect().trigger_exists(db(), L"sample", L"sample_added"));
   EXPECT_FALSE(dialect().trigger_exists(db(), L"SAMPLE_LOG", L"SAMPLE_ADDED"));
   EXPECT_FALSE(dialect().trigger_exists(db(), L"SAMPLE", L"SAMPLE_REMOVED"));
-}
-
-// Once a transaction holds writers off and has written, another connection
-// cannot write the tables until it ends.
-TEST_P(DialectTest, WritersAreHeldOffUntilTheTransactionEnds) {
-  auto other = connect({.busy_timeout = std::chrono::milliseconds(50)});
-  {
-    Transaction transaction(db());
-    dialect().hold_off_writers(db(), {L"SAMPLE"});
-    db().execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {L"first"});
-    try {
-      other->execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {L"second"});
-      ADD_FAILURE() << "another connection wrote while writers were held off";
-    } catch (const Error& error) {
-      EXPECT_TRUE(dialect().is_busy(error)) << error.what();
-    }
-    transaction.commit();
-  }
-  other->execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {L"second"});
-  EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM SAMPLE"), 2);
 }
 
 // Times written by the database's own clock, kept in a TIMESTAMP column,
