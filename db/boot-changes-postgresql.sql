@@ -14,6 +14,8 @@
 -- Written as db/postgresql.sql is: each statement ends with a semicolon at
 -- the end of a line, and no other line does.
 
+-- SEEN: when the watcher last said it was alive, by the database's own
+-- clock in UTC (the watchers' clocks and time zones may differ).
 CREATE TABLE IF NOT EXISTS BOOTWATCHERS (
   WATCHER         CITEXT NOT NULL PRIMARY KEY,
   SEEN            TIMESTAMP

@@ -12,6 +12,8 @@
 -- statement ends with a semicolon at the end of a line, and no other line
 -- does.
 
+-- SEEN: when the watcher last said it was alive, by the database's own
+-- clock in UTC (the watchers' clocks and time zones may differ).
 CREATE TABLE IF NOT EXISTS BOOTWATCHERS (
   WATCHER         VARCHAR(255) COLLATE NOCASE NOT NULL PRIMARY KEY,
   SEEN            TIMESTAMP

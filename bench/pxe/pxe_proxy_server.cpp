@@ -4,7 +4,16 @@
 // services' database login. The platform root is $TOLMIRA_ROOT.
 //
 //   tolmira-bench-pxe-proxy DB_INI THIS_IP [USER PASSWORD]
+//
+// It prints "listening" once the proxy answers, and exits 0 after a stop;
+// 1 when the proxy did not start within 30 s, failed, or did not end within
+// a second of the stop (as the service host gives it, and then exits
+// without it). A stop signal ends it at any time, start-up included.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "bench/lib/stop_signals.h"
@@ -17,6 +26,20 @@
 #include "services/pxeproxy/proxy_database.h"
 #include "services/pxeproxy/proxy_settings.h"
 #include "services/pxeproxy/pxe_proxy.h"
+
+namespace {
+
+constexpr auto kStartUpLimit = std::chrono::seconds(30);
+// How often start-up looks for the stop signal.
+constexpr auto kStartUpStep = std::chrono::milliseconds(100);
+constexpr auto kStopLimit = std::chrono::seconds(1);
+
+template <typename T>
+bool Ready(const std::future<T>& future) {
+  return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 5) {
@@ -39,16 +62,36 @@ int main(int argc, char** argv) {
 
   ProxyDatabase database(argv[1]);
   PxeProxy proxy(database);
-  int result = -1;
-  std::thread server([&] { result = proxy.PXEProxyMain(); });
-  if (!proxy.waitListening(std::chrono::seconds(30))) {
-    server.join();
-    return 1;
+  std::packaged_task<int()> run([&proxy] { return proxy.PXEProxyMain(); });
+  std::future<int> ended = run.get_future();
+  std::thread server(std::move(run));
+  // The stop signal, whenever it comes; this thread ends with the process.
+  auto stopped = std::make_shared<std::promise<void>>();
+  std::future<void> stopRequested = stopped->get_future();
+  std::thread([stops, stopped] {
+    stops.Wait();
+    stopped->set_value();
+  }).detach();
+
+  const auto startUpEnd = std::chrono::steady_clock::now() + kStartUpLimit;
+  bool listening = false;
+  while (!(listening = proxy.waitListening(kStartUpStep)) && !Ready(ended) && !Ready(stopRequested) &&
+         std::chrono::steady_clock::now() < startUpEnd) {
   }
-  std::puts("listening");
-  std::fflush(stdout);
-  stops.Wait();
+  if (listening) {
+    std::puts("listening");
+    std::fflush(stdout);
+    stopRequested.wait();
+  } else if (!Ready(ended) && !Ready(stopRequested)) {
+    std::fprintf(stderr, "%s: the proxy did not start within %d s\n", argv[0],
+                 static_cast<int>(kStartUpLimit.count()));
+  }
   SetDHCPExitFlag(true);
+  if (ended.wait_for(kStopLimit) != std::future_status::ready) {
+    std::fprintf(stderr, "%s: the proxy did not end within a second of its stop\n", argv[0]);
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
   server.join();
-  return result == kProxyEnded ? 0 : 1;
+  return listening && ended.get() == kProxyEnded ? 0 : 1;
 }

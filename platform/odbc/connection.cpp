@@ -159,6 +159,11 @@ void Connection::disconnect() noexcept {
 
 bool Connection::is_open() const { return state_->is_open(); }
 
+void Connection::cancel() noexcept {
+  const std::lock_guard lock(state_->running_mutex);
+  if (state_->running != SQL_NULL_HSTMT) SQLCancel(state_->running);
+}
+
 Engine Connection::engine() const { return dialect().engine(); }
 
 const Dialect& Connection::dialect() const {

@@ -7,8 +7,8 @@
 // both, a statement that waits for another connection's lock gives up after
 // a timeout instead of hanging.
 //
-// A Connection and its statements are used by one thread at a time. Every
-// failure throws odbc::Error.
+// A Connection and its statements are used by one thread at a time (but for
+// cancel()). Every failure throws odbc::Error.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -47,6 +47,11 @@ class Connection {
   // disconnects. Statements of this connection fail from then on.
   void disconnect() noexcept;
   bool is_open() const;
+  // From another thread than the one using the connection: cancels the
+  // statement that runs on it now, if any, which then fails soon
+  // (PostgreSQL's server ends it; sqliteodbc goes on waiting for a lock
+  // until its busy timeout). Statements run later are not affected.
+  void cancel() noexcept;
 
   // The engine and its dialect; throw when not open.
   Engine engine() const;

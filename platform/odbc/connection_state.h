@@ -1,6 +1,7 @@
 #pragma once
 // Internal: the ODBC handles and bookkeeping behind a Connection, shared with
 // Statement. Not part of the layer's interface.
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct Connection::State {
   std::vector<Statement*> statements;
   // Statements kept prepared for their next run; freed on disconnect.
   KeptStatements kept;
+  // The statement being executed, which cancel() may cancel from another
+  // thread; null between executions.
+  mutable std::mutex running_mutex;
+  mutable SQLHSTMT running = SQL_NULL_HSTMT;
 
   bool is_open() const { return static_cast<bool>(connection); }
   void require_open() const;
@@ -38,4 +43,26 @@ struct Connection::State {
   void check(SQLRETURN rc, SQLSMALLINT handle_type, SQLHANDLE handle) const;
 };
 
+namespace detail {
+
+// Marks the statement as the one its connection executes, for cancel(),
+// while it lives.
+class RunningStatement {
+ public:
+  RunningStatement(const Connection::State& connection, SQLHSTMT statement) : connection_(connection) {
+    const std::lock_guard lock(connection_.running_mutex);
+    connection_.running = statement;
+  }
+  ~RunningStatement() {
+    const std::lock_guard lock(connection_.running_mutex);
+    connection_.running = SQL_NULL_HSTMT;
+  }
+  RunningStatement(const RunningStatement&) = delete;
+  RunningStatement& operator=(const RunningStatement&) = delete;
+
+ private:
+  const Connection::State& connection_;
+};
+
+}  // namespace detail
 }  // namespace tolmira::odbc

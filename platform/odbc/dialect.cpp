@@ -57,14 +57,10 @@ bool Dialect::trigger_exists(Connection& connection, std::wstring_view table, st
   return connection.query_int64(sql, {std::wstring(table), std::wstring(trigger)}).value_or(0) > 0;
 }
 
-void Dialect::hold_off_writers(Connection& connection, std::initializer_list<std::wstring_view> tables) const {
-  if (engine_ == Engine::sqlite) return;
-  std::wstring names;
-  for (const std::wstring_view table : tables) {
-    if (!names.empty()) names += L", ";
-    names += table;
-  }
-  connection.execute(L"LOCK TABLE " + names + L" IN SHARE MODE");
+std::wstring Dialect::seconds_ago_sql() const {
+  return engine_ == Engine::sqlite
+             ? L"datetime('now', '-' || CAST(? AS INTEGER) || ' seconds')"
+             : L"(CAST(CURRENT_TIMESTAMP AT TIME ZONE 'UTC' AS TIMESTAMP) - CAST(? AS INTEGER) * INTERVAL '1 second')";
 }
 
 KeyFolding Dialect::key_folding(Connection& connection) const {

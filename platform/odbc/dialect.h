@@ -3,7 +3,6 @@
 // are otherwise written once, in the SQL that both engines run.
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,15 +42,13 @@ class Dialect {
   // A trigger of that name exists on the table (letter case ignored).
   bool trigger_exists(Connection& connection, std::wstring_view table, std::wstring_view trigger) const;
 
-  // In the transaction open on the connection: waits until every other
-  // transaction that has written one of the tables has ended, and keeps the
-  // others from writing them until this one ends, so that nothing this
-  // transaction reads or writes next can precede a change to them that
-  // commits later. PostgreSQL locks the tables in SHARE mode; SQLite lets one
-  // writer at a time anyway, so there a transaction holds the others off
-  // from its first write on. A wait longer than the connection's busy
-  // timeout fails as busy (is_busy).
-  void hold_off_writers(Connection& connection, std::initializer_list<std::wstring_view> tables) const;
+  // An expression for the database's own time, by its clock in UTC, a number
+  // of seconds ago: one `?` marker, the seconds (an integer; 0 for now). For
+  // times that several machines write and compare, whose own clocks and
+  // time zones may differ. Its values compare with each other, as a
+  // TIMESTAMP column holds them, on one engine (PostgreSQL's TIMESTAMP,
+  // SQLite's text "YYYY-MM-DD HH:MM:SS").
+  std::wstring seconds_ago_sql() const;
 
   // How the connection's database folds the letters of case-insensitive
   // texts. On PostgreSQL it asks the database whether lower() folds a letter

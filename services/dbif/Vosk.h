@@ -51,6 +51,12 @@ TOLMIRA_API int DB_CommitWithoutWaitingForDisk(long handle);
 // many times a second (PostgreSQL keeps their plans from run to run, where
 // other handles plan each run for the table as it is then).
 TOLMIRA_API int DB_PlanForSmallFrequentReads(long handle);
+// From another thread than the handle's: cancels the statement that the
+// handle's thread runs now, if any, which then fails soon (PostgreSQL's
+// server ends it; SQLite's driver goes on waiting for a lock until its busy
+// timeout). For a stop that must not wait for a database call. 1; 0 for a
+// handle that is not open.
+TOLMIRA_API int DB_CancelCall(long handle);
 // Fills RUNONCE and the repository path of the record.
 TOLMIRA_API int DB_GetRunOnceAndSwRepInfo(long handle, tag_DBINFO* info);
 // Whether a connection with these credentials succeeds; touches neither the
@@ -148,19 +154,32 @@ TOLMIRA_API int DB_SetPendingUpdate(long handle, tag_PENDINGINFO* info, const wc
 // or BOOT update, and asks before each answer what changed since it last
 // asked: the database notes every change of CLIENTS and of the LOGIN and BOOT
 // rows of PENDING for each proxy that watches (db/boot-changes-*.sql). A
-// watcher is named by its host.
+// watcher is named by its host and a number of its own.
+//
+// A watcher says it is alive at least every kBootWatcherAliveSeconds. One the
+// database has not heard from for kBootWatcherSilenceSeconds, by the
+// database's own clock (the watchers' clocks and time zones may differ),
+// ended without stopping: the next watcher that starts or says it is alive
+// drops it with its notes.
+inline constexpr int kBootWatcherAliveSeconds = 60;
+inline constexpr int kBootWatcherSilenceSeconds = 3 * kBootWatcherAliveSeconds;
 
-// Starts watching: forgets the notes of the watcher's earlier run and the
-// watchers not seen for a day, and holds off the writers of CLIENTS and
-// PENDING until the watch is in place, so that every change that commits
-// later is noted. The handle is the watcher's own from then on: its commits
-// no longer wait for the disk (a note whose dropping a crash undoes is only
-// read again). 1; 0 failure; -1 when the database keeps no notes (made
-// before them: the engine's db/boot-changes-*.sql was not run on it).
-TOLMIRA_API int DB_WatchBootClients(long handle, const wchar_t* watcher);
-// Tells the database that the watcher is alive: 1; 0 when it no longer
-// watches (dropped as not seen: it watches again and reads every client); -1
-// failure.
+// Starts watching: drops the watcher's notes of an earlier run and the
+// silent watchers. Every change that a transaction begun later makes is
+// noted; a transaction running at the start may note nothing (one whose
+// snapshot is older reads the watchers without this one: PostgreSQL's
+// REPEATABLE READ and SERIALIZABLE), so the database's names of those
+// transactions are appended to `earlier`, for DB_TakeBootClientChanges
+// (none on SQLite, which refuses a write from a snapshot older than a
+// commit). Nobody waits for the watch nor it for anybody. The handle is the
+// watcher's own from then on: its commits no longer wait for the disk (a
+// note whose dropping a crash undoes is only read again). 1; 0 failure; -1
+// when the database keeps no notes (made before them: the engine's
+// db/boot-changes-*.sql was not run on it).
+TOLMIRA_API int DB_WatchBootClients(long handle, const wchar_t* watcher, std::vector<std::wstring>& earlier);
+// Tells the database that the watcher is alive, and drops the silent
+// watchers with their notes: 1; 0 when it no longer watches (it was dropped:
+// it watches again and reads every client); -1 failure.
 TOLMIRA_API int DB_KeepWatchingBootClients(long handle, const wchar_t* watcher);
 // Ends the watch and drops its notes.
 TOLMIRA_API int DB_StopWatchingBootClients(long handle, const wchar_t* watcher);
@@ -168,12 +187,15 @@ TOLMIRA_API int DB_StopWatchingBootClients(long handle, const wchar_t* watcher);
 TOLMIRA_API int DB_GetBootClients(long handle, std::vector<tag_BOOTCLIENT>& clients);
 // Appends each client noted for the watcher, with its state at the moment
 // the notes were read, and drops the notes read (a note that cannot be
-// dropped is read again next time). When a note says that CLIENTS or
-// PENDING was emptied (a TRUNCATE, which names no client), `everyClient` is
-// set and every client is appended instead, read after the notes, to be
-// taken in place of all those held. The number appended, -1 on failure.
-TOLMIRA_API int DB_TakeBootClientChanges(long handle, const wchar_t* watcher, std::vector<tag_BOOTCLIENT>& clients,
-                                         bool& everyClient);
+// dropped is read again next time). Every client is appended instead, read
+// after the notes, to be taken in place of all those held (`everyClient`
+// set), when a note says that CLIENTS or PENDING was emptied (a TRUNCATE,
+// which names no client) or when a transaction of `earlier` has ended since
+// (those that have are removed from it). The number appended; -1 on
+// failure, and when the database no longer holds the watch (it was dropped:
+// it watches again).
+TOLMIRA_API int DB_TakeBootClientChanges(long handle, const wchar_t* watcher, std::vector<std::wstring>& earlier,
+                                         std::vector<tag_BOOTCLIENT>& clients, bool& everyClient);
 
 // --- Import, reconciliation and schema version --------------------------------------------
 

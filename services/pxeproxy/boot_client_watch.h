@@ -12,22 +12,29 @@
 // however many requests come. While the table cannot be used (before the
 // first reading, on a database that keeps no notes, after a failure, until
 // the watch is in place again) the requests are decided on the database. A
-// look that fails (the server restarted, say) opens a new handle and watches
-// again at once, so that the requests waiting for it are still served from
-// the table.
+// look that fails (the server restarted, the database dropped the watch as
+// silent) opens a new handle and watches again at once, so that the
+// requests waiting for it are still served from the table. A transaction
+// that was running when the watch began may have noted nothing of its
+// changes (its snapshot older than the watch): the first look after it has
+// ended reads every client again.
 //
 // Each watch is its own watcher: two proxies on machines of the same name
 // (containers, cloned machines) must not take each other's notes.
+//
+// A stop never waits long for a database call: the call running then is
+// cancelled, and a thread that has not ended its watch within kStopWait is
+// left to end by itself (Linux cannot end one thread); what it uses it
+// shares, so it touches nothing freed.
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "services/dbif/Vosk.h"
 #include "services/pxeproxy/boot_clients.h"
-#include "services/pxeproxy/lookup_connection.h"
 
+class BootClientWatching;
 class ProxyDatabase;
 
 class BootClientWatch {
@@ -42,16 +49,19 @@ class BootClientWatch {
   // a look each millisecond cost the proxy a quarter to a third of its CPU.
   static constexpr std::chrono::milliseconds kLookPeriod{10};
   // How often the watch tells the database it is alive.
-  static constexpr std::chrono::seconds kAliveEvery{60};
+  static constexpr std::chrono::seconds kAliveEvery{kBootWatcherAliveSeconds};
   // How long after a failure the watch is tried again; on a database that
   // keeps no notes, kNoNotesRetry (so that one upgraded meanwhile is used).
   static constexpr std::chrono::seconds kFailureRetry{5};
   static constexpr std::chrono::seconds kNoNotesRetry{60};
+  // How long the destructor waits for the thread to end its watch: a part
+  // of the second that the service host gives the whole proxy to stop.
+  static constexpr std::chrono::milliseconds kStopWait{250};
 
   // Starts the thread, which watches as `watcher` (NewWatcherName) on the
-  // database db.ini names.
+  // database db.ini names. `database` must outlive the destructor's start.
   BootClientWatch(ProxyDatabase& database, std::wstring watcher);
-  // Stops the thread and ends the watch.
+  // Stops the thread and ends the watch (see above).
   ~BootClientWatch();
   BootClientWatch(const BootClientWatch&) = delete;
   BootClientWatch& operator=(const BootClientWatch&) = delete;
@@ -59,8 +69,8 @@ class BootClientWatch {
   // Waits, at most `limit` and until Stop, until the first attempt to read
   // every client has ended; whether the table can be used.
   bool WaitFirstReading(std::chrono::milliseconds limit);
-  // Asks the thread to stop, which it does once its database call in hand
-  // has returned; every wait returns at once.
+  // Asks the thread to stop, cancelling its database call in hand; every
+  // wait returns at once.
   void Stop();
 
   // Whether the table holds every change committed before `arrival`: waits,
@@ -70,44 +80,11 @@ class BootClientWatch {
   // The same without waiting: whether such a look has been taken in.
   bool HoldsChangesBefore(Clock::time_point arrival);
 
-  const BootClients& clients() const { return clients_; }
-  const std::wstring& watcher() const { return watcher_; }
+  const BootClients& clients() const;
+  const std::wstring& watcher() const;
 
  private:
-  // Whether the table is usable and holds every change committed before
-  // `arrival`; with mutex_ held.
-  bool CoversLocked(Clock::time_point arrival) const { return usable_ && coveredBefore_ >= arrival; }
-  void Run();
-  // Watches and reads every client: 1; 0 on failure, -1 when the database
-  // keeps no notes (logged once until it succeeds).
-  int StartWatching();
-  // Takes the notes in; false (logged) on failure.
-  bool Look();
-  // Watches again on a new handle after a failure: 1, 0 or -1 as
-  // StartWatching.
-  int WatchAgain();
-  // Tells the database the watch is alive; false when it must start again.
-  bool StillWatching();
-  void StopWatching();
-  void SetUsable(bool usable);
-  // Waits until `until` or the stop; false on the stop.
-  bool SleepUntil(Clock::time_point until);
-
-  ProxyDatabase& database_;
-  const std::wstring watcher_;
-  BootClients clients_;
-  LookupConnection handle_;              // the thread's own
-  std::vector<tag_BOOTCLIENT> changed_;  // the thread's own, kept for its capacity
-
-  std::mutex mutex_;
-  std::condition_variable lookWanted_;  // to the thread
-  std::condition_variable lookDone_;    // to the waiting requests
-  bool stop_ = false;
-  bool firstReadingEnded_ = false;
-  bool usable_ = false;
-  Clock::time_point wantedAfter_{};    // the latest arrival a request waits to see covered
-  Clock::time_point coveredBefore_{};  // the start of the last look taken in
-  bool failureLogged_ = false;         // the thread's own
+  std::shared_ptr<BootClientWatching> watching_;  // shared with the thread
   std::thread thread_;
 };
 

@@ -178,7 +178,7 @@ int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, Cl
   if (client == ClientCheck::readRow) {
     if (const auto failure = ClientLookupFailure(database, macText)) return *failure;
   }
-  const auto calls = lastError_.Together();
+  const auto calls = lastError_->Together();
 
   tag_PENDINGINFO login{};
   tag_PENDINGINFO boot{};
@@ -256,13 +256,13 @@ int ProxyDatabase::DecideOnOpenDatabase(long database, std::wstring_view mac, Cl
 std::optional<int> ProxyDatabase::ClientLookupFailure(long database, const std::wstring& mac) {
   tag_CLIENTINFO client{};
   {
-    const auto calls = lastError_.Together();
+    const auto calls = lastError_->Together();
     if (DB_GetClientInfo(database, mac.c_str(), &client)) return std::nullopt;
     if (ClientNotFound(mac)) return kClientUnknown;
   }
   // Another lookup may have replaced the text meanwhile: asked again with no
   // other lookup running, an unknown client is told from a failing database.
-  const auto alone = lastError_.Alone();
+  const auto alone = lastError_->Alone();
   if (DB_GetClientInfo(database, mac.c_str(), &client)) return std::nullopt;
   if (ClientNotFound(mac)) return kClientUnknown;
   LogMessage(LogLevel::always, L"Unable to read client %s: %s", mac, DB_GetLastError());

@@ -8,6 +8,7 @@
 // (the server or database file); the login is the services' database login
 // setting (service_database_login.h).
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -69,9 +70,9 @@ class ProxyDatabase {
   // was opened on settings db.ini no longer gives; false when db.ini cannot
   // be read or the database cannot be opened (Vosk's last error says why).
   bool Connect(LookupConnection& lookups);
-  // Vosk's calls made beside the lookups hold this while they run (see
-  // lastError_).
-  std::shared_lock<std::shared_mutex> VoskCallsBeside() { return lastError_.Together(); }
+  // The gate that Vosk's calls made beside the lookups pass together while
+  // they run (see lastError_); shared with the threads that make them.
+  std::shared_ptr<CallGate> VoskCallGate() const { return lastError_; }
 
  private:
   // Opens the handle with these settings unless it is open with them.
@@ -90,7 +91,7 @@ class ProxyDatabase {
   // Vosk's last error is one text for all threads: the lookups run their
   // calls together, and a lookup that must read what its call left there
   // runs it alone.
-  CallGate lastError_;
+  const std::shared_ptr<CallGate> lastError_ = std::make_shared<CallGate>();
   LookupConnection lookups_;
 };
 

@@ -104,16 +104,16 @@ int PxeProxy::RunProxy() {
   }
   lanes_ = std::vector<Lane>(options_.lanes);
   boots_ = std::make_unique<SharedBootDecisions>(options_.lanes);
-  // The lookups' handles open now, not with the first boot of a storm.
+  // The lookups' handles open now, not with the first boot of a storm; a
+  // stop meanwhile opens no more (the host gives the proxy a second).
   databaseWorkers_ = std::vector<DatabaseWorker>(options_.databaseWorkers);
   for (DatabaseWorker& worker : databaseWorkers_) {
+    if (GetDHCPExitFlag()) break;
     if (!database_.Connect(worker.lookups)) {
       LogMessage(LogLevel::warning, L"Unable to open DB for PXE lookup: %s", DB_GetLastError());
       break;
     }
   }
-  // Read now, so that the first requests are not kept waiting for them.
-  settings_.Current(Clock::now());
   watch_ = std::make_unique<BootClientWatch>(database_, NewWatcherName());
   {
     // The host waits a second for a stop: one during the reading ends the
@@ -125,6 +125,8 @@ int PxeProxy::RunProxy() {
     LogMessage(LogLevel::status, L"PivoPXEProxy shutting down");
     return kProxyEnded;
   }
+  // Read now, so that the first requests are not kept waiting for them.
+  settings_.Current(Clock::now());
   LogMessage(LogLevel::debug, L"OSInit entered");
   LogMessage(LogLevel::debug, L"OSInit successful");
 

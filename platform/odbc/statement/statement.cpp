@@ -173,7 +173,12 @@ void Statement::execute(const std::vector<Value>& parameters) {
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     bind(conn, statement, static_cast<SQLUSMALLINT>(i + 1), parameters[i], state_->parameters[i]);
   }
-  conn.check(SQLExecute(statement), SQL_HANDLE_STMT, statement);
+  SQLRETURN rc = SQL_ERROR;
+  {
+    const detail::RunningStatement running(conn, statement);
+    rc = SQLExecute(statement);
+  }
+  conn.check(rc, SQL_HANDLE_STMT, statement);
 
   SQLLEN rows = -1;
   if (detail::succeeded(SQLRowCount(statement, &rows))) state_->rows_affected = rows;

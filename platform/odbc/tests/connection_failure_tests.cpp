@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/odbc/connect/connection_string.h"
 #include "platform/odbc/connect/drivers.h"
@@ -10,6 +11,7 @@
 #include "platform/odbc/tests/sample_table.h"
 #include "platform/text/text.h"
 #include "testing/db/db_fixture.h"
+#include "testing/process/eventually.h"
 
 namespace tolmira::odbc {
 namespace {
@@ -89,14 +91,18 @@ TEST_P(LoginRefusalTest, OnlyARefusedLoginIsRecognised) {
 
 TOLMIRA_DB_TEST_SUITE_ON(LoginRefusalTest, Engine::postgresql);
 
+// A sample row that the connection's open transaction has written.
+void HoldASampleRow(Connection& db) {
+  create_sample_table(db);
+  db.execute(L"INSERT INTO SAMPLE (ID, NUM32) VALUES (1, 0)");
+  db.begin();
+  db.execute(L"UPDATE SAMPLE SET NUM32 = 1 WHERE ID = 1");
+}
+
 class BusyTest : public testing::DbTest {};
 
 TEST_P(BusyTest, LockHeldByAnotherConnectionGivesBusyErrorAfterTheTimeout) {
-  create_sample_table(db());
-  db().execute(L"INSERT INTO SAMPLE (ID, NUM32) VALUES (1, 0)");
-  db().begin();
-  db().execute(L"UPDATE SAMPLE SET NUM32 = 1 WHERE ID = 1");
-
+  HoldASampleRow(db());
   std::unique_ptr<Connection> waiting = connect({.busy_timeout = 100ms});
   const Error error = error_of([&] { waiting->execute(L"UPDATE SAMPLE SET NUM32 = 2 WHERE ID = 1"); });
   EXPECT_TRUE(waiting->dialect().is_busy(error)) << error.what();
@@ -107,6 +113,31 @@ TEST_P(BusyTest, LockHeldByAnotherConnectionGivesBusyErrorAfterTheTimeout) {
 }
 
 TOLMIRA_DB_TEST_SUITE(BusyTest);
+
+class CancelTest : public testing::DbTest {};
+
+// Another thread cancels a statement that waits for a lock: it fails as
+// cancelled, not as busy, and the connection goes on with its next one. A
+// cancel while nothing runs changes nothing.
+TEST_P(CancelTest, AStatementWaitingForALockIsCancelledFromAnotherThread) {
+  HoldASampleRow(db());
+  std::unique_ptr<Connection> waiting = connect({.busy_timeout = 20s});
+  Error failure("00000", L"no error");
+  std::thread update([&] { failure = error_of([&] { waiting->execute(L"UPDATE SAMPLE SET NUM32 = 2 WHERE ID = 1"); }); });
+  EXPECT_TRUE(tolmira::testing::Eventually(
+      [&] { return db().query_int64(L"SELECT COUNT(*) FROM pg_locks WHERE NOT granted").value_or(0) > 0; }));
+  waiting->cancel();
+  update.join();
+  EXPECT_FALSE(waiting->dialect().is_busy(failure)) << failure.what();
+  EXPECT_EQ(failure.sqlstate(), "57014") << failure.what();
+
+  db().rollback();
+  waiting->cancel();
+  EXPECT_EQ(waiting->execute(L"UPDATE SAMPLE SET NUM32 = 2 WHERE ID = 1"), 1);
+}
+
+// SQLite's driver does not end a wait for a lock when cancelled.
+TOLMIRA_DB_TEST_SUITE_ON(CancelTest, Engine::postgresql);
 
 class SqliteConnectTest : public testing::DbTest {};
 

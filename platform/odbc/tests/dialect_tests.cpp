@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -74,24 +73,21 @@ TEST_P(DialectTest, TriggerExistsOnItsTableIgnoringLetterCase) {
   EXPECT_FALSE(dialect().trigger_exists(db(), L"SAMPLE", L"SAMPLE_REMOVED"));
 }
 
-// Once a transaction holds writers off and has written, another connection
-// cannot write the tables until it ends.
-TEST_P(DialectTest, WritersAreHeldOffUntilTheTransactionEnds) {
-  auto other = connect({.busy_timeout = std::chrono::milliseconds(50)});
-  {
-    Transaction transaction(db());
-    dialect().hold_off_writers(db(), {L"SAMPLE"});
-    db().execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {L"first"});
-    try {
-      other->execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {L"second"});
-      ADD_FAILURE() << "another connection wrote while writers were held off";
-    } catch (const Error& error) {
-      EXPECT_TRUE(dialect().is_busy(error)) << error.what();
-    }
-    transaction.commit();
-  }
-  other->execute(L"INSERT INTO SAMPLE (NAME) VALUES (?)", {L"second"});
-  EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM SAMPLE"), 2);
+// Times written by the database's own clock, kept in a TIMESTAMP column,
+// compare as the moments they are.
+TEST_P(DialectTest, TimesByTheDatabasesClockCompareAsTheirMoments) {
+  const std::wstring insert = L"INSERT INTO SAMPLE (NAME, STAMP) VALUES (?, " + dialect().seconds_ago_sql() + L")";
+  db().execute(insert, {L"now", std::int32_t{0}});
+  db().execute(insert, {L"an hour ago", std::int32_t{3600}});
+  db().execute(insert, {L"a minute ago", std::int32_t{60}});
+  Statement order(db(), L"SELECT NAME FROM SAMPLE ORDER BY STAMP");
+  order.execute();
+  std::vector<std::wstring> names;
+  while (order.fetch()) names.push_back(order.get_text(1).value_or(L""));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"an hour ago", L"a minute ago", L"now"}));
+  EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM SAMPLE WHERE STAMP < " + dialect().seconds_ago_sql(),
+                             {std::int32_t{30}}),
+            2);
 }
 
 TEST_P(DialectTest, CommitsNeedNotWaitForTheDisk) {

@@ -6,7 +6,7 @@
 //
 // Each failure is reported by the result and by the object's error text (at
 // most 1200 characters), which the manager copies into the process-wide
-// last error. Used by one thread at a time.
+// last error. Used by one thread at a time (but for Cancel).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +51,9 @@ class CNTDatabase {
 
   // The connection that recordsets read through; null when not connected.
   tolmira::odbc::Connection* GetConnection();
+  // From another thread: cancels the statement running on the connection
+  // (tolmira::odbc::Connection::cancel).
+  void Cancel() noexcept { m_connection->cancel(); }
 
  private:
   // Runs the action; an exception becomes the error text and the result 0.

@@ -77,6 +77,13 @@ int DB_CloseDatabase(long handle) {
   return 1;
 }
 
+int DB_CancelCall(long handle) {
+  const std::shared_ptr<CNTDatabase> database = DBManager().GetDatabase(handle);
+  if (!database) return 0;
+  database->Cancel();
+  return 1;
+}
+
 bool DB_CheckDatabasePassword(DBTYPE type, const wchar_t* user, const wchar_t* password, const wchar_t* server,
                               wchar_t* errorText, std::size_t errorChars) {
   const auto report = [&](std::wstring_view text) {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,11 +36,16 @@ class BootClientsTest : public VoskDbTest {
     std::sort(clients.begin(), clients.end(), [](const auto& a, const auto& b) { return a.CLMACADD < b.CLMACADD; });
     return clients;
   }
+  int Watch(long handle, const wchar_t* watcher = kWatcher) {
+    std::vector<std::wstring> earlier;
+    return DB_WatchBootClients(handle, watcher, earlier);
+  }
   // The noted clients, each once, in MAC order.
   std::vector<tag_BOOTCLIENT> Take(long handle, const wchar_t* watcher = kWatcher) {
     std::vector<tag_BOOTCLIENT> clients;
+    std::vector<std::wstring> earlier;
     bool everyClient = true;
-    const int count = DB_TakeBootClientChanges(handle, watcher, clients, everyClient);
+    const int count = DB_TakeBootClientChanges(handle, watcher, earlier, clients, everyClient);
     EXPECT_EQ(count, static_cast<int>(clients.size())) << tolmira::text::narrow(DB_GetLastError());
     EXPECT_FALSE(everyClient);
     std::sort(clients.begin(), clients.end(), [](const auto& a, const auto& b) { return a.CLMACADD < b.CLMACADD; });
@@ -74,7 +79,7 @@ TEST_P(BootClientsTest, EachChangeIsNotedWithTheStateItLeft) {
   AddClient(L"0010A4000002");
   AddUpdate(L"0010A4000002", L"Image", L"LOGIN");
   const long handle = OpenHandle();
-  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1) << tolmira::text::narrow(DB_GetLastError());
+  ASSERT_EQ(Watch(handle), 1) << tolmira::text::narrow(DB_GetLastError());
   EXPECT_EQ(Take(handle), std::vector<tag_BOOTCLIENT>{});
 
   struct Case {
@@ -112,7 +117,7 @@ TEST_P(BootClientsTest, EachChangeIsNotedWithTheStateItLeft) {
 
 TEST_P(BootClientsTest, ManyNotesAreTakenAndDroppedAtOnce) {
   const long handle = OpenHandle();
-  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1);
+  ASSERT_EQ(Watch(handle), 1);
   constexpr int kClients = 600;
   {
     tolmira::odbc::Transaction transaction(db());
@@ -130,8 +135,8 @@ TEST_P(BootClientsTest, ManyNotesAreTakenAndDroppedAtOnce) {
 TEST_P(BootClientsTest, ClientsAddedOrRemovedByOneStatementAreEachNotedForEachWatcher) {
   AddClient(L"0010A4000009");
   const long handle = OpenHandle();
-  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1);
-  ASSERT_EQ(DB_WatchBootClients(handle, L"other-host"), 1);
+  ASSERT_EQ(Watch(handle), 1);
+  ASSERT_EQ(Watch(handle, L"other-host"), 1);
   db().execute(L"INSERT INTO CLIENTS (CLMACADD) VALUES ('0010A4000001'), ('0010A4000002'), ('0010A4000003')");
   const std::vector<tag_BOOTCLIENT> added{Known(L"0010A4000001"), Known(L"0010A4000002"), Known(L"0010A4000003")};
   EXPECT_EQ(Take(handle), added);
@@ -151,48 +156,79 @@ TEST_P(BootClientsTest, NothingIsNotedForNoWatcherAndEachWatcherHasItsNotes) {
   AddClient(L"0010A4000001");
   EXPECT_EQ(Notes(), 0);
 
-  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1);
-  ASSERT_EQ(DB_WatchBootClients(handle, L"other-host"), 1);
+  ASSERT_EQ(Watch(handle), 1);
+  ASSERT_EQ(Watch(handle, L"other-host"), 1);
   AddClient(L"0010A4000002");
   EXPECT_EQ(Take(handle), std::vector<tag_BOOTCLIENT>{Known(L"0010A4000002")});
   EXPECT_EQ(Take(handle, L"other-host"), std::vector<tag_BOOTCLIENT>{Known(L"0010A4000002")});
 
   AddClient(L"0010A4000003");
   ASSERT_EQ(DB_StopWatchingBootClients(handle, L"other-host"), 1);
-  EXPECT_EQ(Take(handle, L"other-host"), std::vector<tag_BOOTCLIENT>{});
+  std::vector<tag_BOOTCLIENT> clients;
+  std::vector<std::wstring> earlier;
+  bool everyClient = false;
+  EXPECT_EQ(DB_TakeBootClientChanges(handle, L"other-host", earlier, clients, everyClient), -1) << "it still watches";
+  EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM BOOTCHANGES WHERE WATCHER = 'other-host'"), 0);
   AddClient(L"0010A4000004");
   EXPECT_EQ(Take(handle), (std::vector<tag_BOOTCLIENT>{Known(L"0010A4000003"), Known(L"0010A4000004")}));
   EXPECT_EQ(Notes(), 0);
 
   // Watching again starts afresh.
   AddClient(L"0010A4000005");
-  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1);
+  ASSERT_EQ(Watch(handle), 1);
   EXPECT_EQ(Take(handle), std::vector<tag_BOOTCLIENT>{});
 }
 
-TEST_P(BootClientsTest, AWatcherNotSeenForADayIsDroppedWithItsNotes) {
-  const long handle = OpenHandle();
-  ASSERT_EQ(DB_WatchBootClients(handle, L"gone-host"), 1);
-  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1);
-  AddClient(L"0010A4000001");
-  EXPECT_EQ(DB_KeepWatchingBootClients(handle, L"gone-host"), 1);
-  db().execute(L"UPDATE BOOTWATCHERS SET SEEN = ? WHERE WATCHER = 'gone-host'",
-               {SqlValue((tolmira::time::DateTime::now() - tolmira::time::Span(1, 0, 1, 0)).to_sql())});
+// A watcher the database has not heard from for a few keep-alive periods,
+// by its own clock, ended without stopping: the next watcher that starts or
+// says it is alive drops it with its notes, and its next look fails (it
+// watches again); one heard from a period ago stays.
+TEST_P(BootClientsTest, AWatcherSilentForAFewKeepAlivePeriodsIsDroppedWithItsNotes) {
+  struct Dropper {
+    const char* name;
+    std::function<void(long handle)> act;
+  };
+  const Dropper droppers[] = {
+      {"a watcher that starts", [&](long handle) { ASSERT_EQ(Watch(handle, L"new-host"), 1); }},
+      {"a watcher that says it is alive",
+       [&](long handle) { ASSERT_EQ(DB_KeepWatchingBootClients(handle, kWatcher), 1); }},
+  };
+  const std::wstring lastHeard =
+      L"UPDATE BOOTWATCHERS SET SEEN = " + db().dialect().seconds_ago_sql() + L" WHERE WATCHER = ?";
+  for (const Dropper& dropper : droppers) {
+    SCOPED_TRACE(dropper.name);
+    const long handle = OpenHandle();
+    ASSERT_EQ(Watch(handle, L"gone-host"), 1);
+    ASSERT_EQ(Watch(handle, L"quiet-host"), 1);
+    ASSERT_EQ(Watch(handle), 1);
+    AddClient(L"0010A4000001");
+    db().execute(lastHeard, {std::int32_t{kBootWatcherSilenceSeconds + 60}, std::wstring(L"gone-host")});
+    db().execute(lastHeard, {std::int32_t{kBootWatcherAliveSeconds}, std::wstring(L"quiet-host")});
 
-  ASSERT_EQ(DB_WatchBootClients(handle, L"new-host"), 1);
-  EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM BOOTCHANGES WHERE WATCHER = 'gone-host'"), 0);
-  EXPECT_EQ(DB_KeepWatchingBootClients(handle, L"gone-host"), 0) << "it must watch again";
-  EXPECT_EQ(DB_KeepWatchingBootClients(handle, kWatcher), 1);
-  EXPECT_EQ(Take(handle), std::vector<tag_BOOTCLIENT>{Known(L"0010A4000001")});
+    dropper.act(handle);
+    EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM BOOTCHANGES WHERE WATCHER = 'gone-host'"), 0);
+    EXPECT_EQ(db().query_int64(L"SELECT COUNT(*) FROM BOOTWATCHERS WHERE WATCHER = 'quiet-host'"), 1);
+    std::vector<tag_BOOTCLIENT> clients;
+    std::vector<std::wstring> earlier;
+    bool everyClient = false;
+    EXPECT_EQ(DB_TakeBootClientChanges(handle, L"gone-host", earlier, clients, everyClient), -1);
+    EXPECT_NE(std::wstring(DB_GetLastError()).find(L"no longer holds the watch"), std::wstring::npos)
+        << DB_GetLastError();
+    EXPECT_EQ(DB_KeepWatchingBootClients(handle, L"gone-host"), 0) << "it must watch again";
+    EXPECT_EQ(Take(handle, L"quiet-host"), std::vector<tag_BOOTCLIENT>{Known(L"0010A4000001")});
+    EXPECT_EQ(Take(handle), std::vector<tag_BOOTCLIENT>{Known(L"0010A4000001")});
+    db().execute(L"DELETE FROM BOOTWATCHERS");
+    db().execute(L"DELETE FROM CLIENTS");
+  }
 }
 
 TEST_P(BootClientsTest, ADatabaseWithoutTheNotesIsToldApart) {
   const long handle = OpenHandle();
   db().execute(L"DROP TRIGGER PENDING_BOOT_CHANGED" +
                std::wstring(engine() == tolmira::odbc::Engine::postgresql ? L" ON PENDING" : L""));
-  EXPECT_EQ(DB_WatchBootClients(handle, kWatcher), -1);
+  EXPECT_EQ(Watch(handle), -1);
   EXPECT_NE(std::wstring(DB_GetLastError()).find(L"db/boot-changes-"), std::wstring::npos) << DB_GetLastError();
-  EXPECT_EQ(DB_WatchBootClients(handle, L""), 0);
+  EXPECT_EQ(Watch(handle, L""), 0);
 }
 
 // A database made before the notes of an emptied table (PostgreSQL's
@@ -201,18 +237,18 @@ TEST_P(BootClientsTest, ADatabaseWithoutTheNotesIsToldApart) {
 TEST_P(BootClientsTest, RunningTheNotesFileAgainUpgradesADatabaseMadeBefore) {
   const bool postgresql = engine() == tolmira::odbc::Engine::postgresql;
   const long handle = OpenHandle();
-  ASSERT_EQ(DB_WatchBootClients(handle, L"other-host"), 1);
+  ASSERT_EQ(Watch(handle, L"other-host"), 1);
   AddClient(L"0010A4000001");
   if (postgresql) {
     db().execute(L"DROP TRIGGER CLIENTS_BOOT_EMPTIED ON CLIENTS");
     db().execute(L"DROP TRIGGER PENDING_BOOT_EMPTIED ON PENDING");
-    EXPECT_EQ(DB_WatchBootClients(handle, kWatcher), -1);
+    EXPECT_EQ(Watch(handle), -1);
   }
   const char* source = std::getenv("TOLMIRA_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
   tolmira::testing::run_sql_script(db(), std::filesystem::path(source) / "db" /
                                              (postgresql ? "boot-changes-postgresql.sql" : "boot-changes-sqlite.sql"));
-  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1) << tolmira::text::narrow(DB_GetLastError());
+  ASSERT_EQ(Watch(handle), 1) << tolmira::text::narrow(DB_GetLastError());
   AddClient(L"0010A4000002");
   EXPECT_EQ(Take(handle), std::vector<tag_BOOTCLIENT>{Known(L"0010A4000002")});
   EXPECT_EQ(Take(handle, L"other-host"), (std::vector<tag_BOOTCLIENT>{Known(L"0010A4000001"), Known(L"0010A4000002")}));
@@ -222,36 +258,81 @@ TOLMIRA_DB_TEST_SUITE(BootClientsTest);
 
 class BootClientsWatchTest : public BootClientsTest {};
 
-// A change whose transaction was open when the watch began is waited for:
-// it is either read with every client or noted, never lost between the two.
-TEST_P(BootClientsWatchTest, AWriterOpenWhenTheWatchBeginsIsWaitedFor) {
+// A transaction that runs when the watch begins may note nothing of its
+// changes: one whose snapshot is older reads the watchers without the new
+// one. The watch waits for none of them and names them; the first look
+// after one has ended reads every client, whatever it changed.
+TEST_P(BootClientsWatchTest, ATransactionRunningWhenTheWatchBeginsIsReadWithEveryClientOnceEnded) {
+  struct Writer {
+    const wchar_t* isolation;
+    const wchar_t* beforeTheWatch;  // the writer's first statement
+  };
+  const Writer writers[] = {
+      {L"READ COMMITTED", L"INSERT INTO CLIENTS (CLMACADD) VALUES ('0010A4000001')"},
+      {L"REPEATABLE READ", L"SELECT COUNT(*) FROM CLIENTS"},
+      {L"SERIALIZABLE", L"SELECT COUNT(*) FROM CLIENTS"},
+  };
+  for (const Writer& writer : writers) {
+    SCOPED_TRACE(tolmira::text::narrow(writer.isolation));
+    db().execute(L"DELETE FROM BOOTWATCHERS");
+    db().execute(L"DELETE FROM CLIENTS");
+    const long handle = OpenHandle();
+    auto session = connect();
+    session->execute(std::wstring(L"SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL ") +
+                     writer.isolation);
+    session->begin();
+    session->execute(writer.beforeTheWatch);
+    std::vector<std::wstring> earlier;
+    ASSERT_EQ(DB_WatchBootClients(handle, kWatcher, earlier), 1) << tolmira::text::narrow(DB_GetLastError());
+    EXPECT_FALSE(earlier.empty()) << "the writer's transaction is not named";
+    session->execute(L"INSERT INTO CLIENTS (CLMACADD) VALUES ('0010A4000002')");
+
+    std::vector<tag_BOOTCLIENT> clients;
+    bool everyClient = true;
+    ASSERT_GE(DB_TakeBootClientChanges(handle, kWatcher, earlier, clients, everyClient), 0);
+    EXPECT_FALSE(everyClient) << "read while the writer runs";
+    session->commit();
+    clients.clear();
+    ASSERT_GE(DB_TakeBootClientChanges(handle, kWatcher, earlier, clients, everyClient), 0);
+    EXPECT_TRUE(everyClient);
+    EXPECT_TRUE(earlier.empty());
+    std::sort(clients.begin(), clients.end(), [](const auto& a, const auto& b) { return a.CLMACADD < b.CLMACADD; });
+    const std::vector<tag_BOOTCLIENT> both{Known(L"0010A4000001"), Known(L"0010A4000002")};
+    const std::vector<tag_BOOTCLIENT> second{Known(L"0010A4000002")};
+    EXPECT_EQ(clients, writer.beforeTheWatch[0] == L'I' ? both : second);
+    clients.clear();
+    ASSERT_GE(DB_TakeBootClientChanges(handle, kWatcher, earlier, clients, everyClient), 0);
+    EXPECT_FALSE(everyClient) << "read again";
+  }
+}
+
+// A stop cancels a call that waits for another session's lock (here a
+// whole table's, as TRUNCATE takes it): it fails at once.
+TEST_P(BootClientsWatchTest, ACallWaitingForALockEndsWhenCancelledFromAnotherThread) {
   const long handle = OpenHandle();
-  auto writer = connect();
-  writer->begin();
-  writer->execute(L"INSERT INTO CLIENTS (CLMACADD) VALUES ('0010A4000001')");
-  std::atomic<int> watched{-2};
-  std::thread watch([&] { watched = DB_WatchBootClients(handle, kWatcher); });
-  const bool waiting = tolmira::testing::Eventually([&] {
-    return db().query_int64(
-                   L"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                   L"AND wait_event_type = 'Lock'")
-               .value_or(0) > 0;
+  db().begin();
+  db().execute(L"LOCK TABLE CLIENTS IN ACCESS EXCLUSIVE MODE");
+  int read = 0;
+  std::thread reading([&] {
+    std::vector<tag_BOOTCLIENT> clients;
+    read = DB_GetBootClients(handle, clients);
   });
-  writer->commit();
-  watch.join();
-  ASSERT_TRUE(waiting) << "the watch did not wait for the open writer";
-  ASSERT_EQ(watched.load(), 1) << tolmira::text::narrow(DB_GetLastError());
-  std::vector<tag_BOOTCLIENT> seen = All(handle);
-  const std::vector<tag_BOOTCLIENT> noted = Take(handle);
-  seen.insert(seen.end(), noted.begin(), noted.end());
-  EXPECT_NE(std::find(seen.begin(), seen.end(), Known(L"0010A4000001")), seen.end());
+  auto observer = connect();
+  EXPECT_TRUE(tolmira::testing::Eventually(
+      [&] { return observer->query_int64(L"SELECT COUNT(*) FROM pg_locks WHERE NOT granted").value_or(0) > 0; }));
+  EXPECT_EQ(DB_CancelCall(handle), 1);
+  reading.join();
+  db().rollback();
+  EXPECT_EQ(read, -1);
+  EXPECT_NE(std::wstring(DB_GetLastError()).find(L"canceling statement"), std::wstring::npos) << DB_GetLastError();
+  EXPECT_EQ(DB_CancelCall(0), 0);
 }
 
 // A TRUNCATE names no client: its note gives every client, to be taken in
 // place of those held, whichever of the two tables it empties.
 TEST_P(BootClientsWatchTest, AnEmptiedTableIsNotedAsAChangeOfEveryClient) {
   const long handle = OpenHandle();
-  ASSERT_EQ(DB_WatchBootClients(handle, kWatcher), 1);
+  ASSERT_EQ(Watch(handle), 1);
   struct Case {
     const wchar_t* statement;
     std::vector<tag_BOOTCLIENT> clients;
@@ -271,8 +352,9 @@ TEST_P(BootClientsWatchTest, AnEmptiedTableIsNotedAsAChangeOfEveryClient) {
     Take(handle);
     db().execute(emptied.statement);
     std::vector<tag_BOOTCLIENT> clients{Known(L"0010A4000099")};
+    std::vector<std::wstring> earlier;
     bool everyClient = false;
-    EXPECT_EQ(DB_TakeBootClientChanges(handle, kWatcher, clients, everyClient),
+    EXPECT_EQ(DB_TakeBootClientChanges(handle, kWatcher, earlier, clients, everyClient),
               static_cast<int>(emptied.clients.size()))
         << tolmira::text::narrow(DB_GetLastError());
     EXPECT_TRUE(everyClient);
@@ -284,8 +366,8 @@ TEST_P(BootClientsWatchTest, AnEmptiedTableIsNotedAsAChangeOfEveryClient) {
   }
 }
 
-// SQLite lets one writer at a time: the watch's first write waits for the
-// open writer by itself. SQLite has no TRUNCATE.
+// SQLite refuses a write from a snapshot older than the watch, and has no
+// TRUNCATE.
 TOLMIRA_DB_TEST_SUITE_ON(BootClientsWatchTest, tolmira::odbc::Engine::postgresql);
 
 }  // namespace

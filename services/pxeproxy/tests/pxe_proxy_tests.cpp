@@ -228,32 +228,6 @@ TEST_P(PxeProxyDatabase, ARequestWhoseLookOutlastsHalfThePatienceIsDecidedOnTheD
       std::move(options));
 }
 
-// The host waits a second for the proxy to stop. A stop while start-up
-// waits for the first reading of the clients' boot state (held up here by
-// another connection's write) ends the proxy there: it neither waits for the
-// reading nor goes on to its ports, which others hold here and whose loss
-// it would report.
-TEST_P(PxeProxyDatabase, AStopDuringTheFirstReadingEndsTheStartUp) {
-  SetAddresses();
-  ProxyDatabase database(DbIni());
-  const auto writer = connect();
-  writer->begin();
-  writer->execute(L"UPDATE SWREPS SET SWREPPATH = SWREPPATH");
-  const int result = netns_.inside([&] {
-    tolmira::net::UdpSocket dhcp;
-    tolmira::net::UdpSocket bootServer;
-    EXPECT_EQ(dhcp.bind(0, kDhcpServerPort), 0);
-    EXPECT_EQ(bootServer.bind(0, kBootServerPort), 0);
-    SetDHCPExitFlag(true);
-    PxeProxy proxy(database, PatientProxy());
-    const int ended = proxy.PXEProxyMain();
-    SetDHCPExitFlag(false);
-    return ended;
-  });
-  writer->rollback();
-  EXPECT_EQ(result, kProxyEnded);
-}
-
 TOLMIRA_DB_TEST_SUITE_ON(PxeProxyDatabase, tolmira::odbc::Engine::sqlite);
 
 }  // namespace
