@@ -40,6 +40,12 @@ class LogWaiter {
     std::lock_guard lock(mutex_);
     return HasLocked(text);
   }
+  // The number of lines so far that begin with `text`.
+  std::size_t Count(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) { return Begins(line, text); }));
+  }
   // The first of `texts` that a line begins with, waiting for one at most
   // `limit`; empty when none came.
   std::string WaitForFirstOf(std::initializer_list<std::string> texts,
@@ -53,6 +59,19 @@ class LogWaiter {
     });
     return seen;
   }
+  // Whether a line holding `text` came, waiting for it at most `limit`.
+  bool WaitForContaining(const std::string& text, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] {
+      return std::any_of(lines_.begin(), lines_.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    });
+  }
+  // The lines so far.
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
   // Forgets the lines so far.
   void Forget() {
     std::lock_guard lock(mutex_);
@@ -60,8 +79,9 @@ class LogWaiter {
   }
 
  private:
+  static bool Begins(const std::string& line, const std::string& text) { return line.rfind(text, 0) == 0; }
   bool HasLocked(const std::string& text) const {
-    return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) { return line.rfind(text, 0) == 0; });
+    return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) { return Begins(line, text); });
   }
 
   std::mutex mutex_;

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   const StopSignals stops;
 
   std::atomic<bool> stop{false};
-  tolmira::tftp::TftpServer server(argv[1], tolmira::tftp::kTftpPort, stop, [](int, std::wstring_view) {});
+  tolmira::tftp::TftpServer server(argv[1], tolmira::tftp::kTftpPort, stop,
+                                   [](int, tolmira::tftp::TftpLogKind, std::wstring_view) {});
   if (const int error = server.bind()) {
     std::fprintf(stderr, "cannot bind port %u: error %d\n", tolmira::tftp::kTftpPort, error);
     return 1;

@@ -39,6 +39,10 @@ constexpr std::string_view kConfinement =
     "RestrictSUIDSGID=yes\n"
     "LockPersonality=yes\n";
 
+// The services' open files: the TFTP server's thousands of transfers hold
+// two descriptors each (a socket and a file), beside the other services'.
+constexpr std::string_view kOpenFiles = "LimitNOFILE=65536\n";
+
 bool kept_in_unit_name(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '_' ||
          c == '.';
@@ -148,7 +152,7 @@ LONG unit_text(const ServiceConfig& config, std::string& text) {
          "[Service]\n"
          "Type=simple\n"
          "Environment=" + quoted("TOLMIRA_ROOT=" + fs::root().string(), Setting::plain) + "\n"
-         "ExecStart=" + command + "\n" +
+         "ExecStart=" + command + "\n" + std::string(kOpenFiles) +
          supplementary_groups() + capability_bounding_set() + std::string(kConfinement) +
          "ReadWritePaths=" + quoted(fs::root().string(), Setting::plain) + "\n"
          "\n"

@@ -6,7 +6,8 @@
 // TOLMIRA_ROOT, and starts the program of the ImagePath with its arguments.
 // The program runs confined: only the network capabilities the services use
 // (CAP_NET_BIND_SERVICE, CAP_NET_RAW, CAP_NET_BROADCAST), no new privileges,
-// the file system read-only but for the platform root, a private /tmp.
+// the file system read-only but for the platform root, a private /tmp; it
+// may open 65,536 files.
 // An automatic service is enabled for multi-user.target. Its first line
 // marks it as ours: a unit of that name without the mark is never replaced
 // or deleted.

@@ -81,7 +81,7 @@ void ReadTransfer::readNext() {
 }
 
 void ReadTransfer::answeredAt(SlotClock::time_point now) {
-  answered_ = true;
+  ++answers_;
   retransmits_ = 0;
   resending_ = false;
   deadline_ = std::min(now + settings_.timeout, end_);

@@ -28,7 +28,9 @@ namespace tolmira::tftp {
 inline constexpr int kMaxRetransmits = 5;
 
 // `failed`: the system refused it memory or another resource.
-enum class TransferOutcome { completed, peerError, timedOut, stopped, reclaimed, sendFailed, failed };
+// `reclaimed`: its client never answered, `overtaken`: it fell behind, and
+// its place was needed either way (transfer_slots.h).
+enum class TransferOutcome { completed, peerError, timedOut, stopped, reclaimed, overtaken, sendFailed, failed };
 
 struct Peer {
   std::uint32_t address = 0;  // host order
@@ -61,7 +63,12 @@ class ReadTransfer {
   SlotClock::time_point deadline() const { return deadline_; }
   // Whether blocks wait for room in the send buffer.
   bool waitsForRoom() const { return waitsForRoom_; }
-  SlotHolder holder() const { return {peer_.address, answered_, silentFrom_}; }
+  // When it may give its place while its client has not answered
+  // (transfer_slots.h).
+  SlotClock::time_point silentFrom() const { return silentFrom_; }
+  // How many times its client has acknowledged something new: the options,
+  // or blocks not acknowledged before.
+  std::uint64_t answers() const { return answers_; }
 
  private:
   // Sends what the window allows beyond what was sent.
@@ -81,7 +88,7 @@ class ReadTransfer {
   SlotClock::time_point silentFrom_;
   SlotClock::time_point deadline_;
   bool optionsPending_;  // the option acknowledgement awaits its acknowledgement
-  bool answered_ = false;
+  std::uint64_t answers_ = 0;
   bool resending_ = false;
   bool waitsForRoom_ = false;
   int retransmits_ = 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/text/ascii_case.h"
 #include "platform/text/text.h"
 
 namespace tolmira::tftp {
@@ -24,10 +25,12 @@ std::optional<std::uint64_t> Number(const std::string& text) {
 enum Known { kBlockSize, kTransferSize, kTimeout, kWindowSize, kKnownCount };
 constexpr std::wstring_view kKnownNames[kKnownCount] = {L"blksize", L"tsize", L"timeout", L"windowsize"};
 
+// Names compare in ASCII only: a letter whose case maps to an ASCII one
+// (U+017F long s to S) is another letter, and the name another option.
 std::optional<Known> KnownOption(const std::string& name) {
   const std::wstring wide = tolmira::text::widen(name);
   for (int known = 0; known < kKnownCount; ++known) {
-    if (tolmira::text::iequals(wide, kKnownNames[known])) return static_cast<Known>(known);
+    if (tolmira::text::ascii_iequals(wide, kKnownNames[known])) return static_cast<Known>(known);
   }
   return std::nullopt;
 }

@@ -73,6 +73,9 @@ std::variant<RootFile, Refusal> OpenUnderRoot(const std::filesystem::path& root,
   if (linkError || !Inside(opened, realRoot)) return Denied("Paths outside the root are refused");
   struct stat info {};
   if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) return Denied("Not a regular file");
+  // Only files that everyone may read are served, as by the share's FTP
+  // server: the server may read more than that.
+  if ((info.st_mode & S_IROTH) == 0) return Denied("Access violation");
   ::fcntl(file.fd(), F_SETFL, 0);
   return RootFile(file.release(), static_cast<std::uint64_t>(info.st_size));
 }

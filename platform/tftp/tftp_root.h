@@ -1,7 +1,8 @@
 #pragma once
-// The files a TFTP client may read: regular files under the root folder,
-// reached by a relative name. Absolute names, ".." components and anything
-// whose real path (symbolic links followed) leaves the root are refused.
+// The files a TFTP client may read: regular files under the root folder
+// that everyone may read, reached by a relative name. Absolute names, ".."
+// components and anything whose real path (symbolic links followed) leaves
+// the root are refused.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "platform/tftp/tftp_server.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -23,6 +24,9 @@ constexpr std::size_t kRequestBuffer = 65536;
 constexpr std::size_t kPacketSlots = 16;
 constexpr std::size_t kPacketBuffer = 2048;
 constexpr int kListenerBuffer = 4 << 20;
+// The memory that transfers left free is given back to the system once
+// three quarters of at least this many transfers that ran at once ended.
+constexpr std::size_t kTrimAfter = 256;
 // Each transfer holds two descriptors (its socket and its file); this many
 // are left for the rest of the process.
 constexpr rlim_t kOtherDescriptors = 256;
@@ -31,6 +35,7 @@ constexpr const wchar_t* kOutcomeTexts[] = {L"completed",
                                             L"timed out",
                                             L"stopped",
                                             L"given up: its client had never answered, and its place was needed",
+                                            L"given up: it fell behind, and its place was needed",
                                             L"failed to send",
                                             L"failed: the system refused it memory or another resource"};
 
@@ -46,14 +51,13 @@ std::wstring LoggedName(std::string_view name) {
 }
 
 // The places the process's descriptors allow, the limit of open descriptors
-// raised as far as the system lets the process raise it for every place.
+// raised first to what the system allows the process (its hard limit).
 std::size_t PlacesTheDescriptorsAllow() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return kMaxTransfers;
-  const rlim_t wanted = 2 * kMaxTransfers + kOtherDescriptors;
-  if (limit.rlim_cur < wanted) {
+  if (limit.rlim_cur < limit.rlim_max) {
     rlimit raised = limit;
-    raised.rlim_cur = std::min(wanted, limit.rlim_max);
+    raised.rlim_cur = limit.rlim_max;
     if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
   }
   if (limit.rlim_cur <= kOtherDescriptors + 2) return 1;
@@ -95,6 +99,7 @@ int TftpServer::bind() {
   if (!listener_.valid()) return listener_.error();
   if (!readiness_.valid()) return readiness_.error();
   places_ = PlacesTheDescriptorsAllow();
+  slots_ = TransferSlots(places_);
   // Room for the requests of a boot storm that come while others are read
   // (what the system allows of it).
   tolmira::net::set_receive_buffer(listener_, kListenerBuffer);
@@ -144,13 +149,13 @@ void TftpServer::handle(std::span<const std::uint8_t> packet, Peer peer, SlotClo
   const auto request = DecodeRequest(packet);
   if (!request) {
     ++dropped_;
-    log(4, L"Malformed TFTP packet of %u bytes from %s dropped", static_cast<unsigned>(packet.size()),
-        PeerText(peer));
+    log(4, TftpLogKind::malformedPacket, L"Malformed TFTP packet of %u bytes from %s dropped",
+        static_cast<unsigned>(packet.size()), PeerText(peer));
     return;
   }
   const std::wstring name = LoggedName(request->filename);
   if (request->opcode == Opcode::wrq) {
-    log(3, L"Write request for %s from %s refused", name, PeerText(peer));
+    log(3, TftpLogKind::writeRefused, L"Write request for %s from %s refused", name, PeerText(peer));
     refuse(peer, kAccessViolation, "Write requests are refused");
     return;
   }
@@ -161,35 +166,35 @@ void TftpServer::handle(std::span<const std::uint8_t> packet, Peer peer, SlotClo
   prepare(*request, peer, now);
 }
 
+void TftpServer::refuseFailed(Peer peer, const std::wstring& name, std::wstring_view why, std::string_view message) {
+  log(3, TftpLogKind::requestFailed, L"Read request for %s from %s refused: %s", name, PeerText(peer), why);
+  refuse(peer, kNotDefined, message);
+}
+
 void TftpServer::prepare(const Request& request, Peer peer, SlotClock::time_point now) {
   const std::wstring name = LoggedName(request.filename);
-  std::vector<SlotHolder> holders;
-  std::vector<Running*> holding;
-  holders.reserve(count_);
-  holding.reserve(count_);
-  for (const auto& running : running_) {
-    if (!running) continue;
-    holders.push_back(running->transfer.holder());
-    holding.push_back(running.get());
-  }
-  const Placement placement = PlaceTransfer(holders, peer.address, now, places_);
+  const Placement placement = slots_.place(peer.address, now);
   if (placement.kind == Placement::ignore) {
-    log(4, L"Read request for %s from %s ignored: %s", name, PeerText(peer),
+    log(4, TftpLogKind::requestIgnored, L"Read request for %s from %s ignored: %s", name, PeerText(peer),
         placement.byClient ? L"its client holds its share of the transfers" : L"every transfer is taken");
     return;
   }
   auto opened = OpenUnderRoot(root_, request.filename);
   if (auto* refusal = std::get_if<Refusal>(&opened)) {
-    log(3, L"Read request for %s from %s refused: %s", name, PeerText(peer), tolmira::text::widen(refusal->message));
+    log(3, TftpLogKind::requestRefused, L"Read request for %s from %s refused: %s", name, PeerText(peer),
+        tolmira::text::widen(refusal->message));
     refuse(peer, refusal->code, refusal->message);
     return;
   }
-  if (placement.reclaim) end(*holding[*placement.reclaim], TransferOutcome::reclaimed);
+  if (placement.reclaim) {
+    if (Running* reclaimed = find(*placement.reclaim)) {
+      end(*reclaimed, placement.fellBehind ? TransferOutcome::overtaken : TransferOutcome::reclaimed);
+    }
+  }
   try {
     tolmira::net::UdpSocket socket;
     if (!socket.valid() || socket.bind(0, 0) != 0) {
-      log(3, L"Read request for %s from %s refused: no transfer socket", name, PeerText(peer));
-      refuse(peer, kNotDefined, "No transfer socket");
+      refuseFailed(peer, name, L"no transfer socket", "No transfer socket");
       return;
     }
     RootFile file = std::move(std::get<RootFile>(opened));
@@ -198,8 +203,7 @@ void TftpServer::prepare(const Request& request, Peer peer, SlotClock::time_poin
     TransferSettings settings = NegotiateOptions(request.options, content.size());
     launch(ReadTransfer(std::move(socket), peer, std::move(content), std::move(settings), now), name, now);
   } catch (const std::exception&) {
-    log(3, L"Read request for %s from %s refused: the system refused the transfer memory", name, PeerText(peer));
-    refuse(peer, kNotDefined, "The transfer could not start");
+    refuseFailed(peer, name, L"the system refused the transfer memory", "The transfer could not start");
   }
 }
 
@@ -210,9 +214,8 @@ void TftpServer::launch(ReadTransfer transfer, std::wstring name, SlotClock::tim
   running->key = (static_cast<std::uint64_t>(generation_) << 32) | index;
   const Peer peer = running->transfer.peer();
   if (const int error = readiness_.add(running->transfer.socket().socket(), running->key, false)) {
-    log(3, L"Read request for %s from %s refused: its socket cannot be watched (error %d)", running->name,
-        PeerText(peer), error);
-    refuse(peer, kNotDefined, "No transfer socket");
+    refuseFailed(peer, running->name, tolmira::text::format(L"its socket cannot be watched (error %d)", error),
+                 "No transfer socket");
     return;
   }
   if (index == running_.size()) {
@@ -221,10 +224,11 @@ void TftpServer::launch(ReadTransfer transfer, std::wstring name, SlotClock::tim
     freeIndexes_.pop_back();
     running_[index] = std::move(running);
   }
-  ++count_;
   Running& started = *running_[index];
   const std::uint64_t key = started.key;
-  log(6, L"Sending %s to %s", started.name, PeerText(peer));
+  slots_.add(key, peer.address, started.transfer.silentFrom());
+  mostRunning_ = std::max(mostRunning_, slots_.size());
+  log(6, TftpLogKind::transferStarted, L"Sending %s to %s", started.name, PeerText(peer));
   follow(started, Guarded([&] { return started.transfer.start(sender_, now); }));
   if (const Running* still = find(key)) timers_.push({still->transfer.deadline(), key});
 }
@@ -241,6 +245,7 @@ void TftpServer::serveTransfer(const tolmira::net::Readiness::Event& event, Slot
   ReadTransfer& transfer = running->transfer;
   ReadTransfer::Ended ended;
   if (event.readable) {
+    const std::uint64_t answers = transfer.answers();
     const int count = tolmira::net::receive_waiting(transfer.socket(), packetSlots_);
     if (count < 0) ended = TransferOutcome::sendFailed;
     for (int i = 0; i < count && !ended; ++i) {
@@ -249,6 +254,7 @@ void TftpServer::serveTransfer(const tolmira::net::Readiness::Event& event, Slot
         return transfer.received(slot.buffer.first(slot.bytes), {slot.source, slot.source_port}, sender_, now);
       });
     }
+    slots_.moved(event.key, static_cast<std::size_t>(transfer.answers() - answers), now);
   }
   if (!ended && event.writable) ended = Guarded([&] { return transfer.writable(sender_, now); });
   follow(*running, ended);
@@ -266,13 +272,22 @@ void TftpServer::follow(Running& running, ReadTransfer::Ended ended) {
 }
 
 void TftpServer::end(Running& running, TransferOutcome outcome) {
-  log(outcome == TransferOutcome::completed ? 6 : 3, L"Transfer of %s to %s %s", running.name,
-      PeerText(running.transfer.peer()), kOutcomeTexts[static_cast<int>(outcome)]);
+  const bool completed = outcome == TransferOutcome::completed;
+  log(completed ? 6 : 3, completed ? TftpLogKind::transferCompleted : TftpLogKind::transferEnded,
+      L"Transfer of %s to %s %s", running.name, PeerText(running.transfer.peer()),
+      kOutcomeTexts[static_cast<int>(outcome)]);
   readiness_.remove(running.transfer.socket().socket());
+  slots_.remove(running.key);
   const std::size_t index = running.key & 0xFFFFFFFF;
   running_[index].reset();
   freeIndexes_.push_back(index);
-  --count_;
+  giveBackMemory();
+}
+
+void TftpServer::giveBackMemory() {
+  if (mostRunning_ < kTrimAfter || slots_.size() > mostRunning_ / 4) return;
+  ::malloc_trim(0);
+  mostRunning_ = slots_.size();
 }
 
 void TftpServer::expireTimers(SlotClock::time_point now) {

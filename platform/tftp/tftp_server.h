@@ -5,10 +5,12 @@
 // every transfer: the listener only opens the file and decides, and each
 // transfer reads and converts its file as it sends it, a piece at a time
 // through buffers that the transfers share. A client address has a fair
-// share of the places, and a request that finds no place is ignored so that
-// its client asks again (transfer_slots.h); every transfer ends within its
-// lifetime. Runs until the stop flag is set. Its log lines (refusals,
-// transfers) go to the owner's log callback.
+// share of the places, a transfer whose client never answered or that fell
+// behind gives its place to a new request, and a request that finds no
+// place is ignored so that its client asks again (transfer_slots.h); every
+// transfer ends within its lifetime. Runs until the stop flag is set. Its
+// log lines (refusals, transfers) go to the owner's log callback, each with
+// its kind.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -32,10 +34,24 @@ namespace tolmira::tftp {
 
 inline constexpr std::uint16_t kTftpPort = 69;
 
-// Receives one log line and its level (3 refusals and failed transfers,
-// 4 dropped packets and ignored requests, 6 transfers); called from the
-// server's thread.
-using TftpLog = std::function<void(int level, std::wstring_view line)>;
+// What a log line tells of. A stranger can make the server write every one
+// of them (a forged address starts and ends transfers too), so that its
+// owner bounds the lines of each kind.
+enum class TftpLogKind {
+  malformedPacket,
+  writeRefused,
+  requestIgnored,     // no place for it now
+  requestRefused,     // for its name: missing, not readable, outside the root
+  requestFailed,      // the system refused the transfer a socket or memory
+  transferStarted,
+  transferCompleted,
+  transferEnded,      // otherwise: timed out, given up, failed, stopped
+};
+
+// Receives one log line, its level (3 refusals and failed transfers, 4
+// dropped packets and ignored requests, 6 transfers) and its kind; called
+// from the server's thread.
+using TftpLog = std::function<void(int level, TftpLogKind kind, std::wstring_view line)>;
 
 class TftpServer {
  public:
@@ -49,6 +65,8 @@ class TftpServer {
   // Serves until the stop flag is set; the transfers end with it.
   void serve();
 
+  // How many transfers it serves at a time (known once bound).
+  std::size_t places() const { return places_; }
   // Datagrams on the listening port that were not requests.
   std::size_t droppedPackets() const { return dropped_.load(); }
 
@@ -78,11 +96,18 @@ class TftpServer {
   void follow(Running& running, ReadTransfer::Ended ended);
   void end(Running& running, TransferOutcome outcome);
   void expireTimers(SlotClock::time_point now);
+  // Gives the memory that ended transfers left free back to the system
+  // (the allocator keeps it otherwise), once most of the transfers that ran
+  // at once since it last did have ended.
+  void giveBackMemory();
   tolmira::net::Milliseconds nextWait(SlotClock::time_point now) const;
   template <typename... Args>
-  void log(int level, std::wstring_view format, const Args&... args) const {
-    log_(level, tolmira::text::format(format, args...));
+  void log(int level, TftpLogKind kind, std::wstring_view format, const Args&... args) const {
+    log_(level, kind, tolmira::text::format(format, args...));
   }
+  // Refuses a request that the system left without a socket or memory:
+  // logged, and answered with an error.
+  void refuseFailed(Peer peer, const std::wstring& name, std::wstring_view why, std::string_view message);
 
   std::filesystem::path root_;
   std::uint16_t port_;
@@ -97,7 +122,8 @@ class TftpServer {
   BlockSender sender_;
   std::vector<std::unique_ptr<Running>> running_;
   std::vector<std::size_t> freeIndexes_;
-  std::size_t count_ = 0;
+  TransferSlots slots_;
+  std::size_t mostRunning_ = 0;  // since memory was last given back
   std::uint32_t generation_ = 0;
   std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
   // Where the datagrams received are put, a slot each: requests on the

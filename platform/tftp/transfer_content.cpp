@@ -9,8 +9,33 @@ namespace tolmira::tftp {
 
 namespace {
 
-// The file is converted in pieces of this size.
-constexpr std::size_t kRawPiece = 64 * 1024;
+bool IsLineBreak(std::uint8_t c) { return c == '\n' || c == '\r'; }
+
+// The second byte of a line break's netascii form: LF becomes CR LF, CR
+// becomes CR NUL.
+std::uint8_t SecondOf(std::uint8_t lineBreak) { return lineBreak == '\n' ? '\n' : '\0'; }
+
+// Expands the first `used` bytes of `room` to their netascii form in place,
+// from the back, so that no byte is overwritten before it is read (each
+// becomes one or two); the form fills `room`'s first `expanded` bytes,
+// and when `split`, the last byte is a line break whose second byte does not
+// fit.
+void ExpandInPlace(std::span<std::uint8_t> room, std::size_t used, std::size_t expanded, bool split) {
+  std::size_t from = used;
+  std::size_t to = expanded;
+  if (split) {
+    --from;
+    room[--to] = '\r';
+  }
+  while (from > 0) {
+    std::uint8_t c = room[--from];
+    if (IsLineBreak(c)) {
+      room[--to] = SecondOf(c);
+      c = '\r';
+    }
+    room[--to] = c;
+  }
+}
 
 }  // namespace
 
@@ -40,28 +65,23 @@ std::size_t TransferContent::convert(Mark& mark, std::span<std::uint8_t> out) {
     out[filled++] = static_cast<std::uint8_t>(mark.owed);
     mark.owed = -1;
   }
-  if (raw_.empty()) raw_.resize(kRawPiece);
   while (filled < out.size()) {
-    // What is read beyond the bytes that fill `out` is read again next time.
-    const std::size_t wanted = std::min(raw_.size(), out.size() - filled);
-    const std::size_t got = readFile(mark.consumed, std::span(raw_).first(wanted));
+    // The file's next bytes are read where their netascii form goes; those
+    // that do not fit once expanded are read again next time.
+    const std::span<std::uint8_t> room = out.subspan(filled);
+    const std::size_t got = readFile(mark.consumed, room);
     std::size_t used = 0;
-    while (used < got && filled < out.size()) {
-      const std::uint8_t c = raw_[used++];
-      if (c != '\n' && c != '\r') {
-        out[filled++] = c;
-        continue;
-      }
-      out[filled++] = '\r';
-      const std::uint8_t second = c == '\n' ? '\n' : '\0';
-      if (filled < out.size()) {
-        out[filled++] = second;
-      } else {
-        mark.owed = second;
-      }
+    std::size_t expanded = 0;
+    while (used < got && expanded < room.size()) expanded += IsLineBreak(room[used++]) ? 2 : 1;
+    const bool split = expanded > room.size();
+    if (split) {
+      mark.owed = SecondOf(room[used - 1]);
+      expanded = room.size();
     }
+    ExpandInPlace(room, used, expanded, split);
     mark.consumed += used;
-    if (got < wanted) break;
+    filled += expanded;
+    if (got < room.size()) break;
   }
   mark.sent += filled;
   return filled;
@@ -79,10 +99,10 @@ std::size_t TransferContent::read(std::uint64_t offset, std::span<std::uint8_t> 
                                [](std::uint64_t at, const Mark& mark) { return at < mark.sent; });
   if (from == marks_.begin()) return 0;  // released: never asked by a transfer
   Mark mark = *std::prev(from);
-  std::vector<std::uint8_t> skipped;
+  // The bytes skipped are converted into `out`, which the read fills after.
   while (mark.sent < offset) {
-    skipped.resize(static_cast<std::size_t>(std::min<std::uint64_t>(offset - mark.sent, kRawPiece)));
-    if (convert(mark, skipped) == 0) return 0;
+    const auto skipped = static_cast<std::size_t>(std::min<std::uint64_t>(offset - mark.sent, out.size()));
+    if (convert(mark, out.first(skipped)) == 0) return 0;
   }
   const std::size_t filled = convert(mark, out);
   if (mark.sent > marks_.back().sent) marks_.push_back(mark);
@@ -90,7 +110,10 @@ std::size_t TransferContent::read(std::uint64_t offset, std::span<std::uint8_t> 
 }
 
 void TransferContent::release(std::uint64_t offset) {
-  while (marks_.size() > 1 && marks_[1].sent <= offset) marks_.pop_front();
+  // The last mark at or before `offset` stays.
+  const auto kept = std::upper_bound(marks_.begin() + 1, marks_.end(), offset,
+                                     [](std::uint64_t at, const Mark& mark) { return at < mark.sent; });
+  marks_.erase(marks_.begin(), std::prev(kept));
 }
 
 }  // namespace tolmira::tftp

@@ -1,10 +1,10 @@
 #pragma once
 // The bytes a read transfer sends, read from its file as the blocks go out:
 // the file as it is (octet mode), or its netascii form (LF sent as CR LF, CR
-// as CR NUL), converted piece by piece. A transfer keeps a few small buffers
-// whatever the file's size; nothing holds a whole file.
+// as CR NUL), converted in the buffer it is read into. A transfer's content
+// holds no buffer of its own, whatever its mode and its file's size; only
+// where earlier netascii reads ended.
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -50,8 +50,7 @@ class TransferContent {
   bool netascii_;
   // Netascii only: where earlier reads ended, in order; a read starts from
   // the last mark at or before its offset.
-  std::deque<Mark> marks_{Mark{}};
-  std::vector<std::uint8_t> raw_;
+  std::vector<Mark> marks_{Mark{}};
 };
 
 }  // namespace tolmira::tftp

@@ -1,58 +1,132 @@
 #pragma once
-// Whether a read request may start its transfer now. The server has
-// thousands of places, and a client address a fair share of them, so that a
-// few addresses cannot take every place:
+// Where read requests find their places. The server has thousands of
+// places, and each client address a fair share of them, so that a few
+// addresses cannot take every place:
 // - A request starts when a place is free both in the server and in its
 //   client's share.
-// - Else it takes the place of a transfer whose client has never answered
-//   and that has waited for an answer past its first retransmission time-out
-//   (at most the default one): a client that never answers cannot be told
-//   from a forged address, so such a transfer goes on sending only while
-//   nobody needs its place. The one waiting longest goes first.
-// - Else it is ignored, not refused: a boot client that gets an error stops,
-//   whereas one that gets no answer asks again a little later.
-// A transfer whose client has answered keeps its place until it ends: it
-// ends by itself when its client stops answering through its retransmission
-// budget, or at the end of its lifetime (tftp_options.h), so a transfer
-// that lost a few packets, or that moves slowly, is never ended to start
-// another.
+// - When its client's share is full, it takes the place of one of its
+//   client's transfers whose client has never answered and that has waited
+//   for an answer past its first retransmission time-out (at most the
+//   default one), the one waiting longest; else it is ignored.
+// - When every place of the server is taken, it takes the place of, in
+//   this order:
+//   1. the oldest transfer whose client has never answered, once it has
+//      waited past its first time-out: a client that never answers cannot
+//      be told from a forged address;
+//   2. a transfer that fell behind (below), the one that fell behind first:
+//      its client acknowledges far less than a firmware does;
+//   3. the oldest transfer whose client has not answered yet, however young:
+//      under a flood of forged requests every place is that young, and a
+//      client that answers keeps its place from its first answer on.
+//   Else it is ignored.
+// A request is ignored, not refused: a boot client that gets an error
+// stops, whereas one that gets no answer asks again a little later.
+//
+// A transfer whose client has answered keeps its place while it keeps pace:
+// it has kPaceGrace from its client's first answer, and each
+// acknowledgement of something new gives it kPacePerMove more, up to
+// kPaceReserve ahead of the present; when that time runs out it has fallen
+// behind, and it stays behind until its acknowledgements have made up the
+// time it fell behind by. A firmware acknowledges hundreds of blocks a
+// second, a slow but steady client a block every 50 ms; a client that has
+// lost a few packets has its reserve, since each loss stalls it one
+// time-out (at most kMaxTimeout), and makes up at once what a longer stall
+// cost it; a client that acknowledges a block every few seconds to hold a
+// place falls behind for good.
+// Moves are counted in acknowledgements, not in blocks or bytes: each costs
+// its client a round trip, whereas a larger block or window brings more
+// bytes per acknowledgement without the client answering any more often.
+// Besides, every transfer ends by itself when its client stops answering
+// through its retransmission budget, and at the end of its lifetime
+// (tftp_options.h).
+//
+// Each decision, start, answer and end costs the same however many
+// transfers run: no decision looks at every transfer.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <optional>
-#include <span>
+#include <queue>
+#include <unordered_map>
+#include <vector>
 
 namespace tolmira::tftp {
 
 using SlotClock = std::chrono::steady_clock;
 
 // Transfers served at the same time, at most: each costs a socket, an open
-// file and a few small buffers (the server has fewer when the process may
-// not open that many descriptors).
+// file and about one block of memory (the server has fewer when the process
+// may not open that many descriptors).
 inline constexpr std::size_t kMaxTransfers = 4096;
 // Transfers served to one client address at the same time: a boot client
 // reads one file after the other, and the margin covers requests it sent
 // again before the server's answers reached it.
 inline constexpr std::size_t kMaxTransfersPerClient = 8;
-
-// A running transfer, as the decision sees it.
-struct SlotHolder {
-  std::uint32_t client = 0;
-  bool answered = false;             // its client has acknowledged something
-  SlotClock::time_point silentFrom;  // when it may give its place while unanswered
-};
+// The pace that a transfer whose client has answered keeps to hold its
+// place against new requests: one acknowledgement a second on average.
+inline constexpr std::chrono::seconds kPaceGrace{10};
+inline constexpr std::chrono::seconds kPacePerMove{1};
+inline constexpr std::chrono::seconds kPaceReserve{30};
 
 struct Placement {
   enum Kind { start, ignore };
   Kind kind = start;
-  // start: the transfer (an index of `running`) to end first.
-  std::optional<std::size_t> reclaim;
+  // start: the transfer (its key) to end first, and whether it fell behind
+  // (else its client never answered).
+  std::optional<std::uint64_t> reclaim;
+  bool fellBehind = false;
   // ignore: whether the client's own share is full (else the server is).
   bool byClient = false;
 };
 
-// The decision for a request of `client` with `places` places in all.
-Placement PlaceTransfer(std::span<const SlotHolder> running, std::uint32_t client, SlotClock::time_point now,
-                        std::size_t places = kMaxTransfers);
+// The running transfers as the decisions see them, each by the key the
+// server gives it.
+class TransferSlots {
+ public:
+  explicit TransferSlots(std::size_t places = kMaxTransfers);
+
+  std::size_t places() const { return places_; }
+  std::size_t size() const { return holders_.size(); }
+
+  // The decision for a request of `client` now.
+  Placement place(std::uint32_t client, SlotClock::time_point now);
+  // A transfer started for `client`, its client yet to answer; `silentFrom`
+  // is when it may give its place while its client has not answered.
+  void add(std::uint64_t key, std::uint32_t client, SlotClock::time_point silentFrom);
+  // Its client acknowledged something new, `moves` times.
+  void moved(std::uint64_t key, std::size_t moves, SlotClock::time_point now);
+  void remove(std::uint64_t key);
+
+ private:
+  struct Holder {
+    std::uint32_t client = 0;
+    SlotClock::time_point silentFrom;
+    // Its entry among the unanswered ones while its client has not answered.
+    std::optional<std::list<std::uint64_t>::iterator> unanswered;
+    // When it falls behind unless its client moves (once answered).
+    SlotClock::time_point behindFrom;
+  };
+  // When a transfer falls behind, as last seen: a transfer's entry is
+  // renewed only when it comes to the top, later than it was.
+  struct Pace {
+    SlotClock::time_point behindFrom;
+    std::uint64_t key;
+    bool operator>(const Pace& other) const { return behindFrom > other.behindFrom; }
+  };
+
+  std::optional<std::uint64_t> ownSilent(std::uint32_t client, SlotClock::time_point now) const;
+  // The transfer that fell behind first, if one has.
+  std::optional<std::uint64_t> firstBehind(SlotClock::time_point now);
+  // Makes the entries of the answered transfers anew, without those of the
+  // ended ones.
+  void dropEndedPaces();
+
+  std::size_t places_;
+  std::unordered_map<std::uint64_t, Holder> holders_;
+  std::unordered_map<std::uint32_t, std::vector<std::uint64_t>> byClient_;
+  std::list<std::uint64_t> unanswered_;  // oldest first
+  std::priority_queue<Pace, std::vector<Pace>, std::greater<>> paces_;
+};
 
 }  // namespace tolmira::tftp

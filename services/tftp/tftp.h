@@ -5,7 +5,10 @@
 //
 // Settings (HKEY_LOCAL_MACHINE\SOFTWARE\Tolmira\TFTP server): "root path",
 // the root folder the host writes there. Report level "TFTP Report Level"
-// under SOFTWARE\Tolmira. Log lines go to the host window with component id 2.
+// under SOFTWARE\Tolmira. Log lines go to the host window with component id 2;
+// every line of the server is one a stranger can cause, so each kind of line
+// is written at a bounded rate, with the count of those left out
+// (services/common/service_log_rate.h).
 //
 // Tests only: the environment variable TOLMIRA_TFTP_PORT sets the UDP port
 // to listen on instead of 69 (loopback tests without privileges).

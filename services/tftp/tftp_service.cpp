@@ -12,6 +12,7 @@
 #include "platform/fs/paths/path_map.h"
 #include "platform/tftp/tftp_server.h"
 #include "services/common/service_log.h"
+#include "services/common/service_log_rate.h"
 
 namespace {
 
@@ -56,14 +57,23 @@ unsigned int tftp_service(void* hostWindow) {
     LogError(L"TFTP root path %s cannot be used.", rootPath);
     return 1;
   }
-  tolmira::tftp::TftpServer server(*root, ListeningPort(), exitFlag,
-                                   [](int level, std::wstring_view line) { LogMessage(static_cast<LogLevel>(level), L"%s", line); });
+  // Every line of the server is one a stranger can cause: each kind is
+  // written at a bounded rate.
+  ServiceLogRate rate;
+  tolmira::tftp::TftpServer server(
+      *root, ListeningPort(), exitFlag, [&rate](int level, tolmira::tftp::TftpLogKind kind, std::wstring_view line) {
+        if (level > GetReportLevel()) return;
+        if (const auto leftOut = rate.admit(static_cast<int>(kind))) {
+          LogMessage(static_cast<LogLevel>(level), L"%s", ServiceLogRate::with_left_out(line, *leftOut));
+        }
+      });
   if (const int error = server.bind()) {
     LogError(L"Could not bind the TFTP port %u: %s; the TFTP server does not start.", ListeningPort(),
              std::generic_category().message(error));
     return 2;
   }
-  LogMessage(LogLevel::status, L"TFTP server serving %s on port %u", rootPath, ListeningPort());
+  LogMessage(LogLevel::status, L"TFTP server serving %s on port %u (%u transfers at a time)", rootPath,
+             ListeningPort(), server.places());
   server.serve();
   LogMessage(LogLevel::status, L"TFTP server shutting down");
   return 0;

@@ -100,7 +100,8 @@ TEST_F(SystemdUnit, TextRunsTheProgramWithItsArgumentsTakenLiterally) {
       "[Service]\n"
       "Type=simple\n"
       "Environment=\"TOLMIRA_ROOT=" + root_.path().string() + "\"\n"
-      "ExecStart=\"/opt/tolmira/bin/Tolmira Services\" \"-S\" \"$$HOME\" \"a \\\\\" \"b\\\"\"\n" +
+      "ExecStart=\"/opt/tolmira/bin/Tolmira Services\" \"-S\" \"$$HOME\" \"a \\\\\" \"b\\\"\"\n"
+      "LimitNOFILE=65536\n" +
       AdministratorsGroupLine() +
       "CapabilityBoundingSet=CAP_NET_BIND_SERVICE CAP_NET_RAW CAP_NET_BROADCAST\n"
       "NoNewPrivileges=yes\n"

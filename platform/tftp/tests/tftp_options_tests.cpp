@@ -36,6 +36,15 @@ TEST(TftpOptions, NegotiatesKnownOptionsWithinTheirLimits) {
       {{{"blksize", "x"}, {"blksize", "1000"}, {"windowsize", "4"}, {"windowsize", "8"}}, 512, 4, 2,
        {{"windowsize", "4"}}},
       {{{"timeout", "3"}, {"timeout", "3"}}, 512, 1, 3, {{"timeout", "3"}}},
+      // Names compare in ASCII only: a letter whose case maps to an ASCII
+      // one (U+017F long s, U+212A Kelvin sign, U+0131 dotless i) is
+      // another letter, and the option another one.
+      {{{"blk\xC5\xBFize", "1000"}}, 512, 1, 2, {}},
+      {{{"bl\xE2\x84\xAAsize", "1000"}}, 512, 1, 2, {}},
+      {{{"t\xC5\xBFize", "0"}}, 512, 1, 2, {}},
+      {{{"t\xC4\xB1meout", "5"}}, 512, 1, 2, {}},
+      {{{"w\xC4\xB1ndow\xC5\xBFize", "8"}}, 512, 1, 2, {}},
+      {{{"TimeOut", "5"}, {"WINDOWSIZE", "8"}}, 512, 8, 5, {{"TimeOut", "5"}, {"WINDOWSIZE", "8"}}},
   };
   for (const Case& c : cases) {
     const TransferSettings settings = NegotiateOptions(c.asked, 5000);

@@ -16,6 +16,13 @@ TEST(TftpRoot, ServesRegularFilesUnderTheRootOnly) {
   const auto root = temp.path() / "tftp root";
   std::filesystem::create_directories(root / "Boot");
   std::ofstream(root / "Boot" / "pxe.0") << "12345";
+  // Only files that everyone may read are served.
+  std::ofstream(root / "Boot" / "private.0") << "12345";
+  std::filesystem::permissions(root / "Boot" / "private.0", std::filesystem::perms(0600));
+  std::ofstream(root / "Boot" / "group.0") << "12345";
+  std::filesystem::permissions(root / "Boot" / "group.0", std::filesystem::perms(0640));
+  std::ofstream(root / "Boot" / "readable.0") << "12345";
+  std::filesystem::permissions(root / "Boot" / "readable.0", std::filesystem::perms(0604));
   std::ofstream(temp.path() / "secret") << "s";
   std::filesystem::create_symlink(temp.path() / "secret", root / "out");
   std::filesystem::create_symlink(root / "Boot" / "pxe.0", root / "in");
@@ -30,6 +37,9 @@ TEST(TftpRoot, ServesRegularFilesUnderTheRootOnly) {
       {"boot\\PXE.0", 0},
       {"./Boot//pxe.0", 0},
       {"in", 0},
+      {"Boot/readable.0", 0},
+      {"Boot/private.0", kAccessViolation},
+      {"Boot/group.0", kAccessViolation},
       {"missing", kFileNotFound},
       {"Boot", kAccessViolation},
       {"../secret", kAccessViolation},

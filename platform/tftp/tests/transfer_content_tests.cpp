@@ -82,6 +82,22 @@ TEST_F(TransferContentTest, NetasciiIsConvertedAsTheBlocksAreRead) {
   }
 }
 
+TEST_F(TransferContentTest, NetasciiOfALargeFileIsConvertedInLargeReads) {
+  // Reads of a block up to the largest one, the form of each line break
+  // split across their ends here and there.
+  std::string text;
+  for (int line = 0; text.size() < 300000; ++line) {
+    text += std::string(static_cast<std::size_t>(line % 97), 'x') + (line % 3 == 0 ? "\r\n" : line % 3 == 1 ? "\n" : "\r");
+  }
+  for (const std::size_t blockSize : {511, 8192, 65464}) {
+    for (const std::size_t window : {1, 16}) {
+      SCOPED_TRACE(::testing::Message() << "blocks of " << blockSize << ", window " << window);
+      TransferContent content = Open(text, true);
+      EXPECT_EQ(ReadAsATransfer(content, blockSize, window), Netascii(text));
+    }
+  }
+}
+
 TEST_F(TransferContentTest, OctetIsTheFileAsItIsWithItsSizeKnown) {
   const std::string bytes = std::string("a\r\nb\0c", 6) + std::string(3000, '\n');
   TransferContent content = Open(bytes, false);

@@ -2,9 +2,11 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,83 +14,135 @@
 #include "platform/net/socket/tcp.h"
 #include "protocol/agent/holdvane_packet.h"
 #include "services/common/service_log.h"
+#include "services/common/service_log_rate.h"
+#include "services/ipclient/remote/holdvane_connections.h"
 #include "services/ipclient/remote/live_objects.h"
 #include "services/ipclient/remote/pv_ip_obj.h"
 
 namespace net = tolmira::net;
+using Clock = HoldvaneConnections::Clock;
 
 namespace {
 
 constexpr int kBacklog = 100;
-// Sockets watched at once, the listening one included.
-constexpr std::size_t kMaxSockets = 64;
-constexpr int kPollMilliseconds = 2000;
-constexpr net::Milliseconds kReplyTimeout{5000};
+constexpr net::Milliseconds kLongestPoll{2000};
+// Connections accepted in one round at most, so that those held are served
+// between the rounds of a flood.
+constexpr int kAcceptsPerRound = 16;
+// The summary of the connections closed on the listener's own account comes
+// at most this often (and at stop).
+constexpr std::chrono::minutes kSummaryPeriod{1};
 
 std::atomic<std::uint64_t> g_incomplete{0};
 
-struct Client {
-  net::Socket socket;
-  std::uint32_t peer = 0;
-  std::vector<std::uint8_t> received;
-  bool closing = false;  // answered a packet that was not a report: read until the peer closes
-};
+// What a stranger can make the listener complain of, a line a packet: each
+// kind is logged at a bounded rate.
+enum class Complaint { refusedReport, notAReport };
 
-// Hands the report to the object that waits for it; the reply's status.
+template <typename... Args>
+void LogComplaint(Complaint kind, std::wstring_view format, const Args&... args) {
+  static ServiceLogRate rate;
+  if (static_cast<int>(LogLevel::activity) > GetReportLevel()) return;
+  if (const auto leftOut = rate.admit(static_cast<int>(kind))) {
+    LogMessage(LogLevel::activity, L"%s",
+               ServiceLogRate::with_left_out(tolmira::text::format(format, args...), *leftOut));
+  }
+}
+
+// Hands the report to the object that waits for it; the reply's status. A
+// refusal is logged once, with its reason (at the complaints' rate).
 std::int32_t HandOver(const AGENT_PACKET& packet, std::uint32_t peer) {
   bool taken = false;
+  std::wstring refusal;
   const bool listed = LiveObjects().WithObject(static_cast<pid_t>(packet.argument), [&](PV_IP_Obj& object) {
-    taken = object.TakeHoldvanePacket(packet, peer);
+    taken = object.TakeHoldvanePacket(packet, peer, refusal);
   });
   if (!taken) {
-    LogMessage(LogLevel::activity, L"Holdvane: refused the report for thread %d from %S (%s)", packet.argument,
-               net::ipv4_text(peer), listed ? L"not waiting for it" : L"no such thread");
+    LogComplaint(Complaint::refusedReport, L"Holdvane: refused the report for thread %d from %S (%s)", packet.argument,
+               net::ipv4_text(peer), listed ? refusal : std::wstring(L"no such thread"));
   }
   return taken ? kHoldvaneTaken : kHoldvaneRefused;
 }
 
-// One whole packet of a client: answered; the client is kept open for a
-// report and closed by the terminal, or read until its end otherwise.
-void Answer(Client& client) {
-  const auto packet = DecodeAgentPacket(client.received, AgentLayout::version3);
-  client.received.clear();
-  if (!packet) return;
+enum class Served { waiting, answered, finished, cut, unanswered };
+
+// Answers one whole packet. A report's connection stays open for another
+// packet; any other is read until the peer closes. The reply goes out at
+// once or not at all: a peer that does not read holds up no one.
+Served Answer(HoldvaneConnection& connection) {
+  const auto packet = DecodeAgentPacket(connection.received, AgentLayout::version3);
+  connection.received.clear();
+  if (!packet) return Served::waiting;
   const bool report = packet->command == kHoldvaneCommand;
-  const std::int32_t status = report ? HandOver(*packet, client.peer) : kHoldvaneNotAReport;
+  const std::int32_t status = report ? HandOver(*packet, connection.peer) : kHoldvaneNotAReport;
   if (!report) {
-    LogMessage(LogLevel::activity, L"Holdvane: packet with command %d from %S is not a report", packet->command,
-               net::ipv4_text(client.peer));
+    LogComplaint(Complaint::notAReport, L"Holdvane: packet with command %d from %S is not a report", packet->command,
+               net::ipv4_text(connection.peer));
   }
-  net::send_all(client.socket, EncodeHoldvaneReply(*packet, status), kReplyTimeout, nullptr);
+  if (!net::send_all(connection.socket, EncodeHoldvaneReply(*packet, status), net::Milliseconds(0), nullptr).ok()) {
+    return Served::unanswered;
+  }
   if (!report) {
-    client.socket.shutdown_send();
-    client.closing = true;
+    connection.socket.shutdown_send();
+    connection.closing = true;
+  }
+  return Served::answered;
+}
+
+// Reads what has arrived on a connection, without waiting.
+Served Serve(HoldvaneConnection& connection) {
+  std::uint8_t buffer[kHoldvanePacketSize];
+  const std::size_t wanted = connection.closing ? sizeof buffer : kHoldvanePacketSize - connection.received.size();
+  const net::IoResult read =
+      net::receive_some(connection.socket, std::span(buffer, wanted), net::Milliseconds(0), nullptr);
+  if (read.status == net::IoStatus::timeout) return Served::waiting;
+  if (!read.ok()) return connection.received.empty() ? Served::finished : Served::cut;
+  if (connection.closing) return Served::waiting;
+  connection.received.insert(connection.received.end(), buffer, buffer + read.bytes);
+  return connection.received.size() == kHoldvanePacketSize ? Answer(connection) : Served::waiting;
+}
+
+// Serves a connection and closes it when it is done.
+void ServeAndSettle(HoldvaneConnections& connections, HoldvaneConnection& connection) {
+  switch (Serve(connection)) {
+    case Served::waiting:
+      return;
+    case Served::answered:
+      connections.Answered(connection, Clock::now());
+      return;
+    case Served::finished:
+      connections.Close(connection);
+      return;
+    case Served::cut:
+      ++g_incomplete;
+      connections.Close(connection, &HoldvaneCloses::cut);
+      return;
+    case Served::unanswered:
+      connections.Close(connection, &HoldvaneCloses::unanswered);
+      return;
   }
 }
 
-// Reads what arrived; false when the client is to be closed.
-bool Serve(Client& client) {
-  std::uint8_t buffer[kHoldvanePacketSize];
-  const std::size_t wanted = client.closing ? sizeof buffer : kHoldvanePacketSize - client.received.size();
-  const net::IoResult read = net::receive_some(client.socket, std::span(buffer, wanted), net::Milliseconds(0), nullptr);
-  if (read.status == net::IoStatus::timeout) return true;
-  if (!read.ok()) {
-    if (!client.received.empty()) {
-      ++g_incomplete;
-      LogMessage(LogLevel::activity, L"Holdvane: connection from %S ended within a packet (%d bytes)",
-                 net::ipv4_text(client.peer), static_cast<int>(client.received.size()));
-    }
-    return false;
-  }
-  if (client.closing) return true;
-  client.received.insert(client.received.end(), buffer, buffer + read.bytes);
-  if (client.received.size() == kHoldvanePacketSize) Answer(client);
-  return true;
+void LogCloses(const HoldvaneCloses& closes, Clock::duration packetTime) {
+  if (!closes.Any()) return;
+  LogMessage(LogLevel::activity,
+             L"Holdvane listener closed connections: %llu sent no whole packet within %d seconds, %llu were beyond "
+             L"%d from one address, %llu made room for newer ones, %llu ended within a packet, %llu took no reply",
+             static_cast<unsigned long long>(closes.silent),
+             static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(packetTime).count()),
+             static_cast<unsigned long long>(closes.crowded), static_cast<int>(kHoldvaneConnectionsPerAddress),
+             static_cast<unsigned long long>(closes.displaced), static_cast<unsigned long long>(closes.cut),
+             static_cast<unsigned long long>(closes.unanswered));
+}
+
+int PollTimeout(Clock::time_point now, Clock::time_point nextDue) {
+  const auto untilDue = std::chrono::ceil<net::Milliseconds>(std::max(nextDue, now) - now);
+  return static_cast<int>(std::min(kLongestPoll, untilDue).count());
 }
 
 class Listener {
  public:
-  bool Start(std::uint16_t port) {
+  bool Start(std::uint16_t port, Clock::duration packetTime) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_thread.joinable()) return true;
     auto listener = std::make_shared<net::TcpListener>(net::kAnyAddress, port, kBacklog);
@@ -99,7 +153,7 @@ class Listener {
     }
     m_port = listener->port();
     m_stop = std::make_shared<net::Interrupter>();
-    m_thread = std::thread([listener, stop = m_stop] { Run(*listener, *stop); });
+    m_thread = std::thread([listener, stop = m_stop, packetTime] { Run(*listener, *stop, packetTime); });
     return true;
   }
 
@@ -124,23 +178,43 @@ class Listener {
   ~Listener() { Stop(); }
 
  private:
-  static void Run(const net::TcpListener& listener, const net::Interrupter& stop) {
-    std::vector<Client> clients;
+  static void Run(const net::TcpListener& listener, const net::Interrupter& stop, Clock::duration packetTime) {
+    HoldvaneConnections connections(packetTime);
     std::vector<pollfd> watched;
+    Clock::time_point nextSummary = Clock::now() + kSummaryPeriod;
     while (!stop.interrupted()) {
+      std::vector<HoldvaneConnection>& held = connections.Held();
       watched.clear();
       watched.push_back({stop.native(), POLLIN, 0});
-      const bool room = clients.size() + 1 < kMaxSockets;
-      watched.push_back({room ? listener.socket().native() : -1, POLLIN, 0});
-      for (const Client& client : clients) watched.push_back({client.socket.native(), POLLIN, 0});
-      if (::poll(watched.data(), watched.size(), kPollMilliseconds) <= 0) continue;
-      if (watched[0].revents != 0) break;
-      for (std::size_t i = clients.size(); i-- > 0;) {
-        if (watched[i + 2].revents != 0 && !Serve(clients[i])) clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+      watched.push_back({listener.socket().native(), POLLIN, 0});
+      for (const HoldvaneConnection& connection : held) watched.push_back({connection.socket.native(), POLLIN, 0});
+      const int ready = ::poll(watched.data(), watched.size(), PollTimeout(Clock::now(), connections.NextDue()));
+      if (ready > 0 && watched[0].revents != 0) break;
+      if (ready > 0) {
+        for (std::size_t i = 0; i < held.size(); ++i) {
+          if (watched[i + 2].revents != 0) ServeAndSettle(connections, held[i]);
+        }
       }
-      if (watched[1].revents != 0) {
-        net::Connection accepted = listener.accept(net::Milliseconds(0), nullptr);
-        if (accepted.result.ok()) clients.push_back({std::move(accepted.socket), accepted.peer, {}, false});
+      const Clock::time_point now = Clock::now();
+      connections.CloseOverdue(now);
+      connections.DropClosed();
+      if (ready > 0 && watched[1].revents != 0) Accept(listener, connections);
+      if (now >= nextSummary) {
+        LogCloses(connections.TakeCloses(), packetTime);
+        nextSummary = now + kSummaryPeriod;
+      }
+    }
+    LogCloses(connections.TakeCloses(), packetTime);
+  }
+
+  // Takes the connections waiting to be accepted, a few per round; what
+  // each sent at once is served at once.
+  static void Accept(const net::TcpListener& listener, HoldvaneConnections& connections) {
+    for (int accepted = 0; accepted < kAcceptsPerRound; ++accepted) {
+      net::Connection connection = listener.accept(net::Milliseconds(0), nullptr);
+      if (!connection.result.ok()) return;
+      if (HoldvaneConnection* admitted = connections.Admit(std::move(connection), Clock::now())) {
+        ServeAndSettle(connections, *admitted);
       }
     }
   }
@@ -157,11 +231,13 @@ Listener& TheListener() {
 }
 
 std::atomic<std::uint16_t> g_port{kHoldvanePort};
+std::atomic<std::chrono::seconds::rep> g_packetSeconds{kHoldvanePacketTime.count()};
 
 }  // namespace
 
-bool StartHoldvaneListener() { return TheListener().Start(g_port); }
+bool StartHoldvaneListener() { return TheListener().Start(g_port, std::chrono::seconds(g_packetSeconds)); }
 void StopHoldvaneListener() { TheListener().Stop(); }
 void SetHoldvaneListenerPort(std::uint16_t port) { g_port = port; }
 std::uint16_t HoldvaneListenerPort() { return TheListener().Port(); }
+void SetHoldvanePacketTime(std::chrono::seconds packetTime) { g_packetSeconds = packetTime.count(); }
 std::uint64_t HoldvaneIncompletePackets() { return g_incomplete; }

@@ -105,11 +105,12 @@ class TOLMIRA_API PV_IP_Obj {
   int DeletePauseIni();
   int SetupHoldvane();
   // The end-pause listener's hand-over of a packet received from `peer`
-  // (host order, for the log): taken only while the object waits for it and
-  // only when the packet names the MAC of the terminal it paused, from
-  // whatever address; every field but the OS kind then replaces the
-  // object's packet. True when taken.
-  bool TakeHoldvanePacket(const AGENT_PACKET& packet, std::uint32_t peer);
+  // (host order): taken only while the object waits for it, and only when
+  // the packet names the MAC of the terminal it paused (from any address)
+  // or comes from the address it paused that terminal at (whatever MAC it
+  // names); every field but the OS kind then replaces the object's packet.
+  // True when taken; otherwise `refusal` tells why, for the log.
+  bool TakeHoldvanePacket(const AGENT_PACKET& packet, std::uint32_t peer, std::wstring& refusal);
 
   // Files on the terminal. Paths on the terminal are sent as given.
   int PivoDeleteFile(const wchar_t* path);
@@ -269,9 +270,10 @@ class TOLMIRA_API PV_IP_Obj {
   AgentLayout Layout() const { return AgentLayoutFor(m_protocolVersion); }
 
   IP_OBJ_STATE m_state = IP_OBJ_IDLE;
-  // The MAC of the terminal that a pause waits for (PivoPauseScript
-  // disconnects).
+  // The MAC of the terminal that a pause waits for, and the address it was
+  // reached at (PivoPauseScript disconnects).
   std::wstring m_pausedMac;
+  std::uint32_t m_pausedAddress = 0;
   pid_t m_ownerThreadId;
   // The shutdown flag: once signalled it stays so and ends every wait.
   tolmira::net::Interrupter m_shutDownSignal;

@@ -8,6 +8,7 @@
 #include "platform/net/address.h"
 #include "platform/registry/registry.h"
 #include "platform/text/bounded_copy.h"
+#include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "services/common/service_log.h"
 #include "services/ipclient/brantock_helpers.h"
@@ -57,6 +58,12 @@ std::wstring local_program_copy() {
   if (!path.empty() && path.back() != L'\\') path += L'\\';
   path += kProgramName;
   return tolmira::fs::file_exists(path) ? path : std::wstring();
+}
+
+// A terminal that reported no MAC (all zeros, or none) cannot be known by it:
+// any end-pause program that learnt no MAC would send the same.
+bool IsKnownMac(std::wstring_view mac) {
+  return mac.find_first_not_of(L'0') != std::wstring_view::npos;
 }
 
 }  // namespace
@@ -161,15 +168,19 @@ int PV_IP_Obj::WaitHoldvane(int seconds) {
   }
 }
 
-bool PV_IP_Obj::TakeHoldvanePacket(const AGENT_PACKET& packet, std::uint32_t peer) {
-  if (!SetState(IP_OBJ_COPYING, IP_OBJ_WAITING)) return false;
-  // The terminal may come back from its restart at another address: what
-  // it proves is its MAC, which must be that of the paused terminal.
+bool PV_IP_Obj::TakeHoldvanePacket(const AGENT_PACKET& packet, std::uint32_t peer, std::wstring& refusal) {
+  if (!SetState(IP_OBJ_COPYING, IP_OBJ_WAITING)) {
+    refusal = L"not waiting for it";
+    return false;
+  }
+  // The paused terminal is known by its MAC, from whatever address it comes
+  // back at after the restart, or by the address it was paused at: its
+  // end-pause program may have learnt no MAC, or that of another card.
   const std::string reportedMac = AgentMacText(packet.mac);
-  if (!text::iequals(text::widen(reportedMac), m_pausedMac)) {
-    LogMessage(LogLevel::activity,
-               L"Holdvane: report for thread %d from %S names MAC %S, not the paused terminal's MAC %s",
-               static_cast<int>(m_ownerThreadId), tolmira::net::ipv4_text(peer), reportedMac, m_pausedMac);
+  const bool namesPausedMac = IsKnownMac(m_pausedMac) && text::iequals(text::widen(reportedMac), m_pausedMac);
+  if (!namesPausedMac && peer != m_pausedAddress) {
+    refusal = text::format(L"it names MAC %S; the paused terminal is %s at %S", reportedMac, m_pausedMac,
+                           tolmira::net::ipv4_text(m_pausedAddress));
     SetState(IP_OBJ_WAITING, IP_OBJ_COPYING);
     return false;
   }
@@ -186,6 +197,7 @@ int PV_IP_Obj::PivoPauseScript(long seconds, wchar_t* message, long messageSize)
     return PAUSE_SCRIPT_FAILED;
   }
   m_pausedMac = m_macText;
+  m_pausedAddress = m_address;
   PivoDisconnect();
   const int waited = WaitHoldvane(static_cast<int>(seconds));
   if (waited == WAIT_HOLDVANE_ARRIVED) {

@@ -1,34 +1,23 @@
 // The end-pause hand-over on loopback: a PV_IP_Obj connected to the real
 // terminal agent pauses its script, the listener of the library takes the
 // report of the real Holdvane program, and the listener's checks refuse
-// what no waiting object asked for. On loopback the terminal's network card
-// is lo, whose hardware address is all zeros: the agent answers with that
-// MAC, as a terminal answers with its card's, and Holdvane reports it.
+// what no waiting object asked for.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <future>
 #include <memory>
 
 #include "platform/net/address.h"
 #include "platform/net/socket/tcp.h"
-#include "platform/profile/profile.h"
-#include "platform/registry/registry.h"
 #include "protocol/agent/holdvane_packet.h"
 #include "services/common/service_log.h"
-#include "services/dbif/VoskRecords.h"
-#include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/remote/holdvane_listener.h"
-#include "services/ipclient/remote/pv_ip_obj.h"
 #include "services/ipclient/script/script_pause.h"
-#include "testing/agent/agent_process.h"
-#include "testing/agent/fake_discovery_agent.h"
-#include "testing/process/eventually.h"
+#include "services/ipclient/tests/holdvane_fixture.h"
 #include "testing/agent/holdvane_process.h"
+#include "testing/process/eventually.h"
 #include "testing/service_log_waiter.h"
-#include "testing/temp_root.h"
 
 namespace {
 
@@ -37,85 +26,10 @@ namespace fs = std::filesystem;
 namespace net = tolmira::net;
 using net::kLoopback;
 
-constexpr const char* kMac = "000000000000";
 constexpr const wchar_t* kWideMac = L"000000000000";
-constexpr long kPauseSeconds = 120;
 
-// An object with the client record that a script run gives it.
-class ScriptObject : public PV_IP_Obj {
- public:
-  ScriptObject() { m_clientInfo = &m_client; }
-  const AGENT_PACKET& Packet() const { return m_packet; }
-
- private:
-  tag_CLIENTINFO m_client{};
-};
-
-// A platform root whose drive C: is the terminal's disk, so that the agent
-// and Holdvane see the same pause file; the listener on a free port.
-class HandOverTest : public ::testing::Test {
- protected:
-  HandOverTest() : m_disk(m_root.path() / "drives" / "c") {
-    fs::create_directories(m_disk);
-    tolmira::registry::write_string(tolmira::registry::HKEY_LOCAL_MACHINE,
-                                    L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\1",
-                                    L"ServiceName", L"lo");
-    SetHoldvaneListenerPort(0);
-    EXPECT_TRUE(StartHoldvaneListener());
-  }
-  ~HandOverTest() override { StopHoldvaneListener(); }
-
-  std::unique_ptr<AgentProcess> StartAgent(const char* version, const char* os) {
-    auto agent = std::make_unique<AgentProcess>(
-        std::vector<std::string>{"--mac", kMac, "--vendor", "17", "--os", os, "--version", version, "--root", m_disk.string()});
-    SetAgentPort(agent->Port());
-    return agent;
-  }
-
-  // Runs PivoPauseScript on another thread once the object is connected;
-  // returns when the object waits.
-  std::future<std::pair<int, std::wstring>> Pause(ScriptObject& object) {
-    auto result = std::async(std::launch::async, [&object] {
-      wchar_t message[64] = {};
-      const int code = object.PivoPauseScript(kPauseSeconds, message, 64);
-      return std::make_pair(code, std::wstring(message));
-    });
-    EXPECT_TRUE(Eventually([&object] { return object.GetState() == IP_OBJ_WAITING; }));
-    return result;
-  }
-
-  std::wstring PauseValue(const wchar_t* section, const wchar_t* key) const {
-    return tolmira::profile::read_string((m_disk / "pause.ini").wstring(), section, key);
-  }
-  void SetTerminalStatus(const std::string& errorType, const std::string& message) {
-    std::ofstream(m_disk / "pause.ini", std::ios::app) << "[STATUS]\nERRORTYPE=" << errorType << "\nERRMSG=" << message << "\n";
-  }
-
-  // A report sent over a connection of its own from `source`; the status of
-  // the reply.
-  static std::optional<std::int32_t> SendReport(std::uint32_t source, const AGENT_PACKET& packet) {
-    const net::Socket socket = net::make_tcp_socket();
-    const sockaddr_in local = net::make_sockaddr(source, 0);
-    if (::bind(socket.native(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) return std::nullopt;
-    if (!net::connect_tcp(socket, kLoopback, HoldvaneListenerPort(), net::Milliseconds(10000), nullptr).ok()) {
-      return std::nullopt;
-    }
-    net::send_all(socket, EncodeAgentPacket(packet, AgentLayout::version3), net::Milliseconds(10000), nullptr);
-    std::vector<std::uint8_t> reply(kHoldvaneReplySize);
-    const net::IoResult got = net::receive_exactly(socket, reply, net::Milliseconds(10000), nullptr);
-    if (!got.ok()) return std::nullopt;
-    return DecodeHoldvaneReplyStatus(reply);
-  }
-
-  static AGENT_PACKET ReportFor(const PV_IP_Obj& object) {
-    HOLDVANE_PACKET report;
-    report.threadId = static_cast<std::int32_t>(object.GetOwnerThreadId());
-    return HoldvaneAgentPacket(report);
-  }
-
-  tolmira::testing::TempRoot m_root;
-  fs::path m_disk;
-};
+using HandOverTest = HoldvaneFixture;
+using ScriptObject = HoldvaneScriptObject;
 
 TEST_F(HandOverTest, HoldvaneReportResumesThePausedScript) {
   const auto agent = StartAgent("3", "XP");
@@ -158,29 +72,91 @@ TEST_F(HandOverTest, TerminalErrorEndsThePauseWithItsText) {
   EXPECT_FALSE(fs::exists(m_disk / "pause.ini")) << "Holdvane deletes it without /V";
 }
 
-// The terminal may come back from its restart with another address: a
-// report is taken by the MAC it names, from whatever address it comes, and
-// one that names another terminal is refused and logged.
-TEST_F(HandOverTest, AReportEndsThePauseByTheTerminalsMacFromAnyAddress) {
+// A terminal is known by its MAC, from whatever address it comes back at
+// after its restart, or by the address it was paused at, whatever MAC its
+// end-pause program learnt (none when its first card cannot be read, or
+// that of another card). Any other report is refused, logged once with its
+// reason, and leaves the pause waiting.
+TEST_F(HandOverTest, WhichReportsEndThePause) {
+  constexpr AgentMac kPausedMac = {0x00, 0x10, 0xA4, 0x12, 0xAB, 0xCD};
+  constexpr AgentMac kNoMac = {};
+  constexpr AgentMac kOtherCard = {0x00, 0x10, 0xA4, 0x99, 0x99, 0x99};
+  constexpr std::uint32_t kPausedAddress = kLoopback;
+  constexpr std::uint32_t kOtherAddress = 0x7F000002;
+  struct Case {
+    const char* what;
+    std::uint32_t source;
+    AgentMac mac;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the paused MAC from a new address", kOtherAddress, kPausedMac, true},
+      {"no MAC from the paused address", kPausedAddress, kNoMac, true},
+      {"another card's MAC from the paused address", kPausedAddress, kOtherCard, true},
+      {"no MAC from another address", kOtherAddress, kNoMac, false},
+      {"another card's MAC from another address", kOtherAddress, kOtherCard, false},
+  };
   tolmira::testing::LogWaiter log(LOG_COMPONENT_CLIENT_COMMS);
   SetLogComponentId(LOG_COMPONENT_CLIENT_COMMS);
   SetLogHwnd(static_cast<tolmira::window::HWND>(log.handle()));
+  const auto agent = StartAgent("3", "XP", "0010A412ABCD");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptObject object;
+    ASSERT_EQ(object.PivoConnect(kPausedAddress, L"0010A412ABCD", nullptr), 0);
+    auto paused = Pause(object);
+    log.Forget();
+
+    const auto status = SendReport(c.source, ReportFor(object, c.mac));
+    EXPECT_EQ(status, c.taken ? kHoldvaneTaken : kHoldvaneRefused);
+    // The listener logs a refusal before it answers.
+    if (c.taken) {
+      EXPECT_EQ(log.Count("Holdvane"), 0u);
+      if (status != kHoldvaneTaken) object.ShutDown();  // ends the wait that the report did not
+    } else {
+      EXPECT_EQ(object.GetState(), IP_OBJ_WAITING);
+      EXPECT_EQ(log.Count("Holdvane"), 1u) << "logged once";
+      EXPECT_TRUE(log.Has("Holdvane: refused the report for thread " + std::to_string(object.GetOwnerThreadId()) +
+                          " from 127.0.0.2 (it names MAC " + AgentMacText(c.mac) +
+                          "; the paused terminal is 0010A412ABCD at 127.0.0.1)"));
+      EXPECT_EQ(SendReport(kOtherAddress, ReportFor(object, kPausedMac)), kHoldvaneTaken);
+    }
+    EXPECT_EQ(paused.get(), std::make_pair(PAUSE_SCRIPT_OK, std::wstring()));
+    EXPECT_EQ(object.GetState(), IP_OBJ_IDLE);
+  }
+  SetLogHwnd(nullptr);
+}
+
+// A terminal that reported no MAC when it was paused is known only by its
+// address: a report without a MAC from elsewhere could come from anyone.
+TEST_F(HandOverTest, ATerminalWithoutAMacIsKnownOnlyByItsAddress) {
   const auto agent = StartAgent("3", "XP");
   ScriptObject object;
   ASSERT_EQ(object.PivoConnect(kLoopback, kWideMac, nullptr), 0);
   auto paused = Pause(object);
-
-  AGENT_PACKET otherTerminal = ReportFor(object);
-  otherTerminal.mac = {0x00, 0x10, 0xA4, 0x12, 0xAB, 0xCD};
-  EXPECT_EQ(SendReport(kLoopback, otherTerminal), kHoldvaneRefused);
+  EXPECT_EQ(SendReport(0x7F000002, ReportFor(object, AgentMac{})), kHoldvaneRefused);
   EXPECT_EQ(object.GetState(), IP_OBJ_WAITING);
-  EXPECT_TRUE(log.WaitFor("Holdvane: report for thread " + std::to_string(object.GetOwnerThreadId()) +
-                          " from 127.0.0.1 names MAC 0010A412ABCD, not the paused terminal's MAC 000000000000"));
-
-  EXPECT_EQ(SendReport(0x7F000002, ReportFor(object)), kHoldvaneTaken);
+  EXPECT_EQ(SendReport(kLoopback, ReportFor(object, AgentMac{})), kHoldvaneTaken);
   EXPECT_EQ(paused.get(), std::make_pair(PAUSE_SCRIPT_OK, std::wstring()));
-  EXPECT_EQ(object.GetState(), IP_OBJ_IDLE);
-  SetLogHwnd(nullptr);
+}
+
+// The real end-pause program on a terminal whose first card cannot be read
+// sends no MAC; it reports from the address the terminal was paused at.
+TEST_F(HandOverTest, HoldvaneThatLearntNoMacEndsThePauseFromTheTerminalsAddress) {
+  NameFirstCard(L"hvnocard0");
+  const auto agent = StartAgent("3", "XP", "0010A412ABCD");
+  ScriptObject object;
+  ASSERT_EQ(object.PivoConnect(kLoopback, L"0010A412ABCD", nullptr), 0);
+  ASSERT_EQ(object.WritePauseIni(), 0);
+  auto paused = Pause(object);
+
+  const HoldvaneRun run = RunHoldvane({"/S=127.0.0.1", "/V"}, HoldvaneListenerPort());
+  EXPECT_NE(run.output.find("[Error]"), std::string::npos) << "it learnt no MAC: " << run.output;
+  const std::wstring outcome = PauseValue(L"HOLDVANE", L"10");
+  // A refused report leaves the pause waiting: the test ends it.
+  if (outcome != L"Server processed this request.") object.ShutDown();
+  EXPECT_EQ(outcome, L"Server processed this request.");
+  EXPECT_EQ(paused.get(), std::make_pair(PAUSE_SCRIPT_OK, std::wstring()));
 }
 
 TEST_F(HandOverTest, ShutdownEndsTheWait) {

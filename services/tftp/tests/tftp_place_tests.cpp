@@ -14,7 +14,6 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -105,27 +104,6 @@ class Attacker {
   std::thread trickle_;
 };
 
-// Reads the boot image in blocks of 20,000 bytes (six blocks, the last one
-// empty), acknowledging one block a second; what it received, or nothing
-// when the transfer did not run to its end.
-std::optional<std::string> ReadSteadily(std::uint16_t port) {
-  const TftpTestClient reader(port, Loopback(10));
-  reader.Request({Opcode::rrq, "boot/image.1", "octet", {{"blksize", "20000"}}});
-  const auto oack = reader.Receive();
-  if (!oack || !DecodeOack(oack->packet)) return std::nullopt;
-  reader.Send(oack->port, EncodeAck(0));
-  std::string received;
-  for (std::uint16_t block = 1;; ++block) {
-    const auto packet = reader.Receive();
-    const auto data = packet ? DecodeData(packet->packet) : std::nullopt;
-    if (!data || data->block != block) return std::nullopt;
-    received.append(data->payload.begin(), data->payload.end());
-    std::this_thread::sleep_for(1s);
-    reader.Send(oack->port, EncodeAck(block));
-    if (data->payload.size() < 20000) return received;
-  }
-}
-
 // Read requests forged from 127.0.0.`first` to 127.0.0.`last` in turn, each
 // address from several ports, about 100 a second; they are never answered.
 class Flood {
@@ -163,24 +141,9 @@ TEST_F(TftpService, ATransferThatLosesPacketsKeepsItsPlaceThroughAFloodOfRequest
   ASSERT_TRUE(oack.has_value() && DecodeOack(oack->packet));
   reader.Send(oack->port, EncodeAck(0));
   const Flood flood(port_, 5, 20);
-  std::multiset<std::uint16_t> lost{10, 10, 40};
-  std::string received;
-  for (std::uint16_t block = 1;;) {
-    const auto packet = reader.Receive();
-    ASSERT_TRUE(packet.has_value()) << "no block " << block;
-    const auto data = DecodeData(packet->packet);
-    ASSERT_TRUE(data.has_value()) << "an error instead of block " << block;
-    ASSERT_EQ(data->block, block);
-    if (const auto loss = lost.find(block); loss != lost.end()) {
-      lost.erase(loss);
-      continue;
-    }
-    received.append(data->payload.begin(), data->payload.end());
-    reader.Send(oack->port, EncodeAck(block));
-    if (data->payload.size() < 1000) break;
-    ++block;
-  }
-  EXPECT_EQ(received, Image());
+  const LosingRead read = ReadLosing(reader, oack->port, 1000, {10, 10, 40});
+  EXPECT_EQ(read.fault, "");
+  EXPECT_EQ(read.received, Image());
 }
 
 TEST_F(TftpService, EveryClientOfABootStormIsServedAtItsFirstRequest) {
@@ -201,9 +164,8 @@ TEST_F(TftpService, EveryClientOfABootStormIsServedAtItsFirstRequest) {
   std::vector<std::string> received(clients.size());
   for (std::uint16_t block = 1; block <= kImageSize / 1468 + 1; ++block) {
     for (std::size_t i = 0; i < clients.size(); ++i) {
-      const auto packet = clients[i].Receive();
-      const auto data = packet ? DecodeData(packet->packet) : std::nullopt;
-      ASSERT_TRUE(data.has_value() && data->block == block) << "client " << i << ", block " << block;
+      const auto data = ReceiveBlock(clients[i], block);
+      ASSERT_TRUE(data.has_value()) << "client " << i << ", block " << block;
       received[i].append(data->payload.begin(), data->payload.end());
       clients[i].Send(ports[i], EncodeAck(block));
     }
@@ -211,21 +173,13 @@ TEST_F(TftpService, EveryClientOfABootStormIsServedAtItsFirstRequest) {
   for (std::size_t i = 0; i < clients.size(); ++i) EXPECT_TRUE(received[i] == Image()) << "client " << i;
 }
 
-class TftpUnderAttack : public TftpService, public ::testing::WithParamInterface<Attack> {
- protected:
-  // curl, from 127.0.0.`address`, with 3 s to read the small file.
-  std::pair<int, std::string> ReadWithin3s(std::uint32_t address) const {
-    std::filesystem::remove(Out());
-    const auto result = RunShell("/usr/bin/curl -sS --max-time 3 --interface 127.0.0." + std::to_string(address) +
-                                 " -o " + Out().string() + " " + Url("small.txt"));
-    return {result.first, result.first == 0 ? ReadFile(Out()) : result.second};
-  }
-};
+class TftpUnderAttack : public TftpService, public ::testing::WithParamInterface<Attack> {};
 
 TEST_P(TftpUnderAttack, LegitimateClientsAreServedAndASteadyReaderCompletes) {
   const Attacker attacker(port_, GetParam());
   ASSERT_TRUE(attacker.holdsItsTransfers());
-  auto reader = std::async(std::launch::async, [this] { return ReadSteadily(port_); });
+  // Six blocks, the last one empty, one a second.
+  auto reader = std::async(std::launch::async, [this] { return ReadSteadily(port_, 10, 20000, 1s); });
 
   // A try a second, from an attacker's address and from another.
   const auto start = Clock::now();

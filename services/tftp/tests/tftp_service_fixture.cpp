@@ -1,5 +1,7 @@
 #include "services/tftp/tests/tftp_service_fixture.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -10,6 +12,11 @@
 #include "platform/net/socket/udp.h"
 #include "platform/registry/registry.h"
 #include "testing/process/child_process.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's count of the bytes allocated and not freed.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace tftp_test {
 
@@ -38,6 +45,27 @@ std::pair<int, std::string> RunShell(const std::string& command) {
   while (const auto line = process.read_line(std::chrono::seconds(60))) output += *line + "\n";
   const auto status = process.wait(std::chrono::seconds(60));
   return {status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, output};
+}
+
+std::size_t HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+bool LimitOpenFiles(std::uint64_t files) {
+  const rlimit limit{files, files};
+  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+std::pair<int, std::string> TftpService::ReadWithin3s(std::uint32_t address) const {
+  std::filesystem::remove(Out());
+  const auto result = RunShell("/usr/bin/curl -sS --max-time 3 --interface 127.0.0." + std::to_string(address) +
+                               " -o " + Out().string() + " " + Url("small.txt"));
+  return {result.first, result.first == 0 ? ReadFile(Out()) : result.second};
 }
 
 TftpService::TftpService() {

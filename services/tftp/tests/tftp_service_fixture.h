@@ -24,6 +24,15 @@ std::uint16_t FreePort();
 // Runs a shell command line; its exit status and its output (both streams).
 std::pair<int, std::string> RunShell(const std::string& command);
 
+// The bytes that the process's allocations hold now: neither what was
+// freed (which a sanitizer may keep back a while) nor the allocator's own.
+std::size_t HeapBytesInUse();
+
+// Sets the process's limit of open files, soft and hard, before a service
+// starts (each test runs in a process of its own); false when the system
+// refuses it.
+bool LimitOpenFiles(std::uint64_t files);
+
 class TftpService : public ::testing::Test {
  protected:
   TftpService();
@@ -33,6 +42,9 @@ class TftpService : public ::testing::Test {
   std::filesystem::path Root() const { return temp_.path() / "net" / "Server" / "Share" / "tftp root"; }
   std::filesystem::path Out() const { return temp_.path() / "out"; }
   std::string Url(const std::string& name) const { return "tftp://127.0.0.1:" + std::to_string(port_) + "/" + name; }
+  // curl, from 127.0.0.`address`, with 3 s to read the small file: its
+  // exit status and what it read (or what it said).
+  std::pair<int, std::string> ReadWithin3s(std::uint32_t address) const;
   // A tftp-hpa command line.
   std::string Hpa(const std::string& mode, const std::string& command) const {
     return "/usr/bin/tftp -m " + mode + " 127.0.0.1 " + std::to_string(port_) + " -c " + command;

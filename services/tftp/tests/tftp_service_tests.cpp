@@ -27,9 +27,14 @@ TEST_F(TftpService, TftpHpaReadsInBothModes) {
   EXPECT_EQ(ReadFile(Out()), "line1\nline2\r\n");
 }
 
-TEST_F(TftpService, TftpHpaIsRefusedMissingAndEscapingNames) {
+TEST_F(TftpService, TftpHpaIsRefusedMissingEscapingAndPrivateNames) {
+  // A file that not everyone may read is not served (the tests run as root,
+  // which the file's mode alone would not stop).
+  std::ofstream(Root() / "boot" / "private.1") << "p";
+  std::filesystem::permissions(Root() / "boot" / "private.1", std::filesystem::perms(0600));
   const std::pair<std::string, std::string> cases[] = {
       {"missing.0", "Error code 1"},
+      {"boot/private.1", "Error code 2: Access violation"},
       {"../../../../secret", "Error code 2"},
       {"/etc/passwd", "Error code 2"},
   };

@@ -1,5 +1,7 @@
 #include "services/tftp/tests/tftp_test_client.h"
 
+#include <thread>
+
 namespace tftp_test {
 
 namespace {
@@ -31,6 +33,69 @@ std::vector<TftpTestClient> RequestFrom(std::uint16_t port, std::uint32_t first,
     for (std::size_t i = 0; i < perAddress; ++i) clients.emplace_back(port, Loopback(address)).Request(request);
   }
   return clients;
+}
+
+std::optional<std::string> ReadSteadily(std::uint16_t port, std::uint32_t address, std::size_t blockSize,
+                                        std::chrono::steady_clock::duration pace) {
+  const TftpTestClient reader(port, Loopback(address));
+  reader.Request({tolmira::tftp::Opcode::rrq, "boot/image.1", "octet", {{"blksize", std::to_string(blockSize)}}});
+  const auto oack = reader.Receive();
+  if (!oack || !tolmira::tftp::DecodeOack(oack->packet)) return std::nullopt;
+  reader.Send(oack->port, tolmira::tftp::EncodeAck(0));
+  std::string received;
+  for (std::uint16_t block = 1;; ++block) {
+    const auto packet = reader.Receive();
+    const auto data = packet ? tolmira::tftp::DecodeData(packet->packet) : std::nullopt;
+    if (!data || data->block != block) return std::nullopt;
+    received.append(data->payload.begin(), data->payload.end());
+    std::this_thread::sleep_for(pace);
+    reader.Send(oack->port, tolmira::tftp::EncodeAck(block));
+    if (data->payload.size() < blockSize) return received;
+  }
+}
+
+bool ReadSmallFileAskingAgain(std::uint16_t port, std::uint32_t address) {
+  const TftpTestClient client(port, Loopback(address));
+  for (int tries = 0; tries < 12; ++tries) {
+    client.Request({tolmira::tftp::Opcode::rrq, "small.txt", "octet", {}});
+    const auto data = client.Receive(tolmira::net::Milliseconds(5000));
+    if (!IsFirstBlock(data)) continue;
+    client.Send(data->port, tolmira::tftp::EncodeAck(1));
+    return true;
+  }
+  return false;
+}
+
+LosingRead ReadLosing(const TftpTestClient& reader, std::uint16_t port, std::size_t blockSize,
+                      std::multiset<std::uint16_t> lost) {
+  LosingRead read;
+  for (std::uint16_t block = 1;;) {
+    const auto packet = reader.Receive();
+    const auto data = packet ? tolmira::tftp::DecodeData(packet->packet) : std::nullopt;
+    if (!data || data->block != block) {
+      read.fault = (packet ? "something else came instead of block " : "no block ") + std::to_string(block);
+      return read;
+    }
+    if (const auto loss = lost.find(block); loss != lost.end()) {
+      lost.erase(loss);
+      continue;
+    }
+    read.received.append(data->payload.begin(), data->payload.end());
+    reader.Send(port, tolmira::tftp::EncodeAck(block));
+    if (data->payload.size() < blockSize) return read;
+    ++block;
+  }
+}
+
+std::optional<tolmira::tftp::Data> ReceiveBlock(const TftpTestClient& client, std::uint16_t block) {
+  while (const auto packet = client.Receive()) {
+    if (tolmira::tftp::DecodeOack(packet->packet)) continue;
+    auto data = tolmira::tftp::DecodeData(packet->packet);
+    if (data && data->block < block) continue;
+    if (data && data->block == block) return data;
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 bool IsFirstBlock(const std::optional<Received>& packet) {
