@@ -6,8 +6,11 @@
 # but the switches of the boot services follow every call), every folder the
 # services use on the MASTER share, the service record, and the modes of the
 # private files (the database, the settings and the registry: root and the
-# group tolmira-admins only, mended on every call). The boot tests prepare
-# their roots with it too, so that they boot what run.sh runs.
+# group tolmira-admins only, mended on every call), and the end-pause
+# program that terminals of the Windows family run once after a restart in
+# the MASTER share (Holdvane\Holdvane.exe, where the services look for it;
+# copied from the build on every call). The boot tests prepare their roots
+# with it too, so that they boot what run.sh runs.
 #
 #   tolmira_root_setup ROOT BUILD_DIR PXE MGT
 #       ROOT       the platform root, made when missing; exported as
@@ -19,7 +22,8 @@
 #   Afterwards tolmira_root_database, tolmira_root_base (db.ini, import.ini),
 #   tolmira_root_master_share and tolmira_root_swrep_ini name what it made.
 #
-# Needs sqlite3 and the programs of BUILD_DIR (reg, regsvr, tolmira_services).
+# Needs sqlite3 and the programs of BUILD_DIR (reg, regsvr, tolmira_services,
+# Holdvane).
 
 tolmira_root_setup() {
   local root=$1 build_dir=$2 pxe=$3 mgt=$4
@@ -61,6 +65,10 @@ tolmira_root_setup() {
   # Every folder the services use on the MASTER share: the TFTP root, the
   # importer's drop folder, and the PXE batch files and attempt counters.
   mkdir -p "$base" "$master_share/tftp root" "$master_share/import" "$master_share/pxe" "$master_share/pxelogs"
+  # The end-pause program a script's restart installs on a terminal, which
+  # fetches it from the share's FTP server (readable by everyone, as the
+  # FTP server serves only such files).
+  install -D -m 0755 "$bin/Holdvane" "$master_share/Holdvane/Holdvane.exe"
 
   _tolmira_add_once "$bin" "$settings" BaseDir REG_SZ "$base"
   _tolmira_add_once "$bin" "$settings\\Client Communications" enabled REG_SZ TRUE

@@ -56,7 +56,10 @@ void AgentServer::Run() {
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([this, &context, allowed, done, socket = std::move(connection.socket)]() mutable {
       if (allowed) {
-        ServeAgentConnection(std::move(socket), context, m_stop);
+        if (ServeAgentConnection(std::move(socket), context, m_stop)) {
+          m_restart = true;
+          m_stop.interrupt();
+        }
       } else {
         RefuseAgentConnection(std::move(socket), m_options, m_stop);
       }

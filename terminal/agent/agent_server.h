@@ -4,6 +4,7 @@
 // connection from an address that is not allowed takes no session: a pool
 // of as many threads refuses it, and closes it at once when that is full.
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -25,15 +26,19 @@ class AgentServer {
   int ListenError() const { return m_listener.error(); }
   std::uint16_t Port() const { return m_listener.port(); }
 
-  // Serves connections until Stop(); returns when every connection's thread
-  // has ended.
+  // Serves connections until Stop(), or until a server asks the terminal
+  // to restart (which stops the service the same way); returns when every
+  // connection's thread has ended.
   void Run();
   // Any thread; ends Run() promptly.
   void Stop() { m_stop.interrupt(); }
+  // Whether Run() ended because a server asked the terminal to restart.
+  bool RestartRequested() const { return m_restart; }
 
  private:
   AgentOptions m_options;
   TerminalDisk m_disk;
   tolmira::net::TcpListener m_listener;
   tolmira::net::Interrupter m_stop;
+  std::atomic<bool> m_restart{false};
 };

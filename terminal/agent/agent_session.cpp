@@ -92,18 +92,18 @@ void RefuseAgentConnection(net::Socket socket, const AgentOptions& options, cons
   Close(socket, stop);
 }
 
-void ServeAgentConnection(net::Socket socket, const AgentContext& context, const net::Interrupter& stop) {
+bool ServeAgentConnection(net::Socket socket, const AgentContext& context, const net::Interrupter& stop) {
   const AgentLayout layout = context.options.layout;
   const auto handshake = ReceiveHandshake(socket, stop);
-  if (!handshake) return;
+  if (!handshake) return false;
   if (handshake->command != AGENT_HANDSHAKE_EXECUTE) {
     AGENT_PACKET refusal = ReplyTo(*handshake, context.options);
     refusal.status = AGENT_REFUSED;
     Send(socket, refusal, layout, &stop);
     Close(socket, stop);
-    return;
+    return false;
   }
-  if (!Send(socket, HandshakeReply(*handshake, context.options), layout, &stop)) return;
+  if (!Send(socket, HandshakeReply(*handshake, context.options), layout, &stop)) return false;
 
   AgentSessionState session;
   const AgentContext sessionContext{context.options, context.disk, &session};
@@ -119,9 +119,10 @@ void ServeAgentConnection(net::Socket socket, const AgentContext& context, const
     // What was done is answered even when a stop came meanwhile (a merge
     // applied and reported to nobody could not be told from one never
     // made); the session ends after the answer.
-    if (!Send(socket, reply, layout, kNoStop)) return;
-    // A restarting terminal drops its connections.
-    if (session.restartAfterReply || stop.interrupted()) break;
+    if (!Send(socket, reply, layout, kNoStop)) return session.afterReply == AgentSessionState::AfterReply::restart;
+    // A terminal that shuts down or restarts drops its connections.
+    if (session.afterReply != AgentSessionState::AfterReply::serve || stop.interrupted()) break;
   }
   Close(socket, stop);
+  return session.afterReply == AgentSessionState::AfterReply::restart;
 }

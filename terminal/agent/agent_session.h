@@ -5,7 +5,9 @@
 #include "platform/net/socket/socket.h"
 #include "terminal/agent/handlers/agent_handlers.h"
 
-void ServeAgentConnection(tolmira::net::Socket socket, const AgentContext& context,
+// True when the server asked the terminal to restart (the reply is sent
+// and the connection closed).
+bool ServeAgentConnection(tolmira::net::Socket socket, const AgentContext& context,
                           const tolmira::net::Interrupter& stop);
 
 // A connection of an address that is not allowed: its handshake is

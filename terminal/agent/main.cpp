@@ -4,7 +4,10 @@
 #include <errno.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -16,7 +19,9 @@
 #include "terminal/agent/agent_server.h"
 #include "protocol/agent/agent_codes.h"
 #include "terminal/agent/terminal/terminal_files.h"
+#include "terminal/agent/terminal/terminal_network_card.h"
 #include "terminal/agent/terminal/terminal_registry.h"
+#include "terminal/agent/terminal/terminal_run_once.h"
 
 namespace {
 
@@ -26,6 +31,12 @@ constexpr const char* kPortTakenAdvice =
     "; another program holds it (on the services' machine the services hold TCP port 44955 on every address): run "
     "the agent in a network namespace of its own (scripts/agent-netns.sh), on another machine, or with --address "
     "on an address where the port is free";
+
+// A program that the terminal runs once at its start is given this long to
+// end, so that its end is reported; one that runs longer goes on alone.
+constexpr std::chrono::seconds kRunOnceWait{90};
+
+void Report(const std::string& line) { std::cerr << "tolmira-agent: " << line << std::endl; }
 
 }  // namespace
 
@@ -68,6 +79,18 @@ int main(int argc, char** argv) {
     std::cerr << "tolmira-agent: the terminal's identity files could not be written under " << options.root << "\n";
     return 1;
   }
+  // What a terminal keeps across a restart: where its agent is, the card
+  // that carries its MAC, and its disk as drive C: for what it runs.
+  if (!InstallAgentProgramRecord(options)) {
+    std::cerr << "tolmira-agent: the agent's service record could not be written under " << options.root << "\n";
+  }
+  if (WriteFirstNetworkCard(options.mac) != ERROR_SUCCESS) {
+    std::cerr << "tolmira-agent: the terminal's network card could not be written to the registry\n";
+  }
+  if (!LinkDriveCToDisk(options)) {
+    std::cerr << "tolmira-agent: " << (options.root / "drives" / "c").string()
+              << " could not be made a link to the disk; the programs the terminal runs do not see its drive C:\n";
+  }
 
   if (options.anyServer) {
     std::cerr << "tolmira-agent: --allow-server any: every server that connects is served, as root\n";
@@ -93,8 +116,26 @@ int main(int argc, char** argv) {
   std::thread discoveryAnswerer([&discovery] {
     if (discovery.Listening()) discovery.Run();
   });
+  // Back from a restart (or started anew), the terminal runs what its
+  // run-once values name at this point, while it serves. A stop does not
+  // wait for them: what they started goes on, as a program of the terminal
+  // does when its agent stops.
+  std::vector<RunOnceCommand> runOnce = TakeRunOnceCommands();
   std::cout << "tolmira-agent listening on port " << server.Port() << std::endl;
+  std::thread([commands = std::move(runOnce), disk = TerminalDisk(options.root)] {
+    RunOnceCommands(disk, commands, kRunOnceWait, Report);
+  }).detach();
   server.Run();
+  if (server.RestartRequested()) {
+    // The terminal restarts: the program starts again as it was started,
+    // in place of this one (a program started meanwhile goes on).
+    discovery.Stop();
+    discoveryAnswerer.join();
+    Report("the terminal restarts");
+    ::execv("/proc/self/exe", argv);
+    Report(std::string("the terminal could not restart: ") + std::strerror(errno));
+    std::_Exit(1);
+  }
   signalWaiter.join();
   discoveryAnswerer.join();
   return 0;

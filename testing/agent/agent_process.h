@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "protocol/agent/agent_packet.h"
 #include "testing/process/child_process.h"
 
 // Which servers the agent serves: those of this machine (--allow-server
@@ -28,6 +30,10 @@ class AgentProcess {
   AgentProcess& operator=(const AgentProcess&) = delete;
 
   std::uint16_t Port() const { return m_port; }
+  // Waits for the next "listening" line, which the agent writes again when
+  // it is back from a restart, and takes the port it names (a new one when
+  // the system chose it). False when none came within the time.
+  bool AwaitListening(std::chrono::milliseconds timeout = std::chrono::seconds(30));
   // Sends SIGTERM and returns the exit status as waitpid gives it; an agent
   // still running after `timeout` is killed.
   int Stop(std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -39,3 +45,8 @@ class AgentProcess {
 
 // The agent binary of this build.
 std::filesystem::path AgentBinary();
+
+// One request of a version-3 server to the agent at `port` on loopback,
+// after the handshake: the reply; none when the agent closed the connection
+// first.
+std::optional<AGENT_PACKET> AgentRequest(std::uint16_t port, const AGENT_PACKET& request);

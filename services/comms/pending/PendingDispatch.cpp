@@ -11,6 +11,7 @@
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/common/service_log.h"
+#include "services/comms/realtime/ClientInfo.h"
 #include "services/comms/realtime/DiscoveryPass.h"
 #include "services/comms/pending/PendingPackageFile.h"
 #include "services/dbif/Vosk.h"
@@ -209,6 +210,7 @@ int CollectPendingResults(long db, PendingWorkerPool& workers) {
         break;
       case PendingWorkerImageDone:
       case PendingWorkerPackageDone:
+        KeepReachedAddress(db, worker->GetClientInfo());
         WriteResult(db, *worker, state);
         worker->SetState(PendingWorkerIdle);
         ++idle;

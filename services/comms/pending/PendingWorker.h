@@ -57,6 +57,9 @@ class CPendingWorker : public std::enable_shared_from_this<CPendingWorker> {
   void SetSubnets(const std::vector<std::wstring>& subnets);
 
   const tag_PENDINGINFO& GetPendingInfo() const { return m_pending; }
+  // The client record of the job; a script run leaves in it the address it
+  // reached the terminal at.
+  const tag_CLIENTINFO& GetClientInfo() const { return m_client; }
   const std::wstring& GetErrorText() const { return m_errorText; }
   int GetResult() const { return m_result; }
   bool IsTemporary() const { return m_temporary; }

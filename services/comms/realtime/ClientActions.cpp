@@ -17,6 +17,7 @@
 #include "platform/text/text.h"
 #include "services/common/service_log.h"
 #include "services/comms/ComServiceState.h"
+#include "services/comms/realtime/ClientInfo.h"
 #include "services/comms/realtime/DiscoveryPass.h"
 #include "services/comms/mgt/MgtGlue.h"
 #include "services/comms/realtime/RealTime.h"
@@ -126,6 +127,7 @@ void RunScript(long db, const tag_RTPENDINFO& command, tag_CLIENTINFO& client, P
   const int result = object.PivoExecScript(command.CLMACADD, command.ACTION, 0, errorText, kScriptErrorChars,
                                            broadcasts.Array(), &client);
   errorText[kScriptErrorChars - 1] = L'\0';
+  KeepReachedAddress(db, client);
   if (temporary) {
     if (tolmira::fs::delete_file(command.ACTION) == ERROR_SUCCESS) {
       LogMessage(LogLevel::activity, L"Removed script [%s]", command.ACTION);

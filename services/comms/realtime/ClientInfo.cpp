@@ -367,3 +367,17 @@ int CollectClientInfo(long db, const st_items& target, bool fromStored) {
   object->PivoDisconnect();
   return kClientInfoCollected;
 }
+
+bool KeepReachedAddress(long db, const tag_CLIENTINFO& reached) {
+  const std::wstring_view address = field_view(reached.IPADDR);
+  tag_CLIENTINFO row;
+  if (address.empty() || !DB_GetClientInfo(db, reached.CLMACADD, &row) || field_view(row.IPADDR) == address) {
+    return true;
+  }
+  LogMessage(LogLevel::activity, L"Client %s was reached at %s: its row names that address in place of %s",
+             row.CLMACADD, std::wstring(address), row.IPADDR);
+  copy_bounded(row.IPADDR, address);
+  if (DB_SetClientInfo(db, &row, 0)) return true;
+  LogMessage(LogLevel::always, L"SetClientInfo() failed: %s", DB_GetLastError());
+  return false;
+}

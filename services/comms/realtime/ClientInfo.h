@@ -5,6 +5,7 @@
 // information routine "GetClientInfoByItem" of the discovery is
 // CollectClientInfo).
 
+#include "services/dbif/VoskRecords.h"
 #include "services/ipclient/discovery/target_list.h"
 
 // Results of CollectClientInfo.
@@ -29,3 +30,11 @@ int HandleGetClientInfo(long db, const wchar_t* mac);
 // settings, and writes its CLIENTS row (groups untouched). With
 // `fromStored`, fields that are not collected keep their stored values.
 int CollectClientInfo(long db, const st_items& target, bool fromStored);
+
+// Keeps in the client's CLIENTS row the address that a script run reached
+// the terminal at (the IPADDR that the run leaves in its client record,
+// `reached`), as a discovery pass writes it, when the row names another:
+// the console then shows where the terminal is, and the next operation on
+// it goes there without searching for it. A row deleted meanwhile stays
+// deleted. False when the row could not be written.
+bool KeepReachedAddress(long db, const tag_CLIENTINFO& reached);

@@ -8,6 +8,7 @@
 // reached: the listed address that no longer answers is searched anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/text.h"
 #include "services/comms/tests/com_service_fixture.h"
 #include "services/ipclient/discovery/agent_discovery.h"
 #include "services/ipclient/script/script_interpreter.h"
@@ -34,6 +36,7 @@ constexpr const wchar_t* kWideMac = L"0010A412ABCD";
 constexpr const char* kServerAddress = "10.9.0.2";
 constexpr const char* kTerminalAddress = "10.9.0.3";
 constexpr const char* kMovedAddress = "10.9.0.4";
+constexpr const char* kMovedAgainAddress = "10.9.0.5";
 
 // A search round lasts 20 seconds; the update is done within two of them.
 bool WithinTwoSearchRounds(const std::function<bool()>& condition) {
@@ -74,16 +77,21 @@ class TerminalComesBackTest : public ComServiceTest {
 
   // Pkg1 deletes c:\a.txt on the terminal.
   void AddPackage() {
-    std::ofstream(root.path() / "shares" / "rep" / "Pkg1.tsp", std::ios::binary)
-        << "[Version]\r\nNUMBER=1\r\nCategory=Applications\r\n[Script]\r\nDF \"c:\\a.txt\"\r\n";
     std::ofstream(Disk() / "a.txt") << "x";
-    InsertRow(L"SWPKGS", {{L"SWPKGNAM", L"Pkg1"}, {L"SWPKGCAT", L"Applications"}, {L"SCRIPTFILE", L"Pkg1.tsp"}});
+    AddPackage("Pkg1", "DF \"c:\\a.txt\"");
+  }
+  // A package of one script line.
+  void AddPackage(const std::string& name, const std::string& line) {
+    std::ofstream(root.path() / "shares" / "rep" / (name + ".tsp"), std::ios::binary)
+        << "[Version]\r\nNUMBER=1\r\nCategory=Applications\r\n[Script]\r\n" << line << "\r\n";
+    const std::wstring package = tolmira::text::widen(name);
+    InsertRow(L"SWPKGS", {{L"SWPKGNAM", package}, {L"SWPKGCAT", L"Applications"}, {L"SCRIPTFILE", package + L".tsp"}});
   }
 
-  // A SCHEDULED update of Pkg1 that was due a minute ago.
-  void QueueUpdate() {
+  // A SCHEDULED update of the package that was due a minute ago.
+  void QueueUpdate(const std::wstring& package = L"Pkg1") {
     InsertRow(L"PENDING", {{L"CLMACADD", kWideMac},
-                           {L"SWPKGNAM", L"Pkg1"},
+                           {L"SWPKGNAM", package},
                            {L"\"ORDER\"", 1},
                            {L"UPDTYPE", L"SCHEDULED"},
                            {L"SCHDATETIME", pending_test::At(pending_test::MinutesFromNow(-1))},
@@ -156,10 +164,10 @@ class ListedTerminalTest : public TerminalComesBackTest {
   // The terminal restarts at another address. The server forgets its link
   // address, as it does once the entry has aged, so that connects to the old
   // address fail at once instead of after their time-out.
-  void MoveTerminal() {
+  void MoveTerminal(const char* to = kMovedAddress) {
     m_agent->Stop();
-    m_terminal.run({"/usr/sbin/ip", "addr", "del", std::string(kTerminalAddress) + "/24", "dev", "v1"});
-    m_terminal.run({"/usr/sbin/ip", "addr", "add", std::string(kMovedAddress) + "/24", "brd", "+", "dev", "v1"});
+    m_terminal.run({"/usr/sbin/ip", "addr", "flush", "dev", "v1"});
+    m_terminal.run({"/usr/sbin/ip", "addr", "add", std::string(to) + "/24", "brd", "+", "dev", "v1"});
     m_server.run({"/usr/sbin/ip", "neigh", "flush", "dev", "v0"});
     m_agent = StartAgent();
   }
@@ -182,6 +190,42 @@ TEST_P(ListedTerminalTest, AnUpdateReachesTheTerminalAtItsNewAddressWithoutWakeO
   EXPECT_FALSE(fs::exists(Disk() / "a.txt"));
   EXPECT_TRUE(window.Logged("Found Client For Script Processing IP: 10.9.0.4"));
   EXPECT_FALSE(window.Logged("Sending WOL"));
+}
+
+// Where a search by MAC found the terminal is kept in its row, as a
+// discovery pass keeps it: the console shows that address, and the next
+// update goes there without searching again. A real-time script (the
+// console's diagnostics come so) keeps what it found as well.
+TEST_P(ListedTerminalTest, TheAddressASearchFoundIsKeptInTheTerminalsRow) {
+  const auto searches = [&] {
+    const std::vector<std::string> lines = window.Lines();
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find("Client IP changed or client is turned off") != std::string::npos;
+    });
+  };
+  const auto rowAddress = [&] {
+    tag_CLIENTINFO client;
+    return DB_GetClientInfo(commandDb, kWideMac, &client) != 0 ? std::wstring(client.IPADDR) : L"<no row>";
+  };
+
+  MoveTerminal();
+  QueueUpdate();
+  ASSERT_TRUE(Eventually([&] { return Count(L"CLSWPKGS") == 1; })) << "the update was not booked";
+  EXPECT_EQ(rowAddress(), L"10.9.0.4");
+
+  const auto searched = searches();
+  AddPackage("Pkg2", "WL");
+  QueueUpdate(L"Pkg2");
+  ASSERT_TRUE(Eventually([&] { return Count(L"CLSWPKGS") == 2; })) << "the second update was not booked";
+  EXPECT_EQ(searches(), searched) << "the second update searched for the terminal again";
+
+  MoveTerminal(kMovedAgainAddress);
+  const fs::path jobs = ServiceBaseFolder(root) / "jobs";
+  fs::create_directories(jobs);
+  std::ofstream(jobs / "look.scr", std::ios::binary) << "[Script]\r\nWL\r\n";
+  Command(kWideMac, L"C:\\Tolmira\\jobs\\look.scr");
+  ASSERT_TRUE(Eventually([&] { return window.Logged("Script [C:\\Tolmira\\jobs\\look.scr] success"); }));
+  EXPECT_EQ(rowAddress(), L"10.9.0.5");
 }
 
 TEST_P(ListedTerminalTest, AClientInformationQueryReachesTheTerminalAtItsNewAddress) {

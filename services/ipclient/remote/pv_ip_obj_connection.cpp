@@ -11,6 +11,7 @@
 #include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 #include "services/common/service_log.h"
+#include "services/dbif/VoskRecords.h"
 #include "services/ipclient/brantock_globals.h"
 #include "services/ipclient/brantock_helpers.h"
 #include "services/ipclient/remote/live_objects.h"
@@ -72,6 +73,11 @@ int PV_IP_Obj::PivoConnect(std::uint32_t address, const wchar_t* expectedMac, wc
 
   const int result = Handshake(expectedMac, macOut);
   if (result != 0 && m_connected) PivoDisconnect();
+  // The client record of a script run names where the terminal was reached,
+  // so that its caller can keep an address that a search by MAC found.
+  if (result == 0 && m_clientInfo != nullptr) {
+    text::copy_bounded(m_clientInfo->IPADDR, std::wstring_view(text::widen(net::ipv4_text(address))));
+  }
   return result;
 }
 

@@ -239,7 +239,7 @@ TEST_F(HandOverTest, PauseFileFollowsTheOsKind) {
   const Case cases[] = {
       {"2", "CE", "pause.ini", SETUP_HOLDVANE_NO_PROGRAM},
       {"3", "NW", "pause.ini", SETUP_HOLDVANE_NO_AGENT_FOLDER},
-      {"3", "XP", "pause.ini", SETUP_HOLDVANE_NO_AGENT_FOLDER},  // the agent's path is not in its registry
+      {"3", "XP", "pause.ini", SETUP_HOLDVANE_SEND_FAILED},  // the agent's path is read; no FTP server here
       {"3", "LX", "etc/pause.ini", SETUP_HOLDVANE_SEND_FAILED},  // no program source for Unix-like terminals
   };
   for (const Case& c : cases) {

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AgentSessionState session;
     const AgentContext context{options, terminalDisk, &session};
     const std::span<const std::uint8_t> input(data, size);
-    for (std::size_t at = 0; at < size && !session.restartAfterReply; at += kAgentPacketSize) {
+    for (std::size_t at = 0; at < size && session.afterReply == AgentSessionState::AfterReply::serve; at += kAgentPacketSize) {
       const auto request = DecodeAgentPacket(input.subspan(at, std::min(kAgentPacketSize, size - at)), AgentLayout::version3);
       if (!request || StartsPrograms(request->command)) continue;
       AGENT_PACKET reply = ReplyTo(*request);

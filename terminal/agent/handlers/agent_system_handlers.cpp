@@ -47,12 +47,14 @@ void HandleEnvironmentVariable(const AgentContext& context, const AGENT_PACKET& 
   SetPayloadTexts(reply, {value});
 }
 
-void HandleReboot(const AgentContext& context, const AGENT_PACKET&, AGENT_PACKET&) {
-  context.session->restartAfterReply = true;
+void HandleReboot(const AgentContext& context, const AGENT_PACKET& request, AGENT_PACKET&) {
+  // Argument 1 shuts the terminal down instead.
+  context.session->afterReply =
+      request.argument == 1 ? AgentSessionState::AfterReply::shutDown : AgentSessionState::AfterReply::restart;
 }
 
 void HandleResetCpu(const AgentContext& context, const AGENT_PACKET&, AGENT_PACKET&) {
-  context.session->restartAfterReply = true;
+  context.session->afterReply = AgentSessionState::AfterReply::restart;
 }
 
 void HandleRamSize(const AgentContext&, const AGENT_PACKET&, AGENT_PACKET& reply) {

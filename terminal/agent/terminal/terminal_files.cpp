@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/registry/registry.h"
+#include "platform/text/text.h"
 #include "protocol/agent/agent_codes.h"
 #include "terminal/agent/terminal/terminal_disk.h"
 
@@ -66,5 +68,38 @@ bool InstallSystemReportProgram(const AgentOptions& options) {
                                              std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                              std::filesystem::perms::others_exec,
                                error);
+  return !error;
+}
+
+bool InstallAgentProgramRecord(const AgentOptions& options) {
+  if (!IsWindowsOsKind(options.osKind)) return true;
+  const TerminalDisk disk(options.root);
+  const auto program = disk.Resolve(kAgentProgramPath);
+  if (!program) return false;
+  std::error_code error;
+  std::filesystem::create_directories(program->parent_path(), error);
+  if (error) return false;
+  namespace reg = tolmira::registry;
+  reg::Key service;
+  return service.create(reg::Key(reg::HKEY_LOCAL_MACHINE), kAgentServiceKey) == ERROR_SUCCESS &&
+         service.set_expand_string(L"ImagePath", tolmira::text::widen(kAgentProgramPath)) == ERROR_SUCCESS;
+}
+
+bool LinkDriveCToDisk(const AgentOptions& options) {
+  // drives/c -> .. : the top of the disk, wherever the disk is.
+  const std::filesystem::path drives = options.root / "drives";
+  const std::filesystem::path driveC = drives / "c";
+  const std::filesystem::path top("..");
+  std::error_code error;
+  // The link is made in the disk's own folder, never where a link leads.
+  if (std::filesystem::is_symlink(drives, error)) return false;
+  if (std::filesystem::is_symlink(driveC, error)) {
+    if (std::filesystem::read_symlink(driveC, error) == top) return true;
+    std::filesystem::remove(driveC, error);
+  } else if (std::filesystem::exists(driveC, error)) {
+    return false;
+  }
+  std::filesystem::create_directories(drives, error);
+  std::filesystem::create_directory_symlink(top, driveC, error);
   return !error;
 }

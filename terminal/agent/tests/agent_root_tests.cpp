@@ -5,13 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/net/address.h"
-#include "platform/net/socket/socket.h"
-#include "platform/net/socket/tcp.h"
 #include "platform/registry/registry.h"
 #include "protocol/agent/agent_codes.h"
 #include "protocol/agent/agent_packet.h"
@@ -21,27 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace net = tolmira::net;
 namespace reg = tolmira::registry;
-
-constexpr net::Milliseconds kWait{10000};
-
-// One request of a version-3 server after its handshake: the reply.
-std::optional<AGENT_PACKET> Request(std::uint16_t port, const AGENT_PACKET& request) {
-  net::Socket socket = net::make_tcp_socket();
-  if (!net::connect_tcp(socket, net::kLoopback, port, kWait, nullptr).ok()) return std::nullopt;
-  AGENT_PACKET hello;
-  hello.command = AGENT_HANDSHAKE_EXECUTE;
-  hello.version = kAgentProtocolVersion3;
-  std::vector<std::uint8_t> bytes(kAgentPacketSize);
-  for (const AGENT_PACKET& packet : {hello, request}) {
-    if (!net::send_all(socket, EncodeAgentPacket(packet, AgentLayout::version3), kWait, nullptr).ok() ||
-        !net::receive_exactly(socket, bytes, kWait, nullptr).ok()) {
-      return std::nullopt;
-    }
-  }
-  return DecodeAgentPacket(bytes, AgentLayout::version3);
-}
 
 std::wstring TerminalValue(const std::wstring& name) {
   std::wstring value;
@@ -64,7 +41,7 @@ TEST(AgentRootTest, TwoAgentsKeepTheirRegistriesUnderTheirOwnRoots) {
     AGENT_PACKET merge;
     merge.command = AGENT_MERGE_REGISTRY_FILE;
     ASSERT_TRUE(SetPayloadTexts(merge, {"c:\\site.reg"}));
-    const auto reply = Request(agents.back()->Port(), merge);
+    const auto reply = AgentRequest(agents.back()->Port(), merge);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->status, 0);
   }

@@ -39,6 +39,13 @@ TEST(TerminalCommand, AProgramOnTheDriveIsTheFileOfTheDisk) {
        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\"", root + "/Winnt/System32/Winmsd.exe"}},
       {"\"C:\\Program Files\\Tool.exe\" -a \"b c\"",
        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" -a \"b c\"", root + "/Program Files/Tool.exe"}},
+      // Without quotes, the program is the shortest part up to a blank
+      // that names a file, as the terminal's system reads such a line.
+      {"C:\\Program Files\\Tool.exe",
+       std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\"", root + "/Program Files/Tool.exe"}},
+      {"C:\\Program Files\\Tool.exe -a b",
+       std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" -a b", root + "/Program Files/Tool.exe"}},
+      {"C:\\Program Files\\Missing.exe -a", std::nullopt},
       {"echo hi > out.txt", std::vector<std::string>{"/bin/sh", "-c", "echo hi > out.txt"}},
       {"C:\\Winnt\\Missing.exe /s", std::nullopt},
       {"C:\\..\\outside.exe", std::nullopt},

@@ -24,16 +24,9 @@ repo=$(cd "$(dirname "$0")/../../../.." && pwd)
 build_dir=$(cd "$1" && pwd)
 bin="$build_dir/bin"
 
-skip() {
-  echo "ftp_road_test: skipped: $*"
-  exit 77
-}
-[ "$(id -u)" -eq 0 ] || skip "needs root (network namespaces, vsftpd)"
-[ -x /usr/sbin/vsftpd ] || skip "no vsftpd (scripts/install-deps.sh installs it)"
-id ftp >/dev/null 2>&1 || skip "no ftp account for vsftpd's anonymous sessions"
-for program in sqlite3 ip ss setsid runuser; do
-  command -v "$program" >/dev/null || skip "no $program (scripts/install-deps.sh installs it)"
-done
+# shellcheck source=testing/road/road_steps.sh
+source "$repo/testing/road/road_steps.sh"
+road_require ftp_road_test "network namespaces, vsftpd" sqlite3 ip ss setsid runuser
 
 # The programs are the sanitized build's; their leaks are not this test's
 # subject.
@@ -51,19 +44,12 @@ root=$TOLMIRA_ROOT
 disk="$work/disk"
 mkdir -p "$disk"
 database="$root/data/tolmira.db"
-run_pid=""
 agent_pid=""
 
 cleanup() {
   local status=$?
-  if [ -n "$run_pid" ] && kill -0 "$run_pid" 2>/dev/null; then
-    kill -INT -- "-$run_pid" 2>/dev/null || true
-    wait "$run_pid" 2>/dev/null || true
-  fi
-  if [ -n "$agent_pid" ]; then
-    kill "$agent_pid" 2>/dev/null || true
-    wait "$agent_pid" 2>/dev/null || true
-  fi
+  road_stop_services
+  road_end "$agent_pid"
   ip netns delete "$server_ns" 2>/dev/null || true
   ip netns delete "$terminal_ns" 2>/dev/null || true
   rm -rf "$work"
@@ -71,29 +57,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAILED: $*" >&2
-  local log
-  for log in setup run agent; do
-    [ -f "$work/$log.log" ] || continue
-    echo "--- $log.log" >&2
-    tail -n 40 "$work/$log.log" >&2
-  done
-  exit 1
-}
-
-# Looks every tenth of a second until the command holds, for at most $1
-# seconds: a guard against a hang, far above the usual few seconds.
-await() {
-  local limit=$1 end
-  shift
-  end=$((SECONDS + limit))
-  while ((SECONDS < end)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
+fail() { road_fail "$work" "$*"; }
+await() { road_await "$@"; }
 
 query() { sqlite3 "$database" "$1"; }
 
@@ -109,14 +74,8 @@ ip -n "$terminal_ns" addr add 10.9.0.3/24 brd + dev v1
 ip -n "$terminal_ns" link set v1 up
 
 # --- a fresh set-up, nothing by hand, as run.sh --setup-only makes it ----------
-# shellcheck disable=SC2016  # expanded by the inner shell
-ip netns exec "$server_ns" bash -c '
-  set -euo pipefail
-  source "$1/scripts/lib/root_setup.sh"
-  source "$1/scripts/lib/ftp_server.sh"
-  tolmira_root_setup "$2" "$3" false false
-  tolmira_ftp_setup "$TOLMIRA_ROOT" "$tolmira_root_master_share" "$tolmira_root_database" "$tolmira_root_swrep_ini"
-' setup "$repo" "$root" "$build_dir" >"$work/setup.log" 2>&1 || fail "the root's set-up"
+road_set_up_root "$repo" "$root" "$build_dir" ip netns exec "$server_ns" >"$work/setup.log" 2>&1 ||
+  fail "the root's set-up"
 [ "$(query "SELECT FTPPATH || ' ' || FTPUSR FROM SWREPS WHERE SWREPNAME = 'MASTER'")" = "10.9.0.2 anonymous" ] ||
   fail "the MASTER row does not name this server's FTP server"
 
@@ -127,25 +86,15 @@ echo "from the repository" >"$share/Pkg1/hello.txt"
 printf '[Version]\r\nNUMBER=1\r\nCategory=Applications\r\n[Script]\r\nSF "Pkg1\\hello.txt" "c:\\hello.txt"\r\n' \
   >"$share/Pkg1.tsp"
 query "INSERT INTO CLIENTS (CLMACADD, IPADDR, MGMTTYPE) VALUES ('$mac', '10.9.0.3', 'Agent');
-       INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SCRIPTFILE) VALUES ('Pkg1', 'Applications', 'Pkg1.tsp');
-       INSERT INTO PENDING (CLMACADD, SWPKGNAM, \"ORDER\", UPDTYPE, SCHDATETIME, CRTDATETIME, CRTUSER, STATUS,
-                            TIMESTRIED, MAXPOST)
-       VALUES ('$mac', 'Pkg1', 1, 'SCHEDULED', datetime('now', 'localtime', '-1 minutes'),
-               datetime('now', 'localtime', '-2 minutes'), 'admin', 'PENDING', 0, 2);"
+       INSERT INTO SWPKGS (SWPKGNAM, SWPKGCAT, SCRIPTFILE) VALUES ('Pkg1', 'Applications', 'Pkg1.tsp');"
+road_queue_update "$database" "$mac" Pkg1
 
 ip netns exec "$terminal_ns" "$bin/tolmira-agent" --port 44955 --mac "$mac" --vendor 17 --os XP --version 3 \
   --root "$disk" --allow-server 10.9.0.2 >"$work/agent.log" 2>&1 &
 agent_pid=$!
 
 # --- the services, as run.sh runs them -----------------------------------------
-# A session of its own, so that the test can press Ctrl-C for it.
-# shellcheck disable=SC2016  # expanded by the inner shell
-setsid ip netns exec "$server_ns" bash -c '
-  source "$1/scripts/lib/ftp_server.sh"
-  source "$1/scripts/lib/services_run.sh"
-  tolmira_run_services "$2" "$3" true false
-' services "$repo" "$bin" "$root" >"$work/run.log" 2>&1 &
-run_pid=$!
+road_start_services "$repo" "$bin" "$root" "$work/run.log" ip netns exec "$server_ns"
 
 file_arrived() { [ "$(cat "$disk/hello.txt" 2>/dev/null)" = "from the repository" ]; }
 booked() {
@@ -160,8 +109,6 @@ await 30 booked || fail "the update was not booked"
 grep -q "RETR\|OK DOWNLOAD" "$root/ftp/vsftpd.log" || fail "the file did not come from the FTP server"
 
 # --- Ctrl-C ends the services and the FTP server --------------------------------
-kill -INT -- "-$run_pid"
-wait "$run_pid" || true
-run_pid=""
+road_stop_services
 ! ftp_listening || fail "the FTP server outlived the services"
 echo "ftp_road_test: passed (the file came by FTP, the update is booked, Ctrl-C stopped everything)"

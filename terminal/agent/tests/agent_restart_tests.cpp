@@ -1,0 +1,110 @@
+// A terminal that a server restarts comes back by itself: the real agent
+// answers the request, ends its connections, starts again as it was
+// started, and runs, once, what the run-once values of its registry name (a
+// server registers its end-pause program there before the restart),
+// deleting each value; only programs of its disk run. A shut-down request
+// ends the connection and nothing more.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/registry/registry.h"
+#include "protocol/agent/agent_codes.h"
+#include "protocol/agent/agent_packet.h"
+#include "terminal/agent/terminal/terminal_run_once.h"
+#include "testing/agent/agent_process.h"
+#include "testing/process/eventually.h"
+#include "testing/temp_root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace reg = tolmira::registry;
+using tolmira::testing::Eventually;
+
+class AgentRestartTest : public ::testing::Test {
+ protected:
+  AgentRestartTest() {
+    // A program of the terminal in a folder whose name holds a blank, not
+    // marked runnable (as a file that came by FTP): it appends its
+    // arguments to c:\marks.txt.
+    fs::create_directories(Disk() / "Program Files" / "Tolmira");
+    std::ofstream(Disk() / "Program Files" / "Tolmira" / "Mark.exe") << "#!/bin/sh\necho \"$@\" >> marks.txt\n";
+  }
+
+  fs::path Disk() const { return temp.path() / "disk"; }
+
+  std::string DiskFile(const std::string& name) const {
+    std::ostringstream content;
+    content << std::ifstream(Disk() / name).rdbuf();
+    return content.str();
+  }
+
+  // The terminal's registry, as the agent keeps it under its root.
+  void SetRunOnce(const std::wstring& name, const std::wstring& commandLine) {
+    tolmira::testing::RootInUse terminal(Disk());
+    ASSERT_EQ(reg::write_string(reg::HKEY_LOCAL_MACHINE, kRunOnceKey, name, commandLine), ERROR_SUCCESS);
+  }
+  bool HasRunOnce(const std::wstring& name) {
+    tolmira::testing::RootInUse terminal(Disk());
+    std::wstring value;
+    return reg::read_string(reg::HKEY_LOCAL_MACHINE, kRunOnceKey, name, value) == ERROR_SUCCESS;
+  }
+
+  tolmira::testing::TempRoot temp;
+};
+
+TEST_F(AgentRestartTest, ARestartedTerminalComesBackAndRunsItsRunOnceValuesOnce) {
+  const struct {
+    const char* what;
+    std::int32_t command;
+    std::int32_t argument;
+    bool restarts;
+  } cases[] = {
+      {"reboot", AGENT_REBOOT, 0, true},
+      {"reset", AGENT_RESET_CPU, 0, true},
+      {"shut down", AGENT_REBOOT, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Disk() / "marks.txt");
+    AgentProcess agent({"--mac", "0010A412ABCD", "--vendor", "17", "--os", "XP", "--version", "3", "--root",
+                        Disk().string()});
+    SetRunOnce(L"Mark", L"C:\\Program Files\\Tolmira\\Mark.exe once");
+    // A command that is not a program of the disk is not run.
+    SetRunOnce(L"Shell", L"echo ran > shell.txt");
+
+    AGENT_PACKET request;
+    request.command = c.command;
+    request.argument = c.argument;
+    const auto reply = AgentRequest(agent.Port(), request);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->status, 0);
+
+    AGENT_PACKET ram;
+    ram.command = AGENT_RAM_SIZE;
+    if (c.restarts) {
+      ASSERT_TRUE(agent.AwaitListening()) << "the agent did not come back";
+      EXPECT_TRUE(Eventually([&] { return DiskFile("marks.txt") == "once\n"; })) << DiskFile("marks.txt");
+      EXPECT_FALSE(HasRunOnce(L"Mark"));
+      EXPECT_FALSE(HasRunOnce(L"Shell"));
+      EXPECT_FALSE(fs::exists(Disk() / "shell.txt"));
+    } else {
+      EXPECT_TRUE(HasRunOnce(L"Mark"));
+      EXPECT_FALSE(fs::exists(Disk() / "marks.txt"));
+    }
+    const auto served = AgentRequest(agent.Port(), ram);
+    ASSERT_TRUE(served.has_value()) << "the agent does not serve";
+    EXPECT_EQ(served->status, 0);
+    EXPECT_EQ(agent.Stop(), 0);
+    tolmira::testing::RootInUse terminal(Disk());
+    reg::Key(reg::HKEY_LOCAL_MACHINE).delete_tree(kRunOnceKey);
+  }
+}
+
+}  // namespace
