@@ -11,7 +11,7 @@ import sys
 import time
 
 from window import (Program, RoadFailure, await_value, box_text, click, closed, descendants, drag, enabled, press, role,
-                    shift_click, text_of, type_into)
+                    shift_click, text_of, type_into, xdotool)
 
 ROOT_NODE = "Tolmira"
 DATABASE_NODE = "Road"
@@ -133,10 +133,12 @@ class Road:
     # --- the road -----------------------------------------------------------
 
     def set_up_database(self):
-        """Expanding the root of a console without a database runs the
-        database set-up wizard, once; it records the fresh database with the
+        """A console without a database opens the database set-up wizard as
+        its window first shows and takes the keyboard focus, before anything
+        is clicked or expanded, once; it records the fresh database with the
         console user as its first administrator and the terminals' subnet."""
-        self.expand(ROOT_NODE)
+        # The display has no window manager to give the new window the focus.
+        xdotool("search", "--sync", "--onlyvisible", "--name", f"^{ROOT_NODE}$", "windowfocus")
         wizard = self.console.window("Database Setup Wizard")
         self.console.screenshot("setup-wizard")
         self.fill(wizard, "Name:", DATABASE_NODE)
