@@ -6,11 +6,10 @@
 #include "console/packages/PackageFileCheck.h"
 #include "console/packages/SheetSWPkgWiz.h"
 #include "console/scope/ComponentData.h"
-#include "console/scope/populate/ColumnTexts.h"
+#include "console/scope/populate/PackageItem.h"
 #include "console/tree/NodeTypes.h"
 #include "console/util/files/IniSettings.h"
 #include "console/util/files/PackageFile.h"
-#include "platform/text/bounded_copy.h"
 #include "platform/text/text.h"
 
 namespace quillane {
@@ -25,18 +24,6 @@ constexpr int kShownStep = 95;
 
 void ShowLastError(const CSheetSWPkgWiz& sheet, QWidget* owner) {
   MsgBoxCString(*sheet.m_pDatabase->GetLastErrorText(), owner, kBoxWarning);
-}
-
-CNode* AddNode(CComponentData& scope, CNode* parent, std::int32_t type, const std::wstring& name,
-               const std::wstring& description, std::int32_t image, std::int32_t childItemType, bool insert) {
-  NODEINFO header{};
-  tolmira::text::copy_bounded(header.szName, std::wstring_view(name));
-  tolmira::text::copy_bounded(header.szDescription, std::wstring_view(description));
-  header.nNodeType = type;
-  header.nChildItemType = childItemType;
-  header.pParent = parent;
-  header.nImage = image;
-  return scope.CreateNode(parent, &header, insert, false);
 }
 
 CNode* ChildNamed(const CNode& parent, std::int32_t type, const std::wstring& name, bool ignoreCase) {
@@ -62,23 +49,30 @@ CNode* CategoryNode(CSheetSWPkgWiz& sheet, CNode& manager, const std::wstring& c
     ShowLastError(sheet, owner);
     return nullptr;
   }
-  CNode* node = AddNode(scope, &manager, NODETYPE_CATEGORY, category, L"", CategoryImage(true), NODETYPE_PACKAGE,
-                        manager.m_hScopeItem != 0);
+  CNode* node = scope.AddChildNode(&manager, NODETYPE_CATEGORY, category, L"", CategoryImage(true), NODETYPE_PACKAGE,
+                                   manager.m_hScopeItem != 0, false);
   node->SetCategoryInfo(record);
   return node;
 }
 
 // The package's item under its category, when the category lists its
-// packages already; a package it replaces keeps its item.
-void ShowPackageItem(CComponentData& scope, CNode& category, const SWPKGINFO& package, QWidget* owner) {
+// packages already (a package it replaces keeps its item), filled from the
+// package's row as the database reads it back: as the category's own list
+// fills its items, with the script path in the MASTER repository that the
+// distribution wizard reads.
+void ShowPackageItem(CSheetSWPkgWiz& sheet, CNode& category, const std::wstring& name, QWidget* owner) {
   if (!category.m_bExpanded) return;
-  CNode* item = ChildNamed(category, NODETYPE_PACKAGE, package.SWPKGNAM, false);
-  if (item == nullptr) {
-    item = AddNode(scope, &category, NODETYPE_PACKAGE, package.SWPKGNAM, package.SWPKGDSC,
-                   PackageImage(package.ACTIVE != FALSE), 0, false);
+  SWPKGINFO* read = nullptr;
+  if (!sheet.m_pDatabase->GetPackageInfo(sheet.m_hDatabase, &name, &read) || read == nullptr) {
+    ShowLastError(sheet, owner);
+    return;
   }
-  item->SetPackageInfo(package);
-  if (!SetPackageColumns(*item, package)) MsgBoxText(kResultItemsText, owner, kBoxWarning);
+  // The database object's record is its own until its next call.
+  const SWPKGINFO row = *read;
+  CNode* item = ChildNamed(category, NODETYPE_PACKAGE, row.SWPKGNAM, false);
+  const bool shown =
+      item != nullptr ? FillPackageItem(*item, row) : sheet.m_pComponentData->AddPackageItem(&category, row);
+  if (!shown) MsgBoxText(kResultItemsText, owner, kBoxWarning);
 }
 
 }  // namespace
@@ -111,7 +105,7 @@ bool RegisterPackage(CSheetSWPkgWiz& sheet, QWidget* owner, const std::function<
     return false;
   }
   advance(kRegisteredStep);
-  if (manager->m_bExpanded) ShowPackageItem(*sheet.m_pComponentData, *categoryNode, package, owner);
+  if (manager->m_bExpanded) ShowPackageItem(sheet, *categoryNode, package.SWPKGNAM, owner);
   sheet.m_pComponentData->UpdateResultPane(categoryNode);
   advance(kShownStep);
   return true;

@@ -308,6 +308,10 @@ class CComponentData final
   // the description when given) and shown with `image`.
   CNode* AddChildNode(CNode* parent, std::int32_t type, const std::wstring& name, const std::wstring& description,
                       std::int32_t image, std::int32_t childItemType, bool insert, bool hasChildren);
+  // A new package item under the category node, filled from the package's
+  // row as the database reads it (populate/PackageItem.h); false when a
+  // column could not be set.
+  bool AddPackageItem(CNode* category, const SWPKGINFO& row);
 
   // The client, group and view handlers (commands/handlers/).
   void OnGroupTypeProperties(CNode* node);

@@ -120,6 +120,13 @@ class DistributionWizardTest : public scope_testing::ScopePaneFixture {
   void ChooseUpToTheWhenPage(const wchar_t* package, const wchar_t* group) const {
     distribution_testing::ChooseUpToTheWhenPage(*sheet_, package, group);
   }
+  // From the when page: past the summary, creates the updates and closes.
+  void CreateFromTheWhenPage() const {
+    Click(ui::ID_WIZNEXT);
+    Click(ui::ID_WIZNEXT);
+    EXPECT_EQ(Progress(), 100);
+    Click(ui::ID_WIZFINISH);
+  }
   QString Status() const { return Page("pageSWDistWiz9")->findChild<QLabel*>("status")->text(); }
   int Progress() const { return Page("pageSWDistWiz9")->findChild<QProgressBar*>("progress")->value(); }
 
@@ -135,13 +142,13 @@ class DistributionWizardTest : public scope_testing::ScopePaneFixture {
     }
     return rows;
   }
-  // The rows the wizard makes for the clients of North: one package each,
-  // first in order, of `type`.
-  std::vector<PendingRow> NorthRows(const std::wstring& type) const {
+  // The rows the wizard makes for the clients of North: one package each
+  // (Writer when none is named), first in order, of `type`.
+  std::vector<PendingRow> NorthRows(const std::wstring& type, const std::wstring& package = L"Writer") const {
     std::vector<PendingRow> rows;
     for (const ClientRow& client : kClients) {
       if (std::wstring(client.group) == L"North") {
-        rows.push_back({client.mac, L"Writer", type, L"PENDING", scope_->ConsoleUserName(), 1});
+        rows.push_back({client.mac, package, type, L"PENDING", scope_->ConsoleUserName(), 1});
       }
     }
     return rows;

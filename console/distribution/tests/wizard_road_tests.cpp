@@ -141,10 +141,7 @@ TEST_P(Road, ARefusedUpdateTakesBackTheUpdatesTheClientGotBeforeIt) {
     Choose(List("pageSWDistWiz5"), L"ICALab");
     Click(ui::ID_WIZNEXT);
     ASSERT_EQ(CurrentPage(), 346);
-    Click(ui::ID_WIZNEXT);
-    Click(ui::ID_WIZNEXT);
-    EXPECT_EQ(Progress(), 100);
-    Click(ui::ID_WIZFINISH);
+    CreateFromTheWhenPage();
   });
   std::vector<PendingRow> expected;
   for (const wchar_t* mac : {L"0A0000000001", L"0A0000000003"}) {

@@ -11,9 +11,6 @@ constexpr const wchar_t* kYes = L"Yes";
 constexpr const wchar_t* kNo = L"No";
 constexpr const wchar_t* kUnassignedColumn = L"< Unassigned >";
 constexpr const wchar_t* kAllColumn = L"< All >";
-// Strings 700 and 701.
-constexpr const wchar_t* kActive = L"Active";
-constexpr const wchar_t* kInactive = L"Inactive";
 
 }  // namespace
 
@@ -28,12 +25,6 @@ std::wstring DefaultGroupColumnText(std::wstring_view group) {
   if (group.empty()) return kUnassignedColumn;
   if (group == L"*") return kAllColumn;
   return std::wstring(group);
-}
-
-bool SetPackageColumns(CNode& node, const SWPKGINFO& package) {
-  return node.SetColumnText(0, package.SWPKGNAM) && node.SetColumnText(1, package.SWPKGDSC) &&
-         node.SetColumnText(2, package.ACTIVE != FALSE ? kActive : kInactive) &&
-         node.SetColumnText(3, DateColumnText(package.CREATETIME)) && node.SetColumnText(4, package.CLNAME);
 }
 
 void SetClientColumns(CNode& node, const CLIENTINFO& client) {

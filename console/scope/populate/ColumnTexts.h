@@ -16,7 +16,3 @@ std::wstring FlagColumnText(BOOL flag);
 std::wstring DefaultGroupColumnText(std::wstring_view group);
 // Columns 0 to 20 of a client item, the vendor's name last.
 void SetClientColumns(CNode& node, const CLIENTINFO& client);
-// The five columns of a package item: name, description, "Active" or
-// "Inactive", the creation date and the client's name. False when a column
-// could not be set.
-bool SetPackageColumns(CNode& node, const SWPKGINFO& package);

@@ -2,6 +2,7 @@
 // Manager's pending updates.
 #include "console/scope/ComponentData.h"
 #include "console/scope/populate/ColumnTexts.h"
+#include "console/scope/populate/PackageItem.h"
 #include "console/tree/NodeTypes.h"
 #include "platform/text/format.h"
 
@@ -65,12 +66,12 @@ void CComponentData::PopulateSoftwarePackages(CNode* node) {
     return;
   }
   const std::list<SWPKGINFO> entries = *packages;
-  for (const SWPKGINFO& package : entries) {
-    CNode* item = AddChildNode(node, NODETYPE_PACKAGE, package.SWPKGNAM, package.SWPKGDSC,
-                               PackageImage(package.ACTIVE != FALSE), 0, false, false);
-    item->SetPackageInfo(package);
-    SetPackageColumns(*item, package);
-  }
+  for (const SWPKGINFO& package : entries) AddPackageItem(node, package);
+}
+
+bool CComponentData::AddPackageItem(CNode* category, const SWPKGINFO& row) {
+  CNode* item = AddChildNode(category, NODETYPE_PACKAGE, row.SWPKGNAM, L"", 0, 0, false, false);
+  return item != nullptr && FillPackageItem(*item, row);
 }
 
 void CComponentData::PopulateUpdates(CNode* node) {

@@ -11,7 +11,7 @@ import sys
 import time
 
 from window import (Program, RoadFailure, await_value, box_text, click, closed, descendants, drag, enabled, press, role,
-                    shift_click, text_of, type_into)
+                    shift_click, text_of, type_into, xdotool)
 
 ROOT_NODE = "Tolmira"
 DATABASE_NODE = "Road"
@@ -21,6 +21,8 @@ GROUP = "Road Group"
 UNASSIGNED = "Unassigned"
 CATEGORY = "Road"
 PACKAGE = "ROAD1"
+# Registered while the category is listed, and distributed in the same session.
+SECOND_PACKAGE = "ROAD2"
 WIZARD = "Wizard"
 VIEW_WIZARD = "View Wizard"
 
@@ -131,10 +133,12 @@ class Road:
     # --- the road -----------------------------------------------------------
 
     def set_up_database(self):
-        """Expanding the root of a console without a database runs the
-        database set-up wizard, once; it records the fresh database with the
+        """A console without a database opens the database set-up wizard as
+        its window first shows and takes the keyboard focus, before anything
+        is clicked or expanded, once; it records the fresh database with the
         console user as its first administrator and the terminals' subnet."""
-        self.expand(ROOT_NODE)
+        # The display has no window manager to give the new window the focus.
+        xdotool("search", "--sync", "--onlyvisible", "--name", f"^{ROOT_NODE}$", "windowfocus")
         wizard = self.console.window("Database Setup Wizard")
         self.console.screenshot("setup-wizard")
         self.fill(wizard, "Name:", DATABASE_NODE)
@@ -299,70 +303,127 @@ class Road:
         self.press_button(sheet, "Cancel")
         self.console.gone(f"{terminal} Properties")
 
-    def register_package(self):
-        """The package wizard copies the package into the MASTER repository
-        and registers it under its category."""
+    def register(self, package_file, screen):
+        """The package wizard copies the package file into the MASTER
+        repository and registers it under its category."""
         self.select("Software Manager")
         self.action("Software Package...")
         wizard = self.console.window(WIZARD)
-        self.fill(wizard, "Package file:", self.options.package)
+        self.fill(wizard, "Package file:", package_file)
         self.press_button(wizard, "Next >")
-        self.console.screenshot("package-name")
+        self.console.screenshot(f"{screen}-name")
         self.press_button(wizard, "Next >")
         self.press_button(wizard, "Create")
         self.find(wizard, "label", "Done", seconds=120)
+        self.console.screenshot(f"{screen}-done")
         self.press_button(wizard, "Exit")
         self.console.gone(WIZARD)
         self.scope_item(CATEGORY)
 
-    def distribute(self):
+    def distribute_to_the_group(self, package, screen):
         """The distribution wizard books the package for every client of the
-        group, at once."""
+        group, at once; a message box on the way ends the road with its
+        text."""
         self.select("Update Manager")
         self.action("Update...")
         wizard = self.console.window(WIZARD)
         click(self.find(wizard, "table cell", CATEGORY))
-        self.console.screenshot("distribution-categories")
+        self.console.screenshot(f"{screen}-categories")
         self.press_button(wizard, "Next >")
-        click(self.find(wizard, "table cell", PACKAGE))
-        self.console.screenshot("distribution-packages")
+        click(self.find(wizard, "table cell", package))
+        self.console.screenshot(f"{screen}-packages")
         self.press_button(wizard, "Next >")
         click(self.find(wizard, "table cell", "Client Manager"))
         press("Right")
         click(self.find(wizard, "table cell", GROUP))
-        self.console.screenshot("distribution-groups")
+        self.console.screenshot(f"{screen}-groups")
         self.press_button(wizard, "Next >")
         self.press_button(wizard, "Select All")
+        self.console.screenshot(f"{screen}-clients")
         self.press_button(wizard, "Next >")
-        self.console.screenshot("distribution-when")
+        self.console.screenshot(f"{screen}-when")
         self.press_button(wizard, "Next >")
         self.press_button(wizard, "Create")
         self.press_button(wizard, "Finish")
         self.console.gone(WIZARD)
 
-    def agents_run_the_package(self):
-        """The services run the package's script on both terminals."""
+    def run_on_the_agents(self, package):
+        """The services run the package's script on both terminals: its name
+        comes into the terminal's road.ini."""
         for terminal in self.terminals:
             ini = os.path.join(self.work, terminal, "road.ini")
-            await_value(lambda: PACKAGE in open(ini, encoding="latin-1").read(),
-                        f"the package's line on {terminal}", seconds=180)
+            await_value(lambda: package in open(ini, encoding="latin-1").read(),
+                        f"the line of {package} on {terminal}", seconds=180)
+
+    def booked(self, package, screen):
+        """After Refresh the Update Manager lists the package's update no
+        more: it is booked as each terminal's package."""
+        self.select("Update Manager")
+        self.refresh_until(lambda: package not in self.result_cells() and not self.query("SELECT 1 FROM PENDING"),
+                           "the update gone from the Update Manager", 120)
+        booked = self.query("SELECT CLMACADD FROM CLSWPKGS WHERE SWPKGNAM = ?", package)
+        if len(booked) != len(self.terminals):
+            raise RoadFailure(f"{package} is booked for {booked}")
+        self.console.screenshot(screen)
+
+    def register_package(self):
+        """The package wizard registers the first package, in a category of
+        its own that it makes."""
+        self.register(self.options.package, "package")
+
+    def distribute(self):
+        """The distribution wizard books the package for every client of the
+        group, at once."""
+        self.distribute_to_the_group(PACKAGE, "distribution")
+
+    def agents_run_the_package(self):
+        """The services run the package's script on both terminals."""
+        self.run_on_the_agents(PACKAGE)
 
     def update_booked(self):
-        """After Refresh the Update Manager lists the update no more: it is
-        booked as each terminal's package."""
+        """The update is booked as each terminal's package."""
+        self.booked(PACKAGE, "booked")
+
+    def list_the_category_in_the_wizard(self):
+        """The distribution wizard lists the category's packages, and is
+        cancelled there: the category is now listed in the console."""
+        self.select(GROUP)
         self.select("Update Manager")
-        self.refresh_until(lambda: PACKAGE not in self.result_cells() and not self.query("SELECT 1 FROM PENDING"),
-                           "the update gone from the Update Manager", 120)
-        booked = self.query("SELECT CLMACADD FROM CLSWPKGS WHERE SWPKGNAM = ?", PACKAGE)
-        if len(booked) != len(self.terminals):
-            raise RoadFailure(f"the package is booked for {booked}")
-        self.console.screenshot("booked")
+        self.action("Update...")
+        wizard = self.console.window(WIZARD)
+        click(self.find(wizard, "table cell", CATEGORY))
+        self.press_button(wizard, "Next >")
+        self.find(wizard, "table cell", PACKAGE)
+        self.console.screenshot("listed-packages")
+        self.press_button(wizard, "Cancel")
+        self.console.gone(WIZARD)
+
+    def register_into_the_listed_category(self):
+        """The package wizard registers a second package into the category
+        the console lists already."""
+        self.register(self.options.second_package, "second-package")
+
+    def distribute_the_package_of_this_session(self):
+        """The package registered in this session is distributed to the
+        group: its group page moves on to the clients."""
+        self.distribute_to_the_group(SECOND_PACKAGE, "second-distribution")
+
+    def agents_run_the_second_package(self):
+        """The services run the second package's script on both terminals."""
+        self.run_on_the_agents(SECOND_PACKAGE)
+
+    def second_update_booked(self):
+        """The second update is booked as each terminal's package."""
+        self.booked(SECOND_PACKAGE, "second-booked")
 
     def run(self):
         steps = [self.set_up_database, self.open_database, self.preference_set_without_typing,
                  self.view_name_goes_into_the_wizard, self.find_clients, self.menus_offer_the_verbs,
                  self.alt_enter_opens_the_sheet, self.make_view, self.make_group, self.drag_clients_into_group,
-                 self.register_package, self.distribute, self.agents_run_the_package, self.update_booked]
+                 self.register_package, self.distribute, self.agents_run_the_package, self.update_booked,
+                 self.list_the_category_in_the_wizard, self.register_into_the_listed_category,
+                 self.distribute_the_package_of_this_session, self.agents_run_the_second_package,
+                 self.second_update_booked]
         for step in steps:
             print(f"road: {step.__name__}", flush=True)
             try:
@@ -383,6 +444,7 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--subnet", required=True)
     parser.add_argument("--package", required=True)
+    parser.add_argument("--second-package", required=True)
     parser.add_argument("--terminals", nargs="+", required=True)
     return Road(parser.parse_args()).run()
 

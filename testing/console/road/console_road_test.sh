@@ -68,12 +68,17 @@ source "$repo/scripts/lib/root_setup.sh"
 tolmira_root_setup "$work/root" "$build_dir" false false >"$work/setup.log" 2>&1 ||
   { cat "$work/setup.log" >&2; exit 1; }
 
-# --- the package the administrator registers: it writes a line into an INI
-# file on each terminal's disk --------------------------------------------------
-mkdir -p "$work/packages/ROAD1"
-echo "the road's package" >"$work/packages/ROAD1/readme.txt"
-printf '%s\r\n' '[Version]' 'Number=ROAD1' 'Description=Road package' 'Category=Road' 'OS=NT' '' '[Script]' \
-  'SP "c:\road.ini" "Road" "Package" "ROAD1"' >"$work/packages/ROAD1.tsp"
+# --- the packages the administrator registers, one after the other in the
+# category Road: each writes its name under its own key of an INI file on
+# each terminal's disk -----------------------------------------------------------
+write_package() {  # NAME KEY
+  mkdir -p "$work/packages/$1"
+  echo "the road's package $1" >"$work/packages/$1/readme.txt"
+  printf '%s\r\n' '[Version]' "Number=$1" "Description=Road package $1" 'Category=Road' 'OS=NT' '' '[Script]' \
+    "SP \"c:\\road.ini\" \"Road\" \"$2\" \"$1\"" >"$work/packages/$1.tsp"
+}
+write_package ROAD1 Package
+write_package ROAD2 Second
 
 # --- two terminals, each in a network namespace on the bridge -----------------
 export TOLMIRA_AGENT_NET=10.254.54
@@ -121,4 +126,4 @@ pids+=($!)
 
 # --- the road -----------------------------------------------------------------
 /usr/bin/python3 -u "$here/console_road.py" --work "$work" --root "$TOLMIRA_ROOT" --package "$work/packages/ROAD1.tsp" \
-  --subnet "$TOLMIRA_AGENT_NET" --terminals "${terminals[@]}"
+  --second-package "$work/packages/ROAD2.tsp" --subnet "$TOLMIRA_AGENT_NET" --terminals "${terminals[@]}"
