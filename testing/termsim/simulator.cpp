@@ -40,6 +40,13 @@ sockaddr_in endpoint(const std::string& address, std::uint16_t port) {
   return to;
 }
 
+// A free port for snmpd, found by taking it for a moment.
+std::optional<std::uint16_t> free_port(const std::string& address) {
+  const std::optional<UdpSocket> socket = UdpSocket::bind(address, 0);
+  if (!socket) return std::nullopt;
+  return socket->port();
+}
+
 std::filesystem::path own_program() { return std::filesystem::read_symlink("/proc/self/exe"); }
 
 std::filesystem::path make_folder() {
@@ -125,10 +132,9 @@ std::string Simulator::try_open_endpoints() {
     if (!endpoints.snmp) return "cannot serve SNMP on " + address;
     bound_port(snmp_port, endpoints.snmp->port());
     endpoints.agent = UdpSocket::bind(address, 0);
-    // A free port for snmpd, found by taking it for a moment.
-    const std::optional<UdpSocket> agent_port = UdpSocket::bind(address, 0);
+    const std::optional<std::uint16_t> agent_port = free_port(address);
     if (!endpoints.agent || !agent_port) return "cannot reach an agent on " + address;
-    endpoints.snmpd = endpoint(address, agent_port->port());
+    endpoints.snmpd = endpoint(address, *agent_port);
     endpoints.probe = UdpSocket::bind(address, probe_port.value_or(0));
     if (!endpoints.probe) return "cannot receive discovery probes on " + address;
     bound_port(probe_port, endpoints.probe->port());
@@ -148,19 +154,35 @@ std::string Simulator::try_open_endpoints() {
 }
 
 void Simulator::start_agents() {
-  const std::string back_end = own_program().string() + " --pass-persist " + pass_name_ + " ";
-  for (std::size_t i = 0; i < units_.size(); ++i) {
-    const Unit& unit = *units_[i];
-    const std::filesystem::path folder = folder_.path / ("unit" + std::to_string(i));
-    std::filesystem::create_directories(folder);
-    const AgentSetup setup{folder,
-                           unit.setup().address,
-                           ntohs(endpoints_[i].snmpd.sin_port),
-                           unit.communities().get,
-                           unit.communities().set,
-                           back_end + unit.setup().address};
-    endpoints_[i].snmpdProcess = std::make_unique<SnmpdAgent>(setup);
-  }
+  for (std::size_t i = 0; i < units_.size(); ++i) start_agent(i);
+}
+
+void Simulator::start_agent(std::size_t unit) {
+  Endpoints& endpoints = endpoints_[unit];
+  const std::filesystem::path folder = folder_.path / ("unit" + std::to_string(unit));
+  std::filesystem::create_directories(folder);
+  const AgentSetup setup{folder,
+                         units_[unit]->setup().address,
+                         ntohs(endpoints.snmpd.sin_port),
+                         units_[unit]->communities().get,
+                         units_[unit]->communities().set,
+                         own_program().string() + " --pass-persist " + pass_name_ + " " +
+                             units_[unit]->setup().address};
+  endpoints.snmpdProcess.reset();
+  endpoints.snmpdProcess = std::make_unique<SnmpdAgent>(setup);
+  ++endpoints.agentStarts;
+}
+
+// An snmpd that ended before it answered lost its port, found free a moment
+// before, to another program: it is started again on another.
+void Simulator::restart_lost_agent(std::size_t unit) {
+  Endpoints& endpoints = endpoints_[unit];
+  if (endpoints.agentStarts >= kPortAttempts || !endpoints.snmpdProcess->ended()) return;
+  const std::string& address = units_[unit]->setup().address;
+  const std::optional<std::uint16_t> agent_port = free_port(address);
+  if (!agent_port) return;
+  endpoints.snmpd = endpoint(address, *agent_port);
+  start_agent(unit);
 }
 
 void Simulator::start() {
@@ -182,6 +204,7 @@ void Simulator::ask_agents() {
     Endpoints& endpoints = endpoints_[i];
     if (endpoints.serving) continue;
     waiting = true;
+    restart_lost_agent(i);
     const auto question =
         get_request(units_[i]->communities().get, kAgentQuestion + static_cast<long>(i), kSysObjectId);
     if (question) endpoints.agent->send_to(*question, endpoints.snmpd);

@@ -89,6 +89,7 @@ class Simulator {
     // answers the simulator's forwards of them in the order it got them.
     std::map<long, std::deque<sockaddr_in>> asking;
     bool serving = false;                // its snmpd has answered
+    int agentStarts = 0;
     std::optional<UdpSocket> probe;
     std::optional<UdpSocket> wol;
   };
@@ -103,6 +104,8 @@ class Simulator {
   void open_endpoints();
   std::string try_open_endpoints();  // what failed, or empty
   void start_agents();
+  void start_agent(std::size_t unit);
+  void restart_lost_agent(std::size_t unit);
   void run();
   std::vector<pollfd> poll_set() const;
   void on_request(std::size_t index);

@@ -63,6 +63,11 @@ SnmpdAgent::SnmpdAgent(const AgentSetup& setup) {
   }
 }
 
+bool SnmpdAgent::ended() {
+  if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+  return pid_ <= 0;
+}
+
 SnmpdAgent::~SnmpdAgent() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);

@@ -30,6 +30,9 @@ class SnmpdAgent {
   SnmpdAgent(const SnmpdAgent&) = delete;
   SnmpdAgent& operator=(const SnmpdAgent&) = delete;
 
+  // Whether snmpd has ended (it could not take its port, say).
+  bool ended();
+
  private:
   pid_t pid_ = -1;
 };
