@@ -21,8 +21,6 @@ constexpr net::Milliseconds kIdleWait{60000};
 // or memory, so that a full table does not spin the threads.
 constexpr net::Milliseconds kResourcePause{100};
 
-bool lacks_resources(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
-
 void pause_unless_stopped(const net::Interrupter& stop, net::Milliseconds pause) {
   pollfd signal = {stop.native(), POLLIN, 0};
   ::poll(&signal, 1, static_cast<int>(pause.count()));
@@ -135,7 +133,7 @@ void Server::serve(Session& session) {
     const int fd = ::accept4(listening.native(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       // Another thread took the connection, or the caller gave up meanwhile.
-      if (lacks_resources(errno)) pause_unless_stopped(session.stop, kResourcePause);
+      if (net::lacks_resources(errno)) pause_unless_stopped(session.stop, kResourcePause);
       continue;
     }
     answer(net::Socket(fd), session.stop);

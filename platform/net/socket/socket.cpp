@@ -78,6 +78,8 @@ void Socket::shutdown_both() {
   if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }
 
+bool lacks_resources(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
+
 IoResult wait_readable(const Socket& socket, Milliseconds timeout, const Interrupter* stop) {
   return wait_for(socket.native(), POLLIN, Clock::now() + timeout, stop);
 }

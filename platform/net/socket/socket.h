@@ -69,6 +69,10 @@ struct IoResult {
   bool ok() const { return status == IoStatus::ok; }
 };
 
+// Whether errno `error` says the system had no descriptor or memory to give
+// (EMFILE, ENFILE, ENOBUFS, ENOMEM): trying again at once fails the same way.
+bool lacks_resources(int error);
+
 // Waits until `socket` can be read (or has an error or end of stream
 // pending). `stop` may be null.
 IoResult wait_readable(const Socket& socket, Milliseconds timeout, const Interrupter* stop);
