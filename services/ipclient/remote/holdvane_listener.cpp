@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -32,20 +33,23 @@ constexpr int kAcceptsPerRound = 16;
 // The summary of the connections closed on the listener's own account comes
 // at most this often (and at stop).
 constexpr std::chrono::minutes kSummaryPeriod{1};
+// How long the listening socket rests after the system had no descriptor
+// (or memory) for a connection: the connection waits in the backlog, and
+// the listener costs nothing until it tries again.
+constexpr net::Milliseconds kShortageRest{100};
 
 std::atomic<std::uint64_t> g_incomplete{0};
 
-// What a stranger can make the listener complain of, a line a packet: each
-// kind is logged at a bounded rate.
-enum class Complaint { refusedReport, notAReport };
+// What the listener complains of, a line each time, as often as strangers
+// make it happen: each kind is logged at a bounded rate.
+enum class Complaint { refusedReport, notAReport, shortOfDescriptors };
 
 template <typename... Args>
-void LogComplaint(Complaint kind, std::wstring_view format, const Args&... args) {
+void LogComplaint(Complaint kind, LogLevel level, std::wstring_view format, const Args&... args) {
   static ServiceLogRate rate;
-  if (static_cast<int>(LogLevel::activity) > GetReportLevel()) return;
+  if (static_cast<int>(level) > GetReportLevel()) return;
   if (const auto leftOut = rate.admit(static_cast<int>(kind))) {
-    LogMessage(LogLevel::activity, L"%s",
-               ServiceLogRate::with_left_out(tolmira::text::format(format, args...), *leftOut));
+    LogMessage(level, L"%s", ServiceLogRate::with_left_out(tolmira::text::format(format, args...), *leftOut));
   }
 }
 
@@ -58,8 +62,9 @@ std::int32_t HandOver(const AGENT_PACKET& packet, std::uint32_t peer) {
     taken = object.TakeHoldvanePacket(packet, peer, refusal);
   });
   if (!taken) {
-    LogComplaint(Complaint::refusedReport, L"Holdvane: refused the report for thread %d from %S (%s)", packet.argument,
-               net::ipv4_text(peer), listed ? refusal : std::wstring(L"no such thread"));
+    LogComplaint(Complaint::refusedReport, LogLevel::activity,
+                 L"Holdvane: refused the report for thread %d from %S (%s)", packet.argument, net::ipv4_text(peer),
+                 listed ? refusal : std::wstring(L"no such thread"));
   }
   return taken ? kHoldvaneTaken : kHoldvaneRefused;
 }
@@ -76,8 +81,8 @@ Served Answer(HoldvaneConnection& connection) {
   const bool report = packet->command == kHoldvaneCommand;
   const std::int32_t status = report ? HandOver(*packet, connection.peer) : kHoldvaneNotAReport;
   if (!report) {
-    LogComplaint(Complaint::notAReport, L"Holdvane: packet with command %d from %S is not a report", packet->command,
-               net::ipv4_text(connection.peer));
+    LogComplaint(Complaint::notAReport, LogLevel::activity, L"Holdvane: packet with command %d from %S is not a report",
+                 packet->command, net::ipv4_text(connection.peer));
   }
   if (!net::send_all(connection.socket, EncodeHoldvaneReply(*packet, status), net::Milliseconds(0), nullptr).ok()) {
     return Served::unanswered;
@@ -182,13 +187,17 @@ class Listener {
     HoldvaneConnections connections(packetTime);
     std::vector<pollfd> watched;
     Clock::time_point nextSummary = Clock::now() + kSummaryPeriod;
+    Clock::time_point acceptAgain;  // the listening socket rests until then
     while (!stop.interrupted()) {
       std::vector<HoldvaneConnection>& held = connections.Held();
+      const Clock::time_point before = Clock::now();
+      const bool accepting = before >= acceptAgain;
       watched.clear();
       watched.push_back({stop.native(), POLLIN, 0});
-      watched.push_back({listener.socket().native(), POLLIN, 0});
+      watched.push_back({accepting ? listener.socket().native() : -1, POLLIN, 0});
       for (const HoldvaneConnection& connection : held) watched.push_back({connection.socket.native(), POLLIN, 0});
-      const int ready = ::poll(watched.data(), watched.size(), PollTimeout(Clock::now(), connections.NextDue()));
+      const Clock::time_point wakeUp = accepting ? connections.NextDue() : std::min(connections.NextDue(), acceptAgain);
+      const int ready = ::poll(watched.data(), watched.size(), PollTimeout(before, wakeUp));
       if (ready > 0 && watched[0].revents != 0) break;
       if (ready > 0) {
         for (std::size_t i = 0; i < held.size(); ++i) {
@@ -198,7 +207,7 @@ class Listener {
       const Clock::time_point now = Clock::now();
       connections.CloseOverdue(now);
       connections.DropClosed();
-      if (ready > 0 && watched[1].revents != 0) Accept(listener, connections);
+      if (ready > 0 && watched[1].revents != 0 && !Accept(listener, connections)) acceptAgain = now + kShortageRest;
       if (now >= nextSummary) {
         LogCloses(connections.TakeCloses(), packetTime);
         nextSummary = now + kSummaryPeriod;
@@ -208,15 +217,24 @@ class Listener {
   }
 
   // Takes the connections waiting to be accepted, a few per round; what
-  // each sent at once is served at once.
-  static void Accept(const net::TcpListener& listener, HoldvaneConnections& connections) {
+  // each sent at once is served at once. False when the system had no
+  // descriptor (or memory) for one: it stays in the backlog.
+  static bool Accept(const net::TcpListener& listener, HoldvaneConnections& connections) {
     for (int accepted = 0; accepted < kAcceptsPerRound; ++accepted) {
       net::Connection connection = listener.accept(net::Milliseconds(0), nullptr);
-      if (!connection.result.ok()) return;
+      if (!connection.result.ok()) {
+        if (!net::lacks_resources(connection.result.error)) return true;
+        LogComplaint(Complaint::shortOfDescriptors, LogLevel::always,
+                     L"Holdvane listener could not accept a connection (%S); it tries again in %d ms",
+                     std::generic_category().message(connection.result.error),
+                     static_cast<int>(kShortageRest.count()));
+        return false;
+      }
       if (HoldvaneConnection* admitted = connections.Admit(std::move(connection), Clock::now())) {
         ServeAndSettle(connections, *admitted);
       }
     }
+    return true;
   }
 
   std::mutex m_lock;

@@ -1,13 +1,20 @@
 // The end-pause listener against hosts that connect and send nothing, or
 // not enough: each connection has a few seconds for its packet, one address
-// holds only a few, and a report from another host is still answered.
+// holds only a few, and a report from another host is still answered; and
+// in a process with no descriptor to spare.
 // Each loopback address stands for a host of its own.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/net/address.h"
@@ -51,6 +58,35 @@ bool StillOpen(const net::Socket& socket) {
   std::uint8_t buffer[1];
   return net::receive_some(socket, buffer, net::Milliseconds(0), nullptr).status == net::IoStatus::timeout;
 }
+
+// The CPU time that every thread of the process has used.
+std::chrono::duration<double> ProcessCpuTime() {
+  timespec used{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+// While it lives, the process can open no descriptor: the limit on open
+// files comes down to the lowest free descriptor (every one below it is
+// open). The old limit comes back at the end.
+class DescriptorShortage {
+ public:
+  DescriptorShortage() {
+    EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &m_before), 0);
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit shortage = m_before;
+    shortage.rlim_cur = static_cast<rlim_t>(lowestFree);
+    EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &shortage), 0);
+  }
+  ~DescriptorShortage() { ::setrlimit(RLIMIT_NOFILE, &m_before); }
+  DescriptorShortage(const DescriptorShortage&) = delete;
+  DescriptorShortage& operator=(const DescriptorShortage&) = delete;
+
+ private:
+  rlimit m_before{};
+};
 
 // What a connection sends before it falls silent.
 TEST_F(HoldvaneListenerTest, ConnectionsThatFallSilentAreClosed) {
@@ -173,6 +209,62 @@ TEST_F(HoldvaneListenerTest, IdleConnectionsLeaveTheReportAnswered) {
   StopHoldvaneListener();
   EXPECT_EQ(log.Count("Holdvane"), 1u);
   EXPECT_TRUE(log.Has("Holdvane listener closed connections: 0 sent no whole packet within 3600 seconds, "));
+  SetLogHwnd(nullptr);
+}
+
+// With no descriptor to spare, the listener rests between its tries to
+// accept: for 10 s it costs next to no CPU (trying again and again took 60 %
+// of a core), says so in the log at a bounded rate, and the report that
+// waits in the backlog meanwhile is answered as soon as descriptors are back.
+TEST_F(HoldvaneListenerTest, ShortOfDescriptorsTheListenerRestsAndAnswersWhenTheyAreBack) {
+  constexpr auto kShortage = std::chrono::seconds(10);
+  // Far above what resting costs, far below what trying again and again costs.
+  constexpr std::chrono::duration<double> kMostCpu{0.5};
+  constexpr auto kAnswerLimit = std::chrono::seconds(1);
+  constexpr const char* kShortLine = "Holdvane listener could not accept a connection (Too many open files)";
+
+  tolmira::testing::LogWaiter log(LOG_COMPONENT_CLIENT_COMMS);
+  SetLogComponentId(LOG_COMPONENT_CLIENT_COMMS);
+  SetLogHwnd(static_cast<tolmira::window::HWND>(log.handle()));
+  const auto agent = StartAgent("3", "XP");
+  HoldvaneScriptObject object;
+  ASSERT_EQ(object.PivoConnect(net::kLoopback, L"000000000000", nullptr), 0);
+  auto paused = Pause(object);
+  const std::vector<std::uint8_t> report = EncodeAgentPacket(ReportFor(object), AgentLayout::version3);
+  const net::Socket terminal = net::make_tcp_socket();
+  ASSERT_TRUE(terminal.valid());
+
+  std::chrono::duration<double> cpu{};
+  {
+    const DescriptorShortage shortage;
+    ASSERT_EQ(::open("/dev/null", O_RDONLY | O_CLOEXEC), -1);
+    ASSERT_EQ(errno, EMFILE);
+    // The connection waits in the listener's backlog with its report.
+    ASSERT_TRUE(net::connect_tcp(terminal, net::kLoopback, HoldvaneListenerPort(), kConnectLimit, nullptr).ok());
+    ASSERT_TRUE(net::send_all(terminal, report, kConnectLimit, nullptr).ok());
+    // The time measured, not a wait for an event.
+    const auto cpuBefore = ProcessCpuTime();
+    std::this_thread::sleep_for(kShortage);
+    cpu = ProcessCpuTime() - cpuBefore;
+    EXPECT_EQ(object.GetState(), IP_OBJ_WAITING);
+  }
+  const auto freed = Clock::now();
+  std::vector<std::uint8_t> reply(kHoldvaneReplySize);
+  const bool replied = net::receive_exactly(terminal, reply, kConnectLimit, nullptr).ok();
+  const auto answered = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - freed);
+  std::printf("%.3f s of CPU in %lld s short of descriptors; report answered %lld ms after they were back\n",
+              cpu.count(), static_cast<long long>(kShortage.count()), static_cast<long long>(answered.count()));
+  EXPECT_LT(cpu, kMostCpu);
+  EXPECT_TRUE(replied);
+  EXPECT_LT(answered, kAnswerLimit);
+  const auto status = replied ? DecodeHoldvaneReplyStatus(reply) : std::nullopt;
+  EXPECT_EQ(status, kHoldvaneTaken);
+  if (status != kHoldvaneTaken) object.ShutDown();  // ends the wait that the report did not
+  EXPECT_EQ(paused.get(), std::make_pair(PAUSE_SCRIPT_OK, std::wstring()));
+
+  StopHoldvaneListener();
+  EXPECT_GE(log.Count(kShortLine), 1u);
+  EXPECT_LE(log.Count(kShortLine), ServiceLogRate::kDefaultBound.burst + 2);
   SetLogHwnd(nullptr);
 }
 
