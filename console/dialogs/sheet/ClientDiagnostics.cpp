@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "console/app/SnapinIds.h"
@@ -47,6 +48,11 @@ constexpr const wchar_t* kUnsafeNameText =
 // The O.S. words of the clients whose system report program the script runs.
 constexpr std::array<const wchar_t*, 5> kDiagnosedOS = {L"NT", L"NW", L"WW", L"95", L"XP"};
 constexpr int kMinimumSteps = 50;
+// A report whose script stays (a service that could not remove it) is
+// taken once it has kept its size, unlocked, over this many steps of the
+// wait, a second: an FTP server that takes no lock writes a report as it
+// comes, and a terminal that is still sending adds to it within that time.
+constexpr int kSteadySteps = 10;
 
 void PumpWaitingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
@@ -128,13 +134,18 @@ class DiagnosticsRun {
   }
   void CancelShare() { winEx_.DisconnectShare(folder_, true); }
   bool Connect();
-  // Whether the report has come whole. The report comes with the script's
-  // last line, and the service removes the script once it has run it; until
-  // then a report may still be coming (an FTP server writes it as it comes,
-  // locked or not, whatever it holds so far). A report still locked by its
-  // writer (the repository's FTP server locks an upload until its end)
-  // after the script has gone is one whose sending the service gave up.
-  bool ReportWhole() const;
+  // Whether the report has come whole, asked at every step of the wait. The
+  // report comes with the script's last line, and the service removes the
+  // script once it has run it: a report no writer holds (the repository's
+  // FTP server locks an upload until its end) is whole then at once. A
+  // report still locked after the script has gone is one whose sending the
+  // service gave up. While the script stays the report may still be coming
+  // (an FTP server writes it as it comes, locked or not), or the service
+  // could not remove the script: the report is whole once it has also kept
+  // its size for kSteadySteps steps.
+  bool ReportWhole();
+  // Removes a report that the wait did not take: nothing else would.
+  void DeleteReportLeft();
   // The file that came back, or none after the wait.
   std::optional<std::wstring> Wait(int steps);
 
@@ -144,6 +155,10 @@ class DiagnosticsRun {
   DiagnosticsFiles files_;
   std::wstring folder_;
   bool abandoned_ = false;
+  // The report's size at the last step, and for how many steps it has kept
+  // it, while the script stays.
+  std::optional<std::uint64_t> reportSize_;
+  int steadySteps_ = 0;
 };
 
 bool DiagnosticsRun::Connect() {
@@ -161,9 +176,20 @@ bool DiagnosticsRun::Connect() {
   return false;
 }
 
-bool DiagnosticsRun::ReportWhole() const {
-  return tolmira::fs::file_exists(files_.report) && !tolmira::fs::file_exists(files_.script) &&
-         !tolmira::fs::being_written(files_.report);
+bool DiagnosticsRun::ReportWhole() {
+  const auto size = tolmira::fs::get_file_size(files_.report);
+  if (!size || tolmira::fs::being_written(files_.report)) {
+    reportSize_.reset();
+    return false;
+  }
+  if (!tolmira::fs::file_exists(files_.script)) return true;
+  steadySteps_ = reportSize_ == *size ? steadySteps_ + 1 : 0;
+  reportSize_ = *size;
+  return steadySteps_ >= kSteadySteps;
+}
+
+void DiagnosticsRun::DeleteReportLeft() {
+  if (tolmira::fs::file_exists(files_.report)) Delete(files_.report);
 }
 
 std::optional<std::wstring> DiagnosticsRun::Wait(int steps) {
@@ -220,6 +246,7 @@ void DiagnosticsRun::Run() {
   }
 
   const std::optional<std::wstring> returned = Wait(DiagnosticsWaitSteps(parameters->CLINFOTIMEOUT));
+  if (returned != files_.report) DeleteReportLeft();
   if (abandoned_) {
     Delete(files_.script);
     return CancelShare();

@@ -334,7 +334,8 @@ TEST_P(ClientSheetTest, TheScriptIsQueuedAndTheReplyFileIsShown) {
 // The report is written as it comes, in parts, by an FTP server that locks
 // it meanwhile (the repository's) or by one that takes no lock: either way
 // the page waits until the service has ended the script, whose last line
-// sends the report, and shows the whole.
+// sends the report (or, without a lock, until the report has stopped
+// growing), and shows the whole.
 TEST_P(ClientSheetTest, AReportStillComingIsShownOnlyWhole) {
   db().execute(L"UPDATE PARAMTR SET CLINFOTIMEOUT = 30");
   int number = 0;
@@ -365,11 +366,13 @@ TEST_P(ClientSheetTest, AReportStillComingIsShownOnlyWhole) {
   }
 }
 
-// A report is taken once the service has ended the script and no writer
-// holds it any more. While the script is left the report may still be
-// coming, whatever it holds and whether or not the FTP server locks it; a
-// report still locked after the script has gone is one the service gave up
-// waiting for. An empty report is whole once the script has gone.
+// A report is taken once no writer holds it any more: at once when the
+// service has ended the script, and once it has also kept its size for a
+// second when the script stays (a service that could not remove it, or a
+// report still coming from an FTP server that takes no lock). A report
+// still locked after the script has gone is one the service gave up
+// waiting for. A report the wait did not take is removed when the wait
+// ends: nothing is left in the reports' folder.
 TEST_P(ClientSheetTest, AReportIsTakenOnlyOnceTheScriptHasEndedAndNoWriterHoldsIt) {
   db().execute(L"UPDATE PARAMTR SET CLINFOTIMEOUT = 3");
   const std::wstring notRetrieved = L"Tolmira could not retrieve the client configuration file.";
@@ -377,16 +380,19 @@ TEST_P(ClientSheetTest, AReportIsTakenOnlyOnceTheScriptHasEndedAndNoWriterHoldsI
     const char* name;
     std::string report;
     bool stillWritten;
+    bool stillGrowing;
     bool scriptRemoved;
     std::wstring shown;
   } cases[] = {
-      {"whole, the script removed", "System Information report for term1\n", false, true,
+      {"whole, the script removed", "System Information report for term1\n", false, false, true,
        L"System Information report for term1\n"},
-      {"unlocked, the script left", "System Information", false, false, notRetrieved},
-      {"still written, the script left", "System Information", true, false, notRetrieved},
-      {"still written, the script removed", "System Information", true, true, notRetrieved},
-      {"empty, the script left", "", false, false, notRetrieved},
-      {"empty, the script removed", "", false, true, L""},
+      {"unlocked and no longer growing, the script left", "System Information", false, false, false,
+       L"System Information"},
+      {"unlocked and still growing, the script left", "System Information", false, true, false, notRetrieved},
+      {"still written, the script left", "System Information", true, false, false, notRetrieved},
+      {"still written, the script removed", "System Information", true, false, true, notRetrieved},
+      {"empty, the script left", "", false, false, false, L""},
+      {"empty, the script removed", "", false, false, true, L""},
   };
   int number = 0;
   for (const auto& c : cases) {
@@ -396,11 +402,12 @@ TEST_P(ClientSheetTest, AReportIsTakenOnlyOnceTheScriptHasEndedAndNoWriterHoldsI
     std::optional<ReportComing> upload;
     QTimer service;
     QObject::connect(&service, &QTimer::timeout, [&] {
+      if (upload && c.stillGrowing) upload->Write(".");
       const auto scripts = FilesWithExtension(share_, ".scr");
       if (scripts.empty() || upload) return;
       upload.emplace(share_ / "diagnostics" / fs::path(scripts[0]).stem().concat(".txt"), c.stillWritten);
       upload->Write(c.report);
-      if (!c.stillWritten) upload->End();
+      if (!c.stillWritten && !c.stillGrowing) upload->End();
       if (c.scriptRemoved) fs::remove(scripts[0]);
     });
     service.start(100);
@@ -408,8 +415,8 @@ TEST_P(ClientSheetTest, AReportIsTakenOnlyOnceTheScriptHasEndedAndNoWriterHoldsI
     const auto* shown = sheet->findChild<QPlainTextEdit*>("diagnostics");
     ASSERT_NE(shown, nullptr) << c.name;
     EXPECT_EQ(shown->toPlainText().toStdWString(), c.shown) << c.name;
+    EXPECT_TRUE(fs::is_empty(share_ / "diagnostics")) << c.name;
     upload.reset();
-    for (const auto& entry : fs::directory_iterator(share_ / "diagnostics")) fs::remove(entry.path());
     for (const fs::path& script : FilesWithExtension(share_, ".scr")) fs::remove(script);
   }
 }

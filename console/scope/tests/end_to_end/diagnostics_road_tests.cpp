@@ -14,7 +14,7 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <algorithm>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -193,6 +193,17 @@ class DiagnosticsFtpRoadTest : public DiagnosticsRoadTest {
     DiagnosticsRoadTest::TearDown();
   }
 
+  // Run on the service's thread: the service sees the share read-only, in
+  // a mount namespace of its thread's own, and can neither remove the
+  // script it has run nor write a reply; the console and the FTP server
+  // write to it as before.
+  void ShareReadOnlyForThisThread() const {
+    const std::string taken = tolmira::testing::TakePrivateMounts();
+    EXPECT_EQ(taken, "");
+    EXPECT_EQ(::mount(share_.c_str(), share_.c_str(), nullptr, MS_BIND, nullptr), 0);
+    EXPECT_EQ(::mount(nullptr, share_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+  }
+
   std::unique_ptr<RepositoryFtpServer> ftp_;
 };
 
@@ -242,38 +253,67 @@ TEST_P(DiagnosticsFtpRoadTest, AReportTheFtpServerRefusesIsNamedWithItsServerOnT
 }
 
 // A service that cannot remove the script it has run logs so and goes on.
-// The page cannot tell then that the report has come whole (an FTP server
-// may write it as it comes, without a lock): it leaves the report where it
-// is and says that nothing came back.
-TEST_P(DiagnosticsFtpRoadTest, AReportIsNotTakenWhileTheServiceCouldNotEndItsScript) {
+// The page takes the report then once the FTP server has let it go and it
+// has stopped growing, shows the whole of it and removes it; the script is
+// left.
+TEST_P(DiagnosticsFtpRoadTest, AReportIsShownWholeWhenTheServiceCouldNotEndItsScript) {
   // The page waits long enough for the report to come (the script pauses
   // 10 s on the server before it is sent).
   db().execute(L"UPDATE PARAMTR SET CLINFOTIMEOUT = 30");
-  // The service sees the share read-only, in a mount namespace of its
-  // thread's own; the console and the FTP server write to it as before.
-  const auto readOnlyShare = [this] {
-    const std::string taken = tolmira::testing::TakePrivateMounts();
-    EXPECT_EQ(taken, "");
-    EXPECT_EQ(::mount(share_.c_str(), share_.c_str(), nullptr, MS_BIND, nullptr), 0);
-    EXPECT_EQ(::mount(nullptr, share_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
-  };
 
   ServiceLog log;
-  const std::wstring shown = GatherDiagnostics("3", root_.path() / "disk", log, readOnlyShare);
-  EXPECT_EQ(shown, L"Tolmira could not retrieve the client configuration file.") << log.Text();
+  const std::wstring report =
+      GatherDiagnostics("3", root_.path() / "disk", log, [this] { ShareReadOnlyForThisThread(); });
+  EXPECT_EQ(report.rfind(L"System Information report for term1\nOperating system: ", 0), 0u) << report << "\n"
+                                                                                                << log.Text();
+  EXPECT_NE(report.find(L"\nProcessor: "), std::wstring::npos) << report;
   EXPECT_NE(log.Text().find("Unable to remove temporary script"), std::string::npos) << log.Text();
   const std::vector<std::string> left = ShareFilesLeft();
-  ASSERT_EQ(left.size(), 2u) << log.Text();
-  const auto script = std::find_if(left.begin(), left.end(), [](const std::string& file) { return file.ends_with(".scr"); });
-  const auto reportFile = std::find_if(left.begin(), left.end(), [](const std::string& file) {
-    return file.starts_with("diagnostics/") && file.ends_with(".txt");
+  ASSERT_EQ(left.size(), 1u) << log.Text();
+  EXPECT_TRUE(left[0].ends_with(".scr")) << left[0];
+}
+
+// A report still coming when the page's wait ends, its sending stalled
+// (the FTP server holds its lock), is removed: nothing is left in the
+// reports' folder, where nothing else would remove it. The stalled sending
+// holds the report's name, so that the terminal's own sending fails, and
+// the service, which sees the share read-only, writes no reply: the wait
+// runs to its end.
+TEST_P(DiagnosticsFtpRoadTest, AReportNotTakenWhenTheWaitEndsIsNotLeftInTheReportsFolder) {
+  // The wait ends well after the terminal's own sending has failed (the
+  // script pauses 10 s on the server before it).
+  db().execute(L"UPDATE PARAMTR SET CLINFOTIMEOUT = 25");
+  // The stalled sending, from a real FTP client with the terminals' login:
+  // the first line of a report, then nothing until its input ends.
+  std::unique_ptr<tolmira::testing::ChildProcess> upload;
+  QTimer sender;
+  QObject::connect(&sender, &QTimer::timeout, [&] {
+    if (upload != nullptr) return;
+    for (const auto& entry : fs::directory_iterator(share_)) {
+      if (entry.path().extension() != ".scr") continue;
+      const std::string report = entry.path().stem().string() + ".txt";
+      upload = std::make_unique<tolmira::testing::ChildProcess>(
+          std::vector<std::string>{"/usr/bin/curl", "--silent", "--show-error", "--user",
+                                   "anonymous:" + tolmira::text::narrow(ftp_->Password()), "--upload-file", "-",
+                                   "ftp://" + tolmira::text::narrow(ftp_->Address()) + "/diagnostics/" + report},
+          std::vector<std::string>{}, tolmira::testing::ChildStreams{.error_to_output = true});
+      upload->write_line("System Information report for term1");
+    }
   });
-  EXPECT_NE(script, left.end()) << "the script stays";
-  ASSERT_NE(reportFile, left.end()) << "the report stays";
-  std::ifstream report(share_ / *reportFile);
-  std::string firstLine;
-  std::getline(report, firstLine);
-  EXPECT_EQ(firstLine, "System Information report for term1\r") << "the whole report came and stays";
+  sender.start(100);
+
+  ServiceLog log;
+  const std::wstring shown =
+      GatherDiagnostics("3", root_.path() / "disk", log, [this] { ShareReadOnlyForThisThread(); });
+  sender.stop();
+  EXPECT_EQ(shown, L"Tolmira could not retrieve the client configuration file.") << log.Text();
+  EXPECT_NE(log.Text().find("Failed FTP upload: 553"), std::string::npos) << log.Text();
+  ASSERT_NE(upload, nullptr);
+  upload->close_input();
+  EXPECT_EQ(upload->read_to_end(std::chrono::seconds(20)), std::optional<std::string>(""));
+  EXPECT_EQ(tolmira::testing::exit_code(upload->wait(std::chrono::seconds(20)).value_or(-1)), 0);
+  EXPECT_NE(ftp_->Log().find("OK UPLOAD"), std::string::npos) << "the stalled sending ended\n" << ftp_->Log();
+  EXPECT_TRUE(fs::is_empty(share_ / "diagnostics")) << ftp_->Log();
 }
 
 // What a terminal may put into the reports' folder with the FTP login that
