@@ -27,12 +27,15 @@
 // acknowledgement of something new gives it kPacePerMove more, up to
 // kPaceReserve ahead of the present; when that time runs out it has fallen
 // behind, and it stays behind until its acknowledgements have made up the
-// time it fell behind by. A firmware acknowledges hundreds of blocks a
-// second, a slow but steady client a block every 50 ms; a client that has
-// lost a few packets has its reserve, since each loss stalls it one
-// time-out (at most kMaxTimeout), and makes up at once what a longer stall
-// cost it; a client that acknowledges a block every few seconds to hold a
-// place falls behind for good.
+// time it fell behind by. A firmware acknowledges its first blocks within
+// milliseconds and hundreds of blocks a second, a slow but steady client a
+// block every 50 to 100 ms: both are far ahead within their first second.
+// A client that has lost a few packets has its reserve, since each loss
+// stalls it one time-out (at most kMaxTimeout), and makes up at once what a
+// longer stall cost it; before its first blocks have built a reserve, the
+// grace covers the loss of a block at the default time-out. A client that
+// acknowledges a block every few seconds to hold a place falls behind within
+// its first seconds, and for good.
 // Moves are counted in acknowledgements, not in blocks or bytes: each costs
 // its client a round trip, whereas a larger block or window brings more
 // bytes per acknowledgement without the client answering any more often.
@@ -64,8 +67,9 @@ inline constexpr std::size_t kMaxTransfers = 4096;
 // again before the server's answers reached it.
 inline constexpr std::size_t kMaxTransfersPerClient = 8;
 // The pace that a transfer whose client has answered keeps to hold its
-// place against new requests: one acknowledgement a second on average.
-inline constexpr std::chrono::seconds kPaceGrace{10};
+// place against new requests: one acknowledgement a second on average,
+// with a grace as long as the default time-out from its first answer.
+inline constexpr std::chrono::seconds kPaceGrace{2};
 inline constexpr std::chrono::seconds kPacePerMove{1};
 inline constexpr std::chrono::seconds kPaceReserve{30};
 

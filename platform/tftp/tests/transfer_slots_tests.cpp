@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/tftp/tftp_options.h"
+
 namespace tolmira::tftp {
 namespace {
 
@@ -119,22 +121,24 @@ TEST(TransferSlots, ARequestStartsTakesAPlaceOrIsIgnored) {
   }
 }
 
-TEST(TransferSlots, SlowButSteadyAndLossyReadersKeepPaceWhileAReaderOfABlockEveryFiveSecondsFallsBehind) {
-  // Every place taken by three readers that answered at once: one of a
-  // block each 50 ms; one as fast that stalls 25 s from the 20th second,
-  // as two losses in a row at the longest time-out and a third nearly do;
-  // and one of a block each 5 s. A request comes every second.
-  enum Reader : std::uint64_t { steady, lossy, slow };
-  TransferSlots slots(3);
+TEST(TransferSlots, SteadyAndLossyReadersKeepPaceWhileAReaderOfABlockEveryFiveSecondsFallsBehindInItsFirstSeconds) {
+  // Every place taken by four readers that answered at once: two of a block
+  // each 50 and each 100 ms; one as fast whose first block is lost once (it
+  // comes again after the default time-out) and that stalls 25 s from the
+  // 20th second, as two losses in a row at the longest time-out and a third
+  // nearly do; and one of a block each 5 s. A request comes every second.
+  enum Reader : std::uint64_t { every50ms, every100ms, lossy, slow };
+  TransferSlots slots(4);
   const SlotClock::time_point start = kNow;
-  for (const Reader reader : {steady, lossy, slow}) {
+  for (const Reader reader : {every50ms, every100ms, lossy, slow}) {
     slots.add(reader, static_cast<std::uint32_t>(reader + 1), start + 2s);
     slots.moved(reader, 1, start);
   }
   std::size_t slowBehind = 0;
   for (auto now = start + 50ms; now <= start + 120s; now += 50ms) {
-    slots.moved(steady, 1, now);
-    if (now < start + 20s || now >= start + 45s) slots.moved(lossy, 1, now);
+    slots.moved(every50ms, 1, now);
+    if ((now - start) % 100ms == 0ms) slots.moved(every100ms, 1, now);
+    if (now >= start + kDefaultTimeout && (now < start + 20s || now >= start + 45s)) slots.moved(lossy, 1, now);
     if ((now - start) % 5s == 2500ms) slots.moved(slow, 1, now);
     if ((now - start) % 1s != 0s) continue;
     const Placement placement = slots.place(9, now);
@@ -144,9 +148,9 @@ TEST(TransferSlots, SlowButSteadyAndLossyReadersKeepPaceWhileAReaderOfABlockEver
     EXPECT_TRUE(placement.fellBehind);
     ++slowBehind;
   }
-  // Behind from the 14th second on, once its grace and its acknowledgements
-  // were spent: 107 of the 120 requests.
-  EXPECT_EQ(slowBehind, 107u);
+  // Behind from the 4th second on, once its grace and its first two
+  // acknowledgements were spent: 117 of the 120 requests.
+  EXPECT_EQ(slowBehind, 117u);
 
   // An acknowledgement does not make up what it fell behind by; a
   // transfer that ends gives its place.

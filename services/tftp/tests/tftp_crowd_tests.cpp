@@ -1,14 +1,15 @@
 // Every place of the server taken by crowds of clients from many addresses
 // (each of them with its full share): readers far slower than a firmware,
-// and read requests forged from thousands of addresses. New clients are
-// served at their first request (curl within 3 s, and clients that count
-// whether their first request was answered), a slow but steady reader reads
-// its file to the end, a reader that loses packets keeps its transfer, and
-// netascii reads of every place hold about a block each. The places are
-// those the limit of open files allows: 384 under a limit of 1,024, 4,096
-// under one of 8,448.
+// within their first seconds, and read requests forged from thousands of
+// addresses. New clients are served at their first request (curl within
+// 3 s, and clients that count whether their first request was answered),
+// slow but steady readers read their file to the end, a reader that loses
+// packets keeps its transfer, and netascii reads of every place hold about a
+// block each. The places are those the limit of open files allows: 384
+// under a limit of 1,024, 4,096 under one of 8,448.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,8 @@
 #include <queue>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/tftp/tftp_server.h"
 #include "services/tftp/tests/tftp_loopback_crowd.h"
@@ -54,13 +57,14 @@ class SlowReaders {
     reading_.join();
   }
 
-  // Waits until every reader has acknowledged `block` (0: the options);
-  // false when one has not within a few minutes.
-  bool WaitUntilEachAcknowledged(std::uint16_t block) {
+  // Waits until `count` readers have acknowledged `block` (0: the options);
+  // false when they have not within a few minutes.
+  bool WaitUntilAcknowledged(std::uint16_t block, std::size_t count) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, 3min, [&] {
-      return std::all_of(readers_.begin(), readers_.end(),
-                         [&](const auto& reader) { return reader.second.acknowledged >= block; });
+      return std::count_if(readers_.begin(), readers_.end(), [&](const auto& reader) {
+               return reader.second.acknowledged >= block;
+             }) >= static_cast<std::ptrdiff_t>(count);
     });
   }
 
@@ -181,13 +185,13 @@ struct Places {
   const char* name;
   std::uint64_t files;
   std::size_t places;
+  std::uint32_t crowdAddresses;  // of slow readers, each with its full share
 };
 void PrintTo(const Places& places, std::ostream* out) { *out << places.name; }
 
 class TftpCrowds : public TftpUnderFileLimit, public ::testing::WithParamInterface<Places> {
  protected:
   void SetUp() override { StartUnder(GetParam().files, GetParam().places); }
-  std::uint32_t Addresses() const { return static_cast<std::uint32_t>(GetParam().places / kMaxTransfersPerClient); }
 };
 
 // The default limit of many systems.
@@ -204,14 +208,20 @@ class TftpWith4096Places : public TftpUnderFileLimit {
   void SetUp() override { StartUnder(2 * kMaxTransfers + 256, kPlaces); }
 };
 
-TEST_P(TftpCrowds, SlowReadersOfEveryPlaceGiveWayToNewClientsAndASteadyReaderCompletes) {
-  SlowReaders readers(port_, Addresses(), 5s);
-  ASSERT_TRUE(readers.WaitUntilEachAcknowledged(0)) << "not every reader got its place";
-  // By their third block, every reader has shown its pace.
-  ASSERT_TRUE(readers.WaitUntilEachAcknowledged(3));
+TEST_P(TftpCrowds, SlowReadersOfEveryPlaceGiveWayToNewClientsInTheirFirstSecondsAndSteadyReadersComplete) {
+  SlowReaders readers(port_, GetParam().crowdAddresses, 5s);
+  // Every place held by a reader that has acknowledged its first block,
+  // 5 s after it came: a few seconds after their first answers.
+  ASSERT_TRUE(readers.WaitUntilAcknowledged(1, GetParam().places)) << "the readers do not hold every place";
 
-  // A reader of a block every 50 ms, from a new address; curl from others.
-  auto steady = std::async(std::launch::async, [this] { return ReadSteadily(port_, 10, 512, 50ms); });
+  // Readers of a block every 50 and every 100 ms, from new addresses; curl
+  // from others.
+  std::vector<std::future<std::optional<std::string>>> steady;
+  for (const auto& [address, pace] : {std::pair{10u, 50ms}, std::pair{11u, 100ms}}) {
+    steady.push_back(std::async(std::launch::async, [this, address, pace] {
+      return ReadSteadily(port_, address, 512, pace);
+    }));
+  }
   for (std::uint32_t attempt = 0; attempt < 5; ++attempt) {
     const auto [status, text] = ReadWithin3s(20 + attempt);
     EXPECT_EQ(status, 0) << "try " << attempt << ": " << text;
@@ -219,15 +229,18 @@ TEST_P(TftpCrowds, SlowReadersOfEveryPlaceGiveWayToNewClientsAndASteadyReaderCom
   }
   // A burst of forged requests, as many as there are places, from
   // thousands of addresses: they take the slow readers' places, not the
-  // steady reader's.
+  // steady readers'.
   { const ForgedFlood burst(port_, GetParam().places, 0); }
-  const auto read = steady.get();
-  ASSERT_TRUE(read.has_value()) << "the steady reader was refused or lost its transfer";
-  EXPECT_EQ(*read, Image());
+  for (std::size_t i = 0; i < steady.size(); ++i) {
+    const auto read = steady[i].get();
+    ASSERT_TRUE(read.has_value()) << "steady reader " << i << " was refused or lost its transfer";
+    EXPECT_EQ(*read, Image()) << "steady reader " << i;
+  }
 }
 
+// Under a limit of 1,024 files, more readers than places ask at once.
 INSTANTIATE_TEST_SUITE_P(Limits, TftpCrowds,
-                         ::testing::Values(Places{"Files1024", 1024, 384}, Places{"Files8448", 8448, 4096}),
+                         ::testing::Values(Places{"Files1024", 1024, 384, 64}, Places{"Files8448", 8448, 4096, 512}),
                          [](const ::testing::TestParamInfo<Places>& info) { return std::string(info.param.name); });
 
 TEST_F(TftpWith4096Places, NetasciiTransfersOfEveryPlaceHoldAboutABlockEach) {
