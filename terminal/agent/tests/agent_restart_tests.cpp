@@ -58,6 +58,12 @@ class AgentRestartTest : public ::testing::Test {
     return reg::read_string(reg::HKEY_LOCAL_MACHINE, kRunOnceKey, name, value) == ERROR_SUCCESS;
   }
 
+  static std::string ProcessName(pid_t pid) {
+    std::ostringstream name;
+    name << std::ifstream("/proc/" + std::to_string(pid) + "/comm").rdbuf();
+    return name.str();
+  }
+
   tolmira::testing::TempRoot temp;
 };
 
@@ -92,6 +98,8 @@ TEST_F(AgentRestartTest, ARestartedTerminalComesBackAndRunsItsRunOnceValuesOnce)
     ram.command = AGENT_RAM_SIZE;
     if (c.restarts) {
       ASSERT_TRUE(agent.AwaitListening()) << "the agent did not come back";
+      // Under its own name, as ps -C and pgrep -x look for it.
+      EXPECT_EQ(ProcessName(agent.Pid()), "tolmira-agent\n");
       EXPECT_TRUE(Eventually([&] { return DiskFile("marks.txt") == "[once]\n"; })) << DiskFile("marks.txt");
       EXPECT_FALSE(HasRunOnce(L"Mark"));
       EXPECT_FALSE(HasRunOnce(L"Shell"));
