@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -49,6 +51,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const AgentOptions& options = std::get<AgentOptions>(parsed);
+  // The program's file, taken now: a restart executes it by this path, so
+  // that the process keeps its name (executed as /proc/self/exe it would be
+  // named "exe", and ps -C and pgrep -x would not find it).
+  std::error_code noProgramPath;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", noProgramPath);
 
   // SIGTERM and SIGINT are taken by a thread of their own, which stops the
   // server; every other thread inherits the blocked mask.
@@ -132,6 +139,9 @@ int main(int argc, char** argv) {
     discovery.Stop();
     discoveryAnswerer.join();
     Report("the terminal restarts");
+    // A file replaced meanwhile starts in its new version; when the path
+    // names no program any more, what runs now starts again.
+    if (!program.empty()) ::execv(program.c_str(), argv);
     ::execv("/proc/self/exe", argv);
     Report(std::string("the terminal could not restart: ") + std::strerror(errno));
     std::_Exit(1);

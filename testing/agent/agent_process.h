@@ -30,6 +30,9 @@ class AgentProcess {
   AgentProcess& operator=(const AgentProcess&) = delete;
 
   std::uint16_t Port() const { return m_port; }
+  // The agent's process id; it keeps it across a restart (which executes
+  // the program anew in place).
+  pid_t Pid() const { return m_process->pid(); }
   // Waits for the next "listening" line, which the agent writes again when
   // it is back from a restart, and takes the port it names (a new one when
   // the system chose it). False when none came within the time.

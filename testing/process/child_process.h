@@ -41,6 +41,8 @@ class ChildProcess {
   bool write_line(std::string_view line);
   void close_input();
 
+  pid_t pid() const { return pid_; }
+
   // Waits for it to end by itself: its wait status, none after the time.
   std::optional<int> wait(std::chrono::milliseconds timeout);
   // Sends SIGTERM and waits; SIGKILL after the time. Its wait status.

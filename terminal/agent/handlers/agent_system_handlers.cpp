@@ -70,8 +70,9 @@ void HandleRamSize(const AgentContext&, const AGENT_PACKET&, AGENT_PACKET& reply
 }
 
 void HandleExecute(const AgentContext& context, const AGENT_PACKET& request, AGENT_PACKET& reply) {
-  // The command line runs in the shell, in the top folder of the disk; a
-  // program it names on the terminal's drive is that file of the disk.
+  // The command line runs in the top folder of the disk: a program it names
+  // on the terminal's drive is that file of the disk, started with its
+  // arguments; any other line runs in the shell.
   const std::string commandLine = PayloadText(request);
   if (commandLine.empty()) {
     reply.status = ERROR_INVALID_PARAMETER;

@@ -4,6 +4,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/text/arguments.h"
+#include "platform/text/text.h"
+
+namespace text = tolmira::text;
+
 namespace {
 
 // Whether the text starts with a drive letter, a colon and a backslash.
@@ -39,8 +44,11 @@ std::optional<DiskProgram> FindDiskProgram(const TerminalDisk& disk, const std::
 }
 
 std::vector<std::string> DiskProgramWords(const DiskProgram& program) {
-  // The program is the shell's $0, so that its path needs no quoting.
-  return {"/bin/sh", "-c", "exec \"$0\"" + program.arguments, program.file.string()};
+  std::vector<std::string> words{program.file.string()};
+  for (const std::wstring& word : text::split_arguments(text::widen(program.arguments))) {
+    words.push_back(text::narrow(word));
+  }
+  return words;
 }
 
 std::optional<std::vector<std::string>> TerminalCommand(const TerminalDisk& disk, const std::string& commandLine) {

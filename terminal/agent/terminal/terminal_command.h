@@ -3,9 +3,11 @@
 // server, and what its run-once values name. A line that starts with a
 // program on the terminal's drive ("C:\Winnt\System32\Winmsd.exe /s /f",
 // also in double quotes) runs that file of the disk, with the rest of the
-// line as its arguments. As on the terminal's system, a path without quotes
-// may hold blanks ("C:\Program Files\Tolmira\Holdvane.exe"): the program is
-// the shortest part of the line, up to a blank, that names a file.
+// line as its arguments, split into words as the terminal's system splits
+// them; no shell reads that line. As on the terminal's system, a path
+// without quotes may hold blanks ("C:\Program Files\Tolmira\Holdvane.exe"):
+// the program is the shortest part of the line, up to a blank, that names a
+// file.
 
 #include <filesystem>
 #include <optional>
@@ -26,8 +28,8 @@ struct DiskProgram {
 // that would leave it).
 std::optional<DiskProgram> FindDiskProgram(const TerminalDisk& disk, const std::string& commandLine);
 
-// The words for RunChild that run the program in the shell with its
-// arguments.
+// The words for RunChild that start the program itself with its arguments
+// (tolmira::text::split_arguments).
 std::vector<std::string> DiskProgramWords(const DiskProgram& program);
 
 // An execute request's line: the program of the disk that it names, any

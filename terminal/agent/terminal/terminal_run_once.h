@@ -27,7 +27,8 @@ std::vector<RunOnceCommand> TakeRunOnceCommands();
 
 // Runs the commands one after another, each given up to `wait` to end (one
 // that runs longer goes on alone). A command runs only a program of the
-// disk, named by its path on the drive (FindDiskProgram); the program file
+// disk, named by its path on the drive (FindDiskProgram), started with the
+// words of its arguments and no shell (DiskProgramWords); the program file
 // is made runnable first, as the terminal's system runs any program file it
 // is named. `report` receives a line for each command: started, refused,
 // and how it ended.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/text/text.h"
 #include "protocol/agent/agent_codes.h"
 #include "protocol/agent/agent_packet.h"
 #include "terminal/agent/terminal/terminal_run_once.h"
@@ -31,10 +32,11 @@ class AgentRestartTest : public ::testing::Test {
  protected:
   AgentRestartTest() {
     // A program of the terminal in a folder whose name holds a blank, not
-    // marked runnable (as a file that came by FTP): it appends its
-    // arguments to c:\marks.txt.
+    // marked runnable (as a file that came by FTP): it appends a line of its
+    // arguments, each in brackets, to c:\marks.txt.
     fs::create_directories(Disk() / "Program Files" / "Tolmira");
-    std::ofstream(Disk() / "Program Files" / "Tolmira" / "Mark.exe") << "#!/bin/sh\necho \"$@\" >> marks.txt\n";
+    std::ofstream(Disk() / "Program Files" / "Tolmira" / "Mark.exe")
+        << "#!/bin/sh\n{ printf '[%s]' \"$@\"; echo; } >> marks.txt\n";
   }
 
   fs::path Disk() const { return temp.path() / "disk"; }
@@ -54,6 +56,12 @@ class AgentRestartTest : public ::testing::Test {
     tolmira::testing::RootInUse terminal(Disk());
     std::wstring value;
     return reg::read_string(reg::HKEY_LOCAL_MACHINE, kRunOnceKey, name, value) == ERROR_SUCCESS;
+  }
+
+  static std::string ProcessName(pid_t pid) {
+    std::ostringstream name;
+    name << std::ifstream("/proc/" + std::to_string(pid) + "/comm").rdbuf();
+    return name.str();
   }
 
   tolmira::testing::TempRoot temp;
@@ -90,7 +98,9 @@ TEST_F(AgentRestartTest, ARestartedTerminalComesBackAndRunsItsRunOnceValuesOnce)
     ram.command = AGENT_RAM_SIZE;
     if (c.restarts) {
       ASSERT_TRUE(agent.AwaitListening()) << "the agent did not come back";
-      EXPECT_TRUE(Eventually([&] { return DiskFile("marks.txt") == "once\n"; })) << DiskFile("marks.txt");
+      // Under its own name, as ps -C and pgrep -x look for it.
+      EXPECT_EQ(ProcessName(agent.Pid()), "tolmira-agent\n");
+      EXPECT_TRUE(Eventually([&] { return DiskFile("marks.txt") == "[once]\n"; })) << DiskFile("marks.txt");
       EXPECT_FALSE(HasRunOnce(L"Mark"));
       EXPECT_FALSE(HasRunOnce(L"Shell"));
       EXPECT_FALSE(fs::exists(Disk() / "shell.txt"));
@@ -105,6 +115,51 @@ TEST_F(AgentRestartTest, ARestartedTerminalComesBackAndRunsItsRunOnceValuesOnce)
     tolmira::testing::RootInUse terminal(Disk());
     reg::Key(reg::HKEY_LOCAL_MACHINE).delete_tree(kRunOnceKey);
   }
+}
+
+// A run-once value is a program of the disk and its arguments, never shell
+// code: what a shell would run stays words that the program receives.
+TEST_F(AgentRestartTest, ARunOnceValueGivesItsProgramItsWordsAndRunsNoShell) {
+  // What the value would run through a shell writes here, off the disk
+  // (and reads its input from here).
+  const fs::path outside = temp.path() / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "input") << "not read\n";
+  const std::string o = outside.string();
+  const std::string mark = "C:\\Program Files\\Tolmira\\Mark.exe";
+  const struct {
+    std::string arguments;
+    std::string words;
+  } cases[] = {
+      {"$(touch " + o + "/dollar)", "[$(touch][" + o + "/dollar)]"},
+      {"`touch " + o + "/backquote`", "[`touch][" + o + "/backquote`]"},
+      {"a; touch " + o + "/semicolon", "[a;][touch][" + o + "/semicolon]"},
+      {"a & touch " + o + "/ampersand", "[a][&][touch][" + o + "/ampersand]"},
+      {"a && touch " + o + "/and", "[a][&&][touch][" + o + "/and]"},
+      {"a | tee " + o + "/pipe", "[a][|][tee][" + o + "/pipe]"},
+      {"a > " + o + "/redirect", "[a][>][" + o + "/redirect]"},
+      {"a<" + o + "/input $HOME", "[a<" + o + "/input][$HOME]"},
+      // Quotes group words with blanks; backslashes escape quotes.
+      {"\"b c\"  \"d \\\"e\\\" f\" g\\h \"\"", "[b c][d \"e\" f][g\\h][]"},
+  };
+  std::string expected;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SetRunOnce(L"Value" + std::to_wstring(i), tolmira::text::widen(mark + " " + cases[i].arguments));
+    expected += cases[i].words + "\n";
+  }
+  // The program by its quoted path, last: the values run one after another,
+  // so all the others have ended when its line is there.
+  SetRunOnce(L"Last", L"\"" + tolmira::text::widen(mark) + L"\" last");
+  expected += "[last]\n";
+
+  AgentProcess agent({"--mac", "0010A412ABCD", "--vendor", "17", "--os", "XP", "--version", "3", "--root",
+                      Disk().string()});
+  EXPECT_TRUE(Eventually([&] { return DiskFile("marks.txt").ends_with("[last]\n"); })) << DiskFile("marks.txt");
+  EXPECT_EQ(DiskFile("marks.txt"), expected);
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(outside)) written.push_back(entry.path().filename().string());
+  EXPECT_EQ(written, std::vector<std::string>{"input"});
+  EXPECT_EQ(agent.Stop(), 0);
 }
 
 }  // namespace

@@ -34,17 +34,16 @@ TEST(TerminalCommand, AProgramOnTheDriveIsTheFileOfTheDisk) {
     std::optional<std::vector<std::string>> command;
   } cases[] = {
       {"C:\\Winnt\\System32\\Winmsd.exe /s /f",
-       std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" /s /f", root + "/Winnt/System32/Winmsd.exe"}},
-      {"c:\\WINNT\\system32\\winmsd.exe",
-       std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\"", root + "/Winnt/System32/Winmsd.exe"}},
-      {"\"C:\\Program Files\\Tool.exe\" -a \"b c\"",
-       std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" -a \"b c\"", root + "/Program Files/Tool.exe"}},
+       std::vector<std::string>{root + "/Winnt/System32/Winmsd.exe", "/s", "/f"}},
+      {"c:\\WINNT\\system32\\winmsd.exe", std::vector<std::string>{root + "/Winnt/System32/Winmsd.exe"}},
+      // The arguments are split as the terminal's system splits them, and
+      // the program is started with those words, in no shell.
+      {"\"C:\\Program Files\\Tool.exe\" -a \"b c\" $(x) ;y",
+       std::vector<std::string>{root + "/Program Files/Tool.exe", "-a", "b c", "$(x)", ";y"}},
       // Without quotes, the program is the shortest part up to a blank
       // that names a file, as the terminal's system reads such a line.
-      {"C:\\Program Files\\Tool.exe",
-       std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\"", root + "/Program Files/Tool.exe"}},
-      {"C:\\Program Files\\Tool.exe -a b",
-       std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" -a b", root + "/Program Files/Tool.exe"}},
+      {"C:\\Program Files\\Tool.exe", std::vector<std::string>{root + "/Program Files/Tool.exe"}},
+      {"C:\\Program Files\\Tool.exe -a b", std::vector<std::string>{root + "/Program Files/Tool.exe", "-a", "b"}},
       {"C:\\Program Files\\Missing.exe -a", std::nullopt},
       {"echo hi > out.txt", std::vector<std::string>{"/bin/sh", "-c", "echo hi > out.txt"}},
       {"C:\\Winnt\\Missing.exe /s", std::nullopt},
