@@ -167,11 +167,6 @@ bool ProxyDatabase::OpenWith(LookupConnection& lookups, tag_DBINFO& info) {
   return lookups.get() != 0 || lookups.Open(info);
 }
 
-bool ProxyDatabase::Connect(LookupConnection& lookups) {
-  tag_DBINFO info{};
-  return ReadDbIni(info, false) && OpenWith(lookups, info);
-}
-
 void ProxyDatabase::CloseLookups() {
   const std::lock_guard lock(lookupMutex_);
   lookups_.Close();

@@ -68,10 +68,6 @@ class ProxyDatabase {
   // stops, before the database layer goes away.
   void CloseLookups();
 
-  // Opens the caller's handle on the database db.ini names, again when it
-  // was opened on settings db.ini no longer gives; false when db.ini cannot
-  // be read or the database cannot be opened (Vosk's last error says why).
-  bool Connect(LookupConnection& lookups);
   // The gate that Vosk's calls made beside the lookups pass together while
   // they run (see lastError_); shared with the threads that make them.
   std::shared_ptr<CallGate> VoskCallGate() const { return lastError_; }

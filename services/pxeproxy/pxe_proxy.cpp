@@ -150,6 +150,7 @@ int PxeProxy::RunProxy() {
     const ExitFlagWakeup stop([&reading] { reading->calls.Stop(); });
     reading->calls.WaitEndedOrStopped();
   }
+  // A reading the stop left behind is its thread's alone.
   if (GetDHCPExitFlag() || !reading->calls.WaitEnded(std::chrono::milliseconds(0))) {
     LogMessage(LogLevel::status, L"PivoPXEProxy shutting down");
     return kProxyEnded;
@@ -165,7 +166,8 @@ int PxeProxy::RunProxy() {
   }
   lanes_ = std::vector<Lane>(options_.lanes);
   boots_ = std::make_unique<SharedBootDecisions>(options_.lanes);
-  // The lookups' handles open now, not with the first boot of a storm.
+  // The lookups' handles, opened by the reading, not with the first boot of
+  // a storm.
   databaseWorkers_ = std::vector<DatabaseWorker>(options_.databaseWorkers);
   for (std::size_t i = 0; i < reading->lookupsOpened; ++i) databaseWorkers_[i].lookups = std::move(reading->lookups[i]);
   if (!reading->lookupFailure.empty()) {
