@@ -95,15 +95,24 @@ Connection::~Connection() { disconnect(); }
 
 void Connection::connect(std::wstring_view connection_string, const ConnectOptions& options) {
   disconnect();
-  const detail::PreparedConnection prepared = detail::prepare_connection(connection_string, options);
+  const detail::PreparedConnection prepared = detail::prepare_connection(connection_string);
 
   detail::Handle environment(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
   detail::check(SQLSetEnvAttr(environment.get(), SQL_ATTR_ODBC_VERSION,
                               reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(SQL_OV_ODBC3)), 0),
                 SQL_HANDLE_ENV, environment.get());
   detail::Handle connection(SQL_HANDLE_DBC, environment.get());
+  if (!prepared.sqlite) {
+    // psqlodbc passes it on to libpq as connect_timeout.
+    detail::check(SQLSetConnectAttrW(connection.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                                     reinterpret_cast<SQLPOINTER>(
+                                         static_cast<std::uintptr_t>(options.connect_timeout.count())),
+                                     SQL_IS_UINTEGER),
+                  SQL_HANDLE_DBC, connection.get());
+  }
   // sqliteodbc has only the 8-bit entry points.
   const detail::TextApi text_api = prepared.sqlite ? detail::TextApi::utf8 : detail::TextApi::utf16;
+  const detail::OpenedOnThisThread opened;
   detail::check(detail::driver_connect(connection.get(), prepared.connection_string, text_api), SQL_HANDLE_DBC,
                 connection.get(), text_api);
 
@@ -115,6 +124,14 @@ void Connection::connect(std::wstring_view connection_string, const ConnectOptio
                 engine ? text::format(L"The %s driver '%s' was not recognised from the connection string",
                                       engine_name(*engine), driver)
                        : text::format(L"The ODBC driver '%s' is neither a SQLite nor a PostgreSQL driver", driver));
+  }
+  if (*engine == Engine::sqlite) {
+    if (opened.database() == nullptr) {
+      SQLDisconnect(connection.get());
+      throw Error(sqlstate::kUnsupportedDriver,
+                  L"The SQLite driver opened its database with another SQLite library than this program's");
+    }
+    state_->sqlite_wait.attach(opened.database(), options.busy_timeout);
   }
   state_->environment = std::move(environment);
   state_->connection = std::move(connection);
@@ -161,7 +178,12 @@ bool Connection::is_open() const { return state_->is_open(); }
 
 void Connection::cancel() noexcept {
   const std::lock_guard lock(state_->running_mutex);
-  if (state_->running != SQL_NULL_HSTMT) SQLCancel(state_->running);
+  if (state_->running == SQL_NULL_HSTMT) return;
+  if (state_->dialect->engine() == Engine::sqlite) {
+    state_->sqlite_wait.cancel();
+  } else {
+    SQLCancel(state_->running);
+  }
 }
 
 Engine Connection::engine() const { return dialect().engine(); }

@@ -2,10 +2,12 @@
 // A connection to the system's database through the unixODBC driver manager.
 //
 // Two engines are supported, told apart by the driver: SQLite (sqliteodbc)
-// and PostgreSQL (psqlodbc). A SQLite connection runs in WAL mode, and
-// connecting to a file that does not exist fails instead of creating it. On
-// both, a statement that waits for another connection's lock gives up after
-// a timeout instead of hanging.
+// and PostgreSQL (psqlodbc). A SQLite connection runs in WAL mode (a file
+// that another connection holds as it connects is switched by a later
+// connect), and connecting to a file that does not exist fails instead of
+// creating it. On both, a connect to a server that does not answer and a
+// statement that waits for another connection's lock give up after a
+// timeout instead of hanging.
 //
 // A Connection and its statements are used by one thread at a time (but for
 // cancel()). Every failure throws odbc::Error.
@@ -30,6 +32,10 @@ struct ConnectOptions {
   // before it fails with a busy error (Dialect::is_busy): SQLite's busy
   // timeout, PostgreSQL's lock_timeout.
   std::chrono::milliseconds busy_timeout{5000};
+  // How long a connect waits for a PostgreSQL server (whole seconds, at
+  // least 2): one that accepts the connection and never answers would
+  // otherwise hold it for ever.
+  std::chrono::seconds connect_timeout{10};
 };
 
 class Connection {
@@ -49,8 +55,9 @@ class Connection {
   bool is_open() const;
   // From another thread than the one using the connection: cancels the
   // statement that runs on it now, if any, which then fails soon
-  // (PostgreSQL's server ends it; sqliteodbc goes on waiting for a lock
-  // until its busy timeout). Statements run later are not affected.
+  // (PostgreSQL's server ends it; on SQLite a wait for another connection's
+  // lock ends at once, the statement failing as cancelled). Statements run
+  // later are not affected.
   void cancel() noexcept;
 
   // The engine and its dialect; throw when not open.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/odbc/connect/sqlite_engine.h"
 #include "platform/odbc/connection.h"
 #include "platform/odbc/odbc_api.h"
 #include "platform/odbc/statement/kept_statements.h"
@@ -27,6 +28,8 @@ struct Connection::State {
   // thread; null between executions.
   mutable std::mutex running_mutex;
   mutable SQLHSTMT running = SQL_NULL_HSTMT;
+  // SQLite's wait for another connection's lock, which cancel() ends.
+  mutable detail::SqliteBusyWait sqlite_wait;
 
   bool is_open() const { return static_cast<bool>(connection); }
   void require_open() const;
@@ -52,6 +55,7 @@ class RunningStatement {
   RunningStatement(const Connection::State& connection, SQLHSTMT statement) : connection_(connection) {
     const std::lock_guard lock(connection_.running_mutex);
     connection_.running = statement;
+    connection_.sqlite_wait.start_statement();
   }
   ~RunningStatement() {
     const std::lock_guard lock(connection_.running_mutex);

@@ -59,6 +59,7 @@ inline constexpr const char* kOutOfRange = "22003";
 inline constexpr const char* kBadDateTime = "22007";
 inline constexpr const char* kCharacterNotInRepertoire = "22021";
 inline constexpr const char* kUnsupportedDriver = "HYC00";
+inline constexpr const char* kCancelled = "HY008";
 }  // namespace sqlstate
 
 }  // namespace tolmira::odbc

@@ -6,22 +6,15 @@
 #include "platform/net/local_address.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
-#include "services/common/service_log.h"
 #include "services/pxeproxy/boot_client_watching.h"
 
 BootClientWatch::BootClientWatch(ProxyDatabase& database, std::wstring watcher)
     : watching_(std::make_shared<BootClientWatching>(database, std::move(watcher))),
-      thread_([watching = watching_] { watching->Run(); }) {}
+      thread_(
+          watching_->calls(), [watching = watching_] { watching->Run(); }, [this] { watching_->Stop(); },
+          L"The watch of the clients' boot state ends by itself: a database call holds it") {}
 
-BootClientWatch::~BootClientWatch() {
-  watching_->Stop();
-  if (watching_->WaitEnded(kStopWait)) {
-    thread_.join();
-    return;
-  }
-  LogMessage(LogLevel::detail, L"The watch of the clients' boot state ends by itself: a database call holds it");
-  thread_.detach();
-}
+BootClientWatch::~BootClientWatch() = default;
 
 bool BootClientWatch::WaitFirstReading(std::chrono::milliseconds limit) { return watching_->WaitFirstReading(limit); }
 

@@ -23,16 +23,15 @@
 // (containers, cloned machines) must not take each other's notes.
 //
 // A stop never waits long for a database call: the call running then is
-// cancelled, and a thread that has not ended its watch within kStopWait is
-// left to end by itself (Linux cannot end one thread); what it uses it
-// shares, so it touches nothing freed.
+// cancelled, and a thread that has not ended its watch within
+// DatabaseThread::kStopWait is left to end by itself (database_thread.h).
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "services/dbif/Vosk.h"
 #include "services/pxeproxy/boot_clients.h"
+#include "services/pxeproxy/database_thread.h"
 
 class BootClientWatching;
 class ProxyDatabase;
@@ -54,9 +53,6 @@ class BootClientWatch {
   // keeps no notes, kNoNotesRetry (so that one upgraded meanwhile is used).
   static constexpr std::chrono::seconds kFailureRetry{5};
   static constexpr std::chrono::seconds kNoNotesRetry{60};
-  // How long the destructor waits for the thread to end its watch: a part
-  // of the second that the service host gives the whole proxy to stop.
-  static constexpr std::chrono::milliseconds kStopWait{250};
 
   // Starts the thread, which watches as `watcher` (NewWatcherName) on the
   // database db.ini names. `database` must outlive the destructor's start.
@@ -85,7 +81,7 @@ class BootClientWatch {
 
  private:
   std::shared_ptr<BootClientWatching> watching_;  // shared with the thread
-  std::thread thread_;
+  DatabaseThread thread_;
 };
 
 // A watcher name of this proxy's own: the host name, which tells the

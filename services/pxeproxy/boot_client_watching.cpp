@@ -1,6 +1,5 @@
 #include "services/pxeproxy/boot_client_watching.h"
 
-#include <thread>
 #include <utility>
 
 #include "services/common/service_log.h"
@@ -18,26 +17,19 @@ BootClientWatching::BootClientWatching(ProxyDatabase& database, std::wstring wat
     : voskCalls_(database.VoskCallGate()), watcher_(std::move(watcher)), database_(&database) {}
 
 void BootClientWatching::Stop() {
-  long calling = 0;
   {
     const std::lock_guard lock(mutex_);
     stop_ = true;
     database_ = nullptr;
-    calling = calling_;
   }
   lookWanted_.notify_all();
   lookDone_.notify_all();
-  if (calling != 0) std::thread([calling] { DB_CancelCall(calling); }).detach();
+  calls_.Stop();
 }
 
 bool BootClientWatching::Stopping() {
   const std::lock_guard lock(mutex_);
   return stop_;
-}
-
-bool BootClientWatching::WaitEnded(std::chrono::milliseconds limit) {
-  std::unique_lock lock(mutex_);
-  return lookDone_.wait_for(lock, limit, [this] { return ended_; });
 }
 
 bool BootClientWatching::WaitFirstReading(std::chrono::milliseconds limit) {
@@ -87,19 +79,13 @@ std::optional<tag_DBINFO> BootClientWatching::ConnectionRecord() {
 
 template <typename Call>
 std::optional<int> BootClientWatching::OnHandle(Call&& call, WhenStopping whenStopping) {
-  {
-    const std::lock_guard lock(mutex_);
-    if (stop_ && whenStopping == WhenStopping::skip) return std::nullopt;
-    calling_ = handle_.get();
-  }
-  int result = 0;
-  {
-    const auto calls = voskCalls_->Together();
-    result = call(handle_.get());
-  }
-  const std::lock_guard lock(mutex_);
-  calling_ = 0;
-  return result;
+  return calls_.OnHandle(
+      handle_.get(),
+      [&](long handle) {
+        const auto calls = voskCalls_->Together();
+        return call(handle);
+      },
+      whenStopping);
 }
 
 void BootClientWatching::Run() {
@@ -151,11 +137,6 @@ void BootClientWatching::Run() {
   if (watching) StopWatching();
   handle_.Close();
   SetUsable(false);
-  {
-    const std::lock_guard lock(mutex_);
-    ended_ = true;
-  }
-  lookDone_.notify_all();
 }
 
 int BootClientWatching::StartWatching() {

@@ -16,6 +16,7 @@
 #include "services/dbif/VoskRecords.h"
 #include "services/pxeproxy/boot_clients.h"
 #include "services/pxeproxy/call_gate.h"
+#include "services/pxeproxy/database_thread.h"
 #include "services/pxeproxy/lookup_connection.h"
 
 class ProxyDatabase;
@@ -34,12 +35,10 @@ class BootClientWatching {
 
   // From the owner and the request threads (see BootClientWatch).
   bool WaitFirstReading(std::chrono::milliseconds limit);
-  // Also cancels the database call in hand, on a thread of its own (to
-  // cancel, PostgreSQL's driver connects to the server, which must not hold
-  // a stop up).
+  // Also cancels the database call in hand (DatabaseCalls::Stop).
   void Stop();
-  // Whether Run has returned, waiting at most `limit`.
-  bool WaitEnded(std::chrono::milliseconds limit);
+  // The thread's calls, which end with Run.
+  DatabaseCalls& calls() { return calls_; }
   bool AwaitLookAfter(Clock::time_point arrival, Clock::time_point deadline);
   bool HoldsChangesBefore(Clock::time_point arrival);
   const BootClients& clients() const { return clients_; }
@@ -55,7 +54,7 @@ class BootClientWatching {
   // Runs `call` on the watch's handle, beside the lookups' Vosk calls, where
   // Stop can cancel it: its result, or nothing when the watch is stopping
   // (a call that ends the watch runs all the same).
-  enum class WhenStopping { skip, run };
+  using WhenStopping = DatabaseCalls::WhenStopping;
   template <typename Call>
   std::optional<int> OnHandle(Call&& call, WhenStopping whenStopping = WhenStopping::skip);
   // Watches and reads every client: 1; 0 on failure, -1 when the database
@@ -87,8 +86,7 @@ class BootClientWatching {
   std::condition_variable lookDone_;    // to the waiting requests and the owner
   ProxyDatabase* database_;             // until Stop
   bool stop_ = false;
-  long calling_ = 0;                    // the handle of the call in hand, 0 for none
-  bool ended_ = false;
+  DatabaseCalls calls_;
   bool firstReadingEnded_ = false;
   bool usable_ = false;
   Clock::time_point wantedAfter_{};    // the latest arrival a request waits to see covered

@@ -1,11 +1,20 @@
 #include "services/pxeproxy/lookup_connection.h"
 
 #include <string_view>
+#include <utility>
 
 #include "services/common/service_log.h"
 #include "services/dbif/Vosk.h"
 
 LookupConnection::~LookupConnection() { Close(); }
+
+LookupConnection& LookupConnection::operator=(LookupConnection&& other) noexcept {
+  if (this == &other) return *this;
+  Close();
+  handle_ = std::exchange(other.handle_, 0);
+  opened_ = other.opened_;
+  return *this;
+}
 
 bool LookupConnection::Open(tag_DBINFO& info) {
   Close();

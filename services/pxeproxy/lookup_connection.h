@@ -11,6 +11,8 @@ class LookupConnection {
   ~LookupConnection();
   LookupConnection(const LookupConnection&) = delete;
   LookupConnection& operator=(const LookupConnection&) = delete;
+  // Takes the other's handle over (the other is then closed).
+  LookupConnection& operator=(LookupConnection&& other) noexcept;
 
   // Opens a handle on the database; false (Vosk's last error) on failure.
   bool Open(tag_DBINFO& info);

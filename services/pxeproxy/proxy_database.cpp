@@ -108,16 +108,21 @@ bool ProxyDatabase::RefreshMasterRepositoryPath() {
 }
 
 std::wstring ProxyDatabase::GetMasterRepositoryPath(long database, bool reload) {
-  if (masterPathLoaded_ && !reload) return masterPath_;
-  masterPath_.clear();
-  masterPathLoaded_ = false;
-  tag_SWREPINFO master{};
-  if (DB_GetSWRepInfo(database, L"MASTER", &master)) {
-    masterPath_ = tolmira::text::field_view(master.SWREPPATH);
-    if (!masterPath_.empty() && masterPath_.back() != L'\\') masterPath_ += L'\\';
-    masterPathLoaded_ = !masterPath_.empty();
-  }
+  if (!masterPathLoaded_ || reload) KeepMasterRepositoryPath(ReadMasterRepositoryPath(database));
   return masterPath_;
+}
+
+void ProxyDatabase::KeepMasterRepositoryPath(std::wstring path) {
+  masterPath_ = std::move(path);
+  masterPathLoaded_ = !masterPath_.empty();
+}
+
+std::wstring ReadMasterRepositoryPath(long database) {
+  tag_SWREPINFO master{};
+  if (!DB_GetSWRepInfo(database, L"MASTER", &master)) return {};
+  std::wstring path(tolmira::text::field_view(master.SWREPPATH));
+  if (!path.empty() && path.back() != L'\\') path += L'\\';
+  return path;
 }
 
 int ProxyDatabase::MACHasPendingPXE(std::wstring_view mac, std::wstring& bootName, std::size_t size) {
@@ -160,11 +165,6 @@ int ProxyDatabase::MACHasPendingPXE(LookupConnection& lookups, std::wstring_view
 bool ProxyDatabase::OpenWith(LookupConnection& lookups, tag_DBINFO& info) {
   if (lookups.get() != 0 && !lookups.OpenedWith(info)) lookups.Close();
   return lookups.get() != 0 || lookups.Open(info);
-}
-
-bool ProxyDatabase::Connect(LookupConnection& lookups) {
-  tag_DBINFO info{};
-  return ReadDbIni(info, false) && OpenWith(lookups, info);
 }
 
 void ProxyDatabase::CloseLookups() {

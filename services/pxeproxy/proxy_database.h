@@ -51,6 +51,8 @@ class ProxyDatabase {
   // The MASTER repository path with a trailing backslash: the cached text,
   // or, on `reload` or before a first success, read through the handle.
   std::wstring GetMasterRepositoryPath(long database, bool reload);
+  // Caches the path that ReadMasterRepositoryPath read.
+  void KeepMasterRepositoryPath(std::wstring path);
 
   // The boot mode of the client with this MAC text; on kBootImage the boot
   // name (at most `size` - 1 characters) in `bootName`.
@@ -66,10 +68,6 @@ class ProxyDatabase {
   // stops, before the database layer goes away.
   void CloseLookups();
 
-  // Opens the caller's handle on the database db.ini names, again when it
-  // was opened on settings db.ini no longer gives; false when db.ini cannot
-  // be read or the database cannot be opened (Vosk's last error says why).
-  bool Connect(LookupConnection& lookups);
   // The gate that Vosk's calls made beside the lookups pass together while
   // they run (see lastError_); shared with the threads that make them.
   std::shared_ptr<CallGate> VoskCallGate() const { return lastError_; }
@@ -94,6 +92,10 @@ class ProxyDatabase {
   const std::shared_ptr<CallGate> lastError_ = std::make_shared<CallGate>();
   LookupConnection lookups_;
 };
+
+// The MASTER repository path with a trailing backslash, read through the
+// handle; empty when the database gives none.
+std::wstring ReadMasterRepositoryPath(long database);
 
 // db.ini in the folder of the running program.
 std::filesystem::path ProgramDbIniPath();

@@ -17,6 +17,7 @@
 #include "services/common/service_log.h"
 #include "services/dbif/Vosk.h"
 #include "services/pxeproxy/client_boot_mode.h"
+#include "services/pxeproxy/database_thread.h"
 #include "services/pxeproxy/exit_flag.h"
 
 namespace {
@@ -53,6 +54,46 @@ std::unique_ptr<UdpSocket> MakeListener(const wchar_t* failureFormat) {
   }
   return socket;
 }
+
+// Start-up's work on the database, on a thread that a stop does not wait
+// for (database_thread.h): the MASTER repository path, read on a handle of
+// its own, then, when the database opened, the lookups' handles, opened
+// with the same settings. It uses nothing but itself, which the thread
+// shares.
+struct StartUpReading {
+  StartUpReading(const tag_DBINFO& settings, std::size_t handles) : info(settings), lookups(handles) {}
+
+  void Run() {
+    const long database = DB_OpenDatabase(&info);
+    if (database == 0) {
+      // The lookups would wait as long in vain: they open with the first
+      // boots decided on the database.
+      openFailure = DB_GetLastError();
+      return;
+    }
+    calls.OnHandle(database, [this](long handle) {
+      master = ReadMasterRepositoryPath(handle);
+      return 1;
+    });
+    DB_CloseDatabase(database);
+    for (LookupConnection& handle : lookups) {
+      if (calls.Stopping()) return;
+      if (!handle.Open(info)) {
+        lookupFailure = DB_GetLastError();
+        return;
+      }
+      ++lookupsOpened;
+    }
+  }
+
+  DatabaseCalls calls;
+  tag_DBINFO info;
+  std::optional<std::wstring> master;  // once the database was opened
+  std::wstring openFailure;
+  std::vector<LookupConnection> lookups;
+  std::size_t lookupsOpened = 0;
+  std::wstring lookupFailure;
+};
 
 }  // namespace
 
@@ -97,22 +138,40 @@ int PxeProxy::PXEProxyMain() {
 int PxeProxy::RunProxy() {
   LogMessage(LogLevel::status, L"Tolmira DHCP PXE Proxy Server (%s) starting up", LibraryVersion());
   LogMessage(LogLevel::status, L"Report level at: %d", GetReportLevel());
-  if (database_.RefreshMasterRepositoryPath()) {
+  // Start-up's reading of the database: a stop meanwhile ends the start-up
+  // within the host's second, and the reading ends by itself.
+  tag_DBINFO info{};
+  const bool settingsRead = database_.ReadDbIni(info, true);
+  const auto reading = std::make_shared<StartUpReading>(info, settingsRead ? options_.databaseWorkers : 0);
+  {
+    const DatabaseThread thread(
+        reading->calls, [reading, settingsRead] { if (settingsRead) reading->Run(); },
+        [reading] { reading->calls.Stop(); }, L"The proxy's start-up reading ends by itself: a database call holds it");
+    const ExitFlagWakeup stop([&reading] { reading->calls.Stop(); });
+    reading->calls.WaitEndedOrStopped();
+  }
+  // A reading the stop left behind is its thread's alone.
+  if (GetDHCPExitFlag() || !reading->calls.WaitEnded(std::chrono::milliseconds(0))) {
+    LogMessage(LogLevel::status, L"PivoPXEProxy shutting down");
+    return kProxyEnded;
+  }
+  if (reading->master) {
+    database_.KeepMasterRepositoryPath(*reading->master);
     LogMessage(LogLevel::status, L"Read the database connection information.");
   } else {
+    if (settingsRead) {
+      LogMessage(LogLevel::always, L"Unable to open DB to get MASTER repository: %s", reading->openFailure);
+    }
     LogMessage(LogLevel::warning, L"Unable to read the database connection information.");
   }
   lanes_ = std::vector<Lane>(options_.lanes);
   boots_ = std::make_unique<SharedBootDecisions>(options_.lanes);
-  // The lookups' handles open now, not with the first boot of a storm; a
-  // stop meanwhile opens no more (the host gives the proxy a second).
+  // The lookups' handles, opened by the reading, not with the first boot of
+  // a storm.
   databaseWorkers_ = std::vector<DatabaseWorker>(options_.databaseWorkers);
-  for (DatabaseWorker& worker : databaseWorkers_) {
-    if (GetDHCPExitFlag()) break;
-    if (!database_.Connect(worker.lookups)) {
-      LogMessage(LogLevel::warning, L"Unable to open DB for PXE lookup: %s", DB_GetLastError());
-      break;
-    }
+  for (std::size_t i = 0; i < reading->lookupsOpened; ++i) databaseWorkers_[i].lookups = std::move(reading->lookups[i]);
+  if (!reading->lookupFailure.empty()) {
+    LogMessage(LogLevel::warning, L"Unable to open DB for PXE lookup: %s", reading->lookupFailure);
   }
   watch_ = std::make_unique<BootClientWatch>(database_, NewWatcherName());
   {

@@ -25,8 +25,13 @@ bool is_sqlite_driver(std::wstring_view driver) {
 
 [[noreturn]] void refuse(const std::wstring& message) { throw Error(sqlstate::kUnableToConnect, message); }
 
-std::wstring prepare_sqlite(std::vector<Attribute> attributes, const std::optional<std::wstring>& dsn,
-                            const ConnectOptions& options) {
+// The driver's own wait for another connection's lock, which nothing but its
+// timeout ends: as short as it goes. The connection waits with a wait of its
+// own instead (SqliteBusyWait), put in place once the driver has connected;
+// the switch to WAL while it connects does not wait.
+constexpr const wchar_t* kDriverBusyTimeoutMs = L"1";
+
+std::wstring prepare_sqlite(std::vector<Attribute> attributes, const std::optional<std::wstring>& dsn) {
   std::optional<std::wstring> database = find_attribute(attributes, L"Database");
   if (!database && dsn) database = profile_entry(*dsn, "Database", "odbc.ini");
   if (!database || database->empty()) refuse(L"The SQLite connection names no database file");
@@ -49,20 +54,20 @@ std::wstring prepare_sqlite(std::vector<Attribute> attributes, const std::option
   const bool sync_named = find_attribute(attributes, L"SyncPragma") ||
                           (dsn && profile_entry(*dsn, "SyncPragma", "odbc.ini"));
   if (!sync_named) set_attribute(attributes, L"SyncPragma", L"FULL");
-  set_attribute(attributes, L"Timeout", std::to_wstring(options.busy_timeout.count()));
+  set_attribute(attributes, L"Timeout", kDriverBusyTimeoutMs);
   configure_sqlite_engine();
   return compose_connection_string(attributes);
 }
 
 }  // namespace
 
-PreparedConnection prepare_connection(std::wstring_view connection_string, const ConnectOptions& options) {
+PreparedConnection prepare_connection(std::wstring_view connection_string) {
   std::vector<Attribute> attributes = parse_connection_string(connection_string);
   const std::optional<std::wstring> dsn = find_attribute(attributes, L"DSN");
   std::optional<std::wstring> driver = find_attribute(attributes, L"Driver");
   if (!driver && dsn) driver = profile_entry(*dsn, "Driver", "odbc.ini");
   if (!driver || !is_sqlite_driver(*driver)) return {std::wstring(connection_string), false};
-  return {prepare_sqlite(std::move(attributes), dsn, options), true};
+  return {prepare_sqlite(std::move(attributes), dsn), true};
 }
 
 }  // namespace tolmira::odbc::detail

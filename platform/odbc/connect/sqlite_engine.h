@@ -1,6 +1,11 @@
 #pragma once
 // The settings of the SQLite library that the SQLite driver runs on, made
-// before the process's first SQLite connection.
+// before the process's first SQLite connection, and the wait of a SQLite
+// connection for another connection's lock.
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
 
 namespace tolmira::odbc::detail {
 
@@ -9,6 +14,48 @@ namespace tolmira::odbc::detail {
 // threads of a server that each work on a connection of their own (the PXE
 // proxy's request threads) queue on that mutex. Once per process; it takes
 // effect only before SQLite's first use there, and does nothing after.
+// Also lets OpenedOnThisThread see the connections the driver opens.
 void configure_sqlite_engine();
+
+// While it lives, the SQLite connection that the driver opens on this thread
+// (the driver keeps it to itself): its connect runs meanwhile.
+class OpenedOnThisThread {
+ public:
+  OpenedOnThisThread();
+  ~OpenedOnThisThread();
+  OpenedOnThisThread(const OpenedOnThisThread&) = delete;
+  OpenedOnThisThread& operator=(const OpenedOnThisThread&) = delete;
+
+  // The last one opened, or null.
+  sqlite3* database() const { return database_; }
+
+ private:
+  friend int remember_opened(sqlite3* database, char** error, const sqlite3_api_routines* api);
+  sqlite3* database_ = nullptr;
+  OpenedOnThisThread* outer_;
+};
+
+// A connection's wait for another connection's lock: in short steps, at
+// most the timeout from the start of each wait, and ended at once by
+// cancel() (the statement then fails). sqliteodbc's own wait ends only at
+// its timeout, whatever cancels it.
+class SqliteBusyWait {
+ public:
+  static constexpr std::chrono::milliseconds kStep{10};
+
+  // Becomes the wait of `database` (in place of the driver's).
+  void attach(sqlite3* database, std::chrono::milliseconds timeout);
+  // A statement starts: no cancel holds for it yet.
+  void start_statement() { cancelled_ = false; }
+  void cancel() { cancelled_ = true; }
+  bool cancelled() const { return cancelled_; }
+
+ private:
+  static int wait(void* self, int count);
+
+  std::chrono::milliseconds timeout_{0};
+  std::chrono::steady_clock::time_point began_{};
+  std::atomic<bool> cancelled_{false};
+};
 
 }  // namespace tolmira::odbc::detail

@@ -178,6 +178,9 @@ void Statement::execute(const std::vector<Value>& parameters) {
     const detail::RunningStatement running(conn, statement);
     rc = SQLExecute(statement);
   }
+  if (!detail::succeeded(rc) && conn.sqlite_wait.cancelled()) {
+    throw Error(sqlstate::kCancelled, L"The statement was cancelled while it waited for another connection's lock");
+  }
   conn.check(rc, SQL_HANDLE_STMT, statement);
 
   SQLLEN rows = -1;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "platform/net/socket/tcp.h"
 #include "platform/odbc/connect/connection_string.h"
 #include "platform/odbc/connect/drivers.h"
 #include "platform/odbc/error.h"
@@ -17,6 +20,8 @@ namespace tolmira::odbc {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr std::uint32_t kLoopback = 0x7F000001;
 
 // The error that running the statement throws; fails the test when none.
 template <typename Run>
@@ -61,11 +66,12 @@ class LoginRefusalTest : public testing::DbTest {};
 // Connecting with the fixture's connection string changed by `changes`
 // (attribute, value) fails with the error returned.
 Error connect_error(const std::wstring& connection_string,
-                    std::initializer_list<std::pair<std::wstring_view, std::wstring_view>> changes) {
+                    std::initializer_list<std::pair<std::wstring_view, std::wstring_view>> changes,
+                    const ConnectOptions& options = {}) {
   std::vector<Attribute> attributes = parse_connection_string(connection_string);
   for (const auto& [key, value] : changes) set_attribute(attributes, key, value);
   Connection connection;
-  return error_of([&] { connection.connect(compose_connection_string(attributes)); });
+  return error_of([&] { connection.connect(compose_connection_string(attributes), options); });
 }
 
 TEST_P(LoginRefusalTest, OnlyARefusedLoginIsRecognised) {
@@ -90,6 +96,25 @@ TEST_P(LoginRefusalTest, OnlyARefusedLoginIsRecognised) {
 }
 
 TOLMIRA_DB_TEST_SUITE_ON(LoginRefusalTest, Engine::postgresql);
+
+class ConnectTimeoutTest : public testing::DbTest {};
+
+// A server that accepts the connection and never answers (the system
+// completes the connections of a listener that takes none): the connect
+// gives up after its timeout, as unable to connect.
+TEST_P(ConnectTimeoutTest, AServerThatNeverAnswersFailsTheConnectAfterItsTimeout) {
+  const net::TcpListener silent(kLoopback, 0, 8);
+  ASSERT_TRUE(silent.valid());
+  const std::wstring port = std::to_wstring(silent.port());
+  const auto began = std::chrono::steady_clock::now();
+  const Error error = connect_error(database().connection_string(), {{L"Servername", L"127.0.0.1"}, {L"Port", port}},
+                                    {.connect_timeout = 2s});
+  EXPECT_GE(std::chrono::steady_clock::now() - began, 2s);
+  EXPECT_EQ(error.sqlstate(), sqlstate::kUnableToConnect) << error.what();
+  EXPECT_NE(error.message().find(L"timeout expired"), std::wstring::npos) << error.what();
+}
+
+TOLMIRA_DB_TEST_SUITE_ON(ConnectTimeoutTest, Engine::postgresql);
 
 // A sample row that the connection's open transaction has written.
 void HoldASampleRow(Connection& db) {
@@ -117,27 +142,37 @@ TOLMIRA_DB_TEST_SUITE(BusyTest);
 class CancelTest : public testing::DbTest {};
 
 // Another thread cancels a statement that waits for a lock: it fails as
-// cancelled, not as busy, and the connection goes on with its next one. A
-// cancel while nothing runs changes nothing.
+// cancelled, not as busy, long before its busy timeout, and the connection
+// goes on with its next one. A cancel while nothing runs changes nothing.
 TEST_P(CancelTest, AStatementWaitingForALockIsCancelledFromAnotherThread) {
   HoldASampleRow(db());
-  std::unique_ptr<Connection> waiting = connect({.busy_timeout = 20s});
+  std::unique_ptr<Connection> waiting = connect({.busy_timeout = 60s});
   Error failure("00000", L"no error");
-  std::thread update([&] { failure = error_of([&] { waiting->execute(L"UPDATE SAMPLE SET NUM32 = 2 WHERE ID = 1"); }); });
-  EXPECT_TRUE(tolmira::testing::Eventually(
-      [&] { return db().query_int64(L"SELECT COUNT(*) FROM pg_locks WHERE NOT granted").value_or(0) > 0; }));
-  waiting->cancel();
+  std::atomic<bool> ended{false};
+  std::thread update([&] {
+    failure = error_of([&] { waiting->execute(L"UPDATE SAMPLE SET NUM32 = 2 WHERE ID = 1"); });
+    ended = true;
+  });
+  if (engine() == Engine::postgresql) {
+    EXPECT_TRUE(tolmira::testing::Eventually(
+        [&] { return db().query_int64(L"SELECT COUNT(*) FROM pg_locks WHERE NOT granted").value_or(0) > 0; }));
+  }
+  // SQLite's waits show nowhere, and a cancel before the statement runs
+  // changes nothing: cancelled until it ends.
+  EXPECT_TRUE(tolmira::testing::Eventually([&] {
+    waiting->cancel();
+    return ended.load();
+  }));
   update.join();
   EXPECT_FALSE(waiting->dialect().is_busy(failure)) << failure.what();
-  EXPECT_EQ(failure.sqlstate(), "57014") << failure.what();
+  EXPECT_EQ(failure.sqlstate(), engine() == Engine::postgresql ? "57014" : sqlstate::kCancelled) << failure.what();
 
   db().rollback();
   waiting->cancel();
   EXPECT_EQ(waiting->execute(L"UPDATE SAMPLE SET NUM32 = 2 WHERE ID = 1"), 1);
 }
 
-// SQLite's driver does not end a wait for a lock when cancelled.
-TOLMIRA_DB_TEST_SUITE_ON(CancelTest, Engine::postgresql);
+TOLMIRA_DB_TEST_SUITE(CancelTest);
 
 class SqliteConnectTest : public testing::DbTest {};
 
@@ -188,6 +223,32 @@ TEST_P(SqliteConnectTest, PathWithNonAsciiCharactersConnects) {
   Connection connection(L"Driver=" + quote_value(driver_for(Engine::sqlite)) + L";Database=" + quote_value(path));
   connection.execute(L"CREATE TABLE T (X INTEGER)");
   EXPECT_TRUE(std::filesystem::exists(folder / "db.sqlite-wal"));  // the file itself was opened
+}
+
+// A file in another journal mode whose reader holds it as the connection
+// connects: the connect does not wait for the reader (the switch to WAL
+// would), and the next connect once it has ended switches the file.
+TEST_P(SqliteConnectTest, AFileThatAReaderHoldsIsConnectedToWithoutWaiting) {
+  const std::filesystem::path file = database().folder() / "held.db";
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "CREATE TABLE T (X INTEGER); BEGIN; SELECT COUNT(*) FROM T;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const std::wstring connection_string =
+      L"Driver=" + quote_value(driver_for(Engine::sqlite)) + L";Database=" + quote_value(text::widen(file.string()));
+  const auto journal_mode = [](Connection& connection) {
+    Statement mode(connection, L"PRAGMA journal_mode");
+    mode.execute();
+    return mode.fetch() ? text::to_lower(mode.get_text(1).value_or(L"")) : L"";
+  };
+  {
+    // A connect that waits for the reader waits out the busy timeout.
+    Connection held(connection_string, {.busy_timeout = 1h});
+    EXPECT_EQ(held.query_int64(L"SELECT COUNT(*) FROM T"), 0);
+  }
+  sqlite3_close(reader);
+  Connection later(connection_string);
+  EXPECT_EQ(journal_mode(later), L"wal");
 }
 
 TOLMIRA_DB_TEST_SUITE_ON(SqliteConnectTest, Engine::sqlite);

@@ -239,7 +239,8 @@ TEST_P(BootDecision, MasterRepositoryPathIsCachedWithABackslash) {
 // thousands a second, keep their plans where other handles plan each run.
 TEST_P(BootDecision, LookupsCommitWithoutWaitingForTheDiskAndKeepTheirPlans) {
   LookupConnection lookups;
-  ASSERT_TRUE(proxy_->Connect(lookups));
+  tag_DBINFO info{};
+  ASSERT_TRUE(proxy_->ReadDbIni(info, false) && lookups.Open(info));
   const std::shared_ptr<CNTDatabase> handle = DBManager().GetDatabase(lookups.get());
   ASSERT_TRUE(handle && handle->GetConnection());
   // SQLite's NORMAL (1) syncs a WAL database at its checkpoints only.

@@ -5,6 +5,7 @@
 // with transactions left open, from machines whose clocks differ, and
 // while a stop comes.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "common/service_config_names.h"
+#include "platform/net/socket/tcp.h"
+#include "platform/odbc/connection.h"
 #include "platform/odbc/error.h"
 #include "services/common/service_log.h"
 #include "services/dbif/Vosk.h"
@@ -399,12 +402,25 @@ TEST_P(PxeProxyWatchOnPostgresql, AWatchBesideAnIdleWritersTransactionHoldsNoOth
 
 TOLMIRA_DB_TEST_SUITE_ON(PxeProxyWatchOnPostgresql, Engine::postgresql);
 
-// A stop ends the proxy within the host's second whatever its watch is
-// waiting for: another session holds what the watch's database call needs,
-// and the proxy's main routine neither waits for the call nor for the
-// thread that made it.
+// A stop ends the proxy within the host's second whatever its start-up or
+// its watch is waiting for: another session holds what a database call
+// needs, or the server never answers. The proxy's main routine neither waits
+// for the call nor for the thread that made it, and a call that can be
+// cancelled is: nothing of the proxy goes on waiting on the database.
 class PxeProxyStop : public PxeProxyWatch {
  protected:
+  // The lines that tell of a thread left to end by itself, its database call
+  // still waiting.
+  static constexpr const char* kStartUpLeft = "The proxy's start-up reading ends by itself";
+  static constexpr const char* kWatchLeft = "The watch of the clients' boot state ends by itself";
+
+  // Sends the proxy's lines, those of its start-up included, to `log`.
+  static void Listen(const tolmira::testing::LogWaiter& log) {
+    SetUpDhcpLogging(DhcpHostWindow(log.handle()));
+    tolmira::registry::Key services;
+    services.create(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey);
+    services.set_dword(config_names::kProxyReportLevelValue, static_cast<DWORD>(LogLevel::status));
+  }
   // Another session's transaction that holds the tables the watch reads or
   // writes: on SQLite any write (one writer at a time); on PostgreSQL a lock
   // of the whole table, as TRUNCATE or ALTER TABLE take it.
@@ -425,6 +441,32 @@ class PxeProxyStop : public PxeProxyWatch {
                             {std::wstring(table)})
                .value_or(0) > 0;
   }
+  // db.ini names a server inside the namespace that accepts the proxy's
+  // connections and never answers (the system accepts them for a listener
+  // that takes none).
+  void NameASilentServer(const tolmira::net::TcpListener& silent) const {
+    WriteDbIni("POSTGRESQL", "127.0.0.1:" + std::to_string(silent.port()) + "/Tolmira");
+  }
+  // db.ini names a copy of the test database in the rollback journal mode,
+  // which no connection of the system has opened yet, and on which another
+  // connection holds a read transaction while the result lives: connecting
+  // switches the file to WAL, which would wait for the reader.
+  using SqliteReader = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+  SqliteReader ReadAFreshCopy() const {
+    const std::string source = tolmira::text::narrow(tolmira::text::field_view(ConnectionRecord().server));
+    const std::string copy = (database().folder() / "fresh.db").string();
+    sqlite3* opened = nullptr;
+    EXPECT_EQ(sqlite3_open(source.c_str(), &opened), SQLITE_OK);
+    SqliteReader reader(opened, sqlite3_close);
+    EXPECT_EQ(sqlite3_exec(reader.get(), ("VACUUM INTO '" + copy + "'").c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_open(copy.c_str(), &opened), SQLITE_OK);
+    reader.reset(opened);
+    EXPECT_EQ(sqlite3_exec(reader.get(), "PRAGMA journal_mode = DELETE; BEGIN; SELECT COUNT(*) FROM CLIENTS;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    WriteDbIni("SQLITE", copy);
+    return reader;
+  }
 };
 
 // A stop during start-up, while the first reading of the clients is held up
@@ -437,10 +479,7 @@ TEST_P(PxeProxyStop, AStopDuringStartUpEndsTheProxyWithinTheHostsSecond) {
   ProxyDatabase database(DbIni());
   const auto holder = HoldTables(L"CLIENTS");
   tolmira::testing::LogWaiter log(LOG_COMPONENT_PXE_PROXY);
-  SetUpDhcpLogging(DhcpHostWindow(log.handle()));
-  tolmira::registry::Key services;
-  services.create(tolmira::registry::HKEY_LOCAL_MACHINE, config_names::kServiceRootKey);
-  services.set_dword(config_names::kProxyReportLevelValue, static_cast<DWORD>(LogLevel::status));
+  Listen(log);
   netns_.inside([&] {
     tolmira::net::UdpSocket dhcp;
     tolmira::net::UdpSocket bootServer;
@@ -458,13 +497,44 @@ TEST_P(PxeProxyStop, AStopDuringStartUpEndsTheProxyWithinTheHostsSecond) {
   });
 }
 
+// The stop comes while start-up's first open of the database waits: on
+// SQLite for a reader of a file that no connection of the system has opened
+// yet, on PostgreSQL for a server that never answers. The proxy ends within
+// the host's second; on SQLite nothing is left waiting on the database (a
+// PostgreSQL connect cannot be cancelled: it gives up at its time-out).
+TEST_P(PxeProxyStop, AStopDuringStartUpsFirstOpenEndsTheProxyWithinTheHostsSecond) {
+  tolmira::testing::LogWaiter log(LOG_COMPONENT_PXE_PROXY);
+  Listen(log);
+  SqliteReader reader(nullptr, sqlite3_close);
+  netns_.inside([&] {
+    const tolmira::net::TcpListener silent(kLoopback, 0, 8);
+    if (engine() == Engine::sqlite) {
+      reader = ReadAFreshCopy();
+    } else {
+      NameASilentServer(silent);
+    }
+    ProxyDatabase database(DbIni());
+    ProxyThread running(database, PatientProxy());
+    EXPECT_TRUE(log.WaitFor("Tolmira DHCP PXE Proxy Server"));
+    EXPECT_TRUE(running.StopsWithinTheHostsWait()) << "the proxy did not end within the host's second";
+    if (engine() == Engine::sqlite) {
+      EXPECT_FALSE(log.Has(kStartUpLeft) || log.Has(kWatchLeft)) << "a database call of the proxy still waits";
+    }
+    return 0;
+  });
+}
+
 // The stop comes while the watch's look at the notes waits for another
 // session's transaction (the request that asked for it was decided on the
-// database meanwhile): the proxy ends within the host's second.
+// database meanwhile): the proxy ends within the host's second, and the
+// look's call has been cancelled, not left waiting, while the transaction
+// goes on.
 TEST_P(PxeProxyStop, AStopWhileALookWaitsEndsTheProxyWithinTheHostsSecond) {
   ProxyDatabase database(DbIni());
   PxeProxy::Options options = OneLane();
   options.patience = std::chrono::seconds(1);
+  tolmira::testing::LogWaiter log(LOG_COMPONENT_PXE_PROXY);
+  Listen(log);
   netns_.inside([&] {
     ProxyThread running(database, options);
     std::unique_ptr<tolmira::odbc::Connection> holder;
@@ -479,11 +549,55 @@ TEST_P(PxeProxyStop, AStopWhileALookWaitsEndsTheProxyWithinTheHostsSecond) {
       EXPECT_EQ(offer ? AnswerOf(*offer) : Answer::none, Answer::localBoot);
     }
     EXPECT_TRUE(running.StopsWithinTheHostsWait()) << "the proxy did not end within the host's second";
+    EXPECT_FALSE(log.Has(kWatchLeft)) << "the look's call still waits";
+    if (engine() == Engine::postgresql) EXPECT_FALSE(SomeoneWaitsFor(L"BOOTCHANGES"));
     if (holder) holder->rollback();
     return 0;
   });
 }
 
 TOLMIRA_DB_TEST_SUITE(PxeProxyStop);
+
+class PxeProxyStopOnPostgresql : public PxeProxyStop {};
+
+// Start-up against a server that accepts the connection and never answers:
+// the first open fails with the start-up's failure lines once its time-out
+// has passed, and start-up goes on. A stop while the watch's open waits
+// ends the proxy within the host's second, and the open it leaves gives up
+// at its time-out too.
+TEST_P(PxeProxyStopOnPostgresql, AStartUpAgainstAServerThatNeverAnswersFailsAtTheConnectTimeOut) {
+  const auto timeOut = tolmira::odbc::ConnectOptions{}.connect_timeout;
+  tolmira::testing::LogWaiter log(LOG_COMPONENT_PXE_PROXY);
+  Listen(log);
+  netns_.inside([&] {
+    const tolmira::net::TcpListener silent(kLoopback, 0, 8);
+    NameASilentServer(silent);
+    ProxyDatabase database(DbIni());
+    const auto began = std::chrono::steady_clock::now();
+    ProxyThread running(database, PatientProxy());
+    EXPECT_TRUE(log.WaitFor("Unable to open DB to get MASTER repository", 2 * timeOut));
+    EXPECT_GE(std::chrono::steady_clock::now() - began, timeOut);
+    EXPECT_TRUE(log.WaitFor("Unable to read the database connection information."));
+    // The first open's connection, closed at its time-out, then the watch's.
+    const auto closes = [&](const tolmira::net::Connection& connection) {
+      std::uint8_t byte = 0;
+      tolmira::net::IoResult read;
+      do {
+        read = tolmira::net::receive_some(connection.socket, std::span<std::uint8_t>(&byte, 1), 2 * timeOut, nullptr);
+      } while (read.ok());
+      return read.status == tolmira::net::IoStatus::closed;
+    };
+    const tolmira::net::Connection first = silent.accept(timeOut, nullptr);
+    EXPECT_TRUE(first.result.ok() && closes(first)) << "the first open still waits";
+    const tolmira::net::Connection watch = silent.accept(2 * timeOut, nullptr);
+    EXPECT_TRUE(watch.result.ok()) << "the watch did not open the database";
+    EXPECT_TRUE(running.StopsWithinTheHostsWait()) << "the proxy did not end within the host's second";
+    EXPECT_TRUE(log.Has(kWatchLeft));
+    EXPECT_TRUE(watch.result.ok() && closes(watch)) << "the open the stop left still waits";
+    return 0;
+  });
+}
+
+TOLMIRA_DB_TEST_SUITE_ON(PxeProxyStopOnPostgresql, Engine::postgresql);
 
 }  // namespace
