@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/odbc/connection.h"
-
 namespace tolmira::odbc::detail {
 
 struct PreparedConnection {
