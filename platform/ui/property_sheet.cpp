@@ -53,6 +53,18 @@ void LayOutButtons(const QWidget* sheet, std::initializer_list<int> ids) {
   }
 }
 
+// The page's first field in the order of the Tab key, or null.
+QWidget* FirstField(QWidget* page) {
+  if (page == nullptr) return nullptr;
+  for (QWidget* widget = page->nextInFocusChain(); widget != page; widget = widget->nextInFocusChain()) {
+    if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isEnabled() &&
+        widget->isVisibleTo(page)) {
+      return widget;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 PropertyPage::PropertyPage(std::wstring_view caption, int dialogId) : caption_(caption), dialog_id_(dialogId) {}
@@ -188,6 +200,11 @@ int PropertySheet::DoModal() {
   Create();
   setWindowModality(Qt::ApplicationModal);
   show();
+  // Typing goes to the sheet as it opens, into the first field of its page,
+  // even when the window behind it had the keyboard.
+  if (QWidget* field = FirstField(ActivePage())) field->setFocus(Qt::ActiveWindowFocusReason);
+  raise();
+  activateWindow();
   // A loop of its own: QDialog::exec would end when the sheet is hidden.
   QEventLoop loop;
   const QMetaObject::Connection ended = connect(this, &QDialog::finished, &loop, &QEventLoop::quit);

@@ -91,8 +91,9 @@ class PropertySheet : public QDialog {
   // Lays the sheet out, runs OnInitDialog and activates the first page,
   // once; the result of OnInitDialog.
   bool Create();
-  // Create, then shows the sheet and runs it modally until EndDialog; its
-  // result. Hiding the sheet does not end the run.
+  // Create, then shows the sheet, active and with the keyboard in the first
+  // field of its page, and runs it modally until EndDialog; its result.
+  // Hiding the sheet does not end the run.
   int DoModal();
   void EndDialog(int result) { done(result); }
 

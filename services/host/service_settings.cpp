@@ -1,5 +1,6 @@
 #include "services/host/service_settings.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/service_config_names.h"
@@ -24,9 +25,14 @@ constexpr const wchar_t* kBootPrompt = L"boot prompt";
 
 const wchar_t* BoolText(bool value) { return value ? L"TRUE" : L"FALSE"; }
 
+// The settings are read on the service's thread while the dispatcher runs
+// on and the window's application lives on that thread's stack: the process
+// ends without destroying its static objects under them (std::exit would,
+// and Qt's with the application still alive), its output flushed.
 [[noreturn]] void EndForMissingKey(const wchar_t* message) {
   tolmira::ui::MessageBox(nullptr, message, L"", tolmira::ui::MB_OK);
-  std::exit(kMissingKeyExitCode);
+  std::fflush(nullptr);
+  std::quick_exit(kMissingKeyExitCode);
 }
 
 }  // namespace

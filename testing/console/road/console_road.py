@@ -140,8 +140,11 @@ class Road:
         # The display has no window manager to give the new window the focus.
         xdotool("search", "--sync", "--onlyvisible", "--name", f"^{ROOT_NODE}$", "windowfocus")
         wizard = self.console.window("Database Setup Wizard")
+        # Typed at once, with nothing clicked: "Name:" has the keyboard.
+        xdotool("type", "--delay", "60", DATABASE_NODE)
+        name = self.find(wizard, "text", "Name:")
+        await_value(lambda: text_of(name) == DATABASE_NODE, f'"{DATABASE_NODE}" typed into "Name:"')
         self.console.screenshot("setup-wizard")
-        self.fill(wizard, "Name:", DATABASE_NODE)
         self.press_button(wizard, "Next >")
         click(self.find(wizard, "radio button", "SQLite database file"))
         self.fill(wizard, "Database:", self.database)
