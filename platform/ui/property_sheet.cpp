@@ -84,6 +84,8 @@ PropertySheet::PropertySheet(std::wstring_view caption, QWidget* parent)
   for (const StandardButton& standard : kButtons) AddButton(this, standard);
   LayOutButtons(this, {IDHELP_BUTTON, ID_APPLY_NOW, IDCANCEL_BUTTON, IDOK_BUTTON});
   tabs_->setGeometry(kMargin, kMargin, kOpeningWidth - 2 * kMargin, kButtonTop - 2 * kMargin);
+  // Enter presses OK, whichever field has the keyboard.
+  Button(this, IDOK_BUTTON)->setDefault(true);
   connect(Button(this, IDOK_BUTTON), &QPushButton::clicked, this, [this] { accept(); });
   connect(Button(this, IDCANCEL_BUTTON), &QPushButton::clicked, this, [this] { reject(); });
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
@@ -148,6 +150,8 @@ void PropertySheet::SetWizardButtons(unsigned flags) {
   Button(this, ID_WIZNEXT)->setEnabled((flags & PSWIZB_NEXT) != 0);
   Button(this, ID_WIZFINISH)->setVisible(finish);
   Button(this, ID_WIZFINISH)->setEnabled((flags & PSWIZB_FINISH) != 0);
+  // Enter presses whichever of the two is offered.
+  Button(this, finish ? ID_WIZFINISH : ID_WIZNEXT)->setDefault(true);
 }
 
 void PropertySheet::WizardStep(int answer, int adjacentIndex) {

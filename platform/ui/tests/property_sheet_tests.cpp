@@ -2,8 +2,10 @@
 // the one-time initialisation, page activation and the modal run.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "platform/ui/control_id.h"
@@ -67,4 +69,16 @@ TEST(PropertySheetTest, InitialisesOnceAndRunsModallyUntilEndedNotHidden) {
   });
   EXPECT_EQ(sheet.DoModal(), 7) << "hiding did not end the run";
   EXPECT_EQ(sheet.inits, 1);
+}
+
+TEST(PropertySheetTest, EnterInAFieldPressesOk) {
+  PropertySheet sheet(L"Sheet");
+  auto* page = new CountingPage(L"Page");
+  auto* field = new QLineEdit(page);
+  sheet.AddPage(page);
+  QTimer::singleShot(0, &sheet, [&sheet, field] {
+    QTest::keyClick(field, Qt::Key_Return);
+    if (sheet.isVisible()) sheet.EndDialog(0);
+  });
+  EXPECT_EQ(sheet.DoModal(), QDialog::Accepted);
 }

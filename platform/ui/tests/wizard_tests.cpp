@@ -3,9 +3,11 @@
 // refuse.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -141,4 +143,17 @@ TEST(WizardTest, CancelAsksTheActivePageThenCancelsEveryPageThatWasShown) {
   EXPECT_EQ(wizard.events, (std::vector<std::wstring>{L"101 active", L"102 active", L"101 active", L"101 cancel",
                                                       L"102 cancel"}))
       << "page 103 was never shown and is not cancelled";
+}
+
+TEST(WizardTest, EnterInAFieldPressesNextOrFinishWhicheverIsOffered) {
+  Wizard wizard;
+  auto* field = new QLineEdit(wizard.pages[0]);
+  wizard.pages[1]->buttons = PSWIZB_BACK | PSWIZB_FINISH;
+  const int result = RunWith(wizard, [&wizard, field] {
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(wizard.CurrentId(), 102) << "Enter did not press Next";
+    QTest::keyClick(&wizard.sheet, Qt::Key_Return);
+    if (wizard.sheet.isVisible()) wizard.sheet.EndDialog(0);
+  });
+  EXPECT_EQ(result, ID_WIZFINISH) << "Enter did not press Finish";
 }
