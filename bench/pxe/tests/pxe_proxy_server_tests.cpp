@@ -1,7 +1,6 @@
-// tolmira-bench-pxe-proxy ends when it is told to, or when its proxy does
-// not start in time, whatever the start-up waits for: here a database
-// server that takes the connection and never answers, so that the proxy's
-// start-up never ends.
+// tolmira-bench-pxe-proxy ends when it is told to, whatever its proxy's
+// start-up waits for: here a database server that takes the connection and
+// never answers, which the start-up gives up at its connect time-out.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,12 +60,12 @@ TEST_F(BenchPxeProxy, ASigtermDuringStartUpEndsIt) {
   EXPECT_EQ(exit_code(proxy.terminate(std::chrono::seconds(20))), 1);
 }
 
-TEST_F(BenchPxeProxy, AStartUpPastThirtySecondsEndsIt) {
+TEST_F(BenchPxeProxy, AStartUpAgainstASilentServerEndsAtItsConnectTimeOut) {
   ChildProcess proxy = StartProxy();
   ASSERT_TRUE(database_.TakeClient(std::chrono::seconds(20))) << "the proxy did not reach its database";
-  const std::optional<int> status = proxy.wait(std::chrono::seconds(60));
-  ASSERT_TRUE(status.has_value()) << "it still runs a minute after its start-up began";
-  EXPECT_EQ(exit_code(*status), 1);
+  EXPECT_EQ(proxy.read_line(std::chrono::seconds(60)), "listening")
+      << "the start-up still waits a minute after it began";
+  EXPECT_EQ(exit_code(proxy.terminate(std::chrono::seconds(20))), 0);
 }
 
 }  // namespace

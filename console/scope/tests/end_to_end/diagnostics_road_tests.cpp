@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/password_scrambler.h"
@@ -342,6 +343,23 @@ void Flood(const RepositoryFtpServer& ftp, const fs::path& work, const std::stri
   fs::remove(source);
 }
 
+// Waits until every file of the reports' folder holds `bytes` (at most
+// 20 s): vsftpd answers a refused upload before it deletes what came of it.
+void WaitForRefusedUploadsGone(const fs::path& folder, std::uintmax_t bytes) {
+  const auto onlyWhole = [&] {
+    std::error_code gone;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::uintmax_t size = fs::file_size(entry.path(), gone);
+      if (!gone && size != bytes) return false;
+    }
+    return true;
+  };
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!onlyWhole() && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 // The files of the reports' folder whose names begin with `prefix`.
 int FilesNamed(const fs::path& folder, const std::string& prefix) {
   int count = 0;
@@ -371,6 +389,7 @@ TEST_P(DiagnosticsFtpRoadTest, UploadsIntoTheReportsFolderStopAtItsBounds) {
                             Case{"large", kReportLimitBytes - 96 * 1024, 20,
                                  static_cast<int>(kReportsSpaceBytes / (kReportLimitBytes - 96 * 1024))}}) {
     Flood(*ftp_, root_.path(), flood.prefix, flood.bytes, flood.copies);
+    WaitForRefusedUploadsGone(reports, flood.bytes);
     EXPECT_EQ(FilesNamed(reports, flood.prefix), flood.kept) << flood.prefix << "\n" << ftp_->Log();
     struct statvfs space {};
     ASSERT_EQ(::statvfs(reports.c_str(), &space), 0);
