@@ -17,7 +17,8 @@
 //      its client acknowledges far less than a firmware does;
 //   3. the oldest transfer whose client has not answered yet, however young:
 //      under a flood of forged requests every place is that young, and a
-//      client that answers keeps its place from its first answer on.
+//      client that answers is out of this rule's reach from its first
+//      answer on (rule 2 then holds it to its pace).
 //   Else it is ignored.
 // A request is ignored, not refused: a boot client that gets an error
 // stops, whereas one that gets no answer asks again a little later.
