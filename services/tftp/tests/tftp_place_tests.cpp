@@ -150,21 +150,23 @@ TEST_F(TftpService, EveryClientOfABootStormIsServedAtItsFirstRequest) {
   // Many boot clients ask for the boot image at once, each of 32 addresses
   // with a full share; all are answered at their first request, and read
   // the image side by side.
+  // Like boot clients, they pass over what comes from elsewhere: another
+  // test's server may still be sending to the port one of them now holds.
   constexpr std::uint32_t kAddresses = 32;
-  const auto clients = RequestFrom(port_, 1, kAddresses, kMaxTransfersPerClient,
-                                   {Opcode::rrq, "boot/image.1", "octet", {{"blksize", "1468"}}});
+  const Options asked = {{"blksize", "1468"}};
+  const auto clients =
+      RequestFrom(port_, 1, kAddresses, kMaxTransfersPerClient, {Opcode::rrq, "boot/image.1", "octet", asked});
   std::vector<std::uint16_t> ports;
   for (const TftpTestClient& client : clients) {
-    const auto oack = client.Receive();
-    ASSERT_TRUE(oack.has_value()) << "client " << ports.size() << " got no answer";
-    ASSERT_TRUE(DecodeOack(oack->packet)) << "client " << ports.size() << " was refused";
+    const auto oack = ReceiveOptionsGranted(client, asked);
+    ASSERT_TRUE(oack.has_value()) << "client " << ports.size() << " got no answer granting its options";
     ports.push_back(oack->port);
     client.Send(oack->port, EncodeAck(0));
   }
   std::vector<std::string> received(clients.size());
   for (std::uint16_t block = 1; block <= kImageSize / 1468 + 1; ++block) {
     for (std::size_t i = 0; i < clients.size(); ++i) {
-      const auto data = ReceiveBlock(clients[i], block);
+      const auto data = ReceiveBlock(clients[i], ports[i], block);
       ASSERT_TRUE(data.has_value()) << "client " << i << ", block " << block;
       received[i].append(data->payload.begin(), data->payload.end());
       clients[i].Send(ports[i], EncodeAck(block));

@@ -1,5 +1,6 @@
 #include "services/tftp/tests/tftp_test_client.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace tftp_test {
@@ -7,6 +8,17 @@ namespace tftp_test {
 namespace {
 
 constexpr std::uint32_t kLoopback = Loopback(1);
+
+// The first packet `client` receives within `limit` that is `wanted`.
+template <typename Wanted>
+std::optional<Received> ReceiveFirst(const TftpTestClient& client, Wanted wanted, tolmira::net::Milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const auto left = std::chrono::ceil<tolmira::net::Milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto received = client.Receive(std::max(left, tolmira::net::Milliseconds(0)));
+    if (!received || wanted(*received)) return received;
+  }
+}
 
 }  // namespace
 
@@ -26,6 +38,11 @@ std::optional<Received> TftpTestClient::Receive(tolmira::net::Milliseconds limit
   return Received{buffer, datagram.source_port};
 }
 
+std::optional<Received> TftpTestClient::ReceiveFrom(std::uint16_t port, tolmira::net::Milliseconds limit) const {
+  return ReceiveFirst(
+      *this, [port](const Received& received) { return received.port == port; }, limit);
+}
+
 std::vector<TftpTestClient> RequestFrom(std::uint16_t port, std::uint32_t first, std::uint32_t last,
                                         std::size_t perAddress, const tolmira::tftp::Request& request) {
   std::vector<TftpTestClient> clients;
@@ -38,13 +55,14 @@ std::vector<TftpTestClient> RequestFrom(std::uint16_t port, std::uint32_t first,
 std::optional<std::string> ReadSteadily(std::uint16_t port, std::uint32_t address, std::size_t blockSize,
                                         std::chrono::steady_clock::duration pace) {
   const TftpTestClient reader(port, Loopback(address));
-  reader.Request({tolmira::tftp::Opcode::rrq, "boot/image.1", "octet", {{"blksize", std::to_string(blockSize)}}});
-  const auto oack = reader.Receive();
-  if (!oack || !tolmira::tftp::DecodeOack(oack->packet)) return std::nullopt;
+  const tolmira::tftp::Options asked = {{"blksize", std::to_string(blockSize)}};
+  reader.Request({tolmira::tftp::Opcode::rrq, "boot/image.1", "octet", asked});
+  const auto oack = ReceiveOptionsGranted(reader, asked);
+  if (!oack) return std::nullopt;
   reader.Send(oack->port, tolmira::tftp::EncodeAck(0));
   std::string received;
   for (std::uint16_t block = 1;; ++block) {
-    const auto packet = reader.Receive();
+    const auto packet = reader.ReceiveFrom(oack->port);
     const auto data = packet ? tolmira::tftp::DecodeData(packet->packet) : std::nullopt;
     if (!data || data->block != block) return std::nullopt;
     received.append(data->payload.begin(), data->payload.end());
@@ -70,7 +88,7 @@ LosingRead ReadLosing(const TftpTestClient& reader, std::uint16_t port, std::siz
                       std::multiset<std::uint16_t> lost) {
   LosingRead read;
   for (std::uint16_t block = 1;;) {
-    const auto packet = reader.Receive();
+    const auto packet = reader.ReceiveFrom(port);
     const auto data = packet ? tolmira::tftp::DecodeData(packet->packet) : std::nullopt;
     if (!data || data->block != block) {
       read.fault = (packet ? "something else came instead of block " : "no block ") + std::to_string(block);
@@ -87,8 +105,18 @@ LosingRead ReadLosing(const TftpTestClient& reader, std::uint16_t port, std::siz
   }
 }
 
-std::optional<tolmira::tftp::Data> ReceiveBlock(const TftpTestClient& client, std::uint16_t block) {
-  while (const auto packet = client.Receive()) {
+std::optional<Received> ReceiveOptionsGranted(const TftpTestClient& client, const tolmira::tftp::Options& asked) {
+  return ReceiveFirst(
+      client,
+      [&asked](const Received& received) {
+        const auto granted = tolmira::tftp::DecodeOack(received.packet);
+        return granted && *granted == asked;
+      },
+      kAnswerWait);
+}
+
+std::optional<tolmira::tftp::Data> ReceiveBlock(const TftpTestClient& client, std::uint16_t port, std::uint16_t block) {
+  while (const auto packet = client.ReceiveFrom(port)) {
     if (tolmira::tftp::DecodeOack(packet->packet)) continue;
     auto data = tolmira::tftp::DecodeData(packet->packet);
     if (data && data->block < block) continue;

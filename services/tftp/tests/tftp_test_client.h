@@ -12,6 +12,10 @@
 
 namespace tftp_test {
 
+// How long a client waits for the server's next packet: generous, for a
+// loaded machine.
+inline constexpr tolmira::net::Milliseconds kAnswerWait{20000};
+
 struct Received {
   tolmira::tftp::Bytes packet;
   std::uint16_t port = 0;  // the server's port of this transfer
@@ -27,9 +31,12 @@ class TftpTestClient {
 
   void Request(const tolmira::tftp::Request& request) const;
   void Send(std::uint16_t port, const tolmira::tftp::Bytes& packet) const;
-  // The next packet; nothing when none came within `limit` (by default a
-  // generous one).
-  std::optional<Received> Receive(tolmira::net::Milliseconds limit = tolmira::net::Milliseconds(20000)) const;
+  // The next packet; nothing when none came within `limit`.
+  std::optional<Received> Receive(tolmira::net::Milliseconds limit = kAnswerWait) const;
+  // The next packet of the transfer that the server serves from `port`;
+  // what comes from elsewhere is passed over, as a client passes over what
+  // another transfer's server sends to a port it held before.
+  std::optional<Received> ReceiveFrom(std::uint16_t port, tolmira::net::Milliseconds limit = kAnswerWait) const;
 
  private:
   std::uint16_t serverPort_;
@@ -66,11 +73,17 @@ struct LosingRead {
 LosingRead ReadLosing(const TftpTestClient& reader, std::uint16_t port, std::size_t blockSize,
                       std::multiset<std::uint16_t> lost);
 
-// Block `block` of a transfer, passing over what its server sent again
-// before it (the options, earlier blocks: while a loaded client is slow to
-// acknowledge, its server sends them again); nothing when something else
-// came, or nothing.
-std::optional<tolmira::tftp::Data> ReceiveBlock(const TftpTestClient& client, std::uint16_t block);
+// The server's answer to a request of `asked` options: the first
+// acknowledgement of options that grants each of them, passing over what
+// else comes (packets meant for an earlier holder of the client's port);
+// nothing when none came.
+std::optional<Received> ReceiveOptionsGranted(const TftpTestClient& client, const tolmira::tftp::Options& asked);
+
+// Block `block` of the transfer served from `port`, passing over what its
+// server sent again before it (the options, earlier blocks: while a loaded
+// client is slow to acknowledge, its server sends them again); nothing when
+// something else came, or nothing.
+std::optional<tolmira::tftp::Data> ReceiveBlock(const TftpTestClient& client, std::uint16_t port, std::uint16_t block);
 
 // Whether the packet is the first block of data.
 bool IsFirstBlock(const std::optional<Received>& packet);
