@@ -20,6 +20,7 @@ namespace {
 
 constexpr auto kScriptWait = std::chrono::seconds(30);
 constexpr auto kStartWait = std::chrono::seconds(20);
+constexpr int kStartAttempts = 5;
 
 // A port that no listener of this machine holds now.
 std::uint16_t FreePort() {
@@ -57,28 +58,49 @@ std::string RepositoryFtpServer::Missing() {
   return tolmira::testing::TakePrivateMounts();
 }
 
-RepositoryFtpServer::RepositoryFtpServer(const fs::path& root, const fs::path& share)
-    : root_(root), port_(FreePort()) {
+RepositoryFtpServer::RepositoryFtpServer(const fs::path& root, const fs::path& share) : root_(root) {
   fs::create_directories(share);
   MakeReachable(root, share);
-  tolmira::testing::ChildProcess setup(
-      {"/bin/bash", "-c", "source \"$0\" && tolmira_ftp_configure \"$1\" \"$2\"", TOLMIRA_FTP_SERVER_SCRIPT,
-       root.string(), share.string()},
-      {"TOLMIRA_FTP_PORT=" + std::to_string(port_)}, {.error_to_output = true});
+  // The port was free when it was chosen, but another socket of the machine
+  // may take it before vsftpd binds it: vsftpd then ends at once, and starts
+  // again on another port.
+  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+    port_ = FreePort();
+    if (port_ == 0 || !Configure(share)) return;
+    const Start start = StartServer();
+    started_ = start == Start::accepts;
+    if (start != Start::ended) return;
+    setupOutput_ += "vsftpd ended at once on port " + std::to_string(port_) + "\n";
+  }
+}
+
+bool RepositoryFtpServer::Configure(const fs::path& share) {
+  tolmira::testing::ChildProcess setup({"/bin/bash", "-c", "source \"$0\" && tolmira_ftp_configure \"$1\" \"$2\"",
+                                        TOLMIRA_FTP_SERVER_SCRIPT, root_.string(), share.string()},
+                                       {"TOLMIRA_FTP_PORT=" + std::to_string(port_)}, {.error_to_output = true});
   setup.close_input();
-  setupOutput_ = setup.read_to_end(kScriptWait).value_or("the configuration did not end\n");
+  setupOutput_ += setup.read_to_end(kScriptWait).value_or("the configuration did not end\n");
   const std::optional<int> status = setup.wait(kScriptWait);
-  if (port_ == 0 || !status || tolmira::testing::exit_code(*status) != 0) return;
+  return status && tolmira::testing::exit_code(*status) == 0;
+}
+
+RepositoryFtpServer::Start RepositoryFtpServer::StartServer() {
   try {
     // The shell becomes vsftpd, as in the script's tolmira_ftp_start.
     server_ = std::make_unique<tolmira::testing::ChildProcess>(std::vector<std::string>{
-        "/bin/bash", "-c", "source \"$0\" && tolmira_ftp_exec \"$1\"", TOLMIRA_FTP_SERVER_SCRIPT, root.string()});
+        "/bin/bash", "-c", "source \"$0\" && tolmira_ftp_exec \"$1\"", TOLMIRA_FTP_SERVER_SCRIPT, root_.string()});
   } catch (const std::runtime_error& error) {
     setupOutput_ += error.what();
-    return;
+    return Start::silent;
   }
-  started_ = tolmira::testing::Eventually([this] { return Accepts(port_); }, kStartWait,
-                                          std::chrono::milliseconds(50));
+  bool ended = false;
+  const bool accepts = tolmira::testing::Eventually(
+      [&] {
+        ended = server_->wait(std::chrono::milliseconds(0)).has_value();
+        return ended || Accepts(port_);
+      },
+      kStartWait, std::chrono::milliseconds(50));
+  return ended ? Start::ended : accepts ? Start::accepts : Start::silent;
 }
 
 std::wstring RepositoryFtpServer::Address() const { return L"127.0.0.1:" + std::to_wstring(port_); }

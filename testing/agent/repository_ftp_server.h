@@ -37,6 +37,13 @@ class RepositoryFtpServer {
   std::string Log() const;
 
  private:
+  enum class Start { accepts, ended, silent };
+
+  // Writes the configuration for port_: whether the script succeeded.
+  bool Configure(const std::filesystem::path& share);
+  // Starts vsftpd and waits until it accepts connections or ends.
+  Start StartServer();
+
   std::filesystem::path root_;
   std::uint16_t port_ = 0;
   std::string setupOutput_;
