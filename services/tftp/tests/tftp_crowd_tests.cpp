@@ -288,9 +288,10 @@ TEST_F(TftpUnder1024Files, AReaderThatLosesPacketsKeepsItsPlaceWhileForgedReques
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("timeout ") + c.timeout);
     const TftpTestClient reader(port_, Loopback(5));
-    reader.Request({Opcode::rrq, "boot/image.1", "octet", {{"blksize", "1000"}, {"timeout", c.timeout}}});
-    const auto oack = reader.Receive();
-    ASSERT_TRUE(oack.has_value() && DecodeOack(oack->packet));
+    const Options asked = {{"blksize", "1000"}, {"timeout", c.timeout}};
+    reader.Request({Opcode::rrq, "boot/image.1", "octet", asked});
+    const auto oack = ReceiveOptionsGranted(reader, asked);
+    ASSERT_TRUE(oack.has_value());
     reader.Send(oack->port, EncodeAck(0));
     const LosingRead read = ReadLosing(reader, oack->port, 1000, c.lost);
     EXPECT_EQ(read.fault, "");

@@ -43,6 +43,8 @@ void PrintTo(Attack attack, std::ostream* out) { *out << AttackName(attack); }
 // The attackers' addresses, 127.0.0.1 to 127.0.0.8, and their reads each.
 constexpr std::uint32_t kAttackAddresses = 8;
 constexpr std::size_t kReadsPerAttacker = 4;
+// Blocks of 8 bytes, and the longest timeout.
+const Options kAttackOptions = {{"blksize", "8"}, {"timeout", "10"}};
 
 // kAttackAddresses * kReadsPerAttacker reads of the boot image in blocks of
 // 8 bytes, asking for the longest timeout; each acknowledges the options,
@@ -52,15 +54,15 @@ class Attacker {
  public:
   Attacker(std::uint16_t port, Attack attack)
       : clients_(RequestFrom(port, 1, kAttackAddresses, kReadsPerAttacker,
-                             {Opcode::rrq, "boot/image.1", "octet", {{"blksize", "8"}, {"timeout", "10"}}})),
+                             {Opcode::rrq, "boot/image.1", "octet", kAttackOptions})),
         every_(attack == Attack::trickle ? 8s : 1s) {
     for (const TftpTestClient& client : clients_) {
-      const auto oack = client.Receive();
-      if (!oack || !DecodeOack(oack->packet)) return;
+      const auto oack = ReceiveOptionsGranted(client, kAttackOptions);
+      if (!oack) return;
       ports_.push_back(oack->port);
       client.Send(oack->port, EncodeAck(0));
       if (attack == Attack::silentAfterFirstBlock) {
-        if (!IsFirstBlock(client.Receive())) return;
+        if (!ReceiveBlock(client, oack->port, 1)) return;
         client.Send(oack->port, EncodeAck(1));
       }
     }
@@ -136,9 +138,10 @@ TEST_F(TftpService, ATransferThatLosesPacketsKeepsItsPlaceThroughAFloodOfRequest
   // comes again, after the timeout. Meanwhile requests are forged from its
   // own address and from fifteen others.
   const TftpTestClient reader(port_, Loopback(5));
-  reader.Request({Opcode::rrq, "boot/image.1", "octet", {{"blksize", "1000"}, {"timeout", "1"}}});
-  const auto oack = reader.Receive();
-  ASSERT_TRUE(oack.has_value() && DecodeOack(oack->packet));
+  const Options asked = {{"blksize", "1000"}, {"timeout", "1"}};
+  reader.Request({Opcode::rrq, "boot/image.1", "octet", asked});
+  const auto oack = ReceiveOptionsGranted(reader, asked);
+  ASSERT_TRUE(oack.has_value());
   reader.Send(oack->port, EncodeAck(0));
   const Flood flood(port_, 5, 20);
   const LosingRead read = ReadLosing(reader, oack->port, 1000, {10, 10, 40});
