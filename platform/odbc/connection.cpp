@@ -131,7 +131,7 @@ void Connection::connect(std::wstring_view connection_string, const ConnectOptio
       throw Error(sqlstate::kUnsupportedDriver,
                   L"The SQLite driver opened its database with another SQLite library than this program's");
     }
-    state_->sqlite_wait.attach(opened.database(), options.busy_timeout);
+    state_->sqlite_cancellation.attach(opened.database(), options.busy_timeout);
   }
   state_->environment = std::move(environment);
   state_->connection = std::move(connection);
@@ -180,7 +180,7 @@ void Connection::cancel() noexcept {
   const std::lock_guard lock(state_->running_mutex);
   if (state_->running == SQL_NULL_HSTMT) return;
   if (state_->dialect->engine() == Engine::sqlite) {
-    state_->sqlite_wait.cancel();
+    state_->sqlite_cancellation.cancel();
   } else {
     SQLCancel(state_->running);
   }

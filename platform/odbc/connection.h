@@ -55,9 +55,10 @@ class Connection {
   bool is_open() const;
   // From another thread than the one using the connection: cancels the
   // statement that runs on it now, if any, which then fails soon
-  // (PostgreSQL's server ends it; on SQLite a wait for another connection's
-  // lock ends at once, the statement failing as cancelled). Statements run
-  // later are not affected.
+  // (PostgreSQL's server ends it; on SQLite its wait for another
+  // connection's lock ends at once, and its run within a few thousand steps
+  // of SQLite's virtual machine, the statement failing as cancelled).
+  // Statements run later are not affected.
   void cancel() noexcept;
 
   // The engine and its dialect; throw when not open.

@@ -28,8 +28,9 @@ struct Connection::State {
   // thread; null between executions.
   mutable std::mutex running_mutex;
   mutable SQLHSTMT running = SQL_NULL_HSTMT;
-  // SQLite's wait for another connection's lock, which cancel() ends.
-  mutable detail::SqliteBusyWait sqlite_wait;
+  // What cancel() ends on SQLite: the statement's wait for another
+  // connection's lock and its run.
+  mutable detail::SqliteCancellation sqlite_cancellation;
 
   bool is_open() const { return static_cast<bool>(connection); }
   void require_open() const;
@@ -55,11 +56,12 @@ class RunningStatement {
   RunningStatement(const Connection::State& connection, SQLHSTMT statement) : connection_(connection) {
     const std::lock_guard lock(connection_.running_mutex);
     connection_.running = statement;
-    connection_.sqlite_wait.start_statement();
+    connection_.sqlite_cancellation.start_statement();
   }
   ~RunningStatement() {
     const std::lock_guard lock(connection_.running_mutex);
     connection_.running = SQL_NULL_HSTMT;
+    connection_.sqlite_cancellation.end_statement();
   }
   RunningStatement(const RunningStatement&) = delete;
   RunningStatement& operator=(const RunningStatement&) = delete;

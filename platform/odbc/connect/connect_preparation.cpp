@@ -27,7 +27,7 @@ bool is_sqlite_driver(std::wstring_view driver) {
 
 // The driver's own wait for another connection's lock, which nothing but its
 // timeout ends: as short as it goes. The connection waits with a wait of its
-// own instead (SqliteBusyWait), put in place once the driver has connected;
+// own instead (SqliteCancellation), put in place once the driver has connected;
 // the switch to WAL while it connects does not wait.
 constexpr const wchar_t* kDriverBusyTimeoutMs = L"1";
 

@@ -33,19 +33,22 @@ OpenedOnThisThread::OpenedOnThisThread() : outer_(watching) { watching = this; }
 
 OpenedOnThisThread::~OpenedOnThisThread() { watching = outer_; }
 
-void SqliteBusyWait::attach(sqlite3* database, std::chrono::milliseconds timeout) {
+void SqliteCancellation::attach(sqlite3* database, std::chrono::milliseconds timeout) {
   timeout_ = timeout;
-  sqlite3_busy_handler(database, &SqliteBusyWait::wait, this);
+  sqlite3_busy_handler(database, &SqliteCancellation::wait, this);
+  sqlite3_progress_handler(database, kProgressSteps, &SqliteCancellation::progress, this);
 }
 
-int SqliteBusyWait::wait(void* self, int count) {
-  auto& busy = *static_cast<SqliteBusyWait*>(self);
+int SqliteCancellation::wait(void* self, int count) {
+  auto& cancellation = *static_cast<SqliteCancellation*>(self);
   const auto now = std::chrono::steady_clock::now();
-  if (count == 0) busy.began_ = now;
-  const auto left = busy.timeout_ - (now - busy.began_);
-  if (busy.cancelled_ || left <= decltype(left)::zero()) return 0;
+  if (count == 0) cancellation.began_ = now;
+  const auto left = cancellation.timeout_ - (now - cancellation.began_);
+  if (cancellation.interrupted() || left <= decltype(left)::zero()) return 0;
   std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kStep));
   return 1;
 }
+
+int SqliteCancellation::progress(void* self) { return static_cast<SqliteCancellation*>(self)->interrupted() ? 1 : 0; }
 
 }  // namespace tolmira::odbc::detail

@@ -1,7 +1,7 @@
 #pragma once
 // The settings of the SQLite library that the SQLite driver runs on, made
-// before the process's first SQLite connection, and the wait of a SQLite
-// connection for another connection's lock.
+// before the process's first SQLite connection, and what a cancel of a
+// SQLite connection ends.
 #include <sqlite3.h>
 
 #include <atomic>
@@ -35,26 +35,38 @@ class OpenedOnThisThread {
   OpenedOnThisThread* outer_;
 };
 
-// A connection's wait for another connection's lock: in short steps, at
-// most the timeout from the start of each wait, and ended at once by
-// cancel() (the statement then fails). sqliteodbc's own wait ends only at
-// its timeout, whatever cancels it.
-class SqliteBusyWait {
+// What a cancel() of a SQLite connection ends while a statement executes:
+// its wait for another connection's lock (in short steps, at most the
+// timeout from the start of each wait) and its run (SQLite asks a progress
+// handler every kProgressSteps steps of its virtual machine, which
+// interrupts it). Either way the statement fails. A cancel holds until the
+// statement ends; the next one starts uncancelled. sqliteodbc's own wait
+// ends only at its timeout, whatever cancels it.
+class SqliteCancellation {
  public:
   static constexpr std::chrono::milliseconds kStep{10};
+  static constexpr int kProgressSteps = 1000;
 
-  // Becomes the wait of `database` (in place of the driver's).
+  // Watches `database` (its waits in place of the driver's).
   void attach(sqlite3* database, std::chrono::milliseconds timeout);
-  // A statement starts: no cancel holds for it yet.
-  void start_statement() { cancelled_ = false; }
+  // A statement starts executing, uncancelled, and ends.
+  void start_statement() {
+    cancelled_ = false;
+    executing_ = true;
+  }
+  void end_statement() { executing_ = false; }
   void cancel() { cancelled_ = true; }
   bool cancelled() const { return cancelled_; }
 
  private:
   static int wait(void* self, int count);
+  static int progress(void* self);
+  // Whether the statement that executes now is cancelled.
+  bool interrupted() const { return executing_ && cancelled_; }
 
   std::chrono::milliseconds timeout_{0};
   std::chrono::steady_clock::time_point began_{};
+  std::atomic<bool> executing_{false};
   std::atomic<bool> cancelled_{false};
 };
 

@@ -178,8 +178,8 @@ void Statement::execute(const std::vector<Value>& parameters) {
     const detail::RunningStatement running(conn, statement);
     rc = SQLExecute(statement);
   }
-  if (!detail::succeeded(rc) && conn.sqlite_wait.cancelled()) {
-    throw Error(sqlstate::kCancelled, L"The statement was cancelled while it waited for another connection's lock");
+  if (!detail::succeeded(rc) && conn.sqlite_cancellation.cancelled()) {
+    throw Error(sqlstate::kCancelled, L"The statement was cancelled");
   }
   conn.check(rc, SQL_HANDLE_STMT, statement);
 

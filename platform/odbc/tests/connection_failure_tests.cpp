@@ -4,6 +4,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "platform/net/socket/tcp.h"
@@ -103,13 +105,22 @@ class ConnectTimeoutTest : public testing::DbTest {};
 // completes the connections of a listener that takes none): the connect
 // gives up after its timeout, as unable to connect.
 TEST_P(ConnectTimeoutTest, AServerThatNeverAnswersFailsTheConnectAfterItsTimeout) {
-  const net::TcpListener silent(kLoopback, 0, 8);
-  ASSERT_TRUE(silent.valid());
-  const std::wstring port = std::to_wstring(silent.port());
+  auto silent = std::make_unique<net::TcpListener>(kLoopback, 0, 8);
+  ASSERT_TRUE(silent->valid());
+  const std::wstring port = std::to_wstring(silent->port());
   const auto began = std::chrono::steady_clock::now();
-  const Error error = connect_error(database().connection_string(), {{L"Servername", L"127.0.0.1"}, {L"Port", port}},
-                                    {.connect_timeout = 2s});
-  EXPECT_GE(std::chrono::steady_clock::now() - began, 2s);
+  auto connecting = std::async(std::launch::async, [&] {
+    return connect_error(database().connection_string(), {{L"Servername", L"127.0.0.1"}, {L"Port", port}},
+                         {.connect_timeout = 2s});
+  });
+  const bool gaveUp = connecting.wait_for(10s) == std::future_status::ready;
+  const auto waited = std::chrono::steady_clock::now() - began;
+  EXPECT_TRUE(gaveUp) << "the connect still waits 10 s after its start";
+  // Closing the listener resets the connection it never took, so that a
+  // connect that does not give up ends now.
+  silent.reset();
+  const Error error = connecting.get();
+  EXPECT_GE(waited, 2s);
   EXPECT_EQ(error.sqlstate(), sqlstate::kUnableToConnect) << error.what();
   EXPECT_NE(error.message().find(L"timeout expired"), std::wstring::npos) << error.what();
 }
@@ -141,35 +152,85 @@ TOLMIRA_DB_TEST_SUITE(BusyTest);
 
 class CancelTest : public testing::DbTest {};
 
-// Another thread cancels a statement that waits for a lock: it fails as
-// cancelled, not as busy, long before its busy timeout, and the connection
-// goes on with its next one. A cancel while nothing runs changes nothing.
-TEST_P(CancelTest, AStatementWaitingForALockIsCancelledFromAnotherThread) {
-  HoldASampleRow(db());
-  std::unique_ptr<Connection> waiting = connect({.busy_timeout = 60s});
-  Error failure("00000", L"no error");
+// How a statement that another thread cancels ended.
+struct CancelledRun {
+  Error failure;
+  std::chrono::steady_clock::duration ran;  // from its start to its end
+};
+
+// Executes `sql` on `connection` in a thread of its own and cancels it from
+// this one, again and again, once `cancellable` holds (a cancel before the
+// statement runs changes nothing, and a SQLite statement shows nowhere
+// that it runs). Fails the test unless it ends within `limit` of its start.
+CancelledRun run_cancelled(Connection& connection, const std::wstring& sql, const std::function<bool()>& cancellable,
+                           std::chrono::seconds limit) {
+  CancelledRun run{Error("00000", L"no error"), {}};
   std::atomic<bool> ended{false};
-  std::thread update([&] {
-    failure = error_of([&] { waiting->execute(L"UPDATE SAMPLE SET NUM32 = 2 WHERE ID = 1"); });
+  const auto began = std::chrono::steady_clock::now();
+  std::thread statement([&] {
+    run.failure = error_of([&] { connection.execute(sql); });
+    run.ran = std::chrono::steady_clock::now() - began;
     ended = true;
   });
-  if (engine() == Engine::postgresql) {
-    EXPECT_TRUE(tolmira::testing::Eventually(
-        [&] { return db().query_int64(L"SELECT COUNT(*) FROM pg_locks WHERE NOT granted").value_or(0) > 0; }));
-  }
-  // SQLite's waits show nowhere, and a cancel before the statement runs
-  // changes nothing: cancelled until it ends.
-  EXPECT_TRUE(tolmira::testing::Eventually([&] {
-    waiting->cancel();
-    return ended.load();
-  }));
-  update.join();
-  EXPECT_FALSE(waiting->dialect().is_busy(failure)) << failure.what();
-  EXPECT_EQ(failure.sqlstate(), engine() == Engine::postgresql ? "57014" : sqlstate::kCancelled) << failure.what();
+  EXPECT_TRUE(tolmira::testing::Eventually(cancellable, limit)) << "the statement did not show that it runs";
+  EXPECT_TRUE(tolmira::testing::Eventually(
+      [&] {
+        connection.cancel();
+        return ended.load();
+      },
+      std::chrono::duration_cast<std::chrono::milliseconds>(limit - (std::chrono::steady_clock::now() - began))))
+      << "the statement still runs " << limit.count() << " s after its start, cancelled all along";
+  statement.join();
+  EXPECT_LT(run.ran, limit) << "it ran "
+                            << std::chrono::duration_cast<std::chrono::milliseconds>(run.ran).count() << " ms";
+  return run;
+}
+
+// A cancelled statement fails as cancelled, not as busy, and the
+// connection goes on with its next one. A cancel while nothing runs
+// changes nothing.
+void expect_cancelled(Engine engine, Connection& connection, const CancelledRun& run) {
+  EXPECT_FALSE(connection.dialect().is_busy(run.failure)) << run.failure.what();
+  EXPECT_EQ(run.failure.sqlstate(), engine == Engine::postgresql ? "57014" : sqlstate::kCancelled)
+      << run.failure.what();
+  connection.cancel();
+  EXPECT_EQ(connection.query_int64(L"SELECT 1"), 1);
+}
+
+constexpr auto kCancelledWithin = 3s;
+
+// Another thread cancels a statement that waits for a lock: it ends long
+// before its busy timeout.
+TEST_P(CancelTest, AStatementWaitingForALockIsCancelledFromAnotherThread) {
+  HoldASampleRow(db());
+  std::unique_ptr<Connection> waiting = connect({.busy_timeout = 2 * kCancelledWithin});
+  const auto waits = [&] {
+    return engine() == Engine::sqlite ||
+           db().query_int64(L"SELECT COUNT(*) FROM pg_locks WHERE NOT granted").value_or(0) > 0;
+  };
+  const CancelledRun run =
+      run_cancelled(*waiting, L"UPDATE SAMPLE SET NUM32 = 2 WHERE ID = 1", waits, kCancelledWithin);
+  expect_cancelled(engine(), *waiting, run);
 
   db().rollback();
-  waiting->cancel();
   EXPECT_EQ(waiting->execute(L"UPDATE SAMPLE SET NUM32 = 2 WHERE ID = 1"), 1);
+}
+
+// Another thread cancels a statement that waits for nothing, only runs
+// long (uncancelled, for more than ten seconds): it ends within moments.
+TEST_P(CancelTest, ALongStatementIsCancelledFromAnotherThread) {
+  const std::wstring sql =
+      engine() == Engine::sqlite
+          ? L"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 60000000) SELECT COUNT(*) FROM c"
+          : L"SELECT pg_sleep(20)";
+  const auto runs = [&] {
+    return engine() == Engine::sqlite || db().query_int64(L"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                          L"current_database() AND query LIKE 'SELECT pg_sleep%'")
+                                                 .value_or(0) > 0;
+  };
+  std::unique_ptr<Connection> running = connect();
+  const CancelledRun run = run_cancelled(*running, sql, runs, kCancelledWithin);
+  expect_cancelled(engine(), *running, run);
 }
 
 TOLMIRA_DB_TEST_SUITE(CancelTest);
@@ -242,8 +303,13 @@ TEST_P(SqliteConnectTest, AFileThatAReaderHoldsIsConnectedToWithoutWaiting) {
     return mode.fetch() ? text::to_lower(mode.get_text(1).value_or(L"")) : L"";
   };
   {
-    // A connect that waits for the reader waits out the busy timeout.
-    Connection held(connection_string, {.busy_timeout = 1h});
+    // A connect that waits for the reader waits out a busy timeout: the
+    // driver's own, or this one.
+    const auto began = std::chrono::steady_clock::now();
+    Connection held(connection_string, {.busy_timeout = 20s});
+    const auto waited = std::chrono::steady_clock::now() - began;
+    EXPECT_LT(waited, 2s) << "the connect waited "
+                          << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
     EXPECT_EQ(held.query_int64(L"SELECT COUNT(*) FROM T"), 0);
   }
   sqlite3_close(reader);
