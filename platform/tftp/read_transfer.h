@@ -66,6 +66,8 @@ class ReadTransfer {
   // When it may give its place while its client has not answered
   // (transfer_slots.h).
   SlotClock::time_point silentFrom() const { return silentFrom_; }
+  // How long it waits for an answer before it sends again.
+  std::chrono::seconds timeout() const { return settings_.timeout; }
   // How many times its client has acknowledged something new: the options,
   // or blocks not acknowledged before.
   std::uint64_t answers() const { return answers_; }

@@ -226,7 +226,7 @@ void TftpServer::launch(ReadTransfer transfer, std::wstring name, SlotClock::tim
   }
   Running& started = *running_[index];
   const std::uint64_t key = started.key;
-  slots_.add(key, peer.address, started.transfer.silentFrom());
+  slots_.add(key, peer.address, started.transfer.silentFrom(), started.transfer.timeout());
   mostRunning_ = std::max(mostRunning_, slots_.size());
   log(6, TftpLogKind::transferStarted, L"Sending %s to %s", started.name, PeerText(peer));
   follow(started, Guarded([&] { return started.transfer.start(sender_, now); }));

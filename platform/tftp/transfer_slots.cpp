@@ -74,9 +74,10 @@ void TransferSlots::dropEndedPaces() {
   }
 }
 
-void TransferSlots::add(std::uint64_t key, std::uint32_t client, SlotClock::time_point silentFrom) {
+void TransferSlots::add(std::uint64_t key, std::uint32_t client, SlotClock::time_point silentFrom,
+                        std::chrono::seconds timeout) {
   unanswered_.push_back(key);
-  holders_[key] = Holder{client, silentFrom, std::prev(unanswered_.end()), {}};
+  holders_[key] = Holder{client, silentFrom, std::prev(unanswered_.end()), {}, PaceGrace(timeout)};
   byClient_[client].push_back(key);
 }
 
@@ -88,7 +89,7 @@ void TransferSlots::moved(std::uint64_t key, std::size_t moves, SlotClock::time_
   if (holder.unanswered) {
     unanswered_.erase(*holder.unanswered);
     holder.unanswered.reset();
-    holder.behindFrom = now + kPaceGrace;
+    holder.behindFrom = now + holder.grace;
     paces_.push({holder.behindFrom, key});
     if (paces_.size() > holders_.size() + kStalePaces) dropEndedPaces();
   }

@@ -24,7 +24,7 @@
 // stops, whereas one that gets no answer asks again a little later.
 //
 // A transfer whose client has answered keeps its place while it keeps pace:
-// it has kPaceGrace from its client's first answer, and each
+// it has a grace (PaceGrace) from its client's first answer, and each
 // acknowledgement of something new gives it kPacePerMove more, up to
 // kPaceReserve ahead of the present; when that time runs out it has fallen
 // behind, and it stays behind until its acknowledgements have made up the
@@ -34,9 +34,12 @@
 // A client that has lost a few packets has its reserve, since each loss
 // stalls it one time-out (at most kMaxTimeout), and makes up at once what a
 // longer stall cost it; before its first blocks have built a reserve, the
-// grace covers the loss of a block at the default time-out. A client that
-// acknowledges a block every few seconds to hold a place falls behind within
-// its first seconds, and for good.
+// grace covers the stall of a block lost once at the transfer's own
+// time-out, or twice at the default one: a boot client whose transfer is
+// taken fails its boot attempt, whereas a new client that is ignored asks
+// again. A client that acknowledges a block every 5 s to hold a place falls
+// behind within its first seconds, and for good (from its 5th or 6th second
+// at the default time-out, its 13th at the longest).
 // Moves are counted in acknowledgements, not in blocks or bytes: each costs
 // its client a round trip, whereas a larger block or window brings more
 // bytes per acknowledgement without the client answering any more often.
@@ -46,6 +49,7 @@
 //
 // Each decision, start, answer and end costs the same however many
 // transfers run: no decision looks at every transfer.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +58,8 @@
 #include <queue>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/tftp/tftp_options.h"
 
 namespace tolmira::tftp {
 
@@ -69,10 +75,14 @@ inline constexpr std::size_t kMaxTransfers = 4096;
 inline constexpr std::size_t kMaxTransfersPerClient = 8;
 // The pace that a transfer whose client has answered keeps to hold its
 // place against new requests: one acknowledgement a second on average,
-// with a grace as long as the default time-out from its first answer.
-inline constexpr std::chrono::seconds kPaceGrace{2};
+// after a grace from its first answer.
 inline constexpr std::chrono::seconds kPacePerMove{1};
 inline constexpr std::chrono::seconds kPaceReserve{30};
+// The grace of a transfer whose packets are sent again after `timeout`: a
+// block lost once at that time-out, or twice at the default one.
+constexpr std::chrono::seconds PaceGrace(std::chrono::seconds timeout) {
+  return std::max(timeout, 2 * kDefaultTimeout);
+}
 
 struct Placement {
   enum Kind { start, ignore };
@@ -97,8 +107,9 @@ class TransferSlots {
   // The decision for a request of `client` now.
   Placement place(std::uint32_t client, SlotClock::time_point now);
   // A transfer started for `client`, its client yet to answer; `silentFrom`
-  // is when it may give its place while its client has not answered.
-  void add(std::uint64_t key, std::uint32_t client, SlotClock::time_point silentFrom);
+  // is when it may give its place while its client has not answered, and
+  // `timeout` when it sends a packet again.
+  void add(std::uint64_t key, std::uint32_t client, SlotClock::time_point silentFrom, std::chrono::seconds timeout);
   // Its client acknowledged something new, `moves` times.
   void moved(std::uint64_t key, std::size_t moves, SlotClock::time_point now);
   void remove(std::uint64_t key);
@@ -111,6 +122,7 @@ class TransferSlots {
     std::optional<std::list<std::uint64_t>::iterator> unanswered;
     // When it falls behind unless its client moves (once answered).
     SlotClock::time_point behindFrom;
+    std::chrono::seconds grace;
   };
   // When a transfer falls behind, as last seen: a transfer's entry is
   // renewed only when it comes to the top, later than it was.

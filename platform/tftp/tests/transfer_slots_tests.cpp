@@ -36,19 +36,19 @@ TransferSlots SlotsOf(const std::vector<Running>& running, std::size_t places) {
   for (std::size_t key = 0; key < running.size(); ++key) {
     const auto [client, state] = running[key];
     switch (state) {
-      case State::young: slots.add(key, client, kNow + 1s); break;
-      case State::silent: slots.add(key, client, kNow - 1s); break;
-      case State::silentLonger: slots.add(key, client, kNow - 3s); break;
+      case State::young: slots.add(key, client, kNow + 1s, kDefaultTimeout); break;
+      case State::silent: slots.add(key, client, kNow - 1s, kDefaultTimeout); break;
+      case State::silentLonger: slots.add(key, client, kNow - 3s, kDefaultTimeout); break;
       case State::keepingPace:
-        slots.add(key, client, kNow - 1s);
+        slots.add(key, client, kNow - 1s, kDefaultTimeout);
         slots.moved(key, 1, kNow);
         break;
       case State::behind:
-        slots.add(key, client, kNow - 21s);
+        slots.add(key, client, kNow - 21s, kDefaultTimeout);
         slots.moved(key, 1, kNow - 20s);
         break;
       case State::behindLonger:
-        slots.add(key, client, kNow - 31s);
+        slots.add(key, client, kNow - 31s, kDefaultTimeout);
         slots.moved(key, 1, kNow - 30s);
         break;
     }
@@ -131,7 +131,7 @@ TEST(TransferSlots, SteadyAndLossyReadersKeepPaceWhileAReaderOfABlockEveryFiveSe
   TransferSlots slots(4);
   const SlotClock::time_point start = kNow;
   for (const Reader reader : {every50ms, every100ms, lossy, slow}) {
-    slots.add(reader, static_cast<std::uint32_t>(reader + 1), start + 2s);
+    slots.add(reader, static_cast<std::uint32_t>(reader + 1), start + 2s, kDefaultTimeout);
     slots.moved(reader, 1, start);
   }
   std::size_t slowBehind = 0;
@@ -148,9 +148,10 @@ TEST(TransferSlots, SteadyAndLossyReadersKeepPaceWhileAReaderOfABlockEveryFiveSe
     EXPECT_TRUE(placement.fellBehind);
     ++slowBehind;
   }
-  // Behind from the 4th second on, once its grace and its first two
-  // acknowledgements were spent: 117 of the 120 requests.
-  EXPECT_EQ(slowBehind, 117u);
+  // Behind from the 6th second on, once its grace (twice the default
+  // time-out) and its first two acknowledgements were spent: 115 of the 120
+  // requests.
+  EXPECT_EQ(slowBehind, 115u);
 
   // An acknowledgement does not make up what it fell behind by; a
   // transfer that ends gives its place.
@@ -162,12 +163,60 @@ TEST(TransferSlots, SteadyAndLossyReadersKeepPaceWhileAReaderOfABlockEveryFiveSe
   EXPECT_FALSE(slots.place(9, later).reclaim.has_value());
 }
 
+TEST(TransferSlots, AClientThatLosesAnEarlyBlockKeepsItsPlaceWhileOneOfABlockEveryFiveSecondsFallsBehind) {
+  // One transfer holds the only place; a request comes every 10 ms. Its
+  // client answers the options at once, and its first block comes at once;
+  // a block whose acknowledgement is lost comes again after the time-out,
+  // and is acknowledged 50 ms after that.
+  struct Case {
+    const char* what;
+    std::chrono::seconds timeout;
+    std::vector<SlotClock::duration> stalls;  // before each acknowledgement, from the first answer
+    std::optional<SlotClock::duration> behindFrom;
+  };
+  const std::vector<SlotClock::duration> fast(200, 50ms);
+  const auto lossy = [&](std::initializer_list<SlotClock::duration> first) {
+    std::vector<SlotClock::duration> stalls(first);
+    stalls.insert(stalls.end(), fast.begin(), fast.end());
+    return stalls;
+  };
+  const Case cases[] = {
+      {"its 1st block's acknowledgement lost once, time-out 3 s", 3s, lossy({3050ms}), std::nullopt},
+      {"the same, time-out 5 s", 5s, lossy({5050ms}), std::nullopt},
+      {"the same, time-out 10 s", 10s, lossy({10050ms}), std::nullopt},
+      {"its 1st block's lost twice at the default time-out", kDefaultTimeout, lossy({4050ms}), std::nullopt},
+      {"its 1st and 2nd blocks' lost once each, at the default", kDefaultTimeout, lossy({2050ms, 2050ms}),
+       std::nullopt},
+      {"its 1st block's lost three times at the default", kDefaultTimeout, lossy({6050ms}), 5s},
+      {"a block every 5 s at the default time-out", kDefaultTimeout, std::vector<SlotClock::duration>(4, 5050ms), 5s},
+      {"a block every 5 s at the longest time-out", kMaxTimeout, std::vector<SlotClock::duration>(4, 5050ms), 13s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferSlots slots(1);
+    slots.add(0, 1, kNow + std::min(c.timeout, kDefaultTimeout), c.timeout);
+    slots.moved(0, 1, kNow);
+    auto acknowledged = kNow;
+    std::size_t next = 0;
+    std::optional<SlotClock::duration> behindFrom;
+    for (auto now = kNow; now <= kNow + 20s && !behindFrom; now += 10ms) {
+      if (next < c.stalls.size() && now >= acknowledged + c.stalls[next]) {
+        acknowledged = now;
+        ++next;
+        slots.moved(0, 1, now);
+      }
+      if (slots.place(9, now).reclaim) behindFrom = now - kNow;
+    }
+    EXPECT_EQ(behindFrom, c.behindFrom);
+  }
+}
+
 TEST(TransferSlots, AStallLongerThanTheReserveIsMadeUpByAFastTransfer) {
   // A transfer of a block every 50 ms that stalls 40 s: behind from 30 s
   // into the stall, 10 s behind when it resumes, and keeping pace again
   // within a second (each block makes up a second).
   TransferSlots slots(1);
-  slots.add(0, 1, kNow + 2s);
+  slots.add(0, 1, kNow + 2s, kDefaultTimeout);
   auto now = kNow;
   slots.moved(0, 1, now);
   for (; now < kNow + 10s; now += 50ms) slots.moved(0, 1, now);
@@ -184,13 +233,13 @@ TEST(TransferSlots, ThousandsOfTransfersThatStartAnswerAndEndLeaveTheRunningOnes
   TransferSlots slots(2);
   std::uint64_t key = 0;
   for (int round = 0; round < 10000; ++round, ++key) {
-    slots.add(key, 1, kNow);
+    slots.add(key, 1, kNow, kDefaultTimeout);
     slots.moved(key, 1, kNow - 20s);
     slots.remove(key);
   }
-  slots.add(key, 1, kNow);
+  slots.add(key, 1, kNow, kDefaultTimeout);
   slots.moved(key, 1, kNow);
-  slots.add(key + 1, 2, kNow);
+  slots.add(key + 1, 2, kNow, kDefaultTimeout);
   slots.moved(key + 1, 1, kNow - 20s);
   const Placement placement = slots.place(3, kNow);
   EXPECT_EQ(placement.reclaim, key + 1);

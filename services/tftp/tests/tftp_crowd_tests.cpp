@@ -36,8 +36,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // Readers of the boot image, kMaxTransfersPerClient from each of
-// `addresses` crowd addresses, in blocks of 8 bytes with the longest
-// timeout: each acknowledges the options at once and then each block
+// `addresses` crowd addresses, in blocks of 8 bytes at the default
+// time-out: each acknowledges the options at once and then each block
 // `every` after it came, far slower than a firmware.
 class SlowReaders {
  public:
@@ -47,7 +47,7 @@ class SlowReaders {
       for (std::size_t socket = 0; socket < kMaxTransfersPerClient; ++socket) {
         const CrowdClient client{CrowdAddress(address), socket};
         readers_[Key(client)] = Reader{};
-        crowd_.Request(client, {Opcode::rrq, "boot/image.1", "octet", {{"blksize", "8"}, {"timeout", "10"}}});
+        crowd_.Request(client, {Opcode::rrq, "boot/image.1", "octet", {{"blksize", "8"}}});
       }
     }
     reading_ = std::thread([this] { Read(); });
@@ -209,10 +209,12 @@ class TftpWith4096Places : public TftpUnderFileLimit {
 };
 
 TEST_P(TftpCrowds, SlowReadersOfEveryPlaceGiveWayToNewClientsInTheirFirstSecondsAndSteadyReadersComplete) {
+  const auto start = Clock::now();
   SlowReaders readers(port_, GetParam().crowdAddresses, 5s);
   // Every place held by a reader that has acknowledged its first block,
-  // 5 s after it came: a few seconds after their first answers.
+  // 5 s after it came; new clients come 8 s after the readers.
   ASSERT_TRUE(readers.WaitUntilAcknowledged(1, GetParam().places)) << "the readers do not hold every place";
+  std::this_thread::sleep_until(start + 8s);
 
   // Readers of a block every 50 and every 100 ms, from new addresses; curl
   // from others.
@@ -277,25 +279,28 @@ TEST_F(TftpUnder1024Files, NewClientsAreServedAtTheirFirstRequestThroughAForgedF
 
 TEST_F(TftpUnder1024Files, AReaderThatLosesPacketsKeepsItsPlaceWhileForgedRequestsTakeEveryOther) {
   // Readers that lose blocks, each lost one sent again after the timeout
-  // they asked for: the short one with a block lost twice in a row, the
-  // longest one twice.
+  // they asked for (the default when none): the short one with a block lost
+  // twice in a row, the longest one twice; and readers that lose the
+  // acknowledgement of their first block, before their pace has built a
+  // reserve: once at a timeout of 3 or 5 s, twice at the default.
   struct Case {
     const char* timeout;
     std::multiset<std::uint16_t> lost;
   };
-  const Case cases[] = {{"1", {10, 10, 40}}, {"10", {10, 40}}};
+  const Case cases[] = {{"1", {10, 10, 40}}, {"10", {10, 40}}, {"3", {1}}, {"5", {1}}, {nullptr, {1, 1}}};
   const ForgedFlood flood(port_, kPlaces, 1000);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("timeout ") + c.timeout);
+    SCOPED_TRACE(std::string("timeout ") + (c.timeout ? c.timeout : "default"));
     const TftpTestClient reader(port_, Loopback(5));
-    const Options asked = {{"blksize", "1000"}, {"timeout", c.timeout}};
+    Options asked = {{"blksize", "1000"}};
+    if (c.timeout) asked.push_back({"timeout", c.timeout});
     reader.Request({Opcode::rrq, "boot/image.1", "octet", asked});
     const auto oack = ReceiveOptionsGranted(reader, asked);
     ASSERT_TRUE(oack.has_value());
     reader.Send(oack->port, EncodeAck(0));
     const LosingRead read = ReadLosing(reader, oack->port, 1000, c.lost);
     EXPECT_EQ(read.fault, "");
-    EXPECT_EQ(read.received, Image());
+    EXPECT_TRUE(read.received == Image()) << read.received.size() << " bytes of " << Image().size();
   }
 }
 
