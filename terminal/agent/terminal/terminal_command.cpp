@@ -1,5 +1,6 @@
 #include "terminal/agent/terminal/terminal_command.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <system_error>
@@ -11,13 +12,23 @@ namespace text = tolmira::text;
 
 namespace {
 
+// The most characters of a path on the terminal's system (its MAX_PATH,
+// less the terminating NUL): no program has a longer one.
+constexpr std::size_t kMaxPathCharacters = 259;
+
 // Whether the text starts with a drive letter, a colon and a backslash.
 bool StartsWithDrivePath(std::string_view text) {
   return text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' && text[2] == '\\';
 }
 
-std::optional<std::filesystem::path> ProgramFile(const TerminalDisk& disk, const std::string& path) {
-  const auto file = disk.Resolve(path);
+// The characters of UTF-8 text: its bytes but those that continue one.
+std::size_t Characters(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::optional<std::filesystem::path> ProgramFile(const TerminalDisk& disk, std::string_view path) {
+  const auto file = disk.ResolveExisting(path);
   std::error_code error;
   if (!file || !std::filesystem::is_regular_file(*file, error)) return std::nullopt;
   return file;
@@ -26,20 +37,25 @@ std::optional<std::filesystem::path> ProgramFile(const TerminalDisk& disk, const
 }  // namespace
 
 std::optional<DiskProgram> FindDiskProgram(const TerminalDisk& disk, const std::string& commandLine) {
-  if (!commandLine.empty() && commandLine.front() == '"') {
-    const std::size_t end = commandLine.find('"', 1);
-    const std::string path = commandLine.substr(1, end == std::string::npos ? std::string::npos : end - 1);
-    if (!StartsWithDrivePath(path)) return std::nullopt;
+  const std::string_view line(commandLine);
+  if (!line.empty() && line.front() == '"') {
+    const std::size_t end = line.find('"', 1);
+    const std::string_view path = line.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
+    if (!StartsWithDrivePath(path) || Characters(path) > kMaxPathCharacters) return std::nullopt;
     const auto file = ProgramFile(disk, path);
     if (!file) return std::nullopt;
-    return DiskProgram{*file, end == std::string::npos ? std::string() : commandLine.substr(end + 1)};
+    return DiskProgram{*file, end == std::string_view::npos ? std::string() : std::string(line.substr(end + 1))};
   }
-  if (!StartsWithDrivePath(commandLine)) return std::nullopt;
-  for (std::size_t end = commandLine.find(' ');; end = commandLine.find(' ', end + 1)) {
-    if (const auto file = ProgramFile(disk, commandLine.substr(0, end))) {
-      return DiskProgram{*file, end == std::string::npos ? std::string() : commandLine.substr(end)};
+  if (!StartsWithDrivePath(line)) return std::nullopt;
+  // The parts up to a blank, the shortest first, while they may be a path.
+  std::size_t characters = 0;
+  for (std::size_t begin = 0, end = line.find(' ');; begin = end, end = line.find(' ', end + 1)) {
+    characters += Characters(line.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
+    if (characters > kMaxPathCharacters) return std::nullopt;
+    if (const auto file = ProgramFile(disk, line.substr(0, end))) {
+      return DiskProgram{*file, end == std::string_view::npos ? std::string() : std::string(line.substr(end))};
     }
-    if (end == std::string::npos) return std::nullopt;
+    if (end == std::string_view::npos) return std::nullopt;
   }
 }
 

@@ -7,7 +7,10 @@
 // them; no shell reads that line. As on the terminal's system, a path
 // without quotes may hold blanks ("C:\Program Files\Tolmira\Holdvane.exe"):
 // the program is the shortest part of the line, up to a blank, that names a
-// file.
+// file. A path holds at most 259 characters there, so a longer part names
+// none and is not looked for, and each part's search ends at its first name
+// that the disk does not hold: however long the line, its search costs
+// little more than that of its first 259 characters.
 
 #include <filesystem>
 #include <optional>

@@ -29,8 +29,8 @@ std::vector<std::string> SplitComponents(std::string_view path) {
 }
 
 // The entry of `folder` named `name`, with its exact case when it exists,
-// else one that differs only in case, else `name` itself.
-fs::path Lookup(const fs::path& folder, const std::string& name) {
+// else one that differs only in case; no value when neither exists.
+std::optional<fs::path> Lookup(const fs::path& folder, const std::string& name) {
   std::error_code error;
   const fs::path exact = folder / name;
   if (fs::exists(fs::symlink_status(exact, error))) return exact;
@@ -40,14 +40,19 @@ fs::path Lookup(const fs::path& folder, const std::string& name) {
       return entry.path();
     }
   }
-  return exact;
+  return std::nullopt;
 }
+
+// Whether a walk goes on past a name that is not there (to a path that a
+// file may be created at) or fails there.
+enum class MissingName { walkOn, fail };
 
 // A walk down the disk one name at a time. Its position is always a path
 // without links inside the disk; a step that would leave the disk fails.
 class ConfinedWalk {
  public:
-  ConfinedWalk(const fs::path& root, const fs::path& start) : m_root(root), m_position(start) {}
+  ConfinedWalk(const fs::path& root, const fs::path& start, MissingName missing = MissingName::walkOn)
+      : m_root(root), m_position(start), m_missing(missing) {}
 
   const fs::path& Position() const { return m_position; }
 
@@ -58,7 +63,9 @@ class ConfinedWalk {
       m_position = m_position.parent_path();
       return true;
     }
-    const fs::path next = Lookup(m_position, name);
+    const std::optional<fs::path> found = Lookup(m_position, name);
+    if (!found && m_missing == MissingName::fail) return false;
+    const fs::path next = found.value_or(m_position / name);
     std::error_code error;
     if (link == TerminalDisk::LastLink::keep || !fs::is_symlink(fs::symlink_status(next, error))) {
       m_position = next;
@@ -82,14 +89,14 @@ class ConfinedWalk {
  private:
   const fs::path& m_root;
   fs::path m_position;
+  MissingName m_missing;
   int m_links = 0;
 };
 
-}  // namespace
-
-TerminalDisk::TerminalDisk(const fs::path& root) : m_root(fs::canonical(root)) {}
-
-std::optional<fs::path> TerminalDisk::Resolve(std::string_view terminalPath, LastLink last) const {
+// The walk from the top of `root` that `terminalPath` names, once it has
+// ended; no value when a step failed.
+std::optional<fs::path> WalkFromTop(const fs::path& root, std::string_view terminalPath, TerminalDisk::LastLink last,
+                                    MissingName missing) {
   if (terminalPath.size() >= 2 && terminalPath[1] == ':') {
     if (terminalPath[0] != 'c' && terminalPath[0] != 'C') return std::nullopt;
     terminalPath.remove_prefix(2);
@@ -97,13 +104,25 @@ std::optional<fs::path> TerminalDisk::Resolve(std::string_view terminalPath, Las
   const std::vector<std::string> components = SplitComponents(terminalPath);
   if (components.empty()) return std::nullopt;
 
-  ConfinedWalk walk(m_root, m_root);
+  ConfinedWalk walk(root, root, missing);
   for (std::size_t i = 0; i < components.size(); ++i) {
     const std::string& name = components[i];
     if (name == ".." || name.find(':') != std::string::npos) return std::nullopt;
-    if (!walk.Step(name, i + 1 < components.size() ? LastLink::follow : last)) return std::nullopt;
+    if (!walk.Step(name, i + 1 < components.size() ? TerminalDisk::LastLink::follow : last)) return std::nullopt;
   }
   return walk.Position();
+}
+
+}  // namespace
+
+TerminalDisk::TerminalDisk(const fs::path& root) : m_root(fs::canonical(root)) {}
+
+std::optional<fs::path> TerminalDisk::Resolve(std::string_view terminalPath, LastLink last) const {
+  return WalkFromTop(m_root, terminalPath, last, MissingName::walkOn);
+}
+
+std::optional<fs::path> TerminalDisk::ResolveExisting(std::string_view terminalPath) const {
+  return WalkFromTop(m_root, terminalPath, LastLink::follow, MissingName::fail);
 }
 
 std::optional<fs::path> TerminalDisk::ResolveLink(const fs::path& link) const {

@@ -30,6 +30,9 @@ class TerminalDisk {
   // case. No value for a path that would leave the disk.
   std::optional<std::filesystem::path> Resolve(std::string_view terminalPath,
                                                LastLink last = LastLink::follow) const;
+  // The entry that `terminalPath` names, resolved as above, when it exists:
+  // the walk ends at the first name that is not there, with no value.
+  std::optional<std::filesystem::path> ResolveExisting(std::string_view terminalPath) const;
 
   // Where the link `link` (a resolved path of this disk) leads, resolved as
   // above; no value when it leads out of the disk.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -159,6 +160,45 @@ TEST_F(AgentRestartTest, ARunOnceValueGivesItsProgramItsWordsAndRunsNoShell) {
   std::vector<std::string> written;
   for (const auto& entry : fs::directory_iterator(outside)) written.push_back(entry.path().filename().string());
   EXPECT_EQ(written, std::vector<std::string>{"input"});
+  EXPECT_EQ(agent.Stop(), 0);
+}
+
+// A value that names no program is refused at once, however long it is, and
+// the values after it run.
+TEST_F(AgentRestartTest, LongValuesThatNameNoProgramAreRefusedAtOnceAndTheValuesAfterThemRun) {
+  const auto repeated = [](const std::string& part, std::size_t bytes) {
+    std::string text;
+    while (text.size() + part.size() <= bytes) text += part;
+    return text;
+  };
+  const std::string folder = "C:\\Program Files\\Tolmira\\";
+  const struct {
+    const char* name;
+    std::string value;
+  } values[] = {
+      {"Folders4K", "C:\\" + repeated(" \\x", 4096)},
+      {"Blanks8K", "C:\\" + std::string(8192, ' ')},
+      {"Names64K", folder + "Missing" + repeated(" x", 65536)},
+  };
+  std::string expected;
+  for (const auto& v : values) {
+    SetRunOnce(tolmira::text::widen(v.name), tolmira::text::widen(v.value));
+    SetRunOnce(tolmira::text::widen(std::string("After") + v.name),
+               tolmira::text::widen(folder + "Mark.exe after" + v.name));
+    expected += std::string("[after") + v.name + "]\n";
+  }
+
+  const auto began = std::chrono::steady_clock::now();
+  AgentProcess agent({"--mac", "0010A412ABCD", "--vendor", "17", "--os", "XP", "--version", "3", "--root",
+                      Disk().string()});
+  // The agent's start and three programs that each append a line, with
+  // room for a loaded machine: each refusal takes a small part of it.
+  EXPECT_TRUE(Eventually([&] { return DiskFile("marks.txt") == expected; }, std::chrono::seconds(10)))
+      << DiskFile("marks.txt");
+  const auto took = std::chrono::steady_clock::now() - began;
+  EXPECT_LT(took, std::chrono::seconds(10))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  for (const auto& v : values) EXPECT_FALSE(HasRunOnce(tolmira::text::widen(v.name))) << v.name;
   EXPECT_EQ(agent.Stop(), 0);
 }
 

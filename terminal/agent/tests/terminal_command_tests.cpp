@@ -27,6 +27,15 @@ TEST(TerminalCommand, AProgramOnTheDriveIsTheFileOfTheDisk) {
   std::ofstream(top / "Winnt" / "System32" / "Winmsd.exe") << "#!/bin/sh\n";
   fs::create_directories(top / "Program Files");
   std::ofstream(top / "Program Files" / "Tool.exe") << "#!/bin/sh\n";
+  // Programs whose paths on the drive hold 259 characters, the most that
+  // the terminal's system allows, and 260.
+  const std::string folder(200, 'd');
+  const std::string longest = "C:\\" + folder + "\\" + std::string(55, 'f');
+  const std::string tooLong = longest + "f";
+  fs::create_directories(top / folder);
+  for (const std::string& path : {longest, tooLong}) {
+    std::ofstream(top / folder / path.substr(path.rfind('\\') + 1)) << "#!/bin/sh\n";
+  }
   const TerminalDisk disk(top);
   const std::string root = disk.Root().string();
   const struct {
@@ -49,6 +58,10 @@ TEST(TerminalCommand, AProgramOnTheDriveIsTheFileOfTheDisk) {
       {"C:\\Winnt\\Missing.exe /s", std::nullopt},
       {"C:\\..\\outside.exe", std::nullopt},
       {"C:\\Winnt /s", std::nullopt},  // a folder is no program
+      {longest + " -a", std::vector<std::string>{root + "/" + folder + "/" + longest.substr(204), "-a"}},
+      {"\"" + longest + "\" -a", std::vector<std::string>{root + "/" + folder + "/" + longest.substr(204), "-a"}},
+      {tooLong + " -a", std::nullopt},
+      {"\"" + tooLong + "\" -a", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(TerminalCommand(disk, c.line), c.command) << c.line;
 }

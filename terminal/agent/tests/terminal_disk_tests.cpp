@@ -25,17 +25,22 @@ TEST(TerminalDisk, TerminalPathsLandInsideTheFolder) {
   const TerminalDisk disk(root);
   const fs::path top = fs::canonical(root);
 
+  // Where a path leads, and where it leads when it must name an entry that
+  // exists (a walk that ends at the first name that is not there).
   struct Case {
     const char* path;
     std::optional<fs::path> expected;
+    std::optional<fs::path> existing = std::nullopt;
   };
   const Case cases[] = {
-      {"C:\\IMAGE.VER", top / "IMAGE.VER"},
-      {"c:\\image.ver", top / "IMAGE.VER"},  // existing names are found without regard to case
-      {"image.ver", top / "IMAGE.VER"},
+      {"C:\\IMAGE.VER", top / "IMAGE.VER", top / "IMAGE.VER"},
+      {"c:\\image.ver", top / "IMAGE.VER", top / "IMAGE.VER"},  // existing names are found without regard to case
+      {"image.ver", top / "IMAGE.VER", top / "IMAGE.VER"},
       {"/etc/pause.ini", top / "etc" / "pause.ini"},
       {"c:\\program files\\TOLMIRA\\Holdvane.exe", top / "Program Files" / "Tolmira" / "Holdvane.exe"},
+      {"c:\\program files\\TOLMIRA", top / "Program Files" / "Tolmira", top / "Program Files" / "Tolmira"},
       {"C:/new\\.\\file.txt", top / "new" / "file.txt"},
+      {"C:/new\\etc", top / "new" / "etc"},  // past a name that is not there
       {"\\\\machine.ver", top / "machine.ver"},
       {"c:\\..\\outside", std::nullopt},
       {"etc/../../outside", std::nullopt},
@@ -46,11 +51,15 @@ TEST(TerminalDisk, TerminalPathsLandInsideTheFolder) {
       {"c:\\inside", top / "etc" / "later.ini"},
       {"etc\\up\\x", std::nullopt},
       {"tolmira\\holdvane.exe", top / "Program Files" / "Tolmira" / "holdvane.exe"},
+      {"tolmira", top / "Program Files" / "Tolmira", top / "Program Files" / "Tolmira"},
       {"loop", std::nullopt},
       {"", std::nullopt},
       {"c:\\", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(disk.Resolve(c.path), c.expected) << c.path;
+  for (const Case& c : cases) {
+    EXPECT_EQ(disk.Resolve(c.path), c.expected) << c.path;
+    EXPECT_EQ(disk.ResolveExisting(c.path), c.existing) << c.path;
+  }
 }
 
 TEST(TerminalDisk, AnEntryCanBeNamedWithoutFollowingItsLink) {
