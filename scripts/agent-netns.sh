@@ -24,6 +24,7 @@
 # example:
 #
 #   sudo scripts/agent-netns.sh add term8 8 0010A412ABC8
+#   sudo mkdir -p /srv/term8
 #   sudo ip netns exec term8 build/bin/tolmira-agent --port 44955 \
 #        --mac 0010A412ABC8 --vendor 17 --os XP --version 3 \
 #        --root /srv/term8 --allow-server 10.254.54.1 --name TERM8
