@@ -13,6 +13,28 @@
 namespace tolmira::net {
 namespace {
 
+using namespace std::chrono_literals;
+
+// Whether the system stamps the datagrams as they arrive within a few
+// seconds. The first socket that asks for stamps has the system switch
+// stamping on a moment later; a datagram that arrived before is stamped
+// when it is read. A probe that `sender` sends is stamped before its
+// reading starts once stamping is on.
+bool AwaitStampsOnArrival(const UdpSocket& receiver, const UdpSocket& sender) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  std::array<std::uint8_t, 1> buffer{};
+  std::array<DatagramSlot, 1> probe;
+  probe[0].buffer = buffer;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (sender.send_to(kLoopback, receiver.port(), buffer) != 0) return false;
+    if (!wait_readable(receiver.socket(), Milliseconds(5000), nullptr).ok()) return false;
+    const auto reading = std::chrono::system_clock::now();
+    if (receive_waiting(receiver, probe) != 1) return false;
+    if (probe[0].received < reading) return true;
+  }
+  return false;
+}
+
 TEST(UdpBatch, TheWaitingDatagramsArriveInOrderWithTheirReceiveTimes) {
   UdpSocket receiver;
   ASSERT_EQ(receiver.bind(kLoopback, 0), 0);
@@ -20,6 +42,7 @@ TEST(UdpBatch, TheWaitingDatagramsArriveInOrderWithTheirReceiveTimes) {
   ASSERT_EQ(set_report_receive_time(receiver, true), 0);
   ASSERT_EQ(set_receive_buffer(receiver, 1 << 20), 0);
   UdpSocket sender;
+  ASSERT_TRUE(AwaitStampsOnArrival(receiver, sender)) << "the system does not stamp datagrams as they arrive";
   constexpr std::size_t kCount = 20;
   constexpr std::size_t kBuffer = 16;
   const auto before = std::chrono::system_clock::now();
@@ -45,9 +68,6 @@ TEST(UdpBatch, TheWaitingDatagramsArriveInOrderWithTheirReceiveTimes) {
       received.push_back(slot);
     }
   }
-  // The kernel stamps a datagram on its arrival, or when it is read if the
-  // stamping was not yet switched on then (the first socket to ask for it
-  // switches it on a moment later).
   const auto after = std::chrono::system_clock::now();
   ASSERT_EQ(received.size(), kCount);
   for (std::size_t i = 0; i < kCount; ++i) {
