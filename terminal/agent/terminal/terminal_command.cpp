@@ -40,7 +40,7 @@ std::optional<DiskProgram> FindDiskProgram(const TerminalDisk& disk, const std::
   const std::string_view line(commandLine);
   if (!line.empty() && line.front() == '"') {
     const std::size_t end = line.find('"', 1);
-    const std::string_view path = line.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
+    const std::string_view path = line.substr(1, end - 1);  // to the end without a closing quote
     if (!StartsWithDrivePath(path) || Characters(path) > kMaxPathCharacters) return std::nullopt;
     const auto file = ProgramFile(disk, path);
     if (!file) return std::nullopt;
@@ -50,7 +50,7 @@ std::optional<DiskProgram> FindDiskProgram(const TerminalDisk& disk, const std::
   // The parts up to a blank, the shortest first, while they may be a path.
   std::size_t characters = 0;
   for (std::size_t begin = 0, end = line.find(' ');; begin = end, end = line.find(' ', end + 1)) {
-    characters += Characters(line.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
+    characters += Characters(line.substr(begin, end - begin));
     if (characters > kMaxPathCharacters) return std::nullopt;
     if (const auto file = ProgramFile(disk, line.substr(0, end))) {
       return DiskProgram{*file, end == std::string_view::npos ? std::string() : std::string(line.substr(end))};
