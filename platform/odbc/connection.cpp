@@ -4,6 +4,7 @@
 
 #include "platform/odbc/connect/connect_preparation.h"
 #include "platform/odbc/connection_state.h"
+#include "platform/odbc/sqlite_transaction.h"
 #include "platform/odbc/statement/kept_statements.h"
 #include "platform/odbc/statement/statement.h"
 #include "platform/text/format.h"
@@ -78,6 +79,36 @@ void Connection::State::check(SQLRETURN rc, SQLSMALLINT handle_type, SQLHANDLE h
   throw error(handle_type, handle);
 }
 
+Error Connection::State::execution_error(SQLRETURN rc, SQLHSTMT statement) {
+  const Error failure = sqlite_cancellation.cancelled() ? Error(sqlstate::kCancelled, L"The statement was cancelled")
+                        : rc == SQL_INVALID_HANDLE      ? Error("HY000", L"Invalid ODBC handle")
+                                                        : error(SQL_HANDLE_STMT, statement);
+  if (!in_transaction || sqlite == nullptr || detail::sqlite_in_transaction(sqlite)) return failure;
+  transaction_rolled_back = true;
+  std::vector<Diagnostic> records = failure.records();
+  records.push_back({sqlstate::kTransactionRolledBack, 0, L"The database rolled the whole transaction back"});
+  return Error(std::move(records), failure.sqlstate());
+}
+
+SQLRETURN Connection::State::roll_back_transaction() {
+  // SQLite may have ended the transaction by itself (a failed statement or
+  // commit), which the driver does not know: until it rolls that back, it
+  // would refuse to disconnect and begin no new transaction.
+  const SQLRETURN rc = sqlite != nullptr && !detail::sqlite_in_transaction(sqlite)
+                           ? detail::roll_back_ended_transaction(sqlite, dbc())
+                           : SQLEndTran(SQL_HANDLE_DBC, dbc(), SQL_ROLLBACK);
+  in_transaction = false;
+  transaction_rolled_back = false;
+  return rc;
+}
+
+void Connection::State::require_transaction_not_rolled_back() const {
+  if (in_transaction && transaction_rolled_back) {
+    throw Error(sqlstate::kTransactionRolledBack,
+                L"The database rolled the transaction back after a failed statement; it runs no more statements");
+  }
+}
+
 bool Connection::State::connection_dead() const {
   SQLUINTEGER dead = SQL_CD_FALSE;
   return is_open() &&
@@ -132,6 +163,7 @@ void Connection::connect(std::wstring_view connection_string, const ConnectOptio
                   L"The SQLite driver opened its database with another SQLite library than this program's");
     }
     state_->sqlite_cancellation.attach(opened.database(), options.busy_timeout);
+    state_->sqlite = opened.database();
   }
   state_->environment = std::move(environment);
   state_->connection = std::move(connection);
@@ -160,16 +192,14 @@ void Connection::connect(std::wstring_view connection_string, const ConnectOptio
 void Connection::disconnect() noexcept {
   State& state = *state_;
   if (!state.is_open()) return;
-  if (state.in_transaction) {
-    SQLEndTran(SQL_HANDLE_DBC, state.dbc(), SQL_ROLLBACK);
-    state.in_transaction = false;
-  }
+  if (state.in_transaction) state.roll_back_transaction();
   for (Statement* statement : state.statements) statement->release();
   state.statements.clear();
   state.kept.clear();
   SQLDisconnect(state.dbc());
   state.connection.reset();
   state.environment.reset();
+  state.sqlite = nullptr;
   state.dialect.reset();
   state.key_folding.reset();
 }
@@ -209,6 +239,11 @@ void Connection::commit() {
   State& state = *state_;
   state.require_open();
   if (!state.in_transaction) throw Error(sqlstate::kTransactionState, L"No transaction is open");
+  if (state.transaction_rolled_back) {
+    rollback();
+    throw Error(sqlstate::kTransactionRolledBack,
+                L"The database rolled the transaction back after a failed statement; nothing of it was committed");
+  }
   const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, state.dbc(), SQL_COMMIT);
   if (detail::succeeded(rc) && !state.connection_dead()) {
     state.in_transaction = false;
@@ -232,8 +267,7 @@ void Connection::commit() {
 void Connection::rollback() {
   State& state = *state_;
   if (!state.is_open() || !state.in_transaction) return;
-  const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, state.dbc(), SQL_ROLLBACK);
-  state.in_transaction = false;
+  const SQLRETURN rc = state.roll_back_transaction();
   const SQLRETURN autocommit_rc =
       SQLSetConnectAttrW(state.dbc(), SQL_ATTR_AUTOCOMMIT,
                          reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(SQL_AUTOCOMMIT_ON)), SQL_IS_UINTEGER);

@@ -57,8 +57,10 @@ class Connection {
   // statement that runs on it now, if any, which then fails soon
   // (PostgreSQL's server ends it; on SQLite its wait for another
   // connection's lock ends at once, and its run within a few thousand steps
-  // of SQLite's virtual machine, the statement failing as cancelled).
-  // Statements run later are not affected.
+  // of SQLite's virtual machine, the statement failing as cancelled; one
+  // long step, such as a COUNT(*) over a whole table, runs to its end
+  // first). On SQLite a cancelled statement that writes ends its whole
+  // transaction (see begin()). Statements run later are not affected.
   void cancel() noexcept;
 
   // The engine and its dialect; throw when not open.
@@ -70,7 +72,13 @@ class Connection {
 
   // Transactions: begin switches autocommit off, commit and rollback end the
   // transaction and switch it back on. A failed commit rolls back, ends the
-  // transaction and throws.
+  // transaction and throws. SQLite rolls a whole transaction back by itself
+  // when a statement of it is cancelled, fails for INSERT OR ROLLBACK, or
+  // meets a full disk, an I/O error or a lack of memory: that statement's
+  // error then ends with a record of SQLSTATE 40000 (transaction rolled
+  // back), and until rollback (or commit, which then throws) ends the
+  // transaction, its statements fail with 40000 too. PostgreSQL rolls back
+  // only the failed statement.
   void begin();
   void commit();
   void rollback();

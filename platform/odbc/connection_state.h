@@ -19,7 +19,13 @@ struct Connection::State {
   // The database's key folding, once asked (Connection::key_folding).
   std::optional<KeyFolding> key_folding;
   detail::TextApi text_api = detail::TextApi::utf16;
+  // SQLite's own connection under the driver; null on PostgreSQL.
+  sqlite3* sqlite = nullptr;
   bool in_transaction = false;
+  // SQLite ended the open transaction by itself as a statement of it failed
+  // (sqlite_transaction.h): until the transaction is ended, its statements
+  // fail, and its commit rolls it back and throws.
+  bool transaction_rolled_back = false;
   // Live statements, whose handles are freed before the connection goes.
   std::vector<Statement*> statements;
   // Statements kept prepared for their next run; freed on disconnect.
@@ -45,6 +51,15 @@ struct Connection::State {
   Error error(SQLSMALLINT handle_type, SQLHANDLE handle) const;
   // Throws that error unless rc is a success or SQL_NO_DATA.
   void check(SQLRETURN rc, SQLSMALLINT handle_type, SQLHANDLE handle) const;
+  // The error of a statement whose execution failed with rc. When the
+  // failure ended the open transaction on SQLite, the transaction is marked
+  // rolled back and a last record of the error says so.
+  Error execution_error(SQLRETURN rc, SQLHSTMT statement);
+  // Rolls the open transaction back and ends it, also one that SQLite has
+  // ended by itself; the driver's return code.
+  SQLRETURN roll_back_transaction();
+  // Throws when the open transaction was rolled back by SQLite.
+  void require_transaction_not_rolled_back() const;
 };
 
 namespace detail {

@@ -54,6 +54,7 @@ inline constexpr const char* kBadConnectionString = "01S00";
 inline constexpr const char* kNoSuchColumn = "07009";
 inline constexpr const char* kNoCurrentRow = "24000";
 inline constexpr const char* kTransactionState = "25000";
+inline constexpr const char* kTransactionRolledBack = "40000";
 inline constexpr const char* kNotANumber = "22018";
 inline constexpr const char* kOutOfRange = "22003";
 inline constexpr const char* kBadDateTime = "22007";

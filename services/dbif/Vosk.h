@@ -53,9 +53,12 @@ TOLMIRA_API int DB_CommitWithoutWaitingForDisk(long handle);
 TOLMIRA_API int DB_PlanForSmallFrequentReads(long handle);
 // From another thread than the handle's: cancels the statement that the
 // handle's thread runs now, if any, which then fails soon (PostgreSQL's
-// server ends it; on SQLite its wait for a lock and its run end at once).
-// For a stop that must not wait for a database call. 1; 0 for a handle that
-// is not open.
+// server ends it; on SQLite its wait for a lock and its run end at once,
+// but for one long step of SQLite's, such as a COUNT(*) over a whole
+// table, which runs to its end first). On SQLite a cancelled write rolls
+// back the whole transaction that it belongs to; PostgreSQL rolls back the
+// statement alone. For a stop that must not wait for a database call. 1; 0
+// for a handle that is not open.
 TOLMIRA_API int DB_CancelCall(long handle);
 // Fills RUNONCE and the repository path of the record.
 TOLMIRA_API int DB_GetRunOnceAndSwRepInfo(long handle, tag_DBINFO* info);

@@ -150,7 +150,7 @@ Statement::~Statement() {
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-const Connection::State& Statement::live_connection() const {
+Connection::State& Statement::live_connection() const {
   if (connection_ == nullptr || !connection_->state_->is_open()) {
     throw Error(sqlstate::kNoConnection, L"The connection of this statement is closed");
   }
@@ -164,7 +164,8 @@ void Statement::release() noexcept {
 }
 
 void Statement::execute(const std::vector<Value>& parameters) {
-  const Connection::State& conn = live_connection();
+  Connection::State& conn = live_connection();
+  conn.require_transaction_not_rolled_back();
   SQLHSTMT statement = state_->handle.get();
   close();
   state_->rows_affected = -1;
@@ -178,10 +179,7 @@ void Statement::execute(const std::vector<Value>& parameters) {
     const detail::RunningStatement running(conn, statement);
     rc = SQLExecute(statement);
   }
-  if (!detail::succeeded(rc) && conn.sqlite_cancellation.cancelled()) {
-    throw Error(sqlstate::kCancelled, L"The statement was cancelled");
-  }
-  conn.check(rc, SQL_HANDLE_STMT, statement);
+  if (!detail::succeeded(rc) && rc != SQL_NO_DATA) throw conn.execution_error(rc, statement);
 
   SQLLEN rows = -1;
   if (detail::succeeded(SQLRowCount(statement, &rows))) state_->rows_affected = rows;

@@ -87,7 +87,7 @@ class Statement {
   // Frees the handle before the connection disconnects.
   void release() noexcept;
   // The connection's state; throws when it has been closed.
-  const Connection::State& live_connection() const;
+  Connection::State& live_connection() const;
 
   std::size_t position_of(const Column& column) const;
   const std::optional<std::wstring>& cell(const Column& column) const;

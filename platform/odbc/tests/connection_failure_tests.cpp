@@ -1,22 +1,19 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <future>
-#include <thread>
 
 #include "platform/net/socket/tcp.h"
 #include "platform/odbc/connect/connection_string.h"
 #include "platform/odbc/connect/drivers.h"
 #include "platform/odbc/error.h"
 #include "platform/odbc/statement/statement.h"
+#include "platform/odbc/tests/cancelled_run.h"
 #include "platform/odbc/tests/sample_table.h"
 #include "platform/text/text.h"
 #include "testing/db/db_fixture.h"
-#include "testing/process/eventually.h"
 
 namespace tolmira::odbc {
 namespace {
@@ -24,18 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uint32_t kLoopback = 0x7F000001;
-
-// The error that running the statement throws; fails the test when none.
-template <typename Run>
-Error error_of(Run run) {
-  try {
-    run();
-  } catch (const Error& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no error was thrown";
-  return Error("00000", L"no error");
-}
 
 class LostConnectionTest : public testing::DbTest {};
 
@@ -152,49 +137,21 @@ TOLMIRA_DB_TEST_SUITE(BusyTest);
 
 class CancelTest : public testing::DbTest {};
 
-// How a statement that another thread cancels ended.
-struct CancelledRun {
-  Error failure;
-  std::chrono::steady_clock::duration ran;  // from its start to its end
-};
-
-// Executes `sql` on `connection` in a thread of its own and cancels it from
-// this one, again and again, once `cancellable` holds (a cancel before the
-// statement runs changes nothing, and a SQLite statement shows nowhere
-// that it runs). Fails the test unless it ends within `limit` of its start.
-CancelledRun run_cancelled(Connection& connection, const std::wstring& sql, const std::function<bool()>& cancellable,
-                           std::chrono::seconds limit) {
-  CancelledRun run{Error("00000", L"no error"), {}};
-  std::atomic<bool> ended{false};
-  const auto began = std::chrono::steady_clock::now();
-  std::thread statement([&] {
-    run.failure = error_of([&] { connection.execute(sql); });
-    run.ran = std::chrono::steady_clock::now() - began;
-    ended = true;
-  });
-  EXPECT_TRUE(tolmira::testing::Eventually(cancellable, limit)) << "the statement did not show that it runs";
-  EXPECT_TRUE(tolmira::testing::Eventually(
-      [&] {
-        connection.cancel();
-        return ended.load();
-      },
-      std::chrono::duration_cast<std::chrono::milliseconds>(limit - (std::chrono::steady_clock::now() - began))))
-      << "the statement still runs " << limit.count() << " s after its start, cancelled all along";
-  statement.join();
-  EXPECT_LT(run.ran, limit) << "it ran "
-                            << std::chrono::duration_cast<std::chrono::milliseconds>(run.ran).count() << " ms";
-  return run;
-}
-
 // A cancelled statement fails as cancelled, not as busy, and the
-// connection goes on with its next one. A cancel while nothing runs
-// changes nothing.
+// connection goes on with its next one, which runs long enough for SQLite
+// to look for a cancel many times. A cancel while nothing runs changes
+// nothing.
 void expect_cancelled(Engine engine, Connection& connection, const CancelledRun& run) {
   EXPECT_FALSE(connection.dialect().is_busy(run.failure)) << run.failure.what();
   EXPECT_EQ(run.failure.sqlstate(), engine == Engine::postgresql ? "57014" : sqlstate::kCancelled)
       << run.failure.what();
   connection.cancel();
-  EXPECT_EQ(connection.query_int64(L"SELECT 1"), 1);
+  constexpr std::int64_t kRows = 10000;
+  try {
+    EXPECT_EQ(connection.query_int64(recursive_count(kRows)), kRows);
+  } catch (const Error& error) {
+    ADD_FAILURE() << "the statement after the cancelled one failed: " << error.what();
+  }
 }
 
 constexpr auto kCancelledWithin = 3s;
@@ -217,12 +174,9 @@ TEST_P(CancelTest, AStatementWaitingForALockIsCancelledFromAnotherThread) {
 }
 
 // Another thread cancels a statement that waits for nothing, only runs
-// long (uncancelled, for more than ten seconds): it ends within moments.
+// long (uncancelled, for seconds): it ends within moments.
 TEST_P(CancelTest, ALongStatementIsCancelledFromAnotherThread) {
-  const std::wstring sql =
-      engine() == Engine::sqlite
-          ? L"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 60000000) SELECT COUNT(*) FROM c"
-          : L"SELECT pg_sleep(20)";
+  const std::wstring sql = engine() == Engine::sqlite ? recursive_count(kLongCountRows) : L"SELECT pg_sleep(20)";
   const auto runs = [&] {
     return engine() == Engine::sqlite || db().query_int64(L"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
                                                           L"current_database() AND query LIKE 'SELECT pg_sleep%'")
