@@ -18,6 +18,7 @@
 #include "platform/text/text.h"
 #include "protocol/agent/agent_codes.h"
 #include "protocol/agent/agent_packet.h"
+#include "terminal/agent/terminal/terminal_command.h"
 #include "terminal/agent/terminal/terminal_run_once.h"
 #include "testing/agent/agent_process.h"
 #include "testing/process/eventually.h"
@@ -188,18 +189,23 @@ TEST_F(AgentRestartTest, LongValuesThatNameNoProgramAreRefusedAtOnceAndTheValues
     expected += std::string("[after") + v.name + "]\n";
   }
 
-  const auto began = std::chrono::steady_clock::now();
   AgentProcess agent({"--mac", "0010A412ABCD", "--vendor", "17", "--os", "XP", "--version", "3", "--root",
                       Disk().string()});
-  // The agent's start and three programs that each append a line, with
-  // room for a loaded machine: each refusal takes a small part of it.
-  EXPECT_TRUE(Eventually([&] { return DiskFile("marks.txt") == expected; }, std::chrono::seconds(10)))
-      << DiskFile("marks.txt");
-  const auto took = std::chrono::steady_clock::now() - began;
-  EXPECT_LT(took, std::chrono::seconds(10))
-      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  EXPECT_TRUE(Eventually([&] { return DiskFile("marks.txt") == expected; })) << DiskFile("marks.txt");
   for (const auto& v : values) EXPECT_FALSE(HasRunOnce(tolmira::text::widen(v.name))) << v.name;
   EXPECT_EQ(agent.Stop(), 0);
+
+  // Each refusal by itself, as the agent searches the disk for the value's
+  // program: a small part of a second (a search that walked every part of
+  // such a value took minutes).
+  const TerminalDisk disk(Disk());
+  for (const auto& v : values) {
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_FALSE(FindDiskProgram(disk, v.value)) << v.name;
+    const auto took = std::chrono::steady_clock::now() - began;
+    EXPECT_LT(took, std::chrono::seconds(2))
+        << v.name << ": " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  }
 }
 
 }  // namespace

@@ -52,6 +52,16 @@ cleanup() {
   local status=$?
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -TERM "${pids[i]}" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  # A failed road is read from the test's own output: what the console, the
+  # X server and the session bus (with the accessibility bus it started)
+  # said.
+  if [ "$status" -ne 0 ]; then
+    for log in console xvfb dbus; do
+      [ -f "$work/$log.log" ] || continue
+      echo "--- $log.log" >&2
+      cat "$work/$log.log" >&2
+    done
+  fi
   for name in "${namespaces[@]}"; do bash "$repo/scripts/agent-netns.sh" del "$name" || true; done
   exit "$status"
 }
@@ -102,7 +112,11 @@ pids+=($!)
 # --- a display and a session bus with its accessibility bus -------------------
 export XDG_RUNTIME_DIR="$work/xdg"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# The X server does not reset when its last client leaves: the short-lived
+# clients around the console's start (the accessibility bus launcher, the
+# registry daemon, the road's Python) would otherwise reset it, closing the
+# console's connection while the console sets it up.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
