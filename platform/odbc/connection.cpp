@@ -103,7 +103,7 @@ SQLRETURN Connection::State::roll_back_transaction() {
 }
 
 void Connection::State::require_transaction_not_rolled_back() const {
-  if (in_transaction && transaction_rolled_back) {
+  if (transaction_rolled_back) {
     throw Error(sqlstate::kTransactionRolledBack,
                 L"The database rolled the transaction back after a failed statement; it runs no more statements");
   }

@@ -61,12 +61,6 @@ std::wstring postgresql_server() {
   return text::widen(server);
 }
 
-std::wstring with_database(const std::wstring& server, const std::wstring& database) {
-  std::vector<odbc::Attribute> attributes = odbc::parse_connection_string(server);
-  odbc::set_attribute(attributes, L"Database", database);
-  return odbc::compose_connection_string(attributes);
-}
-
 std::wstring trim_right(std::wstring_view line) {
   std::size_t end = line.size();
   while (end > 0 && (line[end - 1] == L' ' || line[end - 1] == L'\t' || line[end - 1] == L'\r')) --end;
@@ -84,6 +78,12 @@ bool only_comments(std::wstring_view text) {
 }
 
 }  // namespace
+
+std::wstring with_database(const std::wstring& connection_string, const std::wstring& database) {
+  std::vector<odbc::Attribute> attributes = odbc::parse_connection_string(connection_string);
+  odbc::set_attribute(attributes, L"Database", database);
+  return odbc::compose_connection_string(attributes);
+}
 
 void PrintTo(const TestDatabaseKind& kind, std::ostream* out) {
   *out << engine_test_name({kind, 0});

@@ -73,6 +73,10 @@ class TestDatabase {
   std::wstring name_;                              // PostgreSQL only
 };
 
+// The connection string with its Database attribute (a SQLite file, a
+// PostgreSQL database) set to `database`.
+std::wstring with_database(const std::wstring& connection_string, const std::wstring& database);
+
 // The statements of a DDL script in which each statement ends with ';' at
 // the end of a line; text after the last one must be blank or comments.
 // Throws std::runtime_error otherwise.

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/odbc/connect/connection_string.h"
 #include "platform/odbc/error.h"
 #include "platform/odbc/statement/statement.h"
 #include "platform/odbc/tests/cancelled_run.h"
@@ -113,10 +112,9 @@ TEST_P(SqliteEndedTransactionTest, AfterAFullDisk) {
   if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
   const std::filesystem::path file = folder / "full.db";
   std::ofstream{file};
-  std::vector<Attribute> attributes = parse_connection_string(database().connection_string());
-  set_attribute(attributes, L"Database", text::widen(file.string()));
-  Connection connection(compose_connection_string(attributes));
-  Connection observer(compose_connection_string(attributes));
+  const std::wstring on_disk = testing::with_database(database().connection_string(), text::widen(file.string()));
+  Connection connection(on_disk);
+  Connection observer(on_disk);
   create_sample_table(connection);
   // Room that the disk gets back once it was full.
   std::ofstream(folder / "reserve") << std::string(256 << 10, 'r');

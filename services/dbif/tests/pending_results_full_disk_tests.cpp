@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/odbc/connect/connection_string.h"
 #include "platform/text/bounded_copy.h"
 #include "services/dbif/Vosk.h"
 #include "testing/db/pending_test.h"
@@ -59,22 +58,19 @@ TEST_P(PendingResultsOnAFullDiskTest, EachResultIsBookedWholeOrLeftPendingAndNon
   if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
   constexpr int kTerminals = 40;
   for (int terminal = 0; terminal < kTerminals; ++terminal) AddPending({.mac = Mac(terminal), .package = L"Tool"});
-  const std::filesystem::path file = folder / "results.db";
-  db().execute(L"VACUUM INTO ?", {tolmira::text::widen(file.string())});
+  const std::wstring file = tolmira::text::widen((folder / "results.db").string());
+  db().execute(L"VACUUM INTO ?", {file});
 
   tag_DBINFO record{};
   record.type = DBTYPE_SQLITE;
-  copy_bounded(record.server, std::wstring_view(tolmira::text::widen(file.string())));
+  copy_bounded(record.server, std::wstring_view(file));
   const long handle = DB_OpenDatabase(&record);
   ASSERT_NE(handle, 0) << tolmira::text::narrow(DB_GetLastError());
   const struct Closed {
     long handle;
     ~Closed() { DB_CloseDatabase(handle); }
   } closed{handle};
-  std::vector<tolmira::odbc::Attribute> attributes =
-      tolmira::odbc::parse_connection_string(database().connection_string());
-  tolmira::odbc::set_attribute(attributes, L"Database", tolmira::text::widen(file.string()));
-  tolmira::odbc::Connection onDisk(tolmira::odbc::compose_connection_string(attributes));
+  tolmira::odbc::Connection onDisk(tolmira::testing::with_database(database().connection_string(), file));
   // No room left for the log that commits write, not even in its file.
   onDisk.execute(L"PRAGMA wal_checkpoint(TRUNCATE)");
   disk.Fill();

@@ -197,7 +197,7 @@ TEST_F(AgentRestartTest, LongValuesThatNameNoProgramAreRefusedAtOnceAndTheValues
 
   // Each refusal by itself, as the agent searches the disk for the value's
   // program: a small part of a second (a search that walked every part of
-  // such a value took minutes).
+  // such a value had not ended 10 s after the agent's start).
   const TerminalDisk disk(Disk());
   for (const auto& v : values) {
     const auto began = std::chrono::steady_clock::now();
